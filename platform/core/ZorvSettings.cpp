@@ -1,0 +1,177 @@
+#include "ZorvSettings.h"
+
+#include "ZorvPaths.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QSettings>
+
+namespace ZorvSettings {
+namespace {
+
+QString defaultBase()
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(kDefaultServicePort);
+}
+
+struct Store {
+    QMutex mutex;
+    bool loaded = false;
+    QHash<QString, QString> values;
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+QString configPath()
+{
+    const QString env = qEnvironmentVariable("ZORV_CONFIG");
+    if (!env.isEmpty())
+        return env;
+    return ZorvPaths::dataFolder() + QStringLiteral("/zorv.ini");
+}
+
+QHash<QString, QString> defaults()
+{
+    const QString base = defaultBase();
+    return {
+        {QStringLiteral("service/main"), base},
+        {QStringLiteral("service/static"), base + QStringLiteral("/static")},
+        {QStringLiteral("service/discovery"), base + QStringLiteral("/discovery")},
+        {QStringLiteral("service/search"), base + QStringLiteral("/search")},
+        {QStringLiteral("service/conversion"), base + QStringLiteral("/conversion")},
+        {QStringLiteral("service/signout"), base + QStringLiteral("/account")},
+        {QStringLiteral("service/startupStats"), base + QStringLiteral("/stats")},
+        {QStringLiteral("service/pageViewStats"), base + QStringLiteral("/stats")},
+        {QStringLiteral("service/avatar"), base + QStringLiteral("/avatar/")},
+        {QStringLiteral("service/web"), base + QStringLiteral("/web")},
+        {QStringLiteral("service/homePage"), base + QStringLiteral("/")},
+        {QStringLiteral("service/register"), base + QStringLiteral("/account/register?")},
+        {QStringLiteral("service/imageCode"), base + QStringLiteral("/account/imagecode?t=MEA&cachetime=%@")},
+        {QStringLiteral("service/xml"), base + QStringLiteral("/xml?encrypt=0")},
+        {QStringLiteral("service/watchedHost"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("service/trustedHosts"), QString()},
+        {QStringLiteral("security/scrambleKey"), QStringLiteral("zorv-remember-key")},
+        {QStringLiteral("library/photos"), ZorvPaths::dataFolder() + QStringLiteral("/Photos")},
+        {QStringLiteral("library/album"), ZorvPaths::dataFolder() + QStringLiteral("/Album")},
+    };
+}
+
+void ensureLoaded(Store &s)
+{
+    if (s.loaded)
+        return;
+    s.values = defaults();
+    const QString path = configPath();
+    if (QFile::exists(path)) {
+        QSettings file(path, QSettings::IniFormat);
+        for (const QString &key : file.allKeys())
+            s.values.insert(key, file.value(key).toString());
+    }
+    s.loaded = true;
+}
+
+QString read(const QString &key)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    ensureLoaded(s);
+    return s.values.value(key);
+}
+
+QString stripSlash(QString v)
+{
+    while (v.endsWith(QLatin1Char('/')))
+        v.chop(1);
+    return v;
+}
+
+} // namespace
+
+QString value(const QString &key, const QString &defaultValue)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    ensureLoaded(s);
+    auto it = s.values.constFind(key);
+    return it == s.values.constEnd() ? defaultValue : it.value();
+}
+
+QString mainBase() { return stripSlash(read(QStringLiteral("service/main"))); }
+QString staticBase() { return stripSlash(read(QStringLiteral("service/static"))); }
+QString discoveryBase() { return stripSlash(read(QStringLiteral("service/discovery"))); }
+QString searchBase() { return stripSlash(read(QStringLiteral("service/search"))); }
+QString conversionBase() { return stripSlash(read(QStringLiteral("service/conversion"))); }
+QString signoutBase() { return stripSlash(read(QStringLiteral("service/signout"))); }
+QString startupStatsBase() { return stripSlash(read(QStringLiteral("service/startupStats"))); }
+QString pageViewStatsBase() { return stripSlash(read(QStringLiteral("service/pageViewStats"))); }
+QString avatarBase() { return read(QStringLiteral("service/avatar")); }
+QString webBase() { return stripSlash(read(QStringLiteral("service/web"))); }
+QString homePage() { return read(QStringLiteral("service/homePage")); }
+QString registerUrl() { return read(QStringLiteral("service/register")); }
+QString imageCodeUrl() { return read(QStringLiteral("service/imageCode")); }
+QString xmlUrl() { return read(QStringLiteral("service/xml")); }
+QString watchedHost() { return read(QStringLiteral("service/watchedHost")); }
+QString scrambleKey() { return read(QStringLiteral("security/scrambleKey")); }
+QString photosFolder() { return read(QStringLiteral("library/photos")); }
+QString albumFolder() { return read(QStringLiteral("library/album")); }
+
+QStringList trustedHosts()
+{
+    QStringList hosts;
+    for (const QString &h : read(QStringLiteral("service/trustedHosts")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        hosts << h.trimmed();
+    return hosts;
+}
+
+bool isTrustedUrl(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    const QString host = url.host().toLower();
+    const int port = url.port(defaultPort);
+
+    static const char *const endpointKeys[] = {
+        "service/main", "service/static", "service/discovery", "service/search", "service/conversion",
+        "service/signout", "service/startupStats", "service/pageViewStats", "service/avatar",
+        "service/web", "service/homePage", "service/register", "service/imageCode", "service/xml",
+    };
+    for (const char *key : endpointKeys) {
+        const QUrl endpoint(read(QString::fromLatin1(key)));
+        const QString es = endpoint.scheme().toLower();
+        if (es == scheme && endpoint.host().toLower() == host
+            && endpoint.port(es == QLatin1String("https") ? 443 : 80) == port)
+            return true;
+    }
+    for (const QString &trusted : trustedHosts()) {
+        // "host" trusts both schemes on their default ports; "scheme://host:port" names one origin.
+        if (trusted.contains(QLatin1String("://"))) {
+            const QUrl t(trusted);
+            const QString ts = t.scheme().toLower();
+            if (ts == scheme && t.host().toLower() == host
+                && t.port(ts == QLatin1String("https") ? 443 : 80) == port)
+                return true;
+        } else if (trusted.toLower() == host && port == defaultPort) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void reload()
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.loaded = false;
+    s.values.clear();
+}
+
+} // namespace ZorvSettings

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// The client's configuration: one INI file ($ZORV_CONFIG, else zorv.ini in the data folder).
+// Every key has a default pointing at the local stand-in service, so a fresh run needs no file.
+namespace ZorvSettings {
+
+constexpr quint16 kDefaultServicePort = 8642;
+
+// Group [service]
+QString mainBase();          // main JSON service, no trailing "/"
+QString staticBase();        // static client content
+QString discoveryBase();
+QString searchBase();
+QString conversionBase();
+QString signoutBase();
+QString startupStatsBase();
+QString pageViewStatsBase();
+QString avatarBase();        // ends in "/"
+QString webBase();
+QString homePage();          // sent as "Referer"
+QString registerUrl();       // full URL ending in "register?"
+QString imageCodeUrl();      // full URL whose query is "t=MEA&cachetime=%@"
+QString xmlUrl();            // full URL whose query is "?encrypt=0"
+QString watchedHost();
+QStringList trustedHosts();  // extra hosts that may receive session cookies
+
+// Group [security]
+QString scrambleKey();
+
+// Group [library]
+QString photosFolder();
+QString albumFolder();
+
+// Any key, for keys added later: "group/key".
+QString value(const QString &key, const QString &defaultValue = QString());
+
+// Origins (scheme, host, port) of every configured endpoint plus the trusted hosts.
+bool isTrustedUrl(const QUrl &url);
+
+// Drops cached values; the next read reloads the file and the environment.
+void reload();
+
+} // namespace ZorvSettings

@@ -1,0 +1,45 @@
+#include "StandInServer.h"
+#include "ZorvSettings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zorv-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in for the file space service."));
+    parser.addHelpOption();
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
+                                  QStringLiteral("N"), QString::number(ZorvSettings::kDefaultServicePort));
+    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Fixture folder to serve."),
+                                  QStringLiteral("DIR"), QStringLiteral(ZORV_SERVICE_FIXTURES));
+    QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Address to listen on."),
+                                  QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+    parser.addOption(portOption);
+    parser.addOption(dataOption);
+    parser.addOption(hostOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    const QHostAddress host(parser.value(hostOption));
+    if (!ok || port > 65535 || host.isNull()) {
+        QTextStream(stderr) << "zorv-service: bad --port or --host\n";
+        return 2;
+    }
+
+    StandInServer server;
+    const quint16 bound = server.start(quint16(port), host);
+    if (!bound) {
+        QTextStream(stderr) << "zorv-service: cannot listen on " << host.toString() << ":" << port << "\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << "http://" << host.toString() << ":" << bound << "\n";
+    out.flush();
+    return app.exec();
+}

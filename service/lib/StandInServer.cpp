@@ -1,0 +1,293 @@
+#include "StandInServer.h"
+
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+QString decodeComponent(const QByteArray &raw)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+QByteArray responseHead(const StandInReply &reply, qint64 length)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    for (const auto &h : reply.headers)
+        head += h.first + ": " + h.second + "\r\n";
+    head += "\r\n";
+    return head;
+}
+
+} // namespace
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return QByteArray();
+}
+
+QList<QByteArray> RecordedRequest::headerNames() const
+{
+    QList<QByteArray> names;
+    for (const auto &h : headers)
+        names << h.first.toLower();
+    return names;
+}
+
+StandInReply StandInReply::json(const QVariantMap &answer, int status)
+{
+    StandInReply r;
+    r.status = status;
+    r.body = QJsonDocument(QJsonObject::fromVariantMap(answer)).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+StandInReply StandInReply::raw(const QByteArray &body, const QByteArray &contentType, int status)
+{
+    StandInReply r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+void writeStandInReply(QTcpSocket *socket, const StandInReply &reply)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->write(responseHead(reply, reply.body.size()) + reply.body);
+}
+
+StandInServer::StandInServer(QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+}
+
+StandInServer::~StandInServer() = default;
+
+quint16 StandInServer::start(quint16 port, const QHostAddress &address)
+{
+    mPort = listen(address, port);
+    return mPort;
+}
+
+QString StandInServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(mPort);
+}
+
+void StandInServer::route(const QString &path, Handler handler)
+{
+    QMutexLocker lock(&mMutex);
+    mRoutes.insert(path, std::move(handler));
+}
+
+void StandInServer::removeRoute(const QString &path)
+{
+    QMutexLocker lock(&mMutex);
+    mRoutes.remove(path);
+}
+
+void StandInServer::setFault(const QString &path, StandInFault fault, int count)
+{
+    QMutexLocker lock(&mMutex);
+    mFaults.insert(path, FaultEntry{fault, count});
+}
+
+void StandInServer::clearFaults()
+{
+    QMutexLocker lock(&mMutex);
+    mFaults.clear();
+}
+
+QList<RecordedRequest> StandInServer::requests() const
+{
+    QMutexLocker lock(&mMutex);
+    return mRequests;
+}
+
+QList<RecordedRequest> StandInServer::requestsTo(const QString &path) const
+{
+    QMutexLocker lock(&mMutex);
+    QList<RecordedRequest> out;
+    for (const auto &r : mRequests)
+        if (r.path == path)
+            out << r;
+    return out;
+}
+
+int StandInServer::requestCount() const
+{
+    QMutexLocker lock(&mMutex);
+    return int(mRequests.size());
+}
+
+RecordedRequest StandInServer::lastRequest() const
+{
+    QMutexLocker lock(&mMutex);
+    return mRequests.isEmpty() ? RecordedRequest() : mRequests.last();
+}
+
+void StandInServer::clearRequests()
+{
+    QMutexLocker lock(&mMutex);
+    mRequests.clear();
+}
+
+RecordedRequest StandInServer::record(const QHttpServerRequest &request)
+{
+    RecordedRequest r;
+    switch (request.method()) {
+    case QHttpServerRequest::Method::Get: r.method = QStringLiteral("GET"); break;
+    case QHttpServerRequest::Method::Post: r.method = QStringLiteral("POST"); break;
+    case QHttpServerRequest::Method::Put: r.method = QStringLiteral("PUT"); break;
+    case QHttpServerRequest::Method::Delete: r.method = QStringLiteral("DELETE"); break;
+    case QHttpServerRequest::Method::Head: r.method = QStringLiteral("HEAD"); break;
+    default: r.method = QStringLiteral("OTHER"); break;
+    }
+    const QUrl url = request.url();
+    r.path = url.path();
+    r.rawQuery = url.query(QUrl::FullyEncoded);
+    for (const QByteArray &item : r.rawQuery.toUtf8().split('&')) {
+        if (item.isEmpty())
+            continue;
+        const qsizetype eq = item.indexOf('=');
+        const QString key = decodeComponent(eq < 0 ? item : item.left(eq));
+        const QString value = eq < 0 ? QString() : decodeComponent(item.mid(eq + 1));
+        r.queryItems.append({key, value});
+        r.query.insert(key, value);
+    }
+    r.headers = request.headers();
+    r.body = request.body();
+    const QByteArray cookieHeader = r.header("Cookie");
+    for (const QByteArray &part : cookieHeader.split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.isEmpty())
+            continue;
+        const qsizetype eq = p.indexOf('=');
+        if (eq < 0)
+            r.cookies.insert(QString::fromUtf8(p), QString());
+        else
+            r.cookies.insert(QString::fromUtf8(p.left(eq)), QString::fromUtf8(p.mid(eq + 1)));
+    }
+    return r;
+}
+
+StandInFault StandInServer::takeFault(const QString &path)
+{
+    QMutexLocker lock(&mMutex);
+    for (const QString &key : {path, QString()}) {
+        auto it = mFaults.find(key);
+        if (it == mFaults.end())
+            continue;
+        const StandInFault f = it->fault;
+        if (it->remaining > 0 && --it->remaining == 0)
+            mFaults.erase(it);
+        return f;
+    }
+    return StandInFault{};
+}
+
+StandInServer::Handler StandInServer::findHandler(const QString &path) const
+{
+    QMutexLocker lock(&mMutex);
+    auto exact = mRoutes.constFind(path);
+    if (exact != mRoutes.constEnd())
+        return exact.value();
+    Handler best;
+    qsizetype bestLen = -1;
+    for (auto it = mRoutes.constBegin(); it != mRoutes.constEnd(); ++it) {
+        if (it.key().endsWith(QLatin1Char('/')) && path.startsWith(it.key()) && it.key().size() > bestLen) {
+            best = it.value();
+            bestLen = it.key().size();
+        }
+    }
+    return best;
+}
+
+bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RecordedRequest rec = record(request);
+    int count = 0;
+    {
+        QMutexLocker lock(&mMutex);
+        mRequests.append(rec);
+        count = int(mRequests.size());
+    }
+    const StandInFault fault = takeFault(rec.path);
+    const Handler handler = findHandler(rec.path);
+
+    auto answer = [handler, rec]() {
+        if (!handler)
+            return StandInReply::json({{"rtn", 404}, {"msg", "no such operation"}}, 404);
+        return handler(rec);
+    };
+
+    QPointer<QTcpSocket> sock(socket);
+    switch (fault.kind) {
+    case StandInFault::None:
+        writeStandInReply(socket, answer());
+        break;
+    case StandInFault::Delay:
+        QTimer::singleShot(fault.delayMs, this, [sock, answer]() { writeStandInReply(sock, answer()); });
+        break;
+    case StandInFault::NoAnswer:
+        break;
+    case StandInFault::BrokenBody:
+        writeStandInReply(socket, StandInReply::raw("{\"rtn\":0,\"data\":[1,2", "application/json"));
+        break;
+    case StandInFault::Status500:
+        writeStandInReply(socket, StandInReply::json({{"rtn", 500}, {"msg", "server error"}}, 500));
+        break;
+    case StandInFault::Drop:
+        socket->abort();
+        break;
+    case StandInFault::Truncated: {
+        const StandInReply r = answer();
+        socket->write(responseHead(r, r.body.size() + 1) + r.body.left(r.body.size() / 2));
+        socket->flush();
+        socket->disconnectFromHost();
+        break;
+    }
+    }
+    Q_EMIT requestRecorded(count);
+    return true;
+}
+
+void StandInServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+{
+    writeStandInReply(socket, StandInReply::json({{"rtn", 404}}, 404));
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+// One request as the stand-in received it.
+struct RecordedRequest {
+    QString method;                               // "GET", "POST"...
+    QString path;                                 // decoded path
+    QString rawQuery;                             // the query exactly as sent, without "?"
+    QList<QPair<QString, QString>> queryItems;    // decoded, in the order sent
+    QMap<QString, QString> query;                 // decoded; order-free
+    QMap<QString, QString> cookies;               // from the "Cookie" header, as sent
+    QList<QPair<QByteArray, QByteArray>> headers; // as sent
+    QByteArray body;
+
+    bool hasHeader(const QByteArray &name) const;
+    QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
+    QList<QByteArray> headerNames() const;           // lower-case
+};
+
+// What a handler answers.
+struct StandInReply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static StandInReply json(const QVariantMap &answer, int status = 200);
+    static StandInReply raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
+};
+
+// Faults the stand-in can be told to produce for the next requests to a path.
+struct StandInFault {
+    enum Kind {
+        None,
+        Delay,      // answer normally after delayMs
+        NoAnswer,   // keep the connection open, never answer
+        BrokenBody, // status 200 with a body that does not parse
+        Status500,  // status 500 with a JSON body
+        Drop,       // close the connection without answering
+        Truncated,  // announce the full length, send half the body, close
+    };
+    Kind kind = None;
+    int delayMs = 0;
+};
+
+// A small HTTP service on a loopback port: records every request and answers from handlers
+// registered per path.
+class StandInServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<StandInReply(const RecordedRequest &)>;
+
+    explicit StandInServer(QObject *parent = nullptr);
+    ~StandInServer() override;
+
+    // 0 picks a free port. Returns the port, 0 on failure.
+    quint16 start(quint16 port = 0, const QHostAddress &address = QHostAddress::LocalHost);
+    quint16 port() const { return mPort; }
+    QString baseUrl() const;
+
+    // Exact path match, then the longest registered prefix ending in "/".
+    void route(const QString &path, Handler handler);
+    void removeRoute(const QString &path);
+
+    // Applies to requests whose path is `path` (empty: every path), for `count` requests (-1: until cleared).
+    void setFault(const QString &path, StandInFault fault, int count = -1);
+    void clearFaults();
+
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    int requestCount() const;
+    RecordedRequest lastRequest() const;
+    void clearRequests();
+
+Q_SIGNALS:
+    void requestRecorded(int count);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct FaultEntry {
+        StandInFault fault;
+        int remaining;
+    };
+    static RecordedRequest record(const QHttpServerRequest &request);
+    StandInFault takeFault(const QString &path);
+    Handler findHandler(const QString &path) const;
+
+    quint16 mPort = 0;
+    QHash<QString, Handler> mRoutes;
+    QHash<QString, FaultEntry> mFaults;
+    mutable QMutex mMutex;
+    QList<RecordedRequest> mRequests;
+};
+
+// Writes a complete HTTP/1.1 response on the socket.
+void writeStandInReply(QTcpSocket *socket, const StandInReply &reply);
