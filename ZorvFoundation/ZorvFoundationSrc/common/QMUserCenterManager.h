@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FeedZorvListeners.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -18,7 +20,7 @@ public:
 };
 
 // The signed-in session's values, one copy per process, all in memory and empty at start.
-class QMUserCenterManager : public QObject
+class QMUserCenterManager : public QObject, public UserListener
 {
     Q_OBJECT
 public:
@@ -26,7 +28,7 @@ public:
     void refreshUserSpace();
     // Answer of the quota request: on code 0 stores both figures (class level, then this
     // instance) and posts "NOTIFICATION_USER_ZORV_SPACE_CHANGED"; otherwise changes nothing.
-    void getUserSpaceInfoRet(quint64 quota, quint64 used, qint32 retCode, void *userData);
+    void getUserSpaceInfoRet(quint64 quota, quint64 used, qint32 retCode, void *userData) override;
 
     quint64 mUserSpaceCapability() const { return mCapability; }
     quint64 mUserSpaceUsedSize() const { return mUsedSize; }
