@@ -1,5 +1,7 @@
 #include "DataLoader.h"
 #include "FeedZorv.h"
+#include "File.h"
+#include "FileList.h"
 #include "JSONLoader.h"
 #include "ServiceFixture.h"
 #include "URLLoader.h"
@@ -483,6 +485,16 @@ private Q_SLOTS:
             QCOMPARE(first->start(port), port);
             first->route("/ok", [](const RecordedRequest &) { return StandInReply::json(ok()); });
         }
+    }
+
+    void fileListsCarryTheSignedInViewer()
+    {
+        signIn();
+        const auto list = FileList::createFileListFromDictionary(
+            {{"rtn", 0}, {"data", QVariantMap{{"nodes", QVariantList{QVariantMap{{"name", "a"}, {"url", "http://h/f?g=1"}}}}}}});
+        QVERIFY(list);
+        QCOMPARE(list->mList.size(), 1);
+        QCOMPARE(list->mList.first()->mDownloadURL, QStringLiteral("http://h/f?g=1&vui=1001"));
     }
 
     void contextPointerComesBackUnchanged()

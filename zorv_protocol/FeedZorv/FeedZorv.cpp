@@ -1,6 +1,7 @@
 #include "FeedZorv.h"
 
 #include "AnswerValue.h"
+#include "File.h"
 #include "JSONLoader.h"
 #include "Util.h"
 #include "XMLLoader.h"
@@ -23,7 +24,12 @@ QVariantMap FeedZorvAnswer::dataMap() const
 
 FeedZorv *FeedZorv::instance()
 {
-    static FeedZorv *shared = new FeedZorv(); // lives for the process
+    static FeedZorv *shared = [] {
+        auto *client = new FeedZorv(); // lives for the process
+        // File records add the signed-in viewer to their download URLs.
+        File::setViewerUserIdSource([client] { return client->getUserId(); });
+        return client;
+    }();
     return shared;
 }
 
