@@ -8,6 +8,9 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QtTest>
 
@@ -504,6 +507,18 @@ private Q_SLOTS:
         QCOMPARE(spy.calls.size(), 1);
     }
 
+    void clearingTaskDropsTheSessionValues()
+    {
+        LoginSpy spy;
+        QCOMPARE(signIn(spy).code, 0);
+        const std::shared_ptr<Pellivo> pellivo = fz->mPellivo;
+        fz->loadURLRet(200, std::nullopt, QByteArray(), QVariantMap{{"rtn", 0}},
+                       FeedZorv::createUserData(nullptr, &spy, 65));
+        expectSignedOut();
+        QCOMPARE(fz->mPellivo, pellivo);
+        QCOMPARE(spy.calls.size(), 1);
+    }
+
     void signInAgainAfterSignOut()
     {
         LoginSpy first;
@@ -516,6 +531,54 @@ private Q_SLOTS:
         QCOMPARE(call.user->mUserId, QStringLiteral("1002"));
         QCOMPARE(call.user->mUserName, QStringLiteral("88001002")); // no user name: the number
         QCOMPARE(fz->mPellivo->mSessionID, model->sessions().value(0).storageSession);
+    }
+
+    // The stand-in decides who acts from the session cookies alone.
+    void standInChecksTheSessionCookies()
+    {
+        LoginSpy spy;
+        QCOMPARE(signIn(spy).code, 0);
+        const AccountModel::Session s = model->sessions().value(0);
+
+        QNetworkAccessManager nam;
+        auto send = [&](const QString &path, const QString &cookies, const QByteArray &body = QByteArray()) {
+            QNetworkRequest req(QUrl(fx->url(path)));
+            req.setRawHeader("Cookie", cookies.toUtf8());
+            req.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml");
+            QNetworkReply *reply = body.isNull() ? nam.get(req) : nam.post(req, body);
+            QSignalSpy done(reply, &QNetworkReply::finished);
+            [&] { QVERIFY(done.wait()); }();
+            const QByteArray answer = reply->readAll();
+            reply->deleteLater();
+            return answer;
+        };
+        auto rtn = [](const QByteArray &json) { return QJsonDocument::fromJson(json).object().value("rtn").toInt(-999); };
+        const QString own = QString("userid=1001; clientsessionid=%1; jumpkey=%2").arg(s.sessionId, s.jumpKey);
+
+        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1&userid=1001", own)), 0);
+        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1&userid=1001", own + "; vantorid=" + s.loginCookie)), 0);
+        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1&userid=1002", own)), AccountModel::kSessionError);
+        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1&userid=1001", "userid=1001")), AccountModel::kSessionError);
+        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1&userid=1002",
+                          QString("userid=1002; clientsessionid=%1").arg(s.sessionId))),
+                 AccountModel::kSessionError);
+        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1", own + "; vantorid=forged")), AccountModel::kSessionError);
+        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1", QString(own).replace(s.jumpKey, "forged"))),
+                 AccountModel::kSessionError);
+
+        // The storage session needs the account session in both the envelope and the cookie.
+        auto loginReq = [&](const QString &userId, const QString &key) {
+            return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><Pellivo version=\"1.0\" device=\"iOS\">"
+                              "<Command type=\"login_req\"><Request userid=\"")
+                   + userId.toUtf8() + "\" peerid=\"\" computer_name=\"iOS\" login_key=\"" + key.toUtf8()
+                   + "\"/></Command></Pellivo>\r\n";
+        };
+        const QString cookie = "sessionid=" + s.sessionId;
+        QVERIFY(send("/xml?encrypt=0", cookie, loginReq("1001", s.sessionId)).contains("status=\"0\""));
+        QVERIFY(send("/xml?encrypt=0", cookie, loginReq("1002", s.sessionId)).contains("status=\"5\""));
+        QVERIFY(send("/xml?encrypt=0", "sessionid=other", loginReq("1001", s.sessionId)).contains("status=\"5\""));
+        QVERIFY(send("/xml?encrypt=0", cookie, loginReq("1001", "guess")).contains("status=\"5\""));
+        QVERIFY(send("/xml?encrypt=0", cookie, "<Pellivo>").contains("status=\"400\""));
     }
 
     void serviceExecutableAcceptsASampleAccount()
