@@ -259,7 +259,7 @@ inline void checkWireCase(ServiceFixture &fx, const WireCase &c)
     const RecordedRequest r = fx.server.lastRequest();
     QCOMPARE(r.method, QStringLiteral("GET"));
     QCOMPARE(r.path, c.path);
-    QVERIFY2(r.rawQuery.startsWith(c.fixed), qPrintable(r.rawQuery));
+    QVERIFY2(c.fixed.isEmpty() || r.rawQuery.startsWith(c.fixed), qPrintable(r.rawQuery));
     QVERIFY2(r.rawQuery.size() == c.fixed.size() || r.rawQuery.at(c.fixed.size()) == QLatin1Char('&'),
              qPrintable(r.rawQuery));
     QCOMPARE(r.query, c.query);
