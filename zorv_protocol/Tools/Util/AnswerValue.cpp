@@ -225,17 +225,6 @@ QString userIdText(const QVariantMap &m, const QString &key)
     return QString::number(uint64(v));
 }
 
-QString url(const QVariant &v)
-{
-    const QString s = string(v);
-    if (s.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        return s;
-    return QString();
-}
-
-QString url(const QVariantMap &m, const QString &key) { return url(get(m, key)); }
-
 bool isMap(const QVariant &v) { return v.typeId() == QMetaType::QVariantMap; }
 bool isList(const QVariant &v) { return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList; }
 

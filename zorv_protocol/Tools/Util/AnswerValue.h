@@ -34,11 +34,6 @@ bool boolean(const QVariant &value);
 // A user id written with "%llu" from the key's 64-bit value; a null QString when absent.
 QString userIdText(const QVariantMap &map, const QString &key);
 
-// A URL taken from an answer: the value's text when it begins with "http://" or "https://" (scheme in
-// any case); a null QString otherwise, so that any other value counts as absent.
-QString url(const QVariantMap &map, const QString &key);
-QString url(const QVariant &value);
-
 // Nested containers; empty when absent or of another type.
 QVariantMap map(const QVariantMap &map, const QString &key);
 QVariantList list(const QVariantMap &map, const QString &key);
