@@ -21,8 +21,10 @@
 #include "FileProxy.h"
 #include "Message.h"
 #include "MessageList.h"
+#include "NewFeedList.h"
 #include "SimilarUsersList.h"
 #include "SzFolderList.h"
+#include "UserFeed.h"
 #include "UserInfo.h"
 #include "WfFileList.h"
 #include "WfFileListFileUpdate.h"
@@ -195,6 +197,16 @@ public:
     void removeFollowUserRet(qint32 c, void *d) override { add("removeFollowUserRet", c, QString(), d); }
 
     // NewFeedListener
+    void getFeedListRet(const std::shared_ptr<NewFeedList> &l, qint32 c, void *d) override
+    {
+        add("getFeedListRet", c,
+            l ? zformat(QStringLiteral("feeds:%d max=%@"), {qint32(l->mList.size()), l->mMax}) : QStringLiteral("nil"), d);
+    }
+    void getUserFeedRet(const std::shared_ptr<UserFeed> &f, qint32 c, void *d) override
+    {
+        add("getUserFeedRet", c,
+            f ? zformat(QStringLiteral("userfeed:%d max=%@"), {qint32(f->mUserFeedList.size()), f->mFeedIdMax}) : QStringLiteral("nil"), d);
+    }
     void getFeedCountRet(qint32 n, qint32 c, void *d) override { add("getFeedCountRet", c, zformat(QStringLiteral("count=%d"), {n}), d); }
 
     // StyleZorvListener

@@ -139,6 +139,14 @@ class TestUserRequests : public QObject
             [](CatalogRecorder *o, void *d) { return fz()->getFeedCount(d, o); },
             "/feed/getNewsFeedCount", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "1001"}}, {},
             ok(QVariantMap{{"_count", 7}}), "getFeedCountRet", 0, "count=7", "count=-1"};
+        QTest::newRow("getUserFeed") << WireCase{
+            [](CatalogRecorder *o, void *d) { return fz()->getUserFeed("2002", "500", true, d, o); },
+            "/feed/getUserFeed", "onlyjson=1&needWidthHeight=1",
+            Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "2002"}, {"feedIdMax", "500"},
+              {"onlyUpFile", "1"}, {"type", "json"}},
+            {},
+            ok(QVariantMap{{"feedIdMax", "450"}, {"json", QVariantList{QVariantMap{{"type", 201}, {"name", "x"}}}}}),
+            "getUserFeedRet", 0, "userfeed:1 max=450", "nil"};
         QTest::newRow("getUserStyleZorv") << WireCase{
             [](CatalogRecorder *o, void *d) { fz()->getUserStyleZorv("2002", d, o); return 0; },
             "/styleZorv/getUserFolderStyleZorvs", "onlyjson=1", Q{{"onlyjson", "1"}, {"ownerUserId", "2002"}}, {},
@@ -391,14 +399,57 @@ private Q_SLOTS:
             return StandInReply::raw("<feedlist retCode=\"0\"/>", "text/xml");
         });
         CatalogRecorder rec;
-        QCOMPARE(fz()->getFeedList(owner, cursor, nullptr, &rec), 0);
-        QTRY_COMPARE(fx->server.requestCount(), 1);
+        QCOMPARE(fz()->getFeedList(owner, cursor, caseContext(), &rec), 0);
+        QTRY_COMPARE(rec.calls.size(), 1);
+        QCOMPARE(fx->server.requestCount(), 1);
         const RecordedRequest r = fx->server.lastRequest();
         QCOMPARE(r.method, QStringLiteral("GET"));
         QCOMPARE(r.path, QStringLiteral("/feed/getNewsFeed"));
         QVERIFY(r.rawQuery.startsWith("type=xml&"));
-        QVERIFY(!r.query.contains("onlyjson"));
         QCOMPARE(r.query, query);
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(rec.calls.first().callback, QStringLiteral("getFeedListRet"));
+        QCOMPARE(rec.calls.first().cData, caseContext());
+    }
+
+    // The news feed's code comes from the XML root; a failure is never delivered as 0.
+    void newsFeedAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<qint32>("code");
+        QTest::addColumn<QString>("summary");
+        const QByteArray two = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                               "<feedlist retCode=\"0\" min=\"10\" max=\"20\" count=\"2\" remaindFlag=\"1\">\n"
+                               "  <feed id=\"20\" type=\"301\" userid=\"2002\"/>\n"
+                               "  <feed id=\"10\" type=\"201\" userid=\"2003\"/>\n"
+                               "</feedlist>\n";
+        QTest::newRow("two entries") << two << int(StandInFault::None) << 0 << "feeds:2 max=20";
+        QTest::newRow("service code") << QByteArray("<feedlist retCode=\"11x\"/>") << int(StandInFault::None) << 11
+                                      << "feeds:0 max=";
+        QTest::newRow("no retCode") << QByteArray("<feedlist max=\"5\"/>") << int(StandInFault::None) << -1
+                                    << "feeds:0 max=5";
+        QTest::newRow("another root") << QByteArray("<error code=\"0\"/>") << int(StandInFault::None) << -1
+                                      << "feeds:0 max=";
+        QTest::newRow("not XML") << QByteArray("<feedlist retCode=\"0\"") << int(StandInFault::None) << -1 << "nil";
+        QTest::newRow("time-out") << two << int(StandInFault::NoAnswer) << -100 << "nil";
+    }
+    void newsFeedAnswers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, fault);
+        QFETCH(qint32, code);
+        QFETCH(QString, summary);
+        fx->server.route("/feed/getNewsFeed", [body](const RecordedRequest &) { return StandInReply::raw(body, "text/xml"); });
+        if (fault != StandInFault::None) {
+            ZorvTimeScale::setFactor(0.005);
+            fx->server.setFault("/feed/getNewsFeed", {StandInFault::Kind(fault)}, 1);
+        }
+        CatalogRecorder rec;
+        QCOMPARE(fz()->getFeedList(QString(), QString(), nullptr, &rec), 0);
+        QTRY_COMPARE(rec.calls.size(), 1);
+        QCOMPARE(rec.calls.first().code, code);
+        QCOMPARE(rec.calls.first().summary, summary);
     }
 };
 

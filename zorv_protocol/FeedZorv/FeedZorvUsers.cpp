@@ -7,9 +7,11 @@
 #include "FansFollowerList.h"
 #include "Message.h"
 #include "MessageList.h"
+#include "NewFeedList.h"
 #include "SimilarUsersList.h"
 #include "SzFolderList.h"
 #include "User.h"
+#include "UserFeed.h"
 #include "UserInfo.h"
 #include "WfFileList.h"
 #include "WfFileListFileUpdate.h"
@@ -89,8 +91,7 @@ qint32 FeedZorv::getUserInfoList(const QStringList &userIds, void *userData, Use
 
 qint32 FeedZorv::getUserSpaceInfo(const QString &userId, void *userData, UserListener *observer)
 {
-    return issueGet(QStringLiteral("%@/userInfo/getUserStorage?onlyjson=1"), {{QStringLiteral("userid"), userId}},
-                    userData, observer, kGetUserSpaceInfo);
+    return getSpaceInfo(userId, kGetUserSpaceInfo, userData, observer);
 }
 
 qint32 FeedZorv::getBasicInfo(const QString &userId, void *userData, UserListener *observer)
@@ -335,6 +336,23 @@ bool FeedZorv::handleUserAnswer(const FeedZorvAnswer &a)
             o->getFeedCountRet(count, a.code, a.cData);
         return true;
     }
+    case kGetFeedList: {
+        // The code of an XML answer is the "retCode" attribute of its root "feedlist".
+        qint32 code = a.code;
+        if (a.hasAnswer()) {
+            const QVariantMap feedlist = AnswerValue::map(answer, QStringLiteral("feedlist"));
+            code = AnswerValue::has(feedlist, QStringLiteral("retCode"))
+                ? AnswerValue::int32(feedlist, QStringLiteral("retCode"))
+                : -1;
+        }
+        if (auto *o = a.observerAs<NewFeedListener>())
+            o->getFeedListRet(NewFeedList::createNewFeedListFromDictionary(answer), code, a.cData);
+        return true;
+    }
+    case kGetUserFeed:
+        if (auto *o = a.observerAs<NewFeedListener>())
+            o->getUserFeedRet(UserFeed::createUserFeedFromDictionary(answer), a.code, a.cData);
+        return true;
     case kGetUserInfo: {
         std::shared_ptr<UserInfo> first;
         if (auto list = UserInfo::createInfoListFromDictionary(answer); list && !list->isEmpty())
