@@ -6,12 +6,14 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
 
 class JSONLoader;
 class XMLLoader;
+struct Message;
 struct Pellivo;
 
 // The session values, read together by the loaders when a request starts.
@@ -77,6 +79,11 @@ public:
     static qint32 defaultParseDictionary(const std::optional<QVariantMap> &answer);
     void setDefaultCookiesToDataLoader(DataLoader *loader);
 
+    // The signed-in user id when userId is null.
+    QString ownerOrSignedIn(const QString &userId) const;
+    // The node reference "owner:node".
+    static QString nodeRef(const QString &userId, const QString &nodeId);
+
     // The response handler.
     void loadURLRet(qint32 code, const std::optional<ZorvHttpHeaders> &headers, const QByteArray &data,
                     const std::optional<QVariantMap> &dictionary, const std::shared_ptr<void> &userData) override;
@@ -100,11 +107,99 @@ public:
     qint32 logoutMember(void *userData, UserListener *observer);
 
     // ---- File requests and likes ----
+    // A null user id where the owner may be left out means the signed-in user.
+    qint32 getUserFileList(const QString &userId, const QString &path, void *userData, FileListener *observer);
+    qint32 getUserFileListWithNodeId(const QString &userId, const QString &nodeId, void *userData,
+                                     FileListener *observer);
+    // With a node id the node is read by reference, else by owner and path.
+    qint32 getFile(const QString &userId, const QString &path, const QString &nodeId, void *userData,
+                   FileListener *observer);
+    qint32 getFileAndStatus(const QString &userId, const QString &nodeId, void *userData, FileListener *observer);
+    qint32 getFileDetailContent(const QString &fileNodeId, const QString &userId, void *userData,
+                                FileListener *observer);
+    // -1 when either part of the node reference is null (it is part of the URL).
+    qint32 getCountAboutFile(const QString &fileNodeId, const QString &userId, void *userData,
+                             FileListener *observer);
+    qint32 addLike(const QString &fileNodeId, const QString &userId, void *userData, FileListener *observer);
+    qint32 delLike(const QString &fileNodeId, const QString &userId, void *userData, FileListener *observer);
+    qint32 modifyFileProperty(const QString &fileNodeId, const QString &userId, const QString &fileDesc,
+                              void *userData, FileListener *observer);
+    qint32 addFile(const QString &userId, const QString &nodeId, const QString &toPath, quint64 fileSize,
+                   void *userData, FileListener *observer);
+    qint32 mkDir(const QString &userId, const QString &folderNodeId, const QString &path, void *userData,
+                 FileListener *observer);
+    qint32 deleteFile(const QString &path, const QString &fileName, bool isDir, const QString &folderUserId,
+                      const QString &folderNodeId, void *userData, FileListener *observer);
+    qint32 batchDeleteFile(const QString &path, const QList<std::shared_ptr<File>> &files,
+                           const QString &folderUserId, const QString &folderNodeId, void *userData,
+                           FileListener *observer);
+    qint32 copyFile(const QString &path, const QString &fileName, const QString &destPath, void *userData,
+                    FileListener *observer);
+    qint32 moveFile(const QString &path, const QString &fileName, const QString &destPath, void *userData,
+                    FileListener *observer);
+    // -1 when the path or a name is null, or the names are equal.
+    qint32 renameFile(const QString &path, const QString &fileName, const QString &newFileName, bool isDir,
+                      const QString &folderUserId, const QString &folderNodeId, void *userData,
+                      FileListener *observer);
+    qint32 saveFile(const QString &fromUserId, const QString &fileNodeId, const QString &toPath,
+                    const QString &toUserId, void *userData, FileListener *observer);
+    qint32 getRecommendApp(const QString &fileName, void *userData, FileListener *observer);
+    qint32 getFileAdapterInfo(const QString &gcid, const QString &version, qint32 screenWidth,
+                              qint32 screenHeight, void *userData, FileListener *observer);
+    // Upload progress is reported by the upload task itself: always -1, nothing is issued.
+    qint32 queryUploadProgress(const QString &transactionId, void *userData, FileListener *observer);
 
     // ---- Topic, folder, following and invitation requests ----
 
     // ---- User, social and feed requests ----
+    // The fixed page size of the fans list and of the topic-tile pages.
+    static constexpr qint32 kFixedPageSize = 20;
+
+    qint32 getUserInfo(const QString &userIds, void *userData, UserListener *observer);
+    // -1 when the list is empty.
+    qint32 getUserInfoList(const QStringList &userIds, void *userData, UserListener *observer);
+    qint32 getUserSpaceInfo(const QString &userId, void *userData, UserListener *observer);
+    qint32 getBasicInfo(const QString &userId, void *userData, UserListener *observer);
+    qint32 getSimilarityUser(const QString &userId, qint32 strength, void *userData, UserListener *observer);
     qint32 checkIP(void *userData, UserListener *observer);
+    qint32 checkUpgrade(void *userData, UserListener *observer);
+    qint32 addComment(const QString &comment, const QString &fileOwnerUserId, const QString &nodeId,
+                      const QString &replyTo, void *userData, CommentListener *observer);
+    // A page of -1 sends no page number.
+    qint32 getCommentList(const QString &userId, const QString &nodeId, qint32 pageNo, void *userData,
+                          CommentListener *observer);
+    qint32 getCommnetCount(const QString &userId, const QString &nodeId, void *userData,
+                           CommentListener *observer);
+    qint32 getMessageList(qint32 pageNo, qint32 pagesize, qint32 type, void *userData,
+                          MessageListListener *observer);
+    qint32 getMessageCount(void *userData, MessageListListener *observer);
+    qint32 deleteMessageList(const QList<std::shared_ptr<Message>> &messages, void *userData,
+                             MessageListListener *observer);
+    // -1 without a message.
+    qint32 agreeMessage(const std::shared_ptr<Message> &message, void *userData, MessageListListener *observer);
+    qint32 applyPermissionToTopic(const QString &topicNodeId, const QString &ownerUserId, const QString &answer,
+                                  void *userData, MessageListListener *observer);
+    qint32 getUserFollowerList(const QString &userId, qint32 pageNo, void *userData, FansListener *observer);
+    qint32 followOtherUser(const QString &userId, void *userData, FansListener *observer);
+    qint32 getFollowUserState(const QString &userId, void *userData, FansListener *observer);
+    qint32 removeFollowUser(const QString &userId, void *userData, FansListener *observer);
+    qint32 getFeedCount(void *userData, NewFeedListener *observer);
+    // The news feed, answered in XML; a null cursor asks for the newest entries.
+    qint32 getFeedList(const QString &userId, const QString &feedIdMax, void *userData, NewFeedListener *observer);
+    qint32 getUserFeed(const QString &userId, const QString &feedIdMax, bool onlyUploadFile, void *userData,
+                       NewFeedListener *observer);
+    void getUserStyleZorv(const QString &userId, void *userData, StyleZorvListener *observer);
+    void getFollowingFolderStyleZorv(const QString &userId, qint32 pageNo, void *userData,
+                                     StyleZorvListener *observer);
+    void getRecommendFolderStyleZorv(qint32 pageNo, const QString &userId, void *userData,
+                                     StyleZorvListener *observer);
+    qint32 getWaterfallByUser(const QString &userId, qint32 pageNo, void *userData, WaterfallListener *observer);
+    qint32 getWaterfallByFolder(const QString &userId, qint32 pageNo, const QString &folderNodeId, void *userData,
+                                WaterfallListener *observer);
+    qint32 getMyLikeWaterfall(qint32 pageNo, const QString &userId, void *userData, WaterfallListener *observer);
+    // A null cursor is sent as an empty value.
+    qint32 getNewsfeedWaterfall(const QString &userId, const QString &feedIdMax, void *userData,
+                                WaterfallListener *observer);
 
     // ---- Curated content, search, onboarding and feedback requests ----
 
