@@ -1,18 +1,12 @@
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "TestEnv.h"
+#include "User.h"
 #include "ZorvNotificationCenter.h"
 
 #include <QtTest>
 #include <cstdio>
 #include <unistd.h>
-
-// Stand-in for the signed-in account record until the record class is in the tree: the store
-// only keeps and compares the pointer.
-struct User {
-    QString mUserId;
-    QString mUserName;
-};
 
 namespace {
 // Records the requests and answers them on the next event-loop turn.
@@ -65,7 +59,10 @@ void signIn(const std::shared_ptr<User> &user, quint64 quota, quint64 used)
 
 std::shared_ptr<User> makeUser(const QString &id, const QString &name)
 {
-    return std::make_shared<User>(User{id, name});
+    auto user = std::make_shared<User>();
+    user->mUserId = id;
+    user->mUserName = name;
+    return user;
 }
 
 struct Listener : QObject {

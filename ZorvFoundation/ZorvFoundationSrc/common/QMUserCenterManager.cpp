@@ -1,5 +1,7 @@
 #include "QMUserCenterManager.h"
 
+#include "FeedZorv.h"
+
 #include "ZorvNotificationCenter.h"
 
 #include <QLoggingCategory>
@@ -29,9 +31,20 @@ std::unique_ptr<QMUserCenterManager> &sharedInstance()
     return instance;
 }
 
+// The session store's requests go to the service client unless a test sets others.
+class FeedZorvSessionRequests : public QMSessionRequests
+{
+public:
+    int getUserSpaceInfo(const QString &userId, QMUserCenterManager *observer) override
+    {
+        return FeedZorv::instance()->getUserSpaceInfo(userId, nullptr, observer);
+    }
+    int logout() override { return FeedZorv::instance()->logout(nullptr, nullptr); }
+};
+
 std::shared_ptr<QMSessionRequests> &requestsSlot()
 {
-    static std::shared_ptr<QMSessionRequests> requests;
+    static std::shared_ptr<QMSessionRequests> requests = std::make_shared<FeedZorvSessionRequests>();
     return requests;
 }
 } // namespace
