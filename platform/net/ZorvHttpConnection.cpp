@@ -1,5 +1,7 @@
 #include "ZorvHttpConnection.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QSslSocket>
@@ -18,6 +20,96 @@ bool isPrintableAscii(const QString &s)
             return false;
     return true;
 }
+// Idle keep-alive connections of one thread, by origin. A connection is reused only after an answer
+// whose length was known and that did not ask to close; it leaves the pool when the peer closes it
+// or after it stayed idle too long.
+class IdlePool
+{
+public:
+    static constexpr int kMaxPerOrigin = 6;
+    static constexpr int kIdleMs = 10000;
+
+    ~IdlePool()
+    {
+        if (!QCoreApplication::instance())
+            return; // the process is ending: the sockets go with it
+        for (auto &e : mEntries)
+            if (e.socket)
+                e.socket->deleteLater();
+    }
+
+    QSslSocket *take(const QByteArray &origin)
+    {
+        for (qsizetype i = mEntries.size() - 1; i >= 0; --i) {
+            Entry e = mEntries.at(i);
+            if (e.origin != origin)
+                continue;
+            mEntries.removeAt(i);
+            if (!e.socket)
+                continue;
+            e.socket->disconnect();
+            // Notice a close by the peer that the event loop has not delivered yet.
+            if (e.socket->state() == QAbstractSocket::ConnectedState)
+                e.socket->waitForReadyRead(0);
+            if (e.socket->state() == QAbstractSocket::ConnectedState && e.socket->bytesAvailable() == 0
+                && e.idle.elapsed() < kIdleMs)
+                return e.socket;
+            e.socket->abort();
+            e.socket->deleteLater();
+        }
+        return nullptr;
+    }
+
+    void put(const QByteArray &origin, QSslSocket *socket)
+    {
+        int count = 0;
+        for (const auto &e : mEntries)
+            if (e.origin == origin)
+                ++count;
+        if (count >= kMaxPerOrigin) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        socket->disconnect();
+        socket->setParent(nullptr);
+        QPointer<QSslSocket> guard(socket);
+        auto drop = [this, guard]() {
+            for (qsizetype i = 0; i < mEntries.size(); ++i) {
+                if (mEntries.at(i).socket == guard) {
+                    mEntries.removeAt(i);
+                    break;
+                }
+            }
+            if (guard) {
+                guard->disconnect();
+                guard->abort();
+                guard->deleteLater();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, drop);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, drop);
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket, drop);
+        QElapsedTimer t;
+        t.start();
+        mEntries.append(Entry{origin, guard, t});
+    }
+
+private:
+    struct Entry {
+        QByteArray origin;
+        QPointer<QSslSocket> socket;
+        QElapsedTimer idle;
+    };
+    QList<Entry> mEntries;
+};
+
+IdlePool &idlePool()
+{
+    thread_local IdlePool pool;
+    return pool;
+}
+
 } // namespace
 
 QByteArray zorvHeaderValue(const ZorvHttpHeaders &headers, const QByteArray &name)
@@ -89,7 +181,12 @@ void ZorvHttpConnection::start(const Request &request)
         head += "Content-Length: " + QByteArray::number(mBodyTotal) + "\r\n";
     head += "\r\n";
 
-    QSslSocket *socket = new QSslSocket(this);
+    mOrigin = scheme.toLatin1() + "://" + host;
+    // A body read from a stream cannot be sent again, so it always gets a connection of its own.
+    QSslSocket *reused = mRequest.bodyStream ? nullptr : idlePool().take(mOrigin);
+    QSslSocket *socket = reused ? reused : new QSslSocket(this);
+    if (reused)
+        reused->setParent(this);
     mSocket = socket;
     connect(socket, &QTcpSocket::readyRead, this, &ZorvHttpConnection::onReadyRead);
     connect(socket, &QTcpSocket::bytesWritten, this, &ZorvHttpConnection::onBytesWritten);
@@ -97,7 +194,9 @@ void ZorvHttpConnection::start(const Request &request)
     connect(socket, &QTcpSocket::disconnected, this, &ZorvHttpConnection::onDisconnected);
     mBuffer = head;  // the head waits here until the socket is ready
     mState = State::Connecting;
-    if (tls) {
+    if (reused) {
+        QMetaObject::invokeMethod(this, &ZorvHttpConnection::onConnected, Qt::QueuedConnection);
+    } else if (tls) {
         connect(socket, &QSslSocket::encrypted, this, &ZorvHttpConnection::onConnected);
         connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &) {
             // Certificates are verified; any error ends the exchange.
@@ -349,8 +448,19 @@ void ZorvHttpConnection::complete()
 {
     if (mState == State::Done)
         return;
+    const bool reusable = mSocket && !mUntilClose && mBuffer.isEmpty() && mSocket->bytesAvailable() == 0
+                          && mSocket->bytesToWrite() == 0 && mSocket->state() == QAbstractSocket::ConnectedState
+                          && !zorvHeaderValue(mResponseHeaders, "Connection").toLower().contains("close")
+                          && !mRequest.bodyStream;
     mState = State::Done;
-    closeSocket();
+    if (reusable) {
+        QTcpSocket *s = mSocket;
+        mSocket = nullptr;
+        s->disconnect(this);
+        idlePool().put(mOrigin, static_cast<QSslSocket *>(s));
+    } else {
+        closeSocket();
+    }
     Q_EMIT finished();
 }
 

@@ -84,6 +84,7 @@ private:
     State mState = State::Idle;
     Request mRequest;
     QByteArray mTarget;
+    QByteArray mOrigin;
     QTcpSocket *mSocket = nullptr;
     QByteArray mBuffer;
     int mStatus = 0;

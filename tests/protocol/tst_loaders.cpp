@@ -463,6 +463,28 @@ private Q_SLOTS:
         FeedZorv::instance()->setSessionListener(nullptr);
     }
 
+    void aConnectionClosedWhileIdleIsNotReused()
+    {
+        auto first = std::make_unique<StandInServer>();
+        const quint16 port = first->start(0);
+        first->route("/ok", [](const RecordedRequest &) { return StandInReply::json(ok()); });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/ok?onlyjson=1").arg(port);
+        for (int round = 0; round < 2; ++round) {
+            Recorder rec;
+            auto loader = JSONLoader::create();
+            loader->setURL(url);
+            loader->setObserver(&rec);
+            loader->load();
+            QTRY_COMPARE(rec.reports.size(), 1);
+            QCOMPARE(rec.reports.first().code, 200);
+            // The service goes away and comes back on the same port; the idle connection is dead.
+            first.reset();
+            first = std::make_unique<StandInServer>();
+            QCOMPARE(first->start(port), port);
+            first->route("/ok", [](const RecordedRequest &) { return StandInReply::json(ok()); });
+        }
+    }
+
     void contextPointerComesBackUnchanged()
     {
         struct Ctx : UserListener {
