@@ -80,6 +80,7 @@ void DownloadTask::stop()
         return;
     mInfo->mIsCancel = true;
     updateTaskInfo(mInfo);
+    Q_EMIT FeedZorvThread::instance()->downloadEnded(selfAs<DownloadTask>(), QString());
 }
 
 void DownloadTask::updateTaskInfo(const std::shared_ptr<FileTaskInfo> &info)
@@ -235,6 +236,7 @@ void DownloadTask::finishDownload(const QString &path)
         listener->onDownloadCompleted(mDownloadURL, path, self);
     qCDebug(lcTransfer).noquote() << "****************************************\nonDownloadCompleted:"
                                   << FeedZorvThread::loggableUrl(mDownloadURL);
+    Q_EMIT FeedZorvThread::instance()->downloadEnded(self, path);
 }
 
 void DownloadTask::report()

@@ -47,6 +47,11 @@ public:
     // A URL as it may be logged: without its query.
     static QString loggableUrl(const QString &url);
 
+Q_SIGNALS:
+    // Every download's end, on the thread that ended it, after its own listener has heard: the local
+    // path, or null for a failure or a stop. Lets others that wait on the same file learn the outcome.
+    void downloadEnded(const std::shared_ptr<DownloadTask> &task, const QString &localPath);
+
 private:
     FeedZorvThread();
     ~FeedZorvThread() override;
