@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+struct File;
+class DownloadTask;
+class ThumbTask;
+
+// One queued or running download, shared by everyone who asked for its URL.
+struct QFDownloadRequest {
+    enum Status : qint32 { Queued = 0, Running = 1, Done = 2, Failed = 3 };
+    quint32 mRequestCount = 1;
+    qint32 mRequestStatus = Queued;
+    virtual ~QFDownloadRequest() = default;
+};
+
+struct QFThumbRequest : QFDownloadRequest {
+    QString mDownloadURL;          // as asked
+    QString mLocalPath;            // filled when the download starts
+    std::weak_ptr<ThumbTask> mTask;
+};
+
+struct QFFileRequest : QFDownloadRequest {
+    std::shared_ptr<File> mFile;   // its mDownloadURL is the key
+    std::weak_ptr<DownloadTask> mTask;
+    // Set when the request waits on a download of the same cloud file that someone else runs.
+    std::weak_ptr<DownloadTask> mJoined;
+};
