@@ -78,6 +78,12 @@ QWidget *viewWithTag(QWidget *view, int t)
     return nullptr;
 }
 
+QRect centeredRect(const QSize &size, const QPointF &centre)
+{
+    return QRect(int(centre.x() - size.width() / 2.0), int(centre.y() - size.height() / 2.0), size.width(),
+                 size.height());
+}
+
 QFont systemFont(qreal pointSize)
 {
     QFont f = QApplication::font();

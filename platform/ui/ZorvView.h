@@ -25,6 +25,9 @@ void setTag(QWidget *view, int tag);
 int tag(const QWidget *view);
 QWidget *viewWithTag(QWidget *view, int tag);
 
+// A rectangle of the size whose centre is the point (x = centre x - width / 2, truncated like a frame).
+QRect centeredRect(const QSize &size, const QPointF &centre);
+
 // A system font of the given size in points (one point one pixel).
 QFont systemFont(qreal pointSize);
 

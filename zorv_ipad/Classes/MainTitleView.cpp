@@ -33,9 +33,7 @@ MainTitleView::MainTitleView(const QRect &frame, QObject *controllerDelegate, QW
     mTitle->setFont(ZorvView::systemFont(24));
     mTitle->setTitleColor(Qt::white, ZorvButton::Normal);
     mTitle->setTitleColor(Qt::white, ZorvButton::Highlighted);
-    QRect titleFrame(460, 0, 300, 50);
-    titleFrame.moveCenter(QPoint(width() / 2, 25));
-    mTitle->setGeometry(titleFrame);
+    mTitle->setGeometry(ZorvView::centeredRect(QSize(300, 50), QPointF(width() / 2.0, 25)));
 
     mDown = new ZorvButton(this);
     mDown->setObjectName(QStringLiteral("downIcon"));
@@ -82,18 +80,14 @@ void MainTitleView::updateTitle()
     // One line, as the button shows it, within 550 x 40.
     const qreal w = qMin<qreal>(QFontMetricsF(mTitle->font()).horizontalAdvance(text), 550);
     const TitleSizing sizing = titleSizingForTextWidth(w);
-    QRect frame = mTitle->geometry();
-    frame.setWidth(sizing.buttonWidth);
-    frame.moveCenter(QPoint(width() / 2, 25));
-    mTitle->setGeometry(frame);
+    mTitle->setGeometry(ZorvView::centeredRect(QSize(sizing.buttonWidth, mTitle->height()), QPointF(width() / 2.0, 25)));
     if (!mMenuItems.isEmpty()) {
         mTitle->setBackgroundImage(sizing.hoverImage, ZorvButton::Highlighted);
         mDown->show();
     }
     const QRect t = mTitle->geometry();
-    QRect arrow = mDown->geometry();
-    arrow.moveCenter(QPoint(qRound(t.x() + t.width() / 2.0 + w / 2 + 10), t.y() + t.height() / 2));
-    mDown->setGeometry(arrow);
+    mDown->setGeometry(ZorvView::centeredRect(mDown->size(), QPointF(t.x() + t.width() / 2.0 + w / 2 + 10,
+                                                                     t.y() + t.height() / 2.0)));
 }
 
 void MainTitleView::onButton(QObject *sender)

@@ -38,6 +38,8 @@ void ModalViewController::viewDidLoad()
     pal.setColor(QPalette::Window, QColor(0, 0, 0, qRound(0.7 * 255)));
     v->setPalette(pal);
     mContentView->setAutoFillBackground(false);
+    // A tap on the panel is the panel's, not the backdrop's as well.
+    mContentView->setAttribute(Qt::WA_NoMousePropagation);
     // Taps pass on to the controls; the backdrop and the panel report them too.
     v->installEventFilter(this);
     mContentView->installEventFilter(this);

@@ -96,9 +96,7 @@ void ZorvUIManager::showModelViewControllerInWindow(ModalViewController *dialog,
     // Centred on the screen; the window is always landscape, so no turn is needed.
     QWidget *v = dialog->view();
     const QRect screen = ZorvScreen::mainScreenBounds();
-    QRect frame = v->geometry();
-    frame.moveCenter(QPoint(screen.width() / 2, screen.height() / 2));
-    v->setGeometry(frame);
+    v->setGeometry(ZorvView::centeredRect(v->size(), QPointF(screen.width() / 2.0, screen.height() / 2.0)));
     showModelViewController(dialog, d->window(), animated);
 }
 
@@ -120,8 +118,7 @@ void ZorvUIManager::showHintAtCenter(const QString &text, double showTimeInSecon
     if (!d || !d->window())
         return;
     const QRect screen = ZorvScreen::mainScreenBounds();
-    QRect frame(0, 0, 184, 87);
-    frame.moveCenter(QPoint(screen.width() / 2, screen.height() / 2));
+    const QRect frame = ZorvView::centeredRect(QSize(184, 87), QPointF(screen.width() / 2.0, screen.height() / 2.0));
     auto *hint = new HintView(frame);
     hint->showHintInView(d->window(), QString(), text, showTimeInSecond, type);
 }
@@ -134,8 +131,7 @@ void ZorvUIManager::showHintWithTitle(const QString &title, const QString &hintT
     if (!d || !d->window() || !top)
         return;
     const QPoint centre = top->view()->mapTo(d->window(), centerPosition);
-    QRect frame(0, 0, 184, 87);
-    frame.moveCenter(centre);
+    const QRect frame = ZorvView::centeredRect(QSize(184, 87), centre);
     auto *hint = new HintView(frame);
     hint->showHintInView(d->window(), title, hintText, showTimeInSecond, HintView::Plain);
 }
