@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
+#include <locale.h>
 
 QString zdescription(const QVariant &value)
 {
@@ -91,8 +93,13 @@ QString zformat(const QString &format, std::initializer_list<QVariant> args)
         case 'G':
         {
             // C rounding, as the platform's formatter does (1.25 with "%.1f" is "1.2").
+            // Always the C locale's "." whatever locale the process runs in.
+            static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+            const locale_t previous = cLocale ? uselocale(cLocale) : locale_t(0);
             char buf[512];
             std::snprintf(buf, sizeof buf, spec.replace(length.toLatin1(), "").constData(), v.toDouble());
+            if (cLocale)
+                uselocale(previous);
             out += QString::fromLatin1(buf);
             break;
         }

@@ -1,0 +1,516 @@
+#include "DataLoader.h"
+#include "FeedZorv.h"
+#include "File.h"
+#include "FileList.h"
+#include "JSONLoader.h"
+#include "ServiceFixture.h"
+#include "URLLoader.h"
+#include "ZorvTimeScale.h"
+
+#include <QBuffer>
+#include <QTcpServer>
+#include <thread>
+#include <QtTest>
+
+namespace {
+
+struct Report {
+    qint32 code;
+    bool hadHeaders;
+    QByteArray body;
+    std::optional<QVariantMap> dict;
+};
+
+class Recorder : public DataLoaderObserver
+{
+public:
+    QList<Report> reports;
+    void loadURLRet(qint32 code, const std::optional<ZorvHttpHeaders> &headers, const QByteArray &data,
+                    const std::optional<QVariantMap> &dictionary, const std::shared_ptr<void> &) override
+    {
+        reports.append({code, headers.has_value(), data, dictionary});
+    }
+};
+
+class IpObserver : public UserListener
+{
+public:
+    QList<qint32> codes;
+    void checkIPRet(qint32 retCode, void *) override { codes << retCode; }
+};
+
+class SessionSpy : public SessionListener
+{
+public:
+    QStringList users;
+    void onSessionIdError(const QString &userId) override { users << userId; }
+};
+
+class StreamObserver : public URLLoaderObserver
+{
+public:
+    int status = 0;
+    QList<qint32> totals;
+    bool completed = false;
+    int errors = 0;
+    void onResponse(const URLResponse &r, URLLoader *) override { status = r.status; }
+    void onSendedData(qint32, qint32 total, URLLoader *) override { totals << total; }
+    void onCompleted(URLLoader *) override { completed = true; }
+    void onError(int, URLLoader *) override { ++errors; }
+};
+
+QVariantMap ok() { return {{"rtn", 0}}; }
+
+} // namespace
+
+class TestLoaders : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ServiceFixture> fx;
+
+    void signOut() { FeedZorv::instance()->setUserId(QString(), QString()); FeedZorv::instance()->setCookie(QString()); FeedZorv::instance()->setJumpKey(QString()); }
+    void signIn()
+    {
+        FeedZorv::instance()->setUserId("1001", "sess-1");
+        FeedZorv::instance()->setCookie("vc-77");
+        FeedZorv::instance()->setJumpKey("jk-9");
+    }
+
+    RecordedRequest runGet(const QString &path, const LoaderArgs &args = {}, const LoaderCookies &cookies = {})
+    {
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(fx->url(path) + "?onlyjson=1");
+        loader->setObserver(&rec);
+        for (const auto &[k, v] : args)
+            loader->addArg(k, v);
+        for (auto it = cookies.begin(); it != cookies.end(); ++it)
+            loader->addCookie(it.key(), it.value());
+        const int before = fx->server.requestCount();
+        loader->load();
+        loader.reset();
+        if (!QTest::qWaitFor([&] { return !rec.reports.isEmpty(); }, 5000))
+            return RecordedRequest();
+        return fx->server.requestCount() > before ? fx->server.lastRequest() : RecordedRequest();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<ServiceFixture>();
+        fx->server.route("/ok", [](const RecordedRequest &) { return StandInReply::json(ok()); });
+        fx->server.route("/userInfo/checkIp", [](const RecordedRequest &) { return StandInReply::json(ok()); });
+    }
+    void init()
+    {
+        fx->server.clearFaults();
+        fx->server.clearRequests();
+        signOut();
+        ZorvTimeScale::setFactor(1);
+    }
+
+    void cookiesBeforeSignIn()
+    {
+        const RecordedRequest r = runGet("/ok");
+        QCOMPARE(r.method, QStringLiteral("GET"));
+        QStringList names = r.cookies.keys();
+        names.sort();
+        QCOMPARE(names, (QStringList{"clientoperationid", "clienttype", "clientversion", "peerid"}));
+        QCOMPARE(r.cookies.value("clientoperationid"), QStringLiteral("16"));
+        QCOMPARE(r.cookies.value("clientversion"), QStringLiteral("1.7.1.6"));
+        QCOMPARE(r.cookies.value("clienttype"), QStringLiteral("ipad"));
+    }
+
+    void cookiesAfterSignInReplaceTheCallers()
+    {
+        signIn();
+        const RecordedRequest r = runGet("/ok", {}, {{"userid", "666"}, {"extra", "x1"}});
+        QCOMPARE(r.cookies.value("vantorid"), QStringLiteral("vc-77"));
+        QCOMPARE(r.cookies.value("userid"), QStringLiteral("1001"));
+        QCOMPARE(r.cookies.value("clientsessionid"), QStringLiteral("sess-1"));
+        QCOMPARE(r.cookies.value("jumpkey"), QStringLiteral("jk-9"));
+        QCOMPARE(r.cookies.value("extra"), QStringLiteral("x1"));
+        QVERIFY(r.cookies.contains("peerid"));
+
+        signOut();
+        const RecordedRequest anon = runGet("/ok", {}, {{"userid", "666"}});
+        QVERIFY(!anon.cookies.contains("userid"));
+    }
+
+    void cookieHeaderFormAndInvalidValues()
+    {
+        signIn();
+        FeedZorv::instance()->setJumpKey("bad;value");
+        const RecordedRequest r = runGet("/ok", {}, {{"spaced", "a b"}, {"crlf", "x\r\ny"}});
+        QVERIFY(!r.cookies.contains("jumpkey"));
+        QVERIFY(!r.cookies.contains("spaced"));
+        QVERIFY(!r.cookies.contains("crlf"));
+        QVERIFY(r.header("Cookie").contains("; "));
+        QVERIFY(!r.header("Cookie").contains("bad"));
+    }
+
+    void sessionCookiesOnlyForTrustedHosts()
+    {
+        signIn();
+        // "localhost" names the same stand-in, but is not a configured endpoint.
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(QStringLiteral("http://localhost:%1/ok?onlyjson=1").arg(fx->server.port()));
+        loader->setObserver(&rec);
+        loader->addCookie("sessionid", "secret");
+        loader->load();
+        QTRY_COMPARE(rec.reports.size(), 1);
+        const RecordedRequest r = fx->server.lastRequest();
+        for (const char *name : {"vantorid", "userid", "clientsessionid", "jumpkey", "peerid", "sessionid"})
+            QVERIFY2(!r.cookies.contains(name), name);
+        QCOMPARE(r.cookies.value("clienttype"), QStringLiteral("ipad"));
+
+        fx->env.setSetting("service/trustedHosts", QStringLiteral("http://localhost:%1").arg(fx->server.port()));
+        Recorder rec2;
+        auto again = JSONLoader::create();
+        again->setURL(QStringLiteral("http://localhost:%1/ok?onlyjson=1").arg(fx->server.port()));
+        again->setObserver(&rec2);
+        again->load();
+        QTRY_COMPARE(rec2.reports.size(), 1);
+        QCOMPARE(fx->server.lastRequest().cookies.value("userid"), QStringLiteral("1001"));
+        fx->env.setSetting("service/trustedHosts", "");
+    }
+
+    void headersPerKind()
+    {
+        signIn();
+        const RecordedRequest get = runGet("/ok");
+        QList<QByteArray> names = get.headerNames();
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QList<QByteArray>{"cookie", "host", "referer"}));
+        QCOMPARE(get.header("Referer"), (fx->server.baseUrl() + "/").toUtf8());
+
+        Recorder rec;
+        auto post = JSONLoader::create();
+        post->setURL(fx->url("/ok") + "?onlyjson=1");
+        post->setObserver(&rec);
+        post->setMContent("a=1&b=2");
+        post->loadByPost();
+        QTRY_COMPARE(rec.reports.size(), 1);
+        const RecordedRequest p = fx->server.lastRequest();
+        QCOMPARE(p.method, QStringLiteral("POST"));
+        names = p.headerNames();
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QList<QByteArray>{"accept-encoding", "content-length", "content-type", "cookie", "host",
+                                            "referer", "user-agent"}));
+        QCOMPARE(p.header("User-Agent"), QByteArray("Mozilla/4.0"));
+        QVERIFY(p.hasHeader("Accept-Encoding"));
+        QCOMPARE(p.header("Accept-Encoding"), QByteArray(""));
+        QCOMPARE(p.header("Content-Length"), QByteArray("7"));
+        QCOMPARE(p.body, QByteArray("a=1&b=2"));
+        QCOMPARE(p.cookies.value("userid"), QStringLiteral("1001"));
+
+        // An XML envelope: the bytes before the terminating zero, sent as text/xml.
+        Recorder rec3;
+        auto xml = JSONLoader::create();
+        xml->setURL(fx->url("/ok") + "?encrypt=0");
+        xml->setObserver(&rec3);
+        xml->loadWithContent(QByteArray("<x/>\r\n\0tail", 11));
+        QTRY_COMPARE(rec3.reports.size(), 1);
+        QCOMPARE(fx->server.lastRequest().body, QByteArray("<x/>\r\n"));
+        QVERIFY(fx->server.lastRequest().header("Content-Type").startsWith("text/xml"));
+    }
+
+    void streamPostHeadersCookiesAndProgress()
+    {
+        signIn();
+        QByteArray payload(300 * 1024, 'z');
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::ReadOnly);
+        StreamObserver obs;
+        auto loader = URLLoader::create();
+        loader->loadURLByPost(fx->url("/ok") + "?x=1", &buffer, qint32(payload.size()), {}, {{"transfer", "t1"}}, &obs);
+        QTRY_VERIFY(obs.completed);
+        const RecordedRequest r = fx->server.lastRequest();
+        QList<QByteArray> names = r.headerNames();
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QList<QByteArray>{"connection", "content-length", "cookie", "host", "referer"}));
+        QCOMPARE(r.header("Connection"), QByteArray("Keep-alive"));
+        QCOMPARE(r.body.size(), payload.size());
+        QStringList cookieNames = r.cookies.keys();
+        cookieNames.sort();
+        QCOMPARE(cookieNames, (QStringList{"clientoperationid", "clientsessionid", "clienttype", "jumpkey", "transfer",
+                                           "vantorid"}));
+        QVERIFY(!obs.totals.isEmpty());
+        QCOMPARE(obs.totals.last(), qint32(payload.size()));
+        QVERIFY(std::is_sorted(obs.totals.begin(), obs.totals.end()));
+    }
+
+    void argumentEncoding()
+    {
+        const RecordedRequest r = runGet("/ok", {{"path", "a b/c"}, {"protocal=", ""}, {"name", "照片"},
+                                                 {"absent", QString()}, {"n", 42}});
+        QVERIFY2(r.rawQuery.contains("&path=a%20b%2Fc"), qPrintable(r.rawQuery));
+        QVERIFY2(r.rawQuery.contains("&protocal%3D="), qPrintable(r.rawQuery));
+        QVERIFY2(r.rawQuery.contains("&name=%E7%85%A7%E7%89%87"), qPrintable(r.rawQuery));
+        QVERIFY(!r.rawQuery.contains("absent"));
+        QVERIFY(r.rawQuery.startsWith("onlyjson=1&"));
+        QCOMPARE(r.query.value("n"), QStringLiteral("42"));
+        QCOMPARE(r.query.value("name"), QStringLiteral("照片"));
+
+        QCOMPARE(URLLoader::addArgsToURL("http://h/register?", {{"a", "!*'();:@&=+$,/?%#[]"}}),
+                 QStringLiteral("http://h/register?&a=%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D"));
+        QCOMPARE(URLLoader::addArgsToURL("http://h/x?", {}), QStringLiteral("http://h/x?"));
+        QVERIFY(URLLoader::addArgsToURL(QString(), {{"a", "b"}}).isNull());
+    }
+
+    void secondValueForAKeyReplacesTheFirst()
+    {
+        auto loader = DataLoader::create();
+        loader->addArg("k", "1");
+        loader->addArg("k", "2");
+        loader->addArg(QString(), "x");
+        loader->addCookie("c", QString());
+        QCOMPARE(loader->args().size(), 1);
+        QCOMPARE(loader->args().first().second.toString(), QStringLiteral("2"));
+        QVERIFY(loader->cookies().isEmpty());
+    }
+
+    void handlerCodeRules_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("rtn") << QByteArray(R"({"rtn":0,"data":{}})") << 200 << 0;
+        QTest::newRow("result") << QByteArray(R"({"result":7})") << 200 << 7;
+        QTest::newRow("rtn before result") << QByteArray(R"({"rtn":3,"result":9})") << 200 << 3;
+        QTest::newRow("string code") << QByteArray(R"({"rtn":"12abc"})") << 200 << 12;
+        QTest::newRow("null rtn falls to result") << QByteArray(R"({"rtn":null,"result":5})") << 200 << 5;
+        QTest::newRow("neither") << QByteArray(R"({"data":1})") << 200 << 0;
+        QTest::newRow("not json") << QByteArray("<html>oops</html>") << 200 << -1;
+        QTest::newRow("json array") << QByteArray("[1,2]") << 200 << -1;
+        QTest::newRow("500 with json") << QByteArray(R"({"rtn":500})") << 500 << 500;
+        QTest::newRow("404 with json") << QByteArray(R"({"result":4})") << 404 << 4;
+    }
+    void handlerCodeRules()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(int, expected);
+        fx->server.route("/userInfo/checkIp", [=](const RecordedRequest &) {
+            return StandInReply::raw(body, "application/json", status);
+        });
+        IpObserver obs;
+        QCOMPARE(FeedZorv::instance()->checkIP(nullptr, &obs), 0);
+        QTRY_COMPARE(obs.codes.size(), 1);
+        QCOMPARE(obs.codes.first(), expected);
+        QTest::qWait(50);
+        QCOMPARE(obs.codes.size(), 1);
+    }
+
+    void statusIsNotExaminedByTheLoader()
+    {
+        fx->server.setFault("/ok", {StandInFault::Status500}, 1);
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(fx->url("/ok") + "?onlyjson=1");
+        loader->setObserver(&rec);
+        loader->load();
+        QTRY_COMPARE(rec.reports.size(), 1);
+        QCOMPARE(rec.reports.first().code, 200);
+        QVERIFY(rec.reports.first().dict.has_value());
+        QCOMPARE(rec.reports.first().dict->value("rtn").toInt(), 500);
+    }
+
+    void transportFailures_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("drop") << int(StandInFault::Drop);
+        QTest::newRow("truncated") << int(StandInFault::Truncated);
+    }
+    void transportFailures()
+    {
+        QFETCH(int, fault);
+        fx->server.setFault("/ok", {StandInFault::Kind(fault)}, 1);
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(fx->url("/ok") + "?onlyjson=1");
+        loader->setObserver(&rec);
+        loader->load();
+        QTRY_COMPARE(rec.reports.size(), 1);
+        const qint32 code = rec.reports.first().code;
+        QVERIFY2(code <= -1000, qPrintable(QString::number(code)));
+        QVERIFY(!rec.reports.first().dict);
+        QTest::qWait(50);
+        QCOMPARE(rec.reports.size(), 1);
+    }
+
+    void connectionRefusedIsAnError()
+    {
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        // A port that was just released has no listener.
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 free = probe.serverPort();
+        probe.close();
+        loader->setURL(QStringLiteral("http://127.0.0.1:%1/x?onlyjson=1").arg(free));
+        loader->setObserver(&rec);
+        loader->load();
+        QTRY_COMPARE(rec.reports.size(), 1);
+        QCOMPARE(rec.reports.first().code, qint32(ZorvHttpError::ConnectionRefused));
+    }
+
+    void timeOutReportsOnceAndNothingLater()
+    {
+        ZorvTimeScale::setFactor(0.005); // 36 s become 180 ms
+        fx->server.setFault("/ok", {StandInFault::Delay, 600}, 1);
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(fx->url("/ok") + "?onlyjson=1");
+        loader->setObserver(&rec);
+        loader->load();
+        QTRY_COMPARE(rec.reports.size(), 1);
+        QCOMPARE(rec.reports.first().code, DataLoader::kTimeOutCode);
+        QVERIFY(!rec.reports.first().hadHeaders);
+        QTest::qWait(800); // the delayed answer has been written by now
+        QCOMPARE(rec.reports.size(), 1);
+    }
+
+    void timeOutReachesTheTaskCallback()
+    {
+        ZorvTimeScale::setFactor(0.005);
+        fx->server.setFault("/userInfo/checkIp", {StandInFault::NoAnswer}, 1);
+        IpObserver obs;
+        FeedZorv::instance()->checkIP(nullptr, &obs);
+        QTRY_COMPARE(obs.codes.size(), 1);
+        QCOMPARE(obs.codes.first(), -100);
+    }
+
+    void cancelTwiceIsOnceAndReportsNothing()
+    {
+        fx->server.setFault("/ok", {StandInFault::Delay, 100}, 1);
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(fx->url("/ok") + "?onlyjson=1");
+        loader->setObserver(&rec);
+        loader->load();
+        loader->cancel();
+        loader->cancel();
+        QVERIFY(loader->isCancelled());
+        QTest::qWait(300);
+        QVERIFY(rec.reports.isEmpty());
+
+        auto url = URLLoader::create();
+        StreamObserver obs;
+        url->loadURLByGet(fx->url("/ok"), {}, {}, &obs);
+        url->cancel();
+        url->cancel();
+        QTest::qWait(100);
+        QVERIFY(!obs.completed);
+        QCOMPARE(obs.errors, 0);
+    }
+
+    void cancelFromAnotherThread()
+    {
+        fx->server.setFault("/ok", {StandInFault::NoAnswer}, 1);
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(fx->url("/ok") + "?onlyjson=1");
+        loader->setObserver(&rec);
+        loader->load();
+        QTRY_COMPARE(fx->server.requestCount(), 1);
+        std::thread t([loader] { loader->cancel(); loader->cancel(); });
+        t.join();
+        QTest::qWait(100);
+        QVERIFY(rec.reports.isEmpty());
+    }
+
+    void sessionErrorGoesToTheListenerOnly()
+    {
+        signIn();
+        fx->server.route("/userInfo/checkIp", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 11}}); });
+        IpObserver obs;
+        FeedZorv::instance()->checkIP(nullptr, &obs);
+        QTRY_COMPARE(obs.codes.size(), 1);
+        QCOMPARE(obs.codes.first(), 11);
+
+        SessionSpy spy;
+        FeedZorv::instance()->setSessionListener(&spy);
+        IpObserver obs2;
+        FeedZorv::instance()->checkIP(nullptr, &obs2);
+        QTRY_COMPARE(spy.users.size(), 1);
+        QCOMPARE(spy.users.first(), QStringLiteral("1001"));
+        QTest::qWait(50);
+        QVERIFY(obs2.codes.isEmpty());
+        FeedZorv::instance()->setSessionListener(nullptr);
+    }
+
+    void destroyedObserverHearsNothing()
+    {
+        fx->server.route("/userInfo/checkIp", [](const RecordedRequest &) { return StandInReply::json(ok()); });
+        fx->server.setFault("/userInfo/checkIp", {StandInFault::Delay, 50}, 2);
+        auto *obs = new IpObserver;
+        FeedZorv::instance()->checkIP(nullptr, obs);
+        delete obs;
+        IpObserver later;
+        FeedZorv::instance()->checkIP(nullptr, &later);
+        QTRY_COMPARE(later.codes.size(), 1);
+        QTest::qWait(50);
+
+        // A destroyed session listener is dropped too; the observer hears the code.
+        auto *spy = new SessionSpy;
+        FeedZorv::instance()->setSessionListener(spy);
+        delete spy;
+        fx->server.route("/userInfo/checkIp", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 11}}); });
+        IpObserver obs3;
+        FeedZorv::instance()->checkIP(nullptr, &obs3);
+        QTRY_COMPARE(obs3.codes.size(), 1);
+        QCOMPARE(obs3.codes.first(), 11);
+        FeedZorv::instance()->setSessionListener(nullptr);
+    }
+
+    void aConnectionClosedWhileIdleIsNotReused()
+    {
+        auto first = std::make_unique<StandInServer>();
+        const quint16 port = first->start(0);
+        first->route("/ok", [](const RecordedRequest &) { return StandInReply::json(ok()); });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/ok?onlyjson=1").arg(port);
+        for (int round = 0; round < 2; ++round) {
+            Recorder rec;
+            auto loader = JSONLoader::create();
+            loader->setURL(url);
+            loader->setObserver(&rec);
+            loader->load();
+            QTRY_COMPARE(rec.reports.size(), 1);
+            QCOMPARE(rec.reports.first().code, 200);
+            // The service goes away and comes back on the same port; the idle connection is dead.
+            first.reset();
+            first = std::make_unique<StandInServer>();
+            QCOMPARE(first->start(port), port);
+            first->route("/ok", [](const RecordedRequest &) { return StandInReply::json(ok()); });
+        }
+    }
+
+    void fileListsCarryTheSignedInViewer()
+    {
+        signIn();
+        const auto list = FileList::createFileListFromDictionary(
+            {{"rtn", 0}, {"data", QVariantMap{{"nodes", QVariantList{QVariantMap{{"name", "a"}, {"url", "http://h/f?g=1"}}}}}}});
+        QVERIFY(list);
+        QCOMPARE(list->mList.size(), 1);
+        QCOMPARE(list->mList.first()->mDownloadURL, QStringLiteral("http://h/f?g=1&vui=1001"));
+    }
+
+    void contextPointerComesBackUnchanged()
+    {
+        struct Ctx : UserListener {
+            void *seen = nullptr;
+            bool called = false;
+            void checkIPRet(qint32, void *userData) override { seen = userData; called = true; }
+        } obs;
+        int marker = 0;
+        fx->server.route("/userInfo/checkIp", [](const RecordedRequest &) { return StandInReply::json(ok()); });
+        FeedZorv::instance()->checkIP(&marker, &obs);
+        QTRY_VERIFY(obs.called);
+        QCOMPARE(obs.seen, static_cast<void *>(&marker));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoaders)
+#include "tst_loaders.moc"

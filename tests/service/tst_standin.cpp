@@ -1,0 +1,81 @@
+#include "JSONLoader.h"
+#include "ServiceFixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+class Recorder : public DataLoaderObserver
+{
+public:
+    QList<qint32> codes;
+    void loadURLRet(qint32 code, const std::optional<ZorvHttpHeaders> &, const QByteArray &,
+                    const std::optional<QVariantMap> &, const std::shared_ptr<void> &) override
+    {
+        codes << code;
+    }
+};
+} // namespace
+
+class TestStandIn : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void recordsWhatWentOverTheWire()
+    {
+        ServiceFixture fx;
+        fx.server.route("/echo/", [](const RecordedRequest &r) {
+            return StandInReply::json({{"rtn", 0}, {"path", r.path}, {"q", r.query.value("k")}});
+        });
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(fx.url("/echo/deep/x") + "?onlyjson=1");
+        loader->addArg("k", "v 1");
+        loader->addCookie("c1", "v1");
+        loader->setObserver(&rec);
+        loader->load();
+        QTRY_COMPARE(rec.codes.size(), 1);
+        const RecordedRequest r = fx.server.lastRequest();
+        QCOMPARE(r.path, QStringLiteral("/echo/deep/x"));
+        QCOMPARE(r.query.value("onlyjson"), QStringLiteral("1"));
+        QCOMPARE(r.query.value("k"), QStringLiteral("v 1"));
+        QCOMPARE(r.cookies.value("c1"), QStringLiteral("v1"));
+        QCOMPARE(fx.server.requestsTo("/echo/deep/x").size(), 1);
+
+        // Unknown paths answer 404 with a JSON body; a fault limited to one request applies once.
+        fx.server.setFault(QString(), {StandInFault::BrokenBody}, 1);
+        Recorder rec2;
+        for (int i = 0; i < 2; ++i) {
+            auto l = JSONLoader::create();
+            l->setURL(fx.url("/nowhere") + "?onlyjson=1");
+            l->setObserver(&rec2);
+            l->load();
+        }
+        QTRY_COMPARE(rec2.codes.size(), 2);
+        QCOMPARE(rec2.codes, (QList<qint32>{200, 200}));
+    }
+
+    void executablePrintsItsAddressFirst()
+    {
+        const QString exe = qEnvironmentVariable("ZORV_BINARY_DIR") + "/zorv-service";
+        if (!QFileInfo::exists(exe))
+            QSKIP("zorv-service not built");
+        QProcess p;
+        p.start(exe, {"--port", "0"});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForReadyRead(10000));
+        const QString line = QString::fromUtf8(p.readLine()).trimmed();
+        QVERIFY2(QRegularExpression("^http://127\\.0\\.0\\.1:[0-9]+$").match(line).hasMatch(), qPrintable(line));
+        p.kill();
+        p.waitForFinished();
+
+        QProcess bad;
+        bad.start(exe, {"--port", "70000"});
+        QVERIFY(bad.waitForFinished(10000));
+        QCOMPARE(bad.exitCode(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStandIn)
+#include "tst_standin.moc"

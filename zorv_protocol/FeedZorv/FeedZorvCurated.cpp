@@ -1,0 +1,9 @@
+#include "FeedZorv.h"
+
+bool FeedZorv::handleCuratedAnswer(const FeedZorvAnswer &a)
+{
+    switch (a.taskId) {
+    default:
+        return false;
+    }
+}

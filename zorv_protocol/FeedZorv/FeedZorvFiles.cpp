@@ -1,0 +1,9 @@
+#include "FeedZorv.h"
+
+bool FeedZorv::handleFileAnswer(const FeedZorvAnswer &a)
+{
+    switch (a.taskId) {
+    default:
+        return false;
+    }
+}

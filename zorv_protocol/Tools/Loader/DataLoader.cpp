@@ -1,0 +1,182 @@
+#include "DataLoader.h"
+
+#include "ZorvTimeScale.h"
+
+#include <QThread>
+
+std::shared_ptr<DataLoader> DataLoader::create()
+{
+    return createAs<DataLoader>();
+}
+
+DataLoader::DataLoader() = default;
+DataLoader::~DataLoader() = default;
+
+void DataLoader::addArg(const QString &key, const QVariant &value)
+{
+    if (key.isNull() || !value.isValid() || value.isNull())
+        return;
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return;
+    for (auto &arg : mArgs) {
+        if (arg.first == key) {
+            arg.second = value;
+            return;
+        }
+    }
+    mArgs.append({key, value});
+}
+
+void DataLoader::addCookie(const QString &name, const QString &value)
+{
+    if (name.isNull() || value.isNull())
+        return;
+    mCookies.insert(name, value);
+}
+
+void DataLoader::load()
+{
+    begin(Start::Get, QByteArray(), QByteArray());
+}
+
+void DataLoader::loadByPost()
+{
+    begin(Start::Post, mContent.isNull() ? QByteArray("") : mContent, mContentType);
+}
+
+void DataLoader::loadWithContent(const QByteArray &bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    QByteArray body = zero >= 0 ? bytes.left(zero) : bytes;
+    if (body.isNull())
+        body = QByteArray("");
+    begin(Start::Post, body, mContentType == "application/x-www-form-urlencoded" ? QByteArray("text/xml; charset=utf-8")
+                                                                                  : mContentType);
+}
+
+void DataLoader::begin(Start how, const QByteArray &body, const QByteArray &contentType)
+{
+    mSelf = shared_from_this();
+    std::shared_ptr<URLLoader> loader = URLLoader::create();
+    mLoader = loader;
+    if (!mTimer) {
+        mTimer = new QTimer(this);
+        mTimer->setSingleShot(true);
+        connect(mTimer, &QTimer::timeout, this, &DataLoader::onTimeOut);
+    }
+    if (how == Start::Get)
+        loader->loadURLByGet(mURL, mArgs, mCookies, this);
+    else
+        loader->loadURLByPost(mURL, body, mArgs, mCookies, this, contentType);
+    driveTimeOut();
+}
+
+void DataLoader::driveTimeOut()
+{
+    mTimer->start(ZorvTimeScale::scaledMs(kTimeOutSeconds));
+}
+
+void DataLoader::cancelTimeOut()
+{
+    if (mTimer)
+        mTimer->stop();
+}
+
+bool DataLoader::claimReport()
+{
+    QMutexLocker lock(&mMutex);
+    if (mReported)
+        return false;
+    mReported = true;
+    return true;
+}
+
+bool DataLoader::isCancelled() const
+{
+    QMutexLocker lock(&mMutex);
+    return mCancel;
+}
+
+void DataLoader::releaseSelf()
+{
+    mSelf.reset();
+}
+
+void DataLoader::report(qint32 code, const std::optional<ZorvHttpHeaders> &headers, const QByteArray &data,
+                        const std::optional<QVariantMap> &dictionary)
+{
+    std::shared_ptr<DataLoader> keep = mSelf; // alive through the callback
+    if (DataLoaderObserver *o = mObserver.get())
+        o->loadURLRet(code, headers, data, dictionary, mUserData);
+    releaseSelf();
+}
+
+void DataLoader::cancel()
+{
+    {
+        QMutexLocker lock(&mMutex);
+        if (mCancel || mReported)
+            return;
+        mCancel = true;
+        mReported = true;
+    }
+    if (std::shared_ptr<URLLoader> loader = mLoader.lock())
+        loader->cancel();
+    if (QThread::currentThread() == thread()) {
+        cancelTimeOut();
+        releaseSelf();
+    } else {
+        std::shared_ptr<DataLoader> self = shared_from_this();
+        QMetaObject::invokeMethod(this, [self]() {
+            self->cancelTimeOut();
+            self->releaseSelf();
+        }, Qt::QueuedConnection);
+    }
+}
+
+std::optional<QVariantMap> DataLoader::parse(const QByteArray &, QString *)
+{
+    return std::nullopt;
+}
+
+void DataLoader::onResponse(const URLResponse &response, URLLoader *)
+{
+    mReceivedData = QByteArray();
+    mReceivedData.reserve(100);
+    mResponseHeaders = response.headers;
+}
+
+void DataLoader::onData(const QByteArray &data, URLLoader *)
+{
+    mReceivedData.append(data);
+}
+
+void DataLoader::onCompleted(URLLoader *)
+{
+    cancelTimeOut();
+    if (!claimReport())
+        return;
+    QString error;
+    QByteArray body = mReceivedData;
+    if (body.isNull())
+        body = QByteArray("");
+    const std::optional<QVariantMap> dictionary = parse(body, &error);
+    report(200, mResponseHeaders, body, dictionary);
+}
+
+void DataLoader::onError(int code, URLLoader *)
+{
+    cancelTimeOut();
+    if (!claimReport())
+        return;
+    report(code, mResponseHeaders, QByteArray(), std::nullopt);
+}
+
+void DataLoader::onTimeOut()
+{
+    if (!claimReport())
+        return;
+    if (std::shared_ptr<URLLoader> loader = mLoader.lock())
+        loader->cancel();
+    report(kTimeOutCode, std::nullopt, QByteArray(), std::nullopt);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "DataLoader.h"
+
+// Parses the body as XML into nested dictionaries.
+class XMLLoader : public DataLoader
+{
+    Q_OBJECT
+public:
+    static std::shared_ptr<XMLLoader> create() { return createAs<XMLLoader>(); }
+    std::optional<QVariantMap> parse(const QByteArray &data, QString *error) override;
+
+protected:
+    friend class DataLoader;
+    XMLLoader() = default;
+};
