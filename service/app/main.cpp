@@ -1,4 +1,5 @@
 #include "StandInServer.h"
+#include "StandInStatistics.h"
 #include "ZorvSettings.h"
 
 #include <QCommandLineParser>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     }
 
     StandInServer server;
+    installStatisticsRoutes(server);
     const quint16 bound = server.start(quint16(port), host);
     if (!bound) {
         QTextStream(stderr) << "zorv-service: cannot listen on " << host.toString() << ":" << port << "\n";

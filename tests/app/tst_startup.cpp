@@ -1,5 +1,6 @@
 #include "StartPageViewController.h"
-#include "TestEnv.h"
+#include "ServiceFixture.h"
+#include "StandInStatistics.h"
 #include "ViewController.h"
 #include "ZorvAlertView.h"
 #include "ZorvApplication.h"
@@ -38,6 +39,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void launchBuildsWindowAndStartPage();
+    void launchSendsStartupReport();
     void firstReadingNeverWarns_data();
     void firstReadingNeverWarns();
     void carrierAlertsInsideAndAfterFirstLaunch();
@@ -50,13 +52,14 @@ private:
     zorv_ipadAppDelegate *launch(int simulatedStatus);
     void closeAlerts();
 
-    std::unique_ptr<TestEnv> mEnv;
+    std::unique_ptr<ServiceFixture> mEnv;
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
 };
 
 void tst_Startup::initTestCase()
 {
-    mEnv = std::make_unique<TestEnv>();
+    mEnv = std::make_unique<ServiceFixture>();
+    installStatisticsRoutes(mEnv->server);
     // First-launch window 250 ms, wide-area silence 1 s.
     ZorvTimeScale::setFactor(0.05);
 }
@@ -118,6 +121,21 @@ void tst_Startup::launchBuildsWindowAndStartPage()
     QTRY_VERIFY(!d->isFirstLaunch());
     QVERIFY(ZorvAlertView::visibleAlerts().isEmpty());
     saveScreen(window, QStringLiteral("startup.png"));
+}
+
+void tst_Startup::launchSendsStartupReport()
+{
+    mEnv->server.clearRequests();
+    QVERIFY(launch(1));
+    QTRY_COMPARE(mEnv->server.requestsTo(QStringLiteral("/stats/UPV")).size(), 1);
+    const RecordedRequest r = mEnv->server.requestsTo(QStringLiteral("/stats/UPV")).first();
+    QCOMPARE(r.query.value(QStringLiteral("gs")), QStringLiteral("wpmstart"));
+    QCOMPARE(r.query.value(QStringLiteral("ter")), QStringLiteral("ipad"));
+    QCOMPARE(r.query.value(QStringLiteral("ver")), QStringLiteral("1.7.1.6"));
+    QCOMPARE(r.query.value(QStringLiteral("os")), QSysInfo::productVersion());
+    QCOMPARE(r.query.value(QStringLiteral("sc")), QStringLiteral("1024X768"));
+    QCOMPARE(r.query.value(QStringLiteral("fref")), QStringLiteral("700"));
+    QVERIFY(r.query.contains(QStringLiteral("pid")));
 }
 
 void tst_Startup::firstReadingNeverWarns_data()

@@ -1,5 +1,6 @@
 #include "zorv_ipadAppDelegate.h"
 
+#include "FeedZorv.h"
 #include "ViewController.h"
 #include "ZorvAlertView.h"
 #include "ZorvAppLog.h"
@@ -177,4 +178,6 @@ void zorv_ipadAppDelegate::willTerminate()
 
 void zorv_ipadAppDelegate::sendStartupReport()
 {
+    const QRect screen = ZorvScreen::mainScreenBounds();
+    FeedZorv::instance()->setOsVersion(ZorvScreen::systemVersion(), screen.width(), screen.height());
 }
