@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "ZorvActionSheet.h"
 #include "ZorvAlertView.h"
 #include "ZorvButton.h"
 #include "ZorvImage.h"
@@ -47,6 +48,13 @@ public:
     }
 };
 
+class SheetRecorder : public QObject, public ZorvActionSheetDelegate
+{
+public:
+    QList<int> clicked;
+    void actionSheetClickedButtonAtIndex(ZorvActionSheet *, int index) override { clicked.append(index); }
+};
+
 class AlertRecorder : public QObject, public ZorvAlertViewDelegate
 {
 public:
@@ -72,6 +80,8 @@ private slots:
     void navigationPopToRootDeletesPopped();
     void alertIsNonBlockingAndReportsButton();
     void reachabilityReadsSimulatedStatus();
+    void actionSheetFromRect_data();
+    void actionSheetFromRect();
 
 private:
     std::unique_ptr<TestEnv> mEnv;
@@ -323,6 +333,42 @@ void tst_PlatformUi::reachabilityReadsSimulatedStatus()
     QCOMPARE(posted.size(), 2);
     QVERIFY(!posted.contains(wifi.get()));
     ZorvReachability::clearSimulatedStatus();
+}
+
+void tst_PlatformUi::actionSheetFromRect_data()
+{
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<bool>("below");
+    QTest::newRow("room below") << QRect(400, 100, 100, 40) << true;
+    QTest::newRow("no room below") << QRect(900, 700, 100, 40) << false;
+}
+
+void tst_PlatformUi::actionSheetFromRect()
+{
+    QFETCH(QRect, anchor);
+    QFETCH(bool, below);
+    ZorvWindow window;
+    window.show();
+    SheetRecorder recorder;
+    auto *sheet = new ZorvActionSheet(QStringLiteral("上传"), &recorder, QStringLiteral("取消"), QStringLiteral("删除"),
+                                      {QStringLiteral("拍照"), QStringLiteral("相册")});
+    QCOMPARE(sheet->buttonTitles(), QStringList({"删除", "拍照", "相册", "取消"}));
+    QCOMPARE(sheet->cancelButtonIndex(), 3);
+    sheet->showFromRect(anchor, &window, true);
+    const QRect panel = sheet->panel()->geometry();
+    QVERIFY(window.rect().contains(panel));
+    if (below)
+        QCOMPARE(panel.top(), anchor.bottom() + 1);
+    else
+        QCOMPARE(panel.bottom(), anchor.top() - 1);
+    QTest::mouseClick(sheet->buttons().at(2), Qt::LeftButton);
+    QCOMPARE(recorder.clicked, QList<int>{2});
+
+    // A tap outside the list is the cancel button.
+    auto *second = new ZorvActionSheet(QString(), &recorder, QStringLiteral("取消"), QString(), {QStringLiteral("拍照")});
+    second->showFromRect(anchor, &window, false);
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(recorder.clicked, (QList<int>{2, 1}));
 }
 
 QTEST_MAIN(tst_PlatformUi)
