@@ -5,6 +5,7 @@
 #include "ViewController.h"
 #include "ZorvActivityIndicatorView.h"
 #include "ZorvApplication.h"
+#include "ZorvButton.h"
 #include "ZorvImageView.h"
 #include "ZorvModalViewManager.h"
 #include "ZorvNavigationController.h"
@@ -217,6 +218,14 @@ void tst_UiManager::modalBackdropTapDoesNotClose()
     QTest::mouseClick(dialog->view(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseClick(dialog->contentView(), Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(dialog->backgroundTapCount(), 2);
+    // A control in the panel gets its tap, and the dialog hears of it too.
+    auto *button = new ZorvButton(dialog->contentView());
+    button->setGeometry(10, 10, 80, 40);
+    button->show();
+    QSignalSpy clicked(button, &ZorvButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(dialog->backgroundTapCount(), 3);
     QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "ZorvActivityIndicatorView.h"
 #include "ZorvImageView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -38,17 +39,22 @@ void ModalViewController::viewDidLoad()
     pal.setColor(QPalette::Window, QColor(0, 0, 0, qRound(0.7 * 255)));
     v->setPalette(pal);
     mContentView->setAutoFillBackground(false);
-    // A tap on the panel is the panel's, not the backdrop's as well.
-    mContentView->setAttribute(Qt::WA_NoMousePropagation);
-    // Taps pass on to the controls; the backdrop and the panel report them too.
-    v->installEventFilter(this);
-    mContentView->installEventFilter(this);
+    // Every tap inside the dialog reaches backgroundTap(), and still goes on to the control under it.
+    qApp->installEventFilter(this);
 }
 
 bool ModalViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == mContentView || (isViewLoaded() && watched == view())))
-        backgroundTap();
+    if (event->type() == QEvent::MouseButtonRelease && isViewLoaded()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QWidget *v = view();
+        // A release travels up the parents of the widget it began on: count it once.
+        if (w && (w == v || v->isAncestorOf(w)) && mouse->timestamp() != mLastTapTime) {
+            mLastTapTime = mouse->timestamp();
+            backgroundTap();
+        }
+    }
     return ZorvViewController::eventFilter(watched, event);
 }
 

@@ -33,4 +33,5 @@ private:
     QPointer<QWidget> mContentView;
     QPointer<QWidget> mIndicator;
     int mBackgroundTaps = 0;
+    quint64 mLastTapTime = 0;
 };
