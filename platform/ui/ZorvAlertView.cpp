@@ -5,6 +5,7 @@
 #include "ZorvView.h"
 #include "ZorvWindow.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
 #include <QtMath>
@@ -29,6 +30,13 @@ protected:
         p.setPen(QColor(255, 255, 255, 200));
         p.setBrush(QColor(24, 44, 78, 235));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        // Each button sits in a lighter well.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 38));
+        for (QObject *child : children()) {
+            if (auto *b = qobject_cast<QWidget *>(child); b && qobject_cast<QAbstractButton *>(b))
+                p.drawRoundedRect(QRectF(b->geometry()), 6, 6);
+        }
     }
 };
 } // namespace
