@@ -1,9 +1,12 @@
+#include "AccountModel.h"
 #include "StandInServer.h"
 #include "StandInStatistics.h"
 #include "ZorvSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -33,7 +36,17 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const QDir data(parser.value(dataOption));
+    AccountModel accounts;
+    const QString accountsFile = data.filePath(QStringLiteral("accounts.json"));
+    QString error;
+    if (QFileInfo::exists(accountsFile) && !accounts.loadFixture(accountsFile, &error)) {
+        QTextStream(stderr) << "zorv-service: " << error << "\n";
+        return 2;
+    }
+
     StandInServer server;
+    accounts.install(server);
     installStatisticsRoutes(server);
     const quint16 bound = server.start(quint16(port), host);
     if (!bound) {
