@@ -1,8 +1,11 @@
+#include "AccountModel.h"
 #include "StandInServer.h"
 #include "ZorvSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -32,7 +35,17 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const QDir data(parser.value(dataOption));
+    AccountModel accounts;
+    const QString accountsFile = data.filePath(QStringLiteral("accounts.json"));
+    QString error;
+    if (QFileInfo::exists(accountsFile) && !accounts.loadFixture(accountsFile, &error)) {
+        QTextStream(stderr) << "zorv-service: " << error << "\n";
+        return 2;
+    }
+
     StandInServer server;
+    accounts.install(server);
     const quint16 bound = server.start(quint16(port), host);
     if (!bound) {
         QTextStream(stderr) << "zorv-service: cannot listen on " << host.toString() << ":" << port << "\n";

@@ -174,7 +174,9 @@ void FeedZorv::loadURLRet(qint32 code, const std::optional<ZorvHttpHeaders> &hea
     a.cData = ud->mCData();
     a.observer = ud->mData();
 
-    if (a.code == 11) {
+    // The sign-in chain ends in its own loginRet, a session error included.
+    const bool signInChain = a.taskId >= 60 && a.taskId <= 62;
+    if (a.code == 11 && !signInChain) {
         if (SessionListener *listener = mObserver.get()) {
             listener->onSessionIdError(getUserId());
             return;

@@ -87,6 +87,17 @@ public:
                     qint32 taskId, const QString &base = QString());
 
     // ---- Sign-in chain and sign-out ----
+    // The account sign-in, the storage quota and the storage session, answered by one loginRet.
+    // -1 (no callback) when the account or the password is null.
+    qint32 login(const QString &account, const QString &password, void *userData, UserListener *observer);
+    qint32 loginMember(const QString &account, const QString &password, void *userData, UserListener *observer);
+    // The quota of a user: task 60 continues the sign-in chain.
+    qint32 getSpaceInfo(const QString &userId, qint32 taskType, void *userData, UserListener *observer);
+    qint32 loginPellivo(void *userData, UserListener *observer);
+    // Ends the storage session, clears the session values and tells the account service.
+    qint32 logout(void *userData, UserListener *observer);
+    qint32 logoutPellivo(void *userData, UserListener *observer);
+    qint32 logoutMember(void *userData, UserListener *observer);
 
     // ---- File requests and likes ----
 
@@ -108,6 +119,11 @@ private:
 
     // Answer handling of each area; true when the area owns the task id.
     bool handleSignInAnswer(const FeedZorvAnswer &a);
+    void handleLoginMemberAnswer(const FeedZorvAnswer &a);
+    void handleLoginSpaceAnswer(const FeedZorvAnswer &a);
+    void handleLoginPellivoAnswer(const FeedZorvAnswer &a);
+    // Drops every session value and the storage session.
+    void clearSession();
     bool handleFileAnswer(const FeedZorvAnswer &a);
     bool handleTopicAnswer(const FeedZorvAnswer &a);
     bool handleUserAnswer(const FeedZorvAnswer &a);

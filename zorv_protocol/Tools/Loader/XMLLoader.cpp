@@ -1,9 +1,8 @@
 #include "XMLLoader.h"
 
-std::optional<QVariantMap> XMLLoader::parse(const QByteArray &, QString *error)
+#include "XMLParser.h"
+
+std::optional<QVariantMap> XMLLoader::parse(const QByteArray &data, QString *error)
 {
-    // The XML reader is not built yet: no dictionary.
-    if (error)
-        *error = QStringLiteral("no XML reader");
-    return std::nullopt;
+    return XMLParser::dictionaryForXMLData(data, error);
 }

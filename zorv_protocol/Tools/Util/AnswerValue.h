@@ -34,10 +34,22 @@ bool boolean(const QVariant &value);
 // A user id written with "%llu" from the key's 64-bit value; a null QString when absent.
 QString userIdText(const QVariantMap &map, const QString &key);
 
+// A URL taken from an answer: the value's text when it begins with "http://" or "https://" (scheme in
+// any case); a null QString otherwise, so that any other value counts as absent.
+QString url(const QVariantMap &map, const QString &key);
+QString url(const QVariant &value);
+
 // Nested containers; empty when absent or of another type.
 QVariantMap map(const QVariantMap &map, const QString &key);
 QVariantList list(const QVariantMap &map, const QString &key);
 bool isMap(const QVariant &value);
 bool isList(const QVariant &value);
+
+// A URL taken from an answer: the value's text when it begins with "http://" or "https://"
+// (scheme case-insensitive); a null QString otherwise (absent, another scheme, no scheme).
+QString url(const QVariantMap &map, const QString &key);
+bool isWebUrl(const QString &text);
+// As url(), but a value with no scheme of its own gets "http://" put in front.
+QString urlAddingScheme(const QVariantMap &map, const QString &key);
 
 } // namespace AnswerValue

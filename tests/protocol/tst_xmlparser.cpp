@@ -1,0 +1,189 @@
+#include "XMLParser.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+
+QVariantMap fromJson(const char *json)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &err);
+    Q_ASSERT(err.error == QJsonParseError::NoError);
+    return doc.toVariant().toMap();
+}
+
+QByteArray toJson(const QVariantMap &map)
+{
+    return QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestXMLParser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dictionaries_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QVariantMap>("expected");
+
+        const QVariantMap loginResp = fromJson(
+            "{\"Pellivo\":{\"version\":\"1.0\",\"Command\":{\"type\":\"login_resp\",\"status\":\"0\",\"Response\":{\"sessionid\":\"S\"}}}}");
+        QTest::newRow("login answer, compact")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><Pellivo version=\"1.0\"><Command type=\"login_resp\" status=\"0\"><Response sessionid=\"S\"/></Command></Pellivo>")
+            << loginResp;
+        QTest::newRow("login answer, indented")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Pellivo version=\"1.0\">\r\n"
+                          "  <Command type=\"login_resp\" status=\"0\">\n\t<Response sessionid=\"S\">\n    </Response>\n"
+                          "  </Command>\n</Pellivo>\n")
+            << loginResp;
+        QTest::newRow("one node is a dictionary")
+            << QByteArray("<r><node path=\"/a\"/></r>") << fromJson("{\"r\":{\"node\":{\"path\":\"/a\"}}}");
+        QTest::newRow("two nodes are an array in order")
+            << QByteArray("<r><node path=\"/a\"/><node path=\"/b\"/></r>")
+            << fromJson("{\"r\":{\"node\":[{\"path\":\"/a\"},{\"path\":\"/b\"}]}}");
+        QTest::newRow("three nodes between others")
+            << QByteArray("<r><node i=\"1\"/><x/><node i=\"2\"/><node i=\"3\"><y/></node></r>")
+            << fromJson("{\"r\":{\"node\":[{\"i\":\"1\"},{\"i\":\"2\"},{\"i\":\"3\",\"y\":{}}],\"x\":{}}}");
+        QTest::newRow("attribute and child of one name, attribute first")
+            << QByteArray("<r node=\"attr\"><node k=\"v\"/></r>")
+            << fromJson("{\"r\":{\"node\":[\"attr\",{\"k\":\"v\"}]}}");
+        QTest::newRow("text of an element")
+            << QByteArray("<a>x</a>") << fromJson("{\"a\":{\"text\":\"x\"}}");
+        QTest::newRow("text keeps its own blanks")
+            << QByteArray("<a> x y </a>") << fromJson("{\"a\":{\"text\":\" x y \"}}");
+        QTest::newRow("empty element")
+            << QByteArray("<a></a>") << fromJson("{\"a\":{}}");
+        QTest::newRow("self-closing element")
+            << QByteArray("<a/>") << fromJson("{\"a\":{}}");
+        QTest::newRow("text before a child goes to the child")
+            << QByteArray("<a>x<b/></a>") << fromJson("{\"a\":{\"b\":{\"text\":\"x\"}}}");
+        QTest::newRow("text after the last child goes to the parent")
+            << QByteArray("<a><b/>y</a>") << fromJson("{\"a\":{\"b\":{},\"text\":\"y\"}}");
+        QTest::newRow("entities, character references and CDATA")
+            << QByteArray("<a v=\"&amp;&lt;&quot;&#x4E2D;\">&gt;<![CDATA[<b>]]></a>")
+            << fromJson("{\"a\":{\"v\":\"&<\\\"中\",\"text\":\"><b>\"}}");
+        QTest::newRow("comments and instructions are skipped")
+            << QByteArray("<?xml version=\"1.0\"?><!-- c --><a><?pi x?><b/></a>")
+            << fromJson("{\"a\":{\"b\":{}}}");
+        QTest::newRow("news feed root")
+            << QByteArray("<feedlist retCode=\"0\" more=\"1\"><feed id=\"1\"><content name=\"n\"/></feed></feedlist>")
+            << fromJson("{\"feedlist\":{\"retCode\":\"0\",\"more\":\"1\",\"feed\":{\"id\":\"1\",\"content\":{\"name\":\"n\"}}}}");
+    }
+
+    void dictionaries()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QVariantMap, expected);
+        QString error = QStringLiteral("untouched");
+        const std::optional<QVariantMap> got = XMLParser::dictionaryForXMLData(xml, &error);
+        QVERIFY(got.has_value());
+        QCOMPARE(toJson(*got), toJson(expected));
+        QCOMPARE(error, QStringLiteral("untouched"));
+        // The same text gives the same dictionaries.
+        QCOMPARE(toJson(XMLParser::dictionaryForXMLString(QString::fromUtf8(xml)).value()), toJson(expected));
+    }
+
+    void valuesAreStrings()
+    {
+        const QVariantMap d = XMLParser::dictionaryForXMLData("<a status=\"200\"/>").value();
+        QCOMPARE(d.value("a").toMap().value("status").typeId(), QMetaType::QString);
+    }
+
+    void malformed_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not xml") << QByteArray("{\"rtn\":0}");
+        QTest::newRow("unclosed") << QByteArray("<a><b></a>");
+        QTest::newRow("truncated") << QByteArray("<Pellivo><Command type=\"login_resp\" sta");
+        QTest::newRow("two roots") << QByteArray("<a/><b/>");
+        QTest::newRow("bare ampersand") << QByteArray("<a v=\"x&y\"/>");
+        QTest::newRow("unknown entity") << QByteArray("<a>&nope;</a>");
+        QTest::newRow("nested too deeply")
+            << QByteArray("<a>").repeated(XMLParser::kMaxDepth + 1) + QByteArray("</a>").repeated(XMLParser::kMaxDepth + 1);
+    }
+
+    void malformed()
+    {
+        QFETCH(QByteArray, xml);
+        QString error;
+        QVERIFY(!XMLParser::dictionaryForXMLData(xml, &error).has_value());
+        QVERIFY(!error.isEmpty());
+        // Without an error location it fails the same way.
+        QVERIFY(!XMLParser::dictionaryForXMLData(xml).has_value());
+    }
+
+    void parserObjectIsReusable()
+    {
+        QString error;
+        XMLParser parser(&error);
+        QVERIFY(!parser.objectWithData("<a><b></a>").has_value());
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(toJson(parser.objectWithData("<a>t</a>").value()), QByteArray("{\"a\":{\"text\":\"t\"}}"));
+    }
+
+    void deepButAllowedNesting()
+    {
+        const int depth = XMLParser::kMaxDepth;
+        const QByteArray xml = QByteArray("<a>").repeated(depth) + "x" + QByteArray("</a>").repeated(depth);
+        std::optional<QVariantMap> d = XMLParser::dictionaryForXMLData(xml);
+        QVERIFY(d.has_value());
+        QVariantMap m = *d;
+        for (int i = 0; i < depth; ++i)
+            m = m.value("a").toMap();
+        QCOMPARE(m.value("text").toString(), QStringLiteral("x"));
+    }
+
+    void envelopes_data()
+    {
+        QTest::addColumn<QByteArray>("envelope");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Pellivo version=\"1.0\" device=\"iOS\">";
+        QTest::newRow("login_req")
+            << XMLParser::loginRequestEnvelope("1001", "AABBCCDDEEFF000V", "iOS", "sess")
+            << head + "<Command type=\"login_req\"><Request userid=\"1001\" peerid=\"AABBCCDDEEFF000V\" computer_name=\"iOS\" login_key=\"sess\"/></Command></Pellivo>" + "\r\n";
+        QTest::newRow("login_req with nil values")
+            << XMLParser::loginRequestEnvelope(QString(), QString(), "iOS", QString())
+            << head + "<Command type=\"login_req\"><Request userid=\"\" peerid=\"\" computer_name=\"iOS\" login_key=\"\"/></Command></Pellivo>" + "\r\n";
+        QTest::newRow("logout_req")
+            << XMLParser::logoutRequestEnvelope("1001", "X9")
+            << head + "<Command type=\"logout_req\"><Request userid=\"1001\" sessionid=\"X9\"/></Command></Pellivo>" + "\r\n";
+        QTest::newRow("playvod_req")
+            << XMLParser::playVodRequestEnvelope("7", "8", "X9", 320, 240, "/t/a.mp4", "ts")
+            << head + "<Command type=\"playvod_req\"><Request userid=\"7\" ownerid=\"8\" sessionid=\"X9\" device_width=\"320\" device_height=\"240\"><node path=\"/t/a.mp4\" vod_format=\"ts\" vod_version=\"1\"/></Request></Command></Pellivo>" + "\r\n";
+        QTest::newRow("playmusic_req")
+            << XMLParser::playMusicRequestEnvelope("7", "X9", "/t/%1 \xE6\xad\x8C.mp3")
+            << head + "<Command type=\"playmusic_req\"><Request userid=\"7\" sessionid=\"X9\"><node path=\"/t/%1 " "\xE6\xad\x8C" ".mp3\"/></Request></Command></Pellivo>" + "\r\n";
+        QTest::newRow("escaped values")
+            << XMLParser::playMusicRequestEnvelope("7\"", "<s>", "/a&b\"c'.mp3")
+            << head + "<Command type=\"playmusic_req\"><Request userid=\"7&quot;\" sessionid=\"&lt;s&gt;\"><node path=\"/a&amp;b&quot;c'.mp3\"/></Request></Command></Pellivo>" + "\r\n";
+    }
+
+    void envelopes()
+    {
+        QFETCH(QByteArray, envelope);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(envelope, expected);
+        QVERIFY(envelope.endsWith("\r\n"));
+        QCOMPARE(envelope.count('\n'), 1);
+        QCOMPARE(envelope.count('\r'), 1);
+        QVERIFY(!envelope.contains("(null)"));
+        QVERIFY(XMLParser::dictionaryForXMLData(envelope).has_value());
+    }
+
+    void escapedValuesReadBack()
+    {
+        const QString path = QStringLiteral("/a&b\"<c>/&amp;.mp4");
+        const QByteArray env = XMLParser::playVodRequestEnvelope("1", "2", "s", 1, 2, path, "ts");
+        const QVariantMap d = XMLParser::dictionaryForXMLData(env).value();
+        const QVariantMap node = d.value("Pellivo").toMap().value("Command").toMap().value("Request").toMap().value("node").toMap();
+        QCOMPARE(node.value("path").toString(), path);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXMLParser)
+#include "tst_xmlparser.moc"

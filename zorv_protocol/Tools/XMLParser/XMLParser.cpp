@@ -1,0 +1,185 @@
+#include "XMLParser.h"
+
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString kTextKey = QStringLiteral("text");
+
+// Stores value under name: the first value as it is, a second one turns the entry into an array.
+void addEntry(QVariantMap &parent, const QString &name, const QVariant &value)
+{
+    auto it = parent.find(name);
+    if (it == parent.end()) {
+        parent.insert(name, value);
+        return;
+    }
+    if (it->typeId() == QMetaType::QVariantList) {
+        QVariantList list = it->toList();
+        it->clear();
+        list.append(value);
+        *it = list;
+    } else {
+        *it = QVariantList{*it, value};
+    }
+}
+
+bool isWhitespaceOnly(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+    }
+    return true;
+}
+
+QByteArray envelope(const QString &command, const QString &request)
+{
+    QString body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                  "<Pellivo version=\"1.0\" device=\"iOS\">"
+                                  "<Command type=\"%1\">").arg(command);
+    body += request;
+    body += QStringLiteral("</Command></Pellivo>\r\n");
+    return body.toUtf8();
+}
+
+QString esc(const QString &value) { return XMLParser::escapeAttribute(value); }
+
+} // namespace
+
+XMLParser::XMLParser(QString *errorPointer)
+    : errorPointer(errorPointer)
+{
+}
+
+std::optional<QVariantMap> XMLParser::objectWithData(const QByteArray &data)
+{
+    dictionaryStack.clear();
+    dictionaryStack.append(QVariantMap());
+    textInProgress.clear();
+
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (dictionaryStack.size() > kMaxDepth) {
+                reader.raiseError(QStringLiteral("Elements nested too deeply"));
+                break;
+            }
+            didStartElement(reader.qualifiedName().toString(), reader.attributes());
+            break;
+        case QXmlStreamReader::EndElement:
+            didEndElement(reader.qualifiedName().toString());
+            break;
+        case QXmlStreamReader::Characters:
+            foundCharacters(reader.text());
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        parseErrorOccurred(reader.errorString());
+        dictionaryStack.clear();
+        textInProgress.clear();
+        return std::nullopt;
+    }
+    QVariantMap root = dictionaryStack.value(0);
+    dictionaryStack.clear();
+    textInProgress.clear();
+    return root;
+}
+
+void XMLParser::didStartElement(const QString &, const QXmlStreamAttributes &attributes)
+{
+    QVariantMap element;
+    for (const QXmlStreamAttribute &a : attributes)
+        element.insert(a.qualifiedName().toString(), a.value().toString());
+    dictionaryStack.append(element);
+}
+
+void XMLParser::didEndElement(const QString &name)
+{
+    if (dictionaryStack.size() < 2)
+        return;
+    QVariantMap element = dictionaryStack.takeLast();
+    if (!textInProgress.isEmpty()) {
+        if (!isWhitespaceOnly(textInProgress))
+            element.insert(kTextKey, textInProgress);
+        textInProgress = QString();
+    }
+    // The element is complete: its siblings so far are already in the parent, in document order.
+    addEntry(dictionaryStack.last(), name, element);
+}
+
+void XMLParser::foundCharacters(QStringView text) { textInProgress.append(text); }
+
+void XMLParser::parseErrorOccurred(const QString &error)
+{
+    if (errorPointer)
+        *errorPointer = error;
+}
+
+std::optional<QVariantMap> XMLParser::dictionaryForXMLData(const QByteArray &data, QString *error)
+{
+    XMLParser parser(error);
+    return parser.objectWithData(data);
+}
+
+std::optional<QVariantMap> XMLParser::dictionaryForXMLString(const QString &string, QString *error)
+{
+    return dictionaryForXMLData(string.toUtf8(), error);
+}
+
+QString XMLParser::escapeAttribute(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+QByteArray XMLParser::loginRequestEnvelope(const QString &userId, const QString &peerId,
+                                           const QString &computerName, const QString &loginKey)
+{
+    return envelope(QStringLiteral("login_req"),
+                    QStringLiteral("<Request userid=\"%1\" peerid=\"%2\" computer_name=\"%3\" login_key=\"%4\"/>")
+                        .arg(esc(userId), esc(peerId), esc(computerName), esc(loginKey)));
+}
+
+QByteArray XMLParser::logoutRequestEnvelope(const QString &userId, const QString &sessionId)
+{
+    return envelope(QStringLiteral("logout_req"),
+                    QStringLiteral("<Request userid=\"%1\" sessionid=\"%2\"/>").arg(esc(userId), esc(sessionId)));
+}
+
+QByteArray XMLParser::playVodRequestEnvelope(const QString &userId, const QString &ownerId,
+                                             const QString &sessionId, qint32 deviceWidth,
+                                             qint32 deviceHeight, const QString &path,
+                                             const QString &vodFormat)
+{
+    QString request = QStringLiteral("<Request userid=\"%1\" ownerid=\"%2\" sessionid=\"%3\" ")
+                          .arg(esc(userId), esc(ownerId), esc(sessionId));
+    request += QStringLiteral("device_width=\"%1\" device_height=\"%2\">").arg(deviceWidth).arg(deviceHeight);
+    request += QStringLiteral("<node path=\"%1\" vod_format=\"%2\" vod_version=\"1\"/>").arg(esc(path), esc(vodFormat));
+    request += QStringLiteral("</Request>");
+    return envelope(QStringLiteral("playvod_req"), request);
+}
+
+QByteArray XMLParser::playMusicRequestEnvelope(const QString &userId, const QString &sessionId,
+                                               const QString &path)
+{
+    QString request = QStringLiteral("<Request userid=\"%1\" sessionid=\"%2\">").arg(esc(userId), esc(sessionId));
+    request += QStringLiteral("<node path=\"%1\"/>").arg(esc(path));
+    request += QStringLiteral("</Request>");
+    return envelope(QStringLiteral("playmusic_req"), request);
+}

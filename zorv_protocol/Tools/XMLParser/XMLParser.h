@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+class QXmlStreamAttributes;
+
+// Turns an XML answer into nested dictionaries, and writes the request envelopes of the XML interface.
+//
+// Every element becomes a dictionary of its attributes stored under its name in its parent's
+// dictionary; a name that occurs again under one parent turns the entry into an array in document
+// order (attributes and child elements share one key space, the attribute first). Character data
+// gathered since the last element end is stored under "text" of the element that ends next; runs
+// of whitespace alone (the indentation of a formatted answer) are not kept. The root element is
+// the one entry of the result.
+class XMLParser
+{
+public:
+    // A parser that stores the reason of a failed parse at errorPointer (may be null).
+    explicit XMLParser(QString *errorPointer = nullptr);
+
+    // One parse: the root dictionary, or nothing when the document is not well-formed.
+    std::optional<QVariantMap> objectWithData(const QByteArray &data);
+
+    static std::optional<QVariantMap> dictionaryForXMLData(const QByteArray &data, QString *error = nullptr);
+    static std::optional<QVariantMap> dictionaryForXMLString(const QString &string, QString *error = nullptr);
+
+    // Request envelopes (UTF-8, ending in CR LF). A null value is written as "".
+    static QByteArray loginRequestEnvelope(const QString &userId, const QString &peerId,
+                                           const QString &computerName, const QString &loginKey);
+    static QByteArray logoutRequestEnvelope(const QString &userId, const QString &sessionId);
+    static QByteArray playVodRequestEnvelope(const QString &userId, const QString &ownerId,
+                                             const QString &sessionId, qint32 deviceWidth,
+                                             qint32 deviceHeight, const QString &path,
+                                             const QString &vodFormat);
+    static QByteArray playMusicRequestEnvelope(const QString &userId, const QString &sessionId,
+                                               const QString &path);
+
+    // "&", "<", ">" and the double quote as character references.
+    static QString escapeAttribute(const QString &value);
+
+    // Elements nested deeper than this make the document count as not well-formed.
+    static constexpr int kMaxDepth = 256;
+
+private:
+    void didStartElement(const QString &name, const QXmlStreamAttributes &attributes);
+    void didEndElement(const QString &name);
+    void foundCharacters(QStringView text);
+    void parseErrorOccurred(const QString &error);
+
+    QList<QVariantMap> dictionaryStack;
+    QString textInProgress;
+    QString *errorPointer;
+};
