@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
@@ -102,6 +103,46 @@ public:
     // ---- File requests and likes ----
 
     // ---- Topic, folder, following and invitation requests ----
+    // An owner or user id passed as null stands for the signed-in user where the request says so.
+    qint32 getFolderProp(const QString &nodeId, const QString &nodeUser, void *userData, FolderListener *observer);
+    qint32 getFolderList(const QString &userId, void *userData, FolderListener *observer);
+    // -1 when either list is null, the owners are empty, or the lengths differ.
+    qint32 getFolders(const std::optional<QStringList> &userIds, const std::optional<QStringList> &nodeIds,
+                      void *userData, FolderListener *observer);
+    // The caller's tags travel as "category"; a status of -1 sends no status, question or answer.
+    qint32 mkFolder(const QString &path, const QString &tags, const QString &desc, qint32 status,
+                    const QString &question, const QString &answer, void *userData, FolderListener *observer);
+    qint32 editFolder(const QString &nodeId, const QString &name, const QString &newName, const QString &tags,
+                      const QString &desc, qint32 status, const QString &question, const QString &answer,
+                      void *userData, FolderListener *observer);
+    // -1 for another user's topic.
+    qint32 deleteFolder(const QString &userId, const QString &folderNodeId, const QString &folderPath,
+                        const QString &folderName, void *userData, FolderListener *observer);
+    qint32 getFolderCategoryList(void *userData, FolderListener *observer);
+    qint32 changeCollStatus(const QString &userId, const QString &nodeId, const QString &collaborator, qint32 status,
+                            void *userData, FolderListener *observer);
+    // Nothing is delivered.
+    qint32 changeFolderStatus(const QString &userId, const QString &nodeId, qint32 status, void *userData,
+                              FolderListener *observer);
+    qint32 getUserFollowingList(const QString &userId, qint32 pageNo, void *userData, FollowListener *observer);
+    qint32 getUserFollowingCount(const QString &userId, void *userData, FollowListener *observer);
+    qint32 getFolderFollAndCollList(const QString &nodeId, void *userData, FollowListener *observer);
+    qint32 getFolderFollList(const QString &nodeId, const QString &nodeUserId, qint32 pageNo, void *userData,
+                             FollowListener *observer);
+    qint32 getMyStatus(const QString &userId, const QString &nodeId, void *userData, FollowListener *observer);
+    qint32 newFolderFollower(const QString &userId, const QString &nodeId, void *userData, FollowListener *observer);
+    qint32 batchFollowFolder(const std::optional<QList<std::shared_ptr<Folder>>> &folders, void *userData,
+                             FollowListener *observer);
+    qint32 removeFolderFoller(const QString &userId, const QString &nodeId, void *userData, FollowListener *observer);
+    // -1 without addresses.
+    qint32 inviteByEmail(const std::optional<QStringList> &mails, qint32 status, const QString &nodeUserId,
+                         const QString &nodeId, const QString &nodeName, void *userData, InviteListener *observer);
+    qint32 acceptInvite(const QString &code, void *userData, InviteListener *observer);
+    qint32 cancelInvite(const QString &invitee, const QString &nodeId, void *userData, InviteListener *observer);
+    // -1 without addresses.
+    qint32 shareByEmail(const std::optional<QStringList> &mails, const QString &nodeName, const QString &nodeUserId,
+                        const QString &nodeId, qint32 shareType, const QString &content, void *userData,
+                        SharedListener *observer);
 
     // ---- User, social and feed requests ----
     qint32 checkIP(void *userData, UserListener *observer);
