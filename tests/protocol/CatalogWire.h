@@ -123,7 +123,7 @@ struct WireCase {
     std::function<qint32(FeedZorv *, void *, CatalogSpy *)> issue;
     QString method;   // "GET" or "POST"
     QString path;     // as the stand-in sees it
-    QueryItems query; // the whole decoded query, fixed parts included
+    std::optional<QueryItems> query; // the whole decoded query, fixed parts included; nullopt: checked by `check`
     StandInReply reply;
     QString callback; // empty: nothing is delivered
     qint32 code = 0;
@@ -143,7 +143,8 @@ inline void runWireCase(ServiceFixture &fx, FeedZorv *fz, const WireCase &c)
     const RecordedRequest req = fx.server.lastRequest();
     QCOMPARE(req.method, c.method);
     QCOMPARE(req.path, c.path);
-    QCOMPARE(req.query, c.query);
+    if (c.query)
+        QCOMPARE(req.query, *c.query);
     if (c.callback.isEmpty()) {
         // Nothing may arrive: a second request on the same stand-in is answered after the first.
         fx.server.route(QStringLiteral("/userInfo/checkIp"),

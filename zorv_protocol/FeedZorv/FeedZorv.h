@@ -150,6 +150,19 @@ public:
     // ---- Curated content, search, onboarding and feedback requests ----
 
     // ---- Registration requests ----
+    // Account types: 1 e-mail address, 2 mobile number. Each callback is sent only when implemented.
+    // -1 for a null account or another type.
+    qint32 queryIsAvailableAccount(const QString &account, qint32 type, void *userData, RegisterListener *observer);
+    // -1 for a null password.
+    qint32 queryIsAvailablePassword(const QString &password, void *userData, RegisterListener *observer);
+    // -1 for a null number.
+    qint32 sendVerifyCodeToMoblie(const QString &mobile, void *userData, RegisterListener *observer);
+    // A form POST with every value percent-encoded, the image-code key as cookie "VERIFY_KEY" when set.
+    // -1 for a null account or password, or another type.
+    qint32 registerAccount(const QString &account, const QString &password, const QString &nickname, qint32 type,
+                           const QString &verifyCode, void *userData, RegisterListener *observer);
+    // The image answer keeps its key in verifyKey(); an answer that sets no cookie delivers nothing.
+    qint32 getImageVerification(void *userData, RegisterListener *observer);
 
     // ---- Preview and media requests ----
 
