@@ -165,6 +165,19 @@ public:
     qint32 getImageVerification(void *userData, RegisterListener *observer);
 
     // ---- Preview and media requests ----
+    // The streaming address of a video or an audio file over the XML interface; the code delivered is
+    // the answer's status, -1 without one.
+    qint32 getVideoVodPlayURLForPath(const QString &path, const QString &pathUserId, const QString &ownerId,
+                                     qint32 videoWidth, qint32 videoHeight, const QString &videoType, void *userData,
+                                     FileListener *observer);
+    qint32 getAudioVodPlayURLForPath(const QString &path, const QString &pathUserId, void *userData,
+                                     FileListener *observer);
+    qint32 getAudioDetail(const QString &userId, const QString &nodeId, void *userData, FileListener *observer);
+    // A document's converted pages and an archive's entries: one request, read two ways.
+    qint32 getDocPreviewInfoForFolderUser(const QString &userId, const QString &fileNodeId, void *userData,
+                                          PreviewListener *observer);
+    qint32 getCompressFilePreviewInfo(const QString &userId, const QString &fileNodeId, void *userData,
+                                      PreviewListener *observer);
 
     // ---- Statistics reports ----
 
