@@ -148,6 +148,26 @@ public:
     qint32 checkIP(void *userData, UserListener *observer);
 
     // ---- Curated content, search, onboarding and feedback requests ----
+    // Codes put into static file paths travel as one percent-encoded path segment; a null one gives -1.
+    qint32 getAllLikeMenuList(void *userData, WaterfallListener *observer);
+    qint32 getAllLikeWaterfall(qint32 pageNo, void *userData, WaterfallListener *observer);
+    qint32 getAllLikeWaterfallWithMenu(const QString &code, qint32 pageNo, void *userData, WaterfallListener *observer);
+    qint32 getFolderListWithMenu(const QString &code, qint32 pageNo, void *userData, BestListener *observer);
+    // Twenty topics a page, unsorted.
+    qint32 getFolderListWithKeyword(const QString &key, qint32 pageNo, void *userData, BestListener *observer);
+    qint32 getNewbieMenuList(void *userData, newbieTaskListener *observer);
+    // The page number is not sent.
+    qint32 getNewbieFolderListWithMenu(const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories,
+                                       qint32 pageNo, void *userData, newbieTaskListener *observer);
+    qint32 newbieTaskQuery(const std::optional<QStringList> &taskTypes, void *userData, newbieTaskListener *observer);
+    // "info": the category codes ("," between, ":" after the last), then the folders' node references.
+    qint32 newbieTaskComplete(const QString &taskType,
+                              const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories,
+                              const std::optional<QList<std::shared_ptr<Folder>>> &folders, void *userData,
+                              newbieTaskListener *observer);
+    // The texts are cut to 256, 512 and 30 characters, never inside a character; null ones are sent empty.
+    qint32 feedBackSuggestion(const QString &suggestion, const QString &content, const QString &mailboxOrPhoneNumber,
+                              void *userData, FeedBackListener *observer);
 
     // ---- Registration requests ----
     // Account types: 1 e-mail address, 2 mobile number. Each callback is sent only when implemented.

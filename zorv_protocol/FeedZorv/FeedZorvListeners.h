@@ -38,6 +38,7 @@ struct MessageList;
 struct MkFolderRet;
 struct MyStatus;
 struct NewFeedList;
+struct NewbieTaskCategoryMenu;
 struct NewbieTaskComplete;
 struct NewbieTaskMenu;
 struct NewbieTaskQuery;
