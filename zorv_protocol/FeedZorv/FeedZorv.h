@@ -150,6 +150,46 @@ public:
     qint32 queryUploadProgress(const QString &transactionId, void *userData, FileListener *observer);
 
     // ---- Topic, folder, following and invitation requests ----
+    // An owner or user id passed as null stands for the signed-in user where the request says so.
+    qint32 getFolderProp(const QString &nodeId, const QString &nodeUser, void *userData, FolderListener *observer);
+    qint32 getFolderList(const QString &userId, void *userData, FolderListener *observer);
+    // -1 when either list is null, the owners are empty, or the lengths differ.
+    qint32 getFolders(const std::optional<QStringList> &userIds, const std::optional<QStringList> &nodeIds,
+                      void *userData, FolderListener *observer);
+    // The caller's tags travel as "category"; a status of -1 sends no status, question or answer.
+    qint32 mkFolder(const QString &path, const QString &tags, const QString &desc, qint32 status,
+                    const QString &question, const QString &answer, void *userData, FolderListener *observer);
+    qint32 editFolder(const QString &nodeId, const QString &name, const QString &newName, const QString &tags,
+                      const QString &desc, qint32 status, const QString &question, const QString &answer,
+                      void *userData, FolderListener *observer);
+    // -1 for another user's topic.
+    qint32 deleteFolder(const QString &userId, const QString &folderNodeId, const QString &folderPath,
+                        const QString &folderName, void *userData, FolderListener *observer);
+    qint32 getFolderCategoryList(void *userData, FolderListener *observer);
+    qint32 changeCollStatus(const QString &userId, const QString &nodeId, const QString &collaborator, qint32 status,
+                            void *userData, FolderListener *observer);
+    // Nothing is delivered.
+    qint32 changeFolderStatus(const QString &userId, const QString &nodeId, qint32 status, void *userData,
+                              FolderListener *observer);
+    qint32 getUserFollowingList(const QString &userId, qint32 pageNo, void *userData, FollowListener *observer);
+    qint32 getUserFollowingCount(const QString &userId, void *userData, FollowListener *observer);
+    qint32 getFolderFollAndCollList(const QString &nodeId, void *userData, FollowListener *observer);
+    qint32 getFolderFollList(const QString &nodeId, const QString &nodeUserId, qint32 pageNo, void *userData,
+                             FollowListener *observer);
+    qint32 getMyStatus(const QString &userId, const QString &nodeId, void *userData, FollowListener *observer);
+    qint32 newFolderFollower(const QString &userId, const QString &nodeId, void *userData, FollowListener *observer);
+    qint32 batchFollowFolder(const std::optional<QList<std::shared_ptr<Folder>>> &folders, void *userData,
+                             FollowListener *observer);
+    qint32 removeFolderFoller(const QString &userId, const QString &nodeId, void *userData, FollowListener *observer);
+    // -1 without addresses.
+    qint32 inviteByEmail(const std::optional<QStringList> &mails, qint32 status, const QString &nodeUserId,
+                         const QString &nodeId, const QString &nodeName, void *userData, InviteListener *observer);
+    qint32 acceptInvite(const QString &code, void *userData, InviteListener *observer);
+    qint32 cancelInvite(const QString &invitee, const QString &nodeId, void *userData, InviteListener *observer);
+    // -1 without addresses.
+    qint32 shareByEmail(const std::optional<QStringList> &mails, const QString &nodeName, const QString &nodeUserId,
+                        const QString &nodeId, qint32 shareType, const QString &content, void *userData,
+                        SharedListener *observer);
 
     // ---- User, social and feed requests ----
     // The fixed page size of the fans list and of the topic-tile pages.
@@ -202,10 +242,56 @@ public:
                                 WaterfallListener *observer);
 
     // ---- Curated content, search, onboarding and feedback requests ----
+    // Codes put into static file paths travel as one percent-encoded path segment; a null one gives -1.
+    qint32 getAllLikeMenuList(void *userData, WaterfallListener *observer);
+    qint32 getAllLikeWaterfall(qint32 pageNo, void *userData, WaterfallListener *observer);
+    qint32 getAllLikeWaterfallWithMenu(const QString &code, qint32 pageNo, void *userData, WaterfallListener *observer);
+    qint32 getFolderListWithMenu(const QString &code, qint32 pageNo, void *userData, BestListener *observer);
+    // Twenty topics a page, unsorted.
+    qint32 getFolderListWithKeyword(const QString &key, qint32 pageNo, void *userData, BestListener *observer);
+    qint32 getNewbieMenuList(void *userData, newbieTaskListener *observer);
+    // The page number is not sent.
+    qint32 getNewbieFolderListWithMenu(const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories,
+                                       qint32 pageNo, void *userData, newbieTaskListener *observer);
+    qint32 newbieTaskQuery(const std::optional<QStringList> &taskTypes, void *userData, newbieTaskListener *observer);
+    // "info": the category codes ("," between, ":" after the last), then the folders' node references.
+    qint32 newbieTaskComplete(const QString &taskType,
+                              const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories,
+                              const std::optional<QList<std::shared_ptr<Folder>>> &folders, void *userData,
+                              newbieTaskListener *observer);
+    // The texts are cut to 256, 512 and 30 characters, never inside a character; null ones are sent empty.
+    qint32 feedBackSuggestion(const QString &suggestion, const QString &content, const QString &mailboxOrPhoneNumber,
+                              void *userData, FeedBackListener *observer);
 
     // ---- Registration requests ----
+    // Account types: 1 e-mail address, 2 mobile number. Each callback is sent only when implemented.
+    // -1 for a null account or another type.
+    qint32 queryIsAvailableAccount(const QString &account, qint32 type, void *userData, RegisterListener *observer);
+    // -1 for a null password.
+    qint32 queryIsAvailablePassword(const QString &password, void *userData, RegisterListener *observer);
+    // -1 for a null number.
+    qint32 sendVerifyCodeToMoblie(const QString &mobile, void *userData, RegisterListener *observer);
+    // A form POST with every value percent-encoded, the image-code key as cookie "VERIFY_KEY" when set.
+    // -1 for a null account or password, or another type.
+    qint32 registerAccount(const QString &account, const QString &password, const QString &nickname, qint32 type,
+                           const QString &verifyCode, void *userData, RegisterListener *observer);
+    // The image answer keeps its key in verifyKey(); an answer that sets no cookie delivers nothing.
+    qint32 getImageVerification(void *userData, RegisterListener *observer);
 
     // ---- Preview and media requests ----
+    // The streaming address of a video or an audio file over the XML interface; the code delivered is
+    // the answer's status, -1 without one.
+    qint32 getVideoVodPlayURLForPath(const QString &path, const QString &pathUserId, const QString &ownerId,
+                                     qint32 videoWidth, qint32 videoHeight, const QString &videoType, void *userData,
+                                     FileListener *observer);
+    qint32 getAudioVodPlayURLForPath(const QString &path, const QString &pathUserId, void *userData,
+                                     FileListener *observer);
+    qint32 getAudioDetail(const QString &userId, const QString &nodeId, void *userData, FileListener *observer);
+    // A document's converted pages and an archive's entries: one request, read two ways.
+    qint32 getDocPreviewInfoForFolderUser(const QString &userId, const QString &fileNodeId, void *userData,
+                                          PreviewListener *observer);
+    qint32 getCompressFilePreviewInfo(const QString &userId, const QString &fileNodeId, void *userData,
+                                      PreviewListener *observer);
 
     // ---- Statistics reports ----
     // Fire-and-forget GETs to the statistics endpoints: no observer, no context, the answer is dropped.

@@ -1,8 +1,217 @@
 #include "FeedZorv.h"
 
+#include "AllLikeMenu.h"
+#include "AnswerValue.h"
+#include "Folder.h"
+#include "NewbieTaskCategoryMenu.h"
+#include "NewbieTaskComplete.h"
+#include "NewbieTaskMenu.h"
+#include "NewbieTaskQuery.h"
+#include "SzFolderList.h"
+#include "Util.h"
+#include "WfFileList.h"
+#include "ZorvFormat.h"
+#include "ZorvSettings.h"
+
+namespace {
+
+enum CuratedTask : qint32 {
+    kGetAllLikeMenuList = 50,
+    kGetAllLikeWaterfallWithMenu = 51,
+    kGetAllLikeWaterfall = 88,
+    kGetFolderListWithMenu = 93,
+    kGetFolderListWithKeyword = 95,
+    kFeedBackSuggestion = 98,
+    kNewbieTaskQuery = 99,
+    kGetNewbieMenuList = 100,
+    kGetNewbieFolderListWithMenu = 101,
+    kNewbieTaskComplete = 102,
+};
+
+const QString kClientType = QStringLiteral("ipad");
+const QString kClientVersion = QStringLiteral("1.7.1.6");
+constexpr qsizetype kSuggestionLimit = 256;
+constexpr qsizetype kContentLimit = 512;
+constexpr qsizetype kContactLimit = 30;
+
+// A static client file under the client type's folder: base + "/ipad" + the formatted rest.
+QString staticFile(const QString &restFormat, std::initializer_list<QVariant> args)
+{
+    return zformat(QStringLiteral("%@/%@"), {ZorvSettings::staticBase(), kClientType}) + zformat(restFormat, args);
+}
+
+// One path segment made of a service or caller value.
+QString segment(const QString &value)
+{
+    return Util::stringByURLEncoding(value);
+}
+
+QString joined(const QStringList &items)
+{
+    return items.isEmpty() ? QStringLiteral("") : items.join(QLatin1Char(','));
+}
+
+QStringList categoryCodes(const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories)
+{
+    QStringList codes;
+    if (categories)
+        for (const auto &c : *categories)
+            codes << (c ? zformat(QStringLiteral("%@"), {c->mCode}) : QStringLiteral(""));
+    return codes;
+}
+
+// The first `limit` UTF-16 units, one fewer when the cut would split a surrogate pair; "" for null.
+QString cutText(const QString &text, qsizetype limit)
+{
+    if (text.isNull())
+        return QStringLiteral("");
+    if (text.size() <= limit)
+        return text;
+    qsizetype n = limit;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+} // namespace
+
+qint32 FeedZorv::getAllLikeMenuList(void *userData, WaterfallListener *observer)
+{
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetAllLikeMenuList,
+                    staticFile(QStringLiteral("/best/popular/menu.js?onlyjson=1"), {}));
+}
+
+qint32 FeedZorv::getAllLikeWaterfall(qint32 pageNo, void *userData, WaterfallListener *observer)
+{
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetAllLikeWaterfall,
+                    staticFile(QStringLiteral("/best/popular/%d.js?onlyjson=1"), {pageNo}));
+}
+
+qint32 FeedZorv::getAllLikeWaterfallWithMenu(const QString &code, qint32 pageNo, void *userData,
+                                             WaterfallListener *observer)
+{
+    if (code.isNull())
+        return -1;
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetAllLikeWaterfallWithMenu,
+                    staticFile(QStringLiteral("/best/popular/%@/%d.js?onlyjson=1"), {segment(code), pageNo}));
+}
+
+qint32 FeedZorv::getFolderListWithMenu(const QString &code, qint32 pageNo, void *userData, BestListener *observer)
+{
+    if (code.isNull())
+        return -1;
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetFolderListWithMenu,
+                    staticFile(QStringLiteral("/best/category/%@/%d.js?onlyjson=1"), {segment(code), pageNo}));
+}
+
+qint32 FeedZorv::getFolderListWithKeyword(const QString &key, qint32 pageNo, void *userData, BestListener *observer)
+{
+    return issueGet(QStringLiteral("%@/s?onlyjson=1"),
+                    {{QStringLiteral("key"), key},
+                     {QStringLiteral("pageNo"), zformat(QStringLiteral("%d"), {pageNo})},
+                     {QStringLiteral("pagesize"), QStringLiteral("20")},
+                     {QStringLiteral("sort"), QStringLiteral("0")},
+                     {QStringLiteral("type"), kClientType},
+                     {QStringLiteral("protocal="), QStringLiteral("")}},
+                    userData, observer, kGetFolderListWithKeyword, ZorvSettings::searchBase());
+}
+
+qint32 FeedZorv::getNewbieMenuList(void *userData, newbieTaskListener *observer)
+{
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetNewbieMenuList,
+                    staticFile(QStringLiteral("/best/noviceGuide.js?onlyjson=1"), {}));
+}
+
+qint32 FeedZorv::getNewbieFolderListWithMenu(
+    const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories, qint32, void *userData,
+    newbieTaskListener *observer)
+{
+    return issueGet(QStringLiteral("%@/styleZorv/getIntroduceFolderStyleZorvs?onlyjson=1"),
+                    {{QStringLiteral("code"), joined(categoryCodes(categories))}}, userData, observer,
+                    kGetNewbieFolderListWithMenu);
+}
+
+qint32 FeedZorv::newbieTaskQuery(const std::optional<QStringList> &taskTypes, void *userData,
+                                 newbieTaskListener *observer)
+{
+    return issueGet(QStringLiteral("%@/newbieTask/query?onlyjson=1"),
+                    {{QStringLiteral("taskType"), joined(taskTypes.value_or(QStringList()))}}, userData, observer,
+                    kNewbieTaskQuery);
+}
+
+qint32 FeedZorv::newbieTaskComplete(const QString &taskType,
+                                    const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories,
+                                    const std::optional<QList<std::shared_ptr<Folder>>> &folders, void *userData,
+                                    newbieTaskListener *observer)
+{
+    QString info = QStringLiteral("");
+    const QStringList codes = categoryCodes(categories);
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        info += codes.at(i) + (i + 1 == codes.size() ? QLatin1Char(':') : QLatin1Char(','));
+    QStringList refs;
+    if (folders)
+        for (const auto &f : *folders)
+            refs << (f ? zformat(QStringLiteral("%@:%@"), {f->mUserId, f->mNodeId}) : QStringLiteral(":"));
+    info += refs.join(QLatin1Char(','));
+    return issueGet(QStringLiteral("%@/newbieTask/complete?onlyjson=1"),
+                    {{QStringLiteral("taskType"), taskType}, {QStringLiteral("info"), info}}, userData, observer,
+                    kNewbieTaskComplete);
+}
+
+qint32 FeedZorv::feedBackSuggestion(const QString &suggestion, const QString &content,
+                                    const QString &mailboxOrPhoneNumber, void *userData, FeedBackListener *observer)
+{
+    return issueGet(QStringLiteral("%@/feedback/add?onlyjson=1"),
+                    {{QStringLiteral("subject"), zformat(QStringLiteral("wpdc_%@"), {kClientType})},
+                     {QStringLiteral("f1"), kClientVersion},
+                     {QStringLiteral("t1"), cutText(suggestion, kSuggestionLimit)},
+                     {QStringLiteral("t2"), cutText(content, kContentLimit)},
+                     {QStringLiteral("f3"), cutText(mailboxOrPhoneNumber, kContactLimit)}},
+                    userData, observer, kFeedBackSuggestion);
+}
+
 bool FeedZorv::handleCuratedAnswer(const FeedZorvAnswer &a)
 {
+    const QVariantMap answer = a.answer();
     switch (a.taskId) {
+    case kGetAllLikeMenuList:
+        if (auto *o = a.observerAs<WaterfallListener>())
+            o->getAllLikeMenuListRet(a.code, AllLikeMenu::createAllLikeMenuFromDictionary(answer), a.cData);
+        return true;
+    case kGetAllLikeWaterfallWithMenu:
+        if (auto *o = a.observerAs<WaterfallListener>())
+            o->getAllLikeWaterfallWithMenuRet(WfFileList::createWfFileListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kGetAllLikeWaterfall:
+        if (auto *o = a.observerAs<WaterfallListener>())
+            o->getAllLikeWaterfallRet(WfFileList::createWfFileListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kGetFolderListWithMenu:
+    case kGetFolderListWithKeyword:
+        if (auto *o = a.observerAs<BestListener>())
+            o->getBestFolderListRet(SzFolderList::createFolderListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kFeedBackSuggestion:
+        if (auto *o = a.observerAs<FeedBackListener>())
+            o->feedBackSuggestionRet(a.code, a.cData);
+        return true;
+    case kNewbieTaskQuery:
+        if (auto *o = a.observerAs<newbieTaskListener>())
+            o->newbieTaskQueryRet(a.code, NewbieTaskQuery::createNewbieTaskQueryFromDictionary(answer), a.cData);
+        return true;
+    case kGetNewbieMenuList:
+        if (auto *o = a.observerAs<newbieTaskListener>())
+            o->getNewbieMenuListRet(NewbieTaskMenu::createNewbieTaskMenuFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kGetNewbieFolderListWithMenu:
+        if (auto *o = a.observerAs<newbieTaskListener>())
+            o->getNewbieFolderListWithMenuRet(SzFolderList::createFolderListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kNewbieTaskComplete:
+        if (auto *o = a.observerAs<newbieTaskListener>())
+            o->newbieTaskCompleteRet(a.code, NewbieTaskComplete::createNewbieTaskCompleteFromDictionary(answer),
+                                     a.cData);
+        return true;
     default:
         return false;
     }

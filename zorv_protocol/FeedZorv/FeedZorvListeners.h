@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 // Records handed to the observers (each declared in its own header).
 struct AllLikeMenu;
@@ -37,6 +38,7 @@ struct MessageList;
 struct MkFolderRet;
 struct MyStatus;
 struct NewFeedList;
+struct NewbieTaskCategoryMenu;
 struct NewbieTaskComplete;
 struct NewbieTaskMenu;
 struct NewbieTaskQuery;
@@ -83,7 +85,9 @@ class PreviewListener : public virtual ZorvObserver
 {
 public:
     virtual void getDocPreviewInfoRet(const std::shared_ptr<DocPreviewInfo> &info, qint32 retCode, void *userData) {}
-    virtual void getCompressFilePreviewInfoRet(const std::shared_ptr<CompressFile> &list, qint32 retCode, void *userData) {}
+    // The archive's entries; nothing when the answer gives no listing.
+    virtual void getCompressFilePreviewInfoRet(const std::optional<QList<std::shared_ptr<CompressFile>>> &list, qint32 retCode,
+                                               void *userData) {}
 };
 
 class MessageListListener : public virtual ZorvObserver

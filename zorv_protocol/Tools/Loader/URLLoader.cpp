@@ -58,6 +58,14 @@ QString URLLoader::addArgsToURL(const QString &url, const LoaderArgs &args)
     return out;
 }
 
+bool URLLoader::isCookieValue(const QString &value)
+{
+    for (uchar c : value.toUtf8())
+        if (!isCookieOctet(c))
+            return false;
+    return true;
+}
+
 QByteArray URLLoader::cookieHeader(const LoaderCookies &cookies)
 {
     QByteArray header;

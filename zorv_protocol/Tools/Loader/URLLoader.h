@@ -55,6 +55,8 @@ public:
     // The "Cookie" header value, names and values as given; cookies whose name or value is not made of
     // cookie-octets are left out.
     static QByteArray cookieHeader(const LoaderCookies &cookies);
+    // True when every byte of the value is a cookie-octet (the empty value included).
+    static bool isCookieValue(const QString &value);
     // The caller's cookies with the default set of the kind over them (session cookies only for trusted hosts).
     static LoaderCookies cookiesForRequest(const QString &url, const LoaderCookies &cookies, Kind kind);
 

@@ -1,0 +1,232 @@
+#include "CatalogWire.h"
+
+#include "Register.h"
+#include "Util.h"
+#include "ZorvTimeScale.h"
+
+namespace {
+
+using Cases = std::vector<std::pair<const char *, WireCase>>;
+
+const QString kReg = QStringLiteral("/account/register");
+const QString kImg = QStringLiteral("/account/imagecode");
+
+QString md5twice(const QString &s) { return Util::md5(Util::md5(s)); }
+
+StandInReply image(const QList<QByteArray> &setCookies)
+{
+    StandInReply r = StandInReply::raw(QByteArray("\x89PNG\r\n\x1a\nIMAGE", 13), "image/png");
+    for (const QByteArray &c : setCookies)
+        r.headers.append({"Set-Cookie", c});
+    return r;
+}
+
+const Cases &cases()
+{
+    static const Cases all = {
+        {"queryIsAvailableAccount e-mail",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailableAccount("a+b@x.com", 1, u, s); },
+          "GET", kReg, q({{"m", "checkBind"}, {"type", "1"}, {"account", "a+b@x.com"}}),
+          StandInReply::json({{"rtn", 0}}), "queryIsAvailableAccountRet", 0,
+          [](const CatalogCall &, const RecordedRequest &r) {
+              QCOMPARE(r.rawQuery.contains(QLatin1String("account=a%2Bb%40x.com")), true);
+          }}},
+        {"queryIsAvailableAccount mobile taken",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailableAccount("13800000000", 2, u, s); },
+          "GET", kReg, q({{"m", "checkBind"}, {"type", "2"}, {"account", "13800000000"}}),
+          StandInReply::json({{"result", 2}}), "queryIsAvailableAccountRet", 2, {}}},
+        {"queryIsAvailablePassword",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailablePassword("s3cret!", u, s); },
+          "GET", kReg, q({{"m", "checkPassword"}, {"psw", md5twice("s3cret!")}}),
+          StandInReply::json({{"rtn", 0}}), "queryIsAvailablePasswordRet", 0, {}}},
+        {"sendVerifyCodeToMoblie",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->sendVerifyCodeToMoblie("13800000000", u, s); },
+          "GET", kReg, q({{"m", "sendSms"}, {"to", "13800000000"}, {"f", "1001"}}),
+          StandInReply::json({{"rtn", 0}}), "sendVerifyCodeToMoblieRet", 0, {}}},
+        {"registerAccount e-mail body",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+              fz->setVerifyKey("k9");
+              return fz->registerAccount("a+b@x.com", "Aab123", "Tom & Jerry", 1, "X7Y2", u, s);
+          },
+          "POST", kReg, QueryItems(), StandInReply::json({{"rtn", 0}, {"usernewno", "50001"}}),
+          "registerAccountRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &r) {
+              QCOMPARE(c.value.toString(), QStringLiteral("50001"));
+              QCOMPARE(QString::fromUtf8(r.body),
+                       "m=new&type=1&account=a%2Bb%40x.com&psw=" + md5twice("Aab123")
+                           + "&nickname=Tom%20%26%20Jerry&verifycode=X7Y2&f=1001&psw2=47&verifytype=MEA");
+              QCOMPARE(r.cookies.value("VERIFY_KEY"), QStringLiteral("k9"));
+              QVERIFY(r.header("Content-Type").startsWith("application/x-www-form-urlencoded"));
+              QVERIFY(r.rawQuery.isEmpty());
+          }}},
+        {"registerAccount mobile body, no key",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+              fz->setVerifyKey(QString());
+              return fz->registerAccount("13800000000", "abc", "\xe5\xb0\x8f\xe6\x98\x8e", 2, "123456", u, s);
+          },
+          "POST", kReg, QueryItems(), StandInReply::json({{"rtn", 6}}), "registerAccountRet", 6,
+          [](const CatalogCall &c, const RecordedRequest &r) {
+              QVERIFY(c.value.toString().isNull());
+              QCOMPARE(QString::fromUtf8(r.body),
+                       "m=new&type=2&account=13800000000&psw=" + md5twice("abc")
+                           + "&nickname=%E5%B0%8F%E6%98%8E&verifycode=123456&f=1001&psw2=15");
+              QVERIFY(!r.cookies.contains("VERIFY_KEY"));
+          }}},
+        {"getImageVerification, other cookie first",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
+          "GET", kImg, std::nullopt, image({"JSESSIONID=x1; Path=/, VERIFY_KEY=k42; Path=/; HttpOnly"}),
+          "getImageVerificationRet", -1,
+          [](const CatalogCall &c, const RecordedRequest &r) {
+              QCOMPARE(c.value.toByteArray(), QByteArray("\x89PNG\r\n\x1a\nIMAGE", 13));
+              QCOMPARE(FeedZorv::instance()->verifyKey(), QStringLiteral("k42"));
+              // cachetime is the MD5 of the current time.
+              QCOMPARE(QStringList(r.query.keys()), (QStringList{"cachetime", "t"}));
+              QCOMPARE(r.query.value("t"), QStringLiteral("MEA"));
+              QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(r.query.value("cachetime")).hasMatch());
+          }}},
+        {"getImageVerification, two cookie fields",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
+          "GET", kImg, std::nullopt, image({"JSESSIONID=x1; Path=/", "VERIFY_KEY=k43;Path=/"}),
+          "getImageVerificationRet", -1,
+          [](const CatalogCall &, const RecordedRequest &) {
+              QCOMPARE(FeedZorv::instance()->verifyKey(), QStringLiteral("k43"));
+          }}},
+        {"getImageVerification, key not made of cookie-octets",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+              fz->setVerifyKey("old");
+              return fz->getImageVerification(u, s);
+          },
+          "GET", kImg, std::nullopt, image({"VERIFY_KEY=a\"b\\c; Path=/"}), "getImageVerificationRet", -1,
+          [](const CatalogCall &, const RecordedRequest &) { QVERIFY(FeedZorv::instance()->verifyKey().isNull()); }}},
+        {"getImageVerification without cookie delivers nothing",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
+          "GET", kImg, std::nullopt, image({}), QString(), 0, {}}},
+    };
+    return all;
+}
+
+} // namespace
+
+class TestRegistration : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ServiceFixture> fx;
+    FeedZorv *fz = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        ZorvTimeScale::setFactor(0.01);
+        fx = std::make_unique<ServiceFixture>();
+        fz = FeedZorv::instance();
+    }
+
+    void wire_data() { addWireRows(cases()); }
+    void wire()
+    {
+        QFETCH(int, row);
+        const WireCase &c = cases().at(size_t(row)).second;
+        runWireCase(*fx, fz, c);
+    }
+
+    void imageCodeWithoutAnswer()
+    {
+        fx->server.route(kImg, [](const RecordedRequest &) { return image({"VERIFY_KEY=k1"}); });
+        fx->server.setFault(kImg, StandInFault{StandInFault::Drop}, 1);
+        fz->setVerifyKey("kept");
+        CatalogSpy spy;
+        QCOMPARE(fz->getImageVerification(nullptr, &spy), 0);
+        QTRY_COMPARE(spy.calls.size(), 1);
+        fx->server.clearFaults();
+        QVERIFY(spy.calls.first().code < 0);
+        QVERIFY(spy.calls.first().code != -1);
+        QVERIFY(spy.calls.first().value.toByteArray().isEmpty());
+        QCOMPARE(fz->verifyKey(), QStringLiteral("kept"));
+    }
+
+    void rejected_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("account nil") << 0;
+        QTest::newRow("account type 3") << 1;
+        QTest::newRow("account type 0") << 2;
+        QTest::newRow("password nil") << 3;
+        QTest::newRow("mobile nil") << 4;
+        QTest::newRow("register nil account") << 5;
+        QTest::newRow("register nil password") << 6;
+        QTest::newRow("register type 3") << 7;
+    }
+    void rejected()
+    {
+        QFETCH(int, which);
+        CatalogSpy spy;
+        fx->server.clearRequests();
+        qint32 r = 0;
+        switch (which) {
+        case 0: r = fz->queryIsAvailableAccount(QString(), 1, nullptr, &spy); break;
+        case 1: r = fz->queryIsAvailableAccount("a@x.com", 3, nullptr, &spy); break;
+        case 2: r = fz->queryIsAvailableAccount("a@x.com", 0, nullptr, &spy); break;
+        case 3: r = fz->queryIsAvailablePassword(QString(), nullptr, &spy); break;
+        case 4: r = fz->sendVerifyCodeToMoblie(QString(), nullptr, &spy); break;
+        case 5: r = fz->registerAccount(QString(), "p", "n", 1, "c", nullptr, &spy); break;
+        case 6: r = fz->registerAccount("a@x.com", QString(), "n", 1, "c", nullptr, &spy); break;
+        case 7: r = fz->registerAccount("a@x.com", "p", "n", 3, "c", nullptr, &spy); break;
+        }
+        QCOMPARE(r, -1);
+        QCoreApplication::processEvents();
+        QCOMPARE(fx->server.requestCount(), 0);
+    }
+
+    void passwordScore_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("score");
+        QTest::newRow("nil") << QString() << 0;
+        QTest::newRow("empty") << QString("") << 5;
+        QTest::newRow("three lowercase") << "abc" << 15;
+        QTest::newRow("three uppercase") << "ABC" << 15;
+        QTest::newRow("eight lowercase") << "abcdefgh" << 20;
+        QTest::newRow("ten lowercase") << "abcdefghij" << 20;
+        QTest::newRow("eleven lowercase") << "abcdefghijk" << 30;
+        QTest::newRow("both cases, three digits") << "Aab123" << 47;
+        QTest::newRow("one digit with letters") << "abc1" << 27;
+        QTest::newRow("digits only") << "12" << 15;
+        QTest::newRow("one other") << "a!" << 25;
+        QTest::newRow("highest") << "Abcdef12345!@" << 87;
+        QTest::newRow("one Chinese character") << QString::fromUtf8("\xe4\xb8\xad") << 30;
+    }
+    void passwordScore()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, score);
+        QCOMPARE(Register::calcPasswordPower(password), score);
+    }
+
+    void verifyKey_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("nil") << QString() << QString();
+        QTest::newRow("absent") << "JSESSIONID=1; Path=/" << QString();
+        QTest::newRow("semicolon, blank, path") << "VERIFY_KEY=abc123; Path=/" << "abc123";
+        QTest::newRow("other cookie first") << "SID=9; Path=/, VERIFY_KEY=k9; Path=/" << "k9";
+        QTest::newRow("comma ends it") << "VERIFY_KEY=abc,def" << "abc";
+        QTest::newRow("to the end") << "VERIFY_KEY=xyz" << "xyz";
+        QTest::newRow("empty") << "VERIFY_KEY=;Path=/" << "";
+        QTest::newRow("at most 128") << "VERIFY_KEY=" + QString(200, 'a') << QString(128, 'a');
+        QTest::newRow("blank inside") << "VERIFY_KEY=a b; Path=/" << QString();
+        QTest::newRow("quote inside") << "VERIFY_KEY=a\"b" << QString();
+        QTest::newRow("non-ASCII") << QString::fromUtf8("VERIFY_KEY=\xe4\xb8\xad") << QString();
+    }
+    void verifyKey()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, key);
+        const QString got = Register::getVerifyKeyInCookies(header);
+        QCOMPARE(got, key);
+        QCOMPARE(got.isNull(), key.isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistration)
+#include "tst_registration.moc"
