@@ -203,7 +203,7 @@ bool ServiceModel::seed(const QVariantMap &root, QString *error)
               [](const ModelActivity &a, const ModelActivity &b) { return a.at < b.at || (a.at == b.at && a.id < b.id); });
     // Feed cursors follow time.
     for (ModelActivity &a : mState.activities)
-        a.id = newId();
+        a.id = newFeedId();
     return true;
 }
 
@@ -622,7 +622,7 @@ void ServiceModel::removeNode(qint64 id)
 ModelActivity &ServiceModel::addActivity(int type, const QString &actor, qint64 nodeId, const QString &target,
                                          int operationType)
 {
-    mState.activities << ModelActivity{newId(), type, actor, nodeId, target, operationType, now()};
+    mState.activities << ModelActivity{newFeedId(), type, actor, nodeId, target, operationType, now()};
     return mState.activities.last();
 }
 

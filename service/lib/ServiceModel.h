@@ -113,7 +113,8 @@ struct ModelState {
     QString latestVersion;
     QString upgradeUrl;
     QString upgradeInfo;
-    qint64 nextId = 5001;
+    qint64 nextId = 5001;     // nodes, comments, messages
+    qint64 nextFeedId = 1;    // feed entries, in time order
 };
 
 // The stand-in service's stateful model: users (the accounts of AccountModel), their topics,
@@ -204,6 +205,7 @@ public:
 
     // Changes.
     qint64 newId() { return mState.nextId++; }
+    qint64 newFeedId() { return mState.nextFeedId++; }
     ModelNode &addNode(ModelNode n);                 // assigns the id when 0
     void removeNode(qint64 id);                      // with everything below it and its likes, comments
     ModelActivity &addActivity(int type, const QString &actor, qint64 nodeId, const QString &target = QString(),
