@@ -251,4 +251,40 @@ QVariantList list(const QVariantMap &m, const QString &key)
     return isList(v) ? v.toList() : QVariantList();
 }
 
+bool isWebUrl(const QString &text)
+{
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+           || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+QString url(const QVariantMap &m, const QString &key)
+{
+    const QString s = string(m, key);
+    return isWebUrl(s) ? s : QString();
+}
+
+QString urlAddingScheme(const QVariantMap &m, const QString &key)
+{
+    const QString s = string(m, key);
+    if (s.isNull())
+        return QString();
+    if (isWebUrl(s))
+        return s;
+    // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":" not followed by a port digit.
+    qsizetype i = 0;
+    if (!s.isEmpty() && s.at(0).isLetter() && s.at(0).unicode() < 128) {
+        i = 1;
+        while (i < s.size()) {
+            const QChar c = s.at(i);
+            if (c.unicode() < 128 && (c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.'))
+                ++i;
+            else
+                break;
+        }
+        if (i < s.size() && s.at(i) == u':' && !(i + 1 < s.size() && s.at(i + 1).isDigit()))
+            return QString();
+    }
+    return QStringLiteral("http://") + s;
+}
+
 } // namespace AnswerValue

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "AnswerValue.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+
+// Shared pieces of the record factories, built on AnswerValue. A factory given an empty
+// dictionary, or a value that is not a dictionary, counts as given nothing.
+namespace RecordSupport {
+
+// The key is present and holds a dictionary / an array.
+inline bool hasObject(const QVariantMap &m, const QString &key) { return AnswerValue::isMap(AnswerValue::get(m, key)); }
+inline bool hasArray(const QVariantMap &m, const QString &key) { return AnswerValue::isList(AnswerValue::get(m, key)); }
+
+// The key's 64-bit value written with "%llu" ("0" when absent).
+QString llu(const QVariantMap &m, const QString &key);
+
+// Seconds since 1970-01-01 00:00:00 UTC, 64-bit (the epoch when absent).
+QDateTime date(const QVariantMap &m, const QString &key);
+
+// One record per dictionary element of an array, in order; elements that give nothing are skipped.
+// A value that is not an array gives an empty list.
+template <class Factory>
+auto listOf(const QVariant &value, Factory factory, qsizetype room = 0) -> QList<decltype(factory(QVariantMap()))>
+{
+    QList<decltype(factory(QVariantMap()))> out;
+    if (!AnswerValue::isList(value))
+        return out;
+    const QVariantList items = value.toList();
+    out.reserve(room > 0 ? room : items.size());
+    for (const QVariant &item : items) {
+        if (!AnswerValue::isMap(item))
+            continue;
+        if (auto record = factory(item.toMap()))
+            out.append(std::move(record));
+    }
+    return out;
+}
+
+template <class Factory>
+auto listOf(const QVariantMap &m, const QString &key, Factory factory, qsizetype room = 0)
+{
+    return listOf(AnswerValue::get(m, key), factory, room);
+}
+
+} // namespace RecordSupport
