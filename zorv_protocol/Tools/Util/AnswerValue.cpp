@@ -257,12 +257,6 @@ bool isWebUrl(const QString &text)
            || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-QString url(const QVariantMap &m, const QString &key)
-{
-    const QString s = string(m, key);
-    return isWebUrl(s) ? s : QString();
-}
-
 QString urlAddingScheme(const QVariantMap &m, const QString &key)
 {
     const QString s = string(m, key);

@@ -45,9 +45,7 @@ QVariantList list(const QVariantMap &map, const QString &key);
 bool isMap(const QVariant &value);
 bool isList(const QVariant &value);
 
-// A URL taken from an answer: the value's text when it begins with "http://" or "https://"
-// (scheme case-insensitive); a null QString otherwise (absent, another scheme, no scheme).
-QString url(const QVariantMap &map, const QString &key);
+// Whether the text begins with "http://" or "https://" (scheme case-insensitive).
 bool isWebUrl(const QString &text);
 // As url(), but a value with no scheme of its own gets "http://" put in front.
 QString urlAddingScheme(const QVariantMap &map, const QString &key);
