@@ -385,7 +385,7 @@ StandInReply remove(ServiceModel &m, const RecordedRequest &r, const QString &vi
     const ModelNode *parent = folderAt(m, owner, r.query.value(QStringLiteral("path")));
     if (!parent)
         return proxyAnswer(ServiceModel::kNotFound);
-    QList<const ModelNode *> targets;
+    QList<qint64> targets; // a name given twice counts once
     for (const QString &name : namesOf(r.query.value(QStringLiteral("names")))) {
         const ModelNode *found = nullptr;
         for (const ModelNode *c : m.children(parent->id))
@@ -395,15 +395,17 @@ StandInReply remove(ServiceModel &m, const RecordedRequest &r, const QString &vi
             return proxyAnswer(ServiceModel::kNotFound);
         if (!m.isOwner(viewer, *found))
             return proxyAnswer(ServiceModel::kNoRight);
-        targets << found;
+        if (!targets.contains(found->id))
+            targets << found->id;
     }
     if (targets.isEmpty())
         return proxyAnswer(ServiceModel::kBadRequest);
-    for (const ModelNode *t : targets) {
+    for (const qint64 id : targets) {
+        const ModelNode *t = m.node(id);
         const qint64 size = qint64(m.sizeOf(*t));
         const bool free = curated(m, *t);
         const QString ownerId = t->ownerId;
-        m.removeNode(t->id);
+        m.removeNode(id);
         if (!free)
             m.chargeStorage(ownerId, -size);
     }
@@ -433,6 +435,8 @@ StandInReply copyOrMove(ServiceModel &m, const RecordedRequest &r, const QString
         for (const ModelNode *p = to; p; p = m.node(p->parentId))
             if (p->id == found->id)
                 return proxyAnswer(ServiceModel::kBadRequest);
+        if (ids.contains(found->id))
+            continue;
         ids << found->id;
         bytes += m.sizeOf(*found);
     }

@@ -1,5 +1,6 @@
 #include "ModelUserRoutes.h"
 
+#include "ModelSamples.h"
 #include "ServiceModel.h"
 
 #include <QDateTime>
@@ -386,6 +387,18 @@ StandInReply checkFollowing(ServiceModel &m, const RecordedRequest &r, const QSt
     return ServiceModel::answer(0, QVariantMap{{"followState", state}});
 }
 
+// Portraits: "/avatar/imgus/<user name>.gif", drawn per user.
+StandInReply portrait(ServiceModel &m, const RecordedRequest &r, const QString &)
+{
+    const QString file = r.path.section(u'/', -1);
+    const QString name = file.endsWith(QLatin1String(".gif")) ? file.chopped(4) : QString();
+    for (const AccountModel::Account &a : m.accounts().accounts()) {
+        if (!name.isEmpty() && a.userName == name)
+            return StandInReply::raw(ModelSamples::picture(120, 120, int(a.userId.toLongLong() % 97), "PNG"), "image/png");
+    }
+    return StandInReply::raw("not found", "text/plain", 404);
+}
+
 } // namespace
 
 void ModelUserRoutes::install(ServiceModel &model, StandInServer &server)
@@ -410,4 +423,5 @@ void ModelUserRoutes::install(ServiceModel &model, StandInServer &server)
     add(model, server, QStringLiteral("/fans/removeUserFollower"),
         [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return followUser(m, r, v, false); }, true);
     add(model, server, QStringLiteral("/fans/checkFollowing"), checkFollowing, true);
+    add(model, server, QStringLiteral("/avatar/imgus/"), portrait, false);
 }

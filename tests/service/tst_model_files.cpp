@@ -241,6 +241,22 @@ private Q_SLOTS:
         QCOMPARE(proxy(a).value("_status").toInt(), 0);
         QCOMPARE(ModelFixture::names(list("1001", "/open")), QStringList{"a.jpg"});
         QCOMPARE(used(alice), before - 10 - 5);
+
+        // A name given twice goes once; an unknown name deletes nothing.
+        ModelFixture::use(alice);
+        QCOMPARE(proxy(fx->get("/file/commit?onlyjson=1&actionType=rm&type=ipad",
+                               {{"path", "/secret/"}, {"names", R"([{"name":"diary.txt", "nodeType":1}, {"name":"diary.txt", "nodeType":1}])"},
+                                {"userId", "1001"}}))
+                     .value("_status").toInt(),
+                 0);
+        QCOMPARE(used(alice), before - 10 - 5 - 13);
+        ModelFixture::use(alice);
+        QCOMPARE(proxy(fx->get("/file/commit?onlyjson=1&actionType=rm&type=ipad",
+                               {{"path", "/open/"}, {"names", R"([{"name":"a.jpg", "nodeType":1}, {"name":"gone", "nodeType":1}])"},
+                                {"userId", "1001"}}))
+                     .value("_status").toInt(),
+                 int(ServiceModel::kNotFound));
+        QCOMPARE(ModelFixture::names(list("1001", "/open")), QStringList{"a.jpg"});
     }
 
     void saveIntoFullQuotaIsRefused()

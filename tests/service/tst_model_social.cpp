@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include <QImage>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -81,6 +82,11 @@ private Q_SLOTS:
         info = data(get("/aboutUser/getBasicInfo?onlyjson=1", {{"userId", "1001"}}));
         QCOMPARE(info.value("themeCount").toInt(), 4);
         QCOMPARE(info.value("storageInfo").toMap().value("maxStorage").toLongLong(), 10000000);
+
+        QImage portrait;
+        QVERIFY(portrait.loadFromData(fx->fetch(fx->server.baseUrl() + "/avatar/imgus/alice.gif").body));
+        QCOMPARE(portrait.size(), QSize(120, 120));
+        QCOMPARE(fx->fetch(fx->server.baseUrl() + "/avatar/imgus/nobody.gif").status, 404);
 
         ModelFixture::use(bob);
         QVariantMap similar = data(get("/recmd/getSimilarityUser?onlyjson=1", {{"userId", "1002"}, {"strength", "1"}}));
