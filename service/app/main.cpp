@@ -1,4 +1,5 @@
 #include "AccountModel.h"
+#include "ServiceModel.h"
 #include "StandInServer.h"
 #include "StandInStatistics.h"
 #include "ZorvSettings.h"
@@ -45,6 +46,13 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    ServiceModel model(accounts);
+    const bool hasModel = QFileInfo::exists(data.filePath(QStringLiteral("model.json")));
+    if (hasModel && !model.load(data, &error)) {
+        QTextStream(stderr) << "zorv-service: " << error << "\n";
+        return 2;
+    }
+
     StandInServer server;
     accounts.install(server);
     installStatisticsRoutes(server);
@@ -53,6 +61,8 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "zorv-service: cannot listen on " << host.toString() << ":" << port << "\n";
         return 1;
     }
+    if (hasModel)
+        model.install(server);
     QTextStream out(stdout);
     out << "http://" << host.toString() << ":" << bound << "\n";
     out.flush();

@@ -1,0 +1,634 @@
+#include "ModelFileRoutes.h"
+
+#include "ModelSamples.h"
+#include "ServiceModel.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+namespace {
+
+using Handler = std::function<StandInReply(ServiceModel &, const RecordedRequest &, const QString &viewer)>;
+
+void add(ServiceModel &model, StandInServer &server, const QString &path, Handler handler)
+{
+    server.route(path, [&model, handler](const RecordedRequest &r) {
+        QMutexLocker lock(&model.mutex());
+        return handler(model, r, model.actingUser(r));
+    });
+}
+
+QVariantList proxy(int status, const QVariantMap &extra = {})
+{
+    QVariantMap m{{"_status", status}, {"_upload_url", QString()}, {"_path", QString()}, {"_nodeid", QString()},
+                  {"_transaction_id", QString()}, {"_need_upload", 0}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        m.insert(it.key(), it.value());
+    return {m};
+}
+
+StandInReply proxyAnswer(int status, const QVariantMap &extra = {}) { return ServiceModel::answer(0, proxy(status, extra)); }
+
+// The folder a path names in the owner's space; nullptr for "/" and unknown paths.
+const ModelNode *folderAt(const ServiceModel &m, const QString &owner, const QString &path)
+{
+    const ModelNode *n = m.nodeByPath(owner, path);
+    return n && n->isDir ? n : nullptr;
+}
+
+// The names of a deletion, copy or move: the JSON array the client writes, or one plain name.
+QStringList namesOf(const QString &names)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(names.toUtf8(), &err);
+    QStringList out;
+    if (err.error == QJsonParseError::NoError && doc.isArray()) {
+        for (const QJsonValue v : doc.array())
+            out << (v.isObject() ? v.toObject().value(QStringLiteral("name")).toString() : v.toString());
+        return out;
+    }
+    if (!names.isEmpty())
+        out << names;
+    return out;
+}
+
+StandInReply listing(ServiceModel &m, const QString &viewer, const QString &owner, const ModelNode *dir, bool root)
+{
+    QVariantList nodes;
+    int auth = 1;
+    int status = 1;
+    QString question;
+    if (root) {
+        for (const ModelNode *t : m.topicsOf(owner))
+            if (m.canSee(viewer, *t) || t->dirStatus != 2)
+                nodes << m.fileJson(*t, viewer);
+    } else {
+        const ModelNode *topic = m.node(dir->topicId);
+        auth = m.access(viewer, *topic);
+        status = topic->dirStatus;
+        question = status == 4 ? topic->question : QString();
+        if (auth == 1)
+            for (const ModelNode *c : m.children(dir->id))
+                nodes << m.fileJson(*c, viewer);
+    }
+    return ServiceModel::answer(0, QVariantMap{{"nodes", nodes},
+                                               {"nodesNum", qsizetype(nodes.size())},
+                                               {"nodesTotalNum", qsizetype(nodes.size())},
+                                               {"auth", auth},
+                                               {"question", question},
+                                               {"status", status},
+                                               {"isNodesFilted", 0}});
+}
+
+// A copy of a file (or a folder with everything in it) under `parent`, owned by `owner`.
+qint64 copyTree(ServiceModel &m, const ModelNode &source, const ModelNode &parent, const QString &name,
+                const QString &actor)
+{
+    ModelNode copy = source;
+    copy.id = 0;
+    copy.ownerId = parent.ownerId;
+    copy.parentId = parent.id;
+    copy.topicId = parent.topicId;
+    copy.name = name;
+    copy.modified = ServiceModel::now();
+    copy.operatorId = actor;
+    copy.viewCount = copy.downloadCount = copy.saveCount = 0;
+    const qint64 id = m.addNode(copy).id;
+    for (const ModelNode *c : m.children(source.id)) {
+        const ModelNode child = *c;
+        copyTree(m, child, *m.node(id), child.name, actor);
+    }
+    return id;
+}
+
+bool curated(const ServiceModel &m, const ModelNode &n)
+{
+    const ModelNode *t = m.node(n.topicId);
+    return t && t->dirStatus == 100;
+}
+
+// Listing, nodes, details, counts.
+
+StandInReply getUserFileList(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    if (r.query.contains(QStringLiteral("node"))) {
+        const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
+        if (!n || !n->isDir)
+            return ServiceModel::answer(ServiceModel::kNotFound);
+        return listing(m, viewer, n->ownerId, n, false);
+    }
+    const QString owner = r.query.value(QStringLiteral("userId"));
+    const QString path = r.query.value(QStringLiteral("path"));
+    if (!m.isUser(owner))
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (path.split(u'/', Qt::SkipEmptyParts).isEmpty())
+        return listing(m, viewer, owner, nullptr, true);
+    const ModelNode *dir = folderAt(m, owner, path);
+    if (!dir)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    return listing(m, viewer, owner, dir, false);
+}
+
+StandInReply getNode(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    const ModelNode *n = r.path.endsWith(QLatin1String("ByPath"))
+        ? m.nodeByPath(r.query.value(QStringLiteral("userId")), r.query.value(QStringLiteral("path")))
+        : m.nodeByRef(r.query.value(QStringLiteral("node")));
+    if (!n)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.canSee(viewer, *n))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    return ServiceModel::answer(0, m.fileJson(*n, viewer));
+}
+
+StandInReply getNodeAndStatus(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    if (!n)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    const ModelNode *topic = m.node(n->topicId);
+    const int auth = m.access(viewer, *topic);
+    QVariantMap data{{"auth", auth}, {"followingStatus", m.followStatus(viewer, *topic)}, {"viewStatus", topic->dirStatus}};
+    if (auth == 1)
+        data.insert(QStringLiteral("nodeInfo"), m.underscoreJson(*n));
+    return ServiceModel::answer(0, data);
+}
+
+StandInReply getFileDetail(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    const ModelNode *found = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    ModelNode *n = found ? m.node(found->id) : nullptr;
+    if (!n || n->isDir)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    const ModelNode *topic = m.node(n->topicId);
+    const int auth = m.access(viewer, *topic);
+    const QVariantMap theme{{"auth", auth},
+                            {"question", topic->dirStatus == 4 ? topic->question : QString()},
+                            {"viewStatus", topic->dirStatus},
+                            {"followingStatus", m.followStatus(viewer, *topic)}};
+    if (auth != 1) {
+        // Both parts, also when refused: only what the tile already showed.
+        const QVariantMap file{{"name", n->name}, {"nodeId", QString::number(n->id)}, {"userId", n->ownerId},
+                               {"themeNodeId", QString::number(topic->id)}, {"themeNodeName", topic->name},
+                               {"nickname", m.nickName(n->ownerId)}};
+        return ServiceModel::answer(ServiceModel::kNoRight, QVariantMap{{"theme", theme}, {"file", file}});
+    }
+    ++n->viewCount;
+    QVariantMap file = m.wallFileJson(*n, viewer);
+    file.remove(QStringLiteral("icon"));
+    file.insert(QStringLiteral("nickname"), m.nickName(n->ownerId));
+    return ServiceModel::answer(0, QVariantMap{{"theme", theme}, {"file", file}});
+}
+
+StandInReply getCount(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    if (!n || n->isDir)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.canSee(viewer, *n))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    return ServiceModel::answer(0, QVariantMap{{"likeCount", qsizetype(m.state().likeOrder.value(n->id).size())},
+                                               {"saveCount", n->saveCount},
+                                               {"viewCount", n->viewCount},
+                                               {"downloadCount", n->downloadCount}});
+}
+
+// Likes and description.
+
+StandInReply like(ServiceModel &m, const RecordedRequest &r, const QString &viewer, bool on)
+{
+    if (viewer.isNull())
+        return ServiceModel::answer(ServiceModel::kSessionError);
+    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    if (!n || n->isDir)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.canSee(viewer, *n))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    ModelState &s = m.state();
+    const QPair<QString, qint64> key{viewer, n->id};
+    int ret = 0;
+    if (on && !s.likes.contains(key)) {
+        s.likes.insert(key);
+        s.likeOrder[n->id] << viewer;
+        m.addActivity(601, viewer, n->id, n->ownerId);
+    } else if (!on && s.likes.contains(key)) {
+        s.likes.remove(key);
+        s.likeOrder[n->id].removeAll(viewer);
+        const qint64 id = n->id;
+        s.activities.removeIf([&](const ModelActivity &a) { return a.type == 601 && a.actorId == viewer && a.nodeId == id; });
+    } else {
+        ret = 1; // already in that state: counts unchanged
+    }
+    int userLikes = 0;
+    for (const auto &l : std::as_const(s.likes))
+        if (l.first == viewer)
+            ++userLikes;
+    return ServiceModel::answer(0, QVariantMap{{"_ret_code", ret},
+                                               {"userLikeCount", userLikes},
+                                               {"fileLikeCount", qsizetype(s.likeOrder.value(n->id).size())}});
+}
+
+StandInReply editFileProp(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    if (viewer.isNull())
+        return ServiceModel::answer(ServiceModel::kSessionError);
+    const ModelNode *found = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    if (!found)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.isOwner(viewer, *found))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    m.node(found->id)->desc = r.query.value(QStringLiteral("desc"));
+    return ServiceModel::answer(0, QVariantMap{{"resultCode", 0}});
+}
+
+// Upload registration, the upload and its status.
+
+StandInReply addFile(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    if (viewer.isNull())
+        return ServiceModel::answer(ServiceModel::kSessionError);
+    const QString owner = r.query.value(QStringLiteral("userId"));
+    const QString remote = r.query.value(QStringLiteral("path"));
+    bool sizeOk = false;
+    const quint64 size = r.query.value(QStringLiteral("size")).toULongLong(&sizeOk);
+    const qsizetype slash = remote.lastIndexOf(u'/');
+    const QString name = remote.mid(slash + 1);
+    const ModelNode *parent = folderAt(m, owner, remote.left(slash));
+    if (!sizeOk || name.isEmpty())
+        return ServiceModel::answer(ServiceModel::kBadRequest);
+    if (!parent)
+        return proxyAnswer(ServiceModel::kNotFound);
+    if (!m.canWrite(viewer, *parent))
+        return proxyAnswer(ServiceModel::kNoRight);
+    QString message;
+    if (const int bad = m.checkName(name, &message))
+        return proxyAnswer(bad);
+    if (!curated(m, *parent) && !m.fits(owner, size))
+        return proxyAnswer(ServiceModel::kNoSpace);
+    ModelUpload u;
+    u.transactionId = QString::number(QRandomGenerator::system()->generate64(), 16);
+    u.uploaderId = viewer;
+    u.ownerId = owner;
+    u.parentId = parent->id;
+    u.name = m.freeName(parent->id, owner, name);
+    u.size = size;
+    m.state().uploads.insert(u.transactionId, u);
+    const QString finalPath = m.pathOf(*parent) + QStringLiteral("/") + u.name;
+    return proxyAnswer(0, {{"_upload_url", m.base() + QStringLiteral("/upload/") + u.transactionId + QStringLiteral("/")},
+                           {"_path", finalPath},
+                           {"_nodeid", QString::number(parent->id)},
+                           {"_transaction_id", u.transactionId},
+                           {"_need_upload", 1}});
+}
+
+StandInReply upload(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    // "/upload/<transaction>/<remote path>"
+    const QString transaction = r.path.section(u'/', 2, 2);
+    auto it = m.state().uploads.find(transaction);
+    if (r.method != QLatin1String("POST") || it == m.state().uploads.end() || it->done
+        || viewer.isNull() || viewer != it->uploaderId)
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    if (quint64(r.body.size()) != it->size)
+        return ServiceModel::answer(ServiceModel::kBadRequest);
+    const ModelNode *parent = m.node(it->parentId);
+    if (!parent)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!curated(m, *parent) && !m.fits(it->ownerId, it->size))
+        return ServiceModel::answer(ServiceModel::kNoSpace);
+    ModelNode n;
+    n.ownerId = it->ownerId;
+    n.parentId = parent->id;
+    n.topicId = parent->topicId;
+    n.name = m.freeName(parent->id, it->ownerId, it->name);
+    it->name = n.name;
+    n.bytes = r.body;
+    n.kind = ModelSamples::kindOf(n.name);
+    n.modified = ServiceModel::now();
+    n.operatorId = viewer;
+    n.uploadFrom = 1;
+    if (n.kind == QLatin1String("picture")) {
+        QImage image;
+        if (image.loadFromData(n.bytes)) {
+            n.width = image.width();
+            n.height = image.height();
+        }
+    }
+    const bool free = curated(m, *parent);
+    const ModelNode &added = m.addNode(n);
+    m.addActivity(201, viewer, added.id, added.ownerId);
+    if (!free)
+        m.chargeStorage(added.ownerId, qint64(added.bytes.size()));
+    it->done = true;
+    return ServiceModel::answer(0);
+}
+
+StandInReply queryUpload(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    const auto it = m.state().uploads.constFind(r.query.value(QStringLiteral("transactionId")));
+    if (viewer.isNull() || it == m.state().uploads.constEnd() || it->uploaderId != viewer)
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    const ModelNode *parent = m.node(it->parentId);
+    const QString path = parent ? m.pathOf(*parent) + QStringLiteral("/") + it->name : QString();
+    // 4 completed, 2 still waiting for the body.
+    return ServiceModel::answer(0, QVariantList{QVariantMap{{"_status", it->done ? 4 : 2}, {"path", path}}});
+}
+
+// Folders and the commit commands.
+
+StandInReply mkdir(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    if (viewer.isNull())
+        return ServiceModel::answer(ServiceModel::kSessionError);
+    if (r.query.value(QStringLiteral("topic")) == QLatin1String("true"))
+        return ServiceModel::answer(ServiceModel::kBadRequest); // topics are made elsewhere
+    const QString owner = r.query.value(QStringLiteral("userId"));
+    const QString path = r.query.value(QStringLiteral("path"));
+    QString trimmed = path;
+    while (trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    const QString name = trimmed.mid(slash + 1);
+    const ModelNode *parent = folderAt(m, owner, trimmed.left(slash));
+    if (!parent)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.canWrite(viewer, *parent))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    QString message;
+    if (const int bad = m.checkName(name, &message)) {
+        return ServiceModel::answer(bad, bad == ServiceModel::kSensitive ? QVariantMap{{"sensitiveWords", message}}
+                                                                         : QVariantMap{{"msg", message}});
+    }
+    for (const ModelNode *c : m.children(parent->id))
+        if (c->name == name)
+            return ServiceModel::answer(0, QVariantMap{{"_result_code", ServiceModel::kDirClash}});
+    ModelNode n;
+    n.ownerId = owner;
+    n.parentId = parent->id;
+    n.topicId = parent->topicId;
+    n.name = name;
+    n.isDir = true;
+    n.modified = ServiceModel::now();
+    n.operatorId = viewer;
+    const ModelNode &added = m.addNode(n);
+    return ServiceModel::answer(0, QVariantMap{{"_result_code", 0}, {"nodeId", QString::number(added.id)}});
+}
+
+StandInReply remove(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    if (r.query.value(QStringLiteral("topic_rm")) == QLatin1String("true"))
+        return proxyAnswer(ServiceModel::kBadRequest); // topics are deleted elsewhere
+    const QString owner = r.query.value(QStringLiteral("userId"));
+    const ModelNode *parent = folderAt(m, owner, r.query.value(QStringLiteral("path")));
+    if (!parent)
+        return proxyAnswer(ServiceModel::kNotFound);
+    QList<qint64> targets; // a name given twice counts once
+    for (const QString &name : namesOf(r.query.value(QStringLiteral("names")))) {
+        const ModelNode *found = nullptr;
+        for (const ModelNode *c : m.children(parent->id))
+            if (c->name == name)
+                found = c;
+        if (!found)
+            return proxyAnswer(ServiceModel::kNotFound);
+        if (!m.isOwner(viewer, *found))
+            return proxyAnswer(ServiceModel::kNoRight);
+        if (!targets.contains(found->id))
+            targets << found->id;
+    }
+    if (targets.isEmpty())
+        return proxyAnswer(ServiceModel::kBadRequest);
+    for (const qint64 id : targets) {
+        const ModelNode *t = m.node(id);
+        const qint64 size = qint64(m.sizeOf(*t));
+        const bool free = curated(m, *t);
+        const QString ownerId = t->ownerId;
+        m.removeNode(id);
+        if (!free)
+            m.chargeStorage(ownerId, -size);
+    }
+    return proxyAnswer(0);
+}
+
+StandInReply copyOrMove(ServiceModel &m, const RecordedRequest &r, const QString &viewer, bool move)
+{
+    // Both ends lie in the acting user's own space, whatever "userId" says.
+    const ModelNode *from = folderAt(m, viewer, r.query.value(QStringLiteral("path")));
+    const ModelNode *to = folderAt(m, viewer, r.query.value(QStringLiteral("pathDest")));
+    if (!from || !to)
+        return proxyAnswer(ServiceModel::kNotFound);
+    QList<qint64> ids;
+    quint64 bytes = 0;
+    for (const QString &name : namesOf(r.query.value(QStringLiteral("names")))) {
+        const ModelNode *found = nullptr;
+        for (const ModelNode *c : m.children(from->id))
+            if (c->name == name)
+                found = c;
+        if (!found)
+            return proxyAnswer(ServiceModel::kNotFound);
+        for (const ModelNode *c : m.children(to->id))
+            if (c->name == name && c->id != found->id)
+                return proxyAnswer(ServiceModel::kNameClash);
+        // A folder never goes into itself.
+        for (const ModelNode *p = to; p; p = m.node(p->parentId))
+            if (p->id == found->id)
+                return proxyAnswer(ServiceModel::kBadRequest);
+        if (ids.contains(found->id))
+            continue;
+        ids << found->id;
+        bytes += m.sizeOf(*found);
+    }
+    if (ids.isEmpty())
+        return proxyAnswer(ServiceModel::kBadRequest);
+    const bool toFree = curated(m, *to), fromFree = curated(m, *from);
+    const quint64 charge = (move ? (fromFree && !toFree) : !toFree) ? bytes : 0;
+    if (charge && !m.fits(viewer, charge))
+        return proxyAnswer(ServiceModel::kNoSpace);
+    const qint64 toId = to->id, toTopic = to->topicId;
+    for (const qint64 id : ids) {
+        if (move) {
+            std::function<void(qint64)> retopic = [&](qint64 nid) {
+                m.node(nid)->topicId = toTopic;
+                for (const ModelNode *c : m.children(nid))
+                    retopic(c->id);
+            };
+            m.node(id)->parentId = toId;
+            retopic(id);
+        } else {
+            const ModelNode source = *m.node(id);
+            copyTree(m, source, *m.node(toId), source.name, viewer);
+        }
+    }
+    if (charge)
+        m.chargeStorage(viewer, qint64(charge));
+    if (move && !fromFree && toFree)
+        m.chargeStorage(viewer, -qint64(bytes));
+    return proxyAnswer(0);
+}
+
+StandInReply rename(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    const QString owner = r.query.value(QStringLiteral("userId"));
+    const ModelNode *parent = folderAt(m, owner, r.query.value(QStringLiteral("path")));
+    const QString name = r.query.value(QStringLiteral("name"));
+    const QString newName = r.query.value(QStringLiteral("newname"));
+    const bool dir = r.query.value(QStringLiteral("opFile")) == QLatin1String("false");
+    const ModelNode *found = nullptr;
+    if (parent)
+        for (const ModelNode *c : m.children(parent->id))
+            if (c->name == name && c->isDir == dir)
+                found = c;
+    if (!found)
+        return proxyAnswer(ServiceModel::kNotFound);
+    if (!m.isOwner(viewer, *found))
+        return proxyAnswer(ServiceModel::kNoRight);
+    QString message;
+    if (const int bad = m.checkName(newName, &message)) {
+        return ServiceModel::answer(bad, bad == ServiceModel::kSensitive ? QVariantMap{{"sensitiveWords", message}}
+                                                                         : QVariantMap{{"msg", message}});
+    }
+    for (const ModelNode *c : m.children(parent->id))
+        if (c->name == newName && c->id != found->id)
+            return proxyAnswer(ServiceModel::kNameClash);
+    ModelNode *n = m.node(found->id);
+    n->name = newName;
+    n->modified = ServiceModel::now();
+    return proxyAnswer(0, {{"_nodeid", QString::number(n->id)}, {"_path", m.pathOf(*n)}});
+}
+
+StandInReply commit(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    if (viewer.isNull())
+        return ServiceModel::answer(ServiceModel::kSessionError);
+    const QString action = r.query.value(QStringLiteral("actionType"));
+    if (action == QLatin1String("rm"))
+        return remove(m, r, viewer);
+    if (action == QLatin1String("cp"))
+        return copyOrMove(m, r, viewer, false);
+    if (action == QLatin1String("mv"))
+        return copyOrMove(m, r, viewer, true);
+    if (action == QLatin1String("rename"))
+        return rename(m, r, viewer);
+    return ServiceModel::answer(ServiceModel::kBadRequest);
+}
+
+StandInReply save(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    if (viewer.isNull())
+        return ServiceModel::answer(ServiceModel::kSessionError);
+    const ModelNode *source = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    const QString toUser = r.query.value(QStringLiteral("toUserId"));
+    if (!source || source->isDir)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.canSee(viewer, *source))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    const ModelNode *to = folderAt(m, toUser, r.query.value(QStringLiteral("toPath")));
+    if (!to)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.canWrite(viewer, *to))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    const bool free = curated(m, *to);
+    const quint64 size = quint64(source->bytes.size());
+    if (!free && !m.fits(to->ownerId, size))
+        return ServiceModel::answer(ServiceModel::kSaveRefused, QVariantMap{{"status", ServiceModel::kNoSpace}});
+    const ModelNode src = *source;
+    const ModelNode *srcTopic = m.node(src.topicId);
+    const qint64 id = copyTree(m, src, *to, m.freeName(to->id, to->ownerId, src.name), viewer);
+    ModelNode *copy = m.node(id);
+    copy->fromUserId = src.ownerId;
+    copy->fromTopicId = src.topicId;
+    copy->fromTopicName = srcTopic ? srcTopic->name : QString();
+    copy->uploadFrom = src.uploadFrom;
+    m.node(src.id)->saveCount++;
+    m.addActivity(201, viewer, id, copy->ownerId, 2);
+    if (!free)
+        m.chargeStorage(copy->ownerId, qint64(size));
+    return ServiceModel::answer(0, QVariantMap{{"status", 0}});
+}
+
+// Apps that open a file type.
+
+QVariantMap appFor(const ServiceModel &m, const QString &fileName)
+{
+    const QString ext = fileName.section(u'.', -1).toLower();
+    for (const QVariantMap &a : std::as_const(const_cast<ServiceModel &>(m).state().apps))
+        if (a.value(QStringLiteral("ext")).toString() == ext)
+            return a;
+    return {};
+}
+
+StandInReply recommendApp(ServiceModel &m, const RecordedRequest &r, const QString &)
+{
+    const QVariantMap app = appFor(m, r.query.value(QStringLiteral("fileName")));
+    if (app.isEmpty())
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    return ServiceModel::answer(0, QVariantMap{{"name", app.value("name")}, {"url", app.value("url")}});
+}
+
+StandInReply adaptApp(ServiceModel &m, const RecordedRequest &r, const QString &)
+{
+    const QString gcid = r.query.value(QStringLiteral("gcid"));
+    const ModelNode *n = gcid.startsWith(QLatin1String("gc")) ? m.node(gcid.mid(2).toLongLong()) : nullptr;
+    const QVariantMap app = n ? appFor(m, n->name) : QVariantMap();
+    if (app.isEmpty())
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    return ServiceModel::answer(
+        0, QVariantMap{{"adapt", QVariantMap{{"refererUrl", app.value("url")}, {"name", app.value("name")}}}});
+}
+
+// The bytes behind the listings.
+
+StandInReply content(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    ModelNode *n = nullptr;
+    if (const ModelNode *found = m.nodeByRef(r.query.value(QStringLiteral("node"))))
+        n = m.node(found->id);
+    if (!n || n->isDir)
+        return StandInReply::raw("not found", "text/plain", 404);
+    if (!m.canSee(viewer, *n))
+        return StandInReply::raw("forbidden", "text/plain", 403);
+    if (r.path.endsWith(QLatin1String("/thumb"))) {
+        const QByteArray thumb = ModelSamples::thumbnail(n->bytes, r.query.value(QStringLiteral("s")));
+        if (thumb.isEmpty())
+            return StandInReply::raw("no thumbnail", "text/plain", 404);
+        return StandInReply::raw(thumb, "image/jpeg");
+    }
+    ++n->downloadCount;
+    return StandInReply::raw(n->bytes, "application/octet-stream");
+}
+
+StandInReply icon(ServiceModel &, const RecordedRequest &r, const QString &)
+{
+    const QString kind = r.query.value(QStringLiteral("kind"));
+    return StandInReply::raw(ModelSamples::picture(72, 72, int(qHash(kind) % 97), "PNG"), "image/png");
+}
+
+} // namespace
+
+void ModelFileRoutes::install(ServiceModel &model, StandInServer &server)
+{
+    add(model, server, QStringLiteral("/file/getUserFileList"), getUserFileList);
+    add(model, server, QStringLiteral("/file/getNode"), getNode);
+    add(model, server, QStringLiteral("/file/getNodeByPath"), getNode);
+    add(model, server, QStringLiteral("/file/getNodeAndStatus"), getNodeAndStatus);
+    add(model, server, QStringLiteral("/fileContent/getFile"), getFileDetail);
+    add(model, server, QStringLiteral("/aboutFile/getCount"), getCount);
+    add(model, server, QStringLiteral("/visit/addLike"),
+        [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return like(m, r, v, true); });
+    add(model, server, QStringLiteral("/visit/delLike"),
+        [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return like(m, r, v, false); });
+    add(model, server, QStringLiteral("/file/editFileProp"), editFileProp);
+    add(model, server, QStringLiteral("/file/addFile"), addFile);
+    add(model, server, QStringLiteral("/upload/"), upload);
+    add(model, server, QStringLiteral("/file/query"), queryUpload);
+    add(model, server, QStringLiteral("/folder/mkdir"), mkdir);
+    add(model, server, QStringLiteral("/file/commit"), commit);
+    add(model, server, QStringLiteral("/file/save"), save);
+    add(model, server, QStringLiteral("/adapt/recmdApp"), recommendApp);
+    add(model, server, QStringLiteral("/adapt/adaptApp"), adaptApp);
+    add(model, server, QStringLiteral("/content/file"), content);
+    add(model, server, QStringLiteral("/content/thumb"), content);
+    add(model, server, QStringLiteral("/content/icon"), icon);
+}

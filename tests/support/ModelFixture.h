@@ -1,0 +1,152 @@
+#pragma once
+
+#include "AccountModel.h"
+#include "FeedZorv.h"
+#include "JSONLoader.h"
+#include "ServiceModel.h"
+#include "StandInServer.h"
+#include "TestEnv.h"
+#include "URLLoader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A test's own stand-in service with the stateful model seeded from the given fixture texts, and
+// the client's session values switched between signed-in users. Requests go over real HTTP
+// through the client's JSON loader, with the client's default cookies.
+struct ModelFixture {
+    struct Session {
+        QString userId;
+        QString sessionId;
+        QString jumpKey;
+        QString cookie;
+    };
+    struct Raw {
+        int status = 0;
+        QByteArray body;
+    };
+
+    TestEnv env;
+    QTemporaryDir dir;
+    AccountModel accounts;
+    ServiceModel model{accounts};
+    StandInServer server;
+
+    ModelFixture(const QByteArray &accountsJson, const QByteArray &modelJson)
+    {
+        write(QStringLiteral("accounts.json"), accountsJson);
+        write(QStringLiteral("model.json"), modelJson);
+        QString error;
+        if (!accounts.loadFixture(dir.filePath(QStringLiteral("accounts.json")), &error))
+            qFatal("accounts fixture: %s", qPrintable(error));
+        if (!model.load(QDir(dir.path()), &error))
+            qFatal("model fixture: %s", qPrintable(error));
+        server.start(0);
+        env.pointServiceAt(server.port());
+        accounts.install(server);
+        model.install(server);
+    }
+
+    void write(const QString &name, const QByteArray &text)
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            qFatal("cannot write the fixture");
+    }
+
+    static void use(const Session &s)
+    {
+        FeedZorv *fz = FeedZorv::instance();
+        fz->setUserId(s.userId, s.sessionId);
+        fz->setJumpKey(s.jumpKey);
+        fz->setCookie(s.cookie);
+    }
+    static void signOut() { use(Session()); }
+
+    // Signs in through the stand-in's account sign-in and quota, as the client's chain does.
+    Session signIn(const QString &account, const QString &password)
+    {
+        signOut();
+        const QVariantMap login = get(QStringLiteral("/userInfo/sec2login?onlyjson=1&type=ipad"),
+                                      {{"u", account}, {"p", AccountModel::passwordDigest(password)}});
+        const QVariantMap data = login.value(QStringLiteral("data")).toMap();
+        Session s{data.value("userid").toString(), data.value("sessionid").toString(),
+                  data.value("jumpkey").toString(), QString()};
+        use(s);
+        const QVariantMap storage = get(QStringLiteral("/userInfo/getUserStorage?onlyjson=1"), {{"userid", s.userId}});
+        s.cookie = storage.value(QStringLiteral("data")).toMap().value(QStringLiteral("_cookie")).toString();
+        use(s);
+        return s;
+    }
+
+    // GET of the main service; the parsed answer, empty when none came.
+    QVariantMap get(const QString &pathAndFixedQuery, const QList<QPair<QString, QString>> &args = {},
+                    const QMap<QString, QString> &cookies = {})
+    {
+        struct Observer : DataLoaderObserver {
+            bool done = false;
+            QVariantMap answer;
+            void loadURLRet(qint32, const std::optional<ZorvHttpHeaders> &, const QByteArray &,
+                            const std::optional<QVariantMap> &dictionary, const std::shared_ptr<void> &) override
+            {
+                done = true;
+                answer = dictionary.value_or(QVariantMap());
+            }
+        } observer;
+        QString url = server.baseUrl() + pathAndFixedQuery;
+        if (!url.contains(u'?'))
+            url += QStringLiteral("?onlyjson=1");
+        auto loader = JSONLoader::create();
+        loader->setURL(url);
+        loader->setObserver(&observer);
+        for (const auto &[k, v] : args)
+            loader->addArg(k, v);
+        for (auto it = cookies.begin(); it != cookies.end(); ++it)
+            loader->addCookie(it.key(), it.value());
+        loader->load();
+        loader.reset();
+        if (!QTest::qWaitFor([&] { return observer.done; }, 10000))
+            return {};
+        return observer.answer;
+    }
+
+    // The body of a GET (file bytes, thumbnails, XML), or of a POST when a body is given; the
+    // default cookies go with it.
+    Raw fetch(const QString &url, const std::optional<QByteArray> &postBody = std::nullopt,
+              const QMap<QString, QString> &cookies = {})
+    {
+        struct Observer : URLLoaderObserver {
+            bool done = false;
+            Raw raw;
+            void onResponse(const URLResponse &r, URLLoader *) override { raw.status = r.status; }
+            void onData(const QByteArray &data, URLLoader *) override { raw.body += data; }
+            void onCompleted(URLLoader *) override { done = true; }
+            void onError(int code, URLLoader *) override
+            {
+                raw.status = code;
+                done = true;
+            }
+        } observer;
+        auto loader = URLLoader::create();
+        if (postBody)
+            loader->loadURLByPost(url, *postBody, {}, cookies, &observer);
+        else
+            loader->loadURLByGet(url, {}, cookies, &observer);
+        loader.reset();
+        if (!QTest::qWaitFor([&] { return observer.done; }, 10000))
+            return {};
+        return observer.raw;
+    }
+
+    static QVariantMap data(const QVariantMap &answer) { return answer.value(QStringLiteral("data")).toMap(); }
+    static int rtn(const QVariantMap &answer) { return answer.value(QStringLiteral("rtn"), -999).toInt(); }
+    // The names of a listing's nodes.
+    static QStringList names(const QVariantMap &answer)
+    {
+        QStringList out;
+        for (const QVariant &v : data(answer).value(QStringLiteral("nodes")).toList())
+            out << v.toMap().value(QStringLiteral("name")).toString();
+        return out;
+    }
+};
