@@ -20,6 +20,9 @@ inline bool hasArray(const QVariantMap &m, const QString &key) { return AnswerVa
 // The key's 64-bit value written with "%llu" ("0" when absent).
 QString llu(const QVariantMap &m, const QString &key);
 
+// A URL as a log line may show it: no query, fragment or user information.
+QString urlForLog(const QString &url);
+
 // Seconds since 1970-01-01 00:00:00 UTC, 64-bit (the epoch when absent).
 QDateTime date(const QVariantMap &m, const QString &key);
 
