@@ -1,7 +1,8 @@
 // Builds the record of a 10,000-item file list from its JSON text the way the client does (the JSON
 // loader's parse, then the FileList factory), against parsing the same text with QJsonDocument
 // alone, and prints the ratio (goal: at most 2.0x). Usage: bench_filelist [items] [rounds]
-// Measure in an optimised build (-DCMAKE_BUILD_TYPE=Release).
+// Measure in an optimised build (-DCMAKE_BUILD_TYPE=Release). "bench_filelist N R factory" runs
+// only the factory, R times, for a profiler.
 #include "FileList.h"
 #include "JSONLoader.h"
 
@@ -83,6 +84,13 @@ int main(int argc, char *argv[])
     auto loader = JSONLoader::create();
 
     qsizetype sink = 0;
+    if (argc > 3 && QByteArray(argv[3]) == "factory") {
+        const QVariantMap answer = *loader->parse(text, nullptr);
+        for (int r = 0; r < rounds; ++r)
+            sink += FileList::createFileListFromDictionary(answer)->mList.size();
+        std::printf("(checksum %lld)\n", static_cast<long long>(sink));
+        return 0;
+    }
     // Warm up both paths once.
     sink += QJsonDocument::fromJson(text).object().size();
     sink += FileList::createFileListFromDictionary(*loader->parse(text, nullptr))->mList.size();
@@ -103,6 +111,8 @@ int main(int argc, char *argv[])
     std::printf("FileList factory on the parsed answer: %7.2f ms\n", factoryMs);
     std::printf("record from JSON text (both):         %8.2f ms\n", recordMs);
     std::printf("ratio record / parse alone: %.2fx (goal at most 2.0x)\n", recordMs / parseMs);
+    std::printf("  of which the FileList factory: %.2fx, the loader's conversion to QVariantMap and its freeing: %.2fx\n",
+                factoryMs / parseMs, (variantMs - parseMs) / parseMs);
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     File::setViewerUserIdSource(nullptr);
     return 0;

@@ -33,6 +33,7 @@
 #include "NewbieTaskComplete.h"
 #include "NewbieTaskMenu.h"
 #include "NewbieTaskQuery.h"
+#include "RecordSupport.h"
 #include "ResearchResult.h"
 #include "SearchResult.h"
 #include "SzFolderList.h"
@@ -517,6 +518,33 @@ private Q_SLOTS:
             if (g.chance(40))
                 m.insert(QStringLiteral("data"), g.value(5));
             feed(m);
+        }
+        expectNoFaults();
+    }
+
+    // The single-pass lookup of the file nodes gives what one lookup per key gives.
+    void keyedValuesMatchLookup()
+    {
+        static const RecordSupport::KeySet keys{"a", "ab", "abc", "B", "b", "name", "nodeId", "nodeid", "z", "\xe9", ""};
+        const QStringList names{"a", "ab", "abc", "abd", "B", "b", "ba", "name", "nodeId", "nodeid", "nodeIds", "z", "zz",
+                                QStringLiteral("é"), QStringLiteral("测"), "", "A", "0"};
+        Generator g(99, names);
+        for (int round = 0; round < 2000; ++round) {
+            QVariantMap m;
+            const quint32 n = g.below(12);
+            for (quint32 i = 0; i < n; ++i)
+                m.insert(g.key(), g.chance(20) ? QVariant::fromValue(nullptr) : g.scalar());
+            const RecordSupport::KeyedValues values(m, keys);
+            const QStringList order{"a", "ab", "abc", "B", "b", "name", "nodeId", "nodeid", "z", QStringLiteral("é"), ""};
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                const QVariant expected = AnswerValue::get(m, order.at(i));
+                if (values[i].isValid() != expected.isValid()
+                    || (expected.isValid() && (values[i].typeId() != expected.typeId()
+                                            || AnswerValue::string(values[i]) != AnswerValue::string(expected)))) {
+                    fault(QStringLiteral("KeyedValues"), QStringLiteral("differs for key ") + order.at(i));
+                    break;
+                }
+            }
         }
         expectNoFaults();
     }
