@@ -1,5 +1,7 @@
 #include "StandInServer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,10 +86,63 @@ StandInReply StandInReply::raw(const QByteArray &body, const QByteArray &content
     return r;
 }
 
+StandInReply StandInReply::file(const QString &path, const QByteArray &contentType)
+{
+    StandInReply r;
+    r.bodyFile = path;
+    r.contentType = contentType;
+    return r;
+}
+
+namespace {
+
+// Writes a file body on a socket piece by piece, keeping at most a few pieces queued.
+void streamFile(QTcpSocket *socket, const QString &path, qint64 announced)
+{
+    constexpr qint64 kPiece = 256 * 1024;
+    constexpr qint64 kQueued = 4 * kPiece;
+    auto *file = new QFile(path, socket);
+    if (!file->open(QIODevice::ReadOnly)) {
+        socket->abort();
+        return;
+    }
+    auto pump = [socket, file, announced]() {
+        while (socket->bytesToWrite() < kQueued) {
+            const QByteArray piece = file->read(kPiece);
+            if (piece.isEmpty()) {
+                QObject::disconnect(socket, &QTcpSocket::bytesWritten, file, nullptr);
+                const qint64 size = file->size();
+                file->deleteLater();
+                if (announced > size)
+                    socket->disconnectFromHost();
+                return;
+            }
+            socket->write(piece);
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, file, pump);
+    pump();
+}
+
+} // namespace
+
 void writeStandInReply(QTcpSocket *socket, const StandInReply &reply)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (!reply.bodyFile.isEmpty()) {
+        const qint64 size = QFileInfo(reply.bodyFile).size();
+        const qint64 announced = reply.announcedLength >= 0 ? reply.announcedLength : size;
+        socket->write(responseHead(reply, announced));
+        streamFile(socket, reply.bodyFile, announced);
+        return;
+    }
+    if (reply.announcedLength >= 0) {
+        socket->write(responseHead(reply, reply.announcedLength) + reply.body);
+        if (reply.announcedLength > reply.body.size())
+            socket->disconnectFromHost();
+        return;
+    }
     socket->write(responseHead(reply, reply.body.size()) + reply.body);
 }
 
@@ -277,6 +332,12 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         break;
     case StandInFault::Truncated: {
         const StandInReply r = answer();
+        if (!r.bodyFile.isEmpty()) {
+            StandInReply shorter = r;
+            shorter.announcedLength = QFileInfo(r.bodyFile).size() + 1;
+            writeStandInReply(socket, shorter);
+            break;
+        }
         socket->write(responseHead(r, r.body.size() + 1) + r.body.left(r.body.size() / 2));
         socket->flush();
         socket->disconnectFromHost();

@@ -34,9 +34,15 @@ struct StandInReply {
     QByteArray body;
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
+    // When set, the body is this file, streamed from disk in pieces (never whole in memory).
+    QString bodyFile;
+    // When 0 or more, the "Content-Length" announced in place of the body's real length; a body
+    // shorter than announced is followed by closing the connection.
+    qint64 announcedLength = -1;
 
     static StandInReply json(const QVariantMap &answer, int status = 200);
     static StandInReply raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
+    static StandInReply file(const QString &path, const QByteArray &contentType = "application/octet-stream");
 };
 
 // Faults the stand-in can be told to produce for the next requests to a path.

@@ -1,0 +1,248 @@
+#include "DownloadTask.h"
+
+#include "DataLoader.h"
+#include "FeedZorvThread.h"
+#include "FileManager.h"
+#include "ZorvFormat.h"
+#include "ZorvSettings.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+std::shared_ptr<DownloadTask> DownloadTask::create(const QString &url, const QString &localPath, const QString &userId,
+                                                   const QString &cloudPath, bool needReport,
+                                                   const LoaderCookies &cookies, DownloadTaskListener *observer)
+{
+    std::shared_ptr<DownloadTask> t(new DownloadTask());
+    t->mDownloadURL = url;
+    t->mPath = localPath;
+    t->mFolderUserId = userId;
+    t->mFileCloudPath = cloudPath;
+    t->mNeedReport = needReport;
+    t->mCookies = cookies;
+    t->mListener.reset(observer);
+    auto info = std::make_shared<FileTaskInfo>();
+    info->mURL = url;
+    info->mLocalPath = localPath;
+    info->mType = FileTaskInfo::kTypeDownload;
+    t->setMTaskInfo(info);
+    return t;
+}
+
+std::shared_ptr<DownloadTask> DownloadTask::create(const QString &url, const QString &cloudPath, const QString &userId,
+                                                   const LoaderCookies &cookies, DownloadTaskListener *observer)
+{
+    const QString local = FileManager::manager().getUserFilePath(userId, cloudPath);
+    return create(url, local, userId, cloudPath, false, cookies, observer);
+}
+
+DownloadTask::~DownloadTask()
+{
+    closeFile();
+}
+
+QString DownloadTask::temporaryPath(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    return zformat(QStringLiteral("%@~tmp"), {path});
+}
+
+void DownloadTask::start()
+{
+    setState(StateRunning);
+    Task::start();
+}
+
+void DownloadTask::run()
+{
+    Task::run();
+    if (mState() != StateRunning)
+        return; // stopped before it ran: no connection
+    if (mPath.isEmpty() || mDownloadURL.isEmpty()) {
+        mInfo->mError = true;
+        std::shared_ptr<DownloadTask> self = selfAs<DownloadTask>();
+        performOnStartingThread([self]() { self->finishDownload(QString()); });
+        return;
+    }
+    beginTransfer(mDownloadURL, mCookies, this);
+}
+
+void DownloadTask::stop()
+{
+    const bool wasStopped = mState() == StateStopped;
+    Task::stop();
+    mListener.reset();
+    if (wasStopped)
+        return;
+    mInfo->mIsCancel = true;
+    updateTaskInfo(mInfo);
+}
+
+void DownloadTask::updateTaskInfo(const std::shared_ptr<FileTaskInfo> &info)
+{
+    FeedZorvThread::instance()->updateDownloadTaskInfo(info);
+}
+
+void DownloadTask::closeFile()
+{
+    if (mFd >= 0) {
+        ::close(mFd);
+        mFd = -1;
+    }
+}
+
+void DownloadTask::failOnWorker()
+{
+    mInfo->mError = true;
+    cancelLoader();
+    closeFile();
+    finishOnWorker(QString());
+}
+
+void DownloadTask::finishOnWorker(const QString &path)
+{
+    std::shared_ptr<DownloadTask> self = selfAs<DownloadTask>();
+    performOnStartingThread([self, path]() { self->finishDownload(path); });
+    endTransfer();
+}
+
+void DownloadTask::onResponse(const URLResponse &response, URLLoader *)
+{
+    mInfo->updateProgress(0);
+    mData = QByteArray();
+    if (mState() != StateRunning || response.status != 200) {
+        failOnWorker();
+        return;
+    }
+    mData.reserve(kFlushBytes * 2);
+    bool ok = false;
+    const qint64 length = zorvHeaderValue(response.headers, "Content-Length").trimmed().toLongLong(&ok);
+    if (!ok || length <= 0) {
+        failOnWorker();
+        return;
+    }
+    mInfo->mFileSize = quint64(length);
+    mInfo->mOperatedSize = 0;
+    mInfo->mProgress = 0;
+    const QString tmp = temporaryPath(mPath);
+    if (!FileManager::createFile(tmp)) {
+        failOnWorker();
+        return;
+    }
+    closeFile();
+    mFd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (mFd < 0) {
+        failOnWorker();
+        return;
+    }
+}
+
+bool DownloadTask::writeData()
+{
+    if (mData.isEmpty())
+        return true;
+    if (mFd < 0) {
+        failOnWorker();
+        return false;
+    }
+    const char *p = mData.constData();
+    qsizetype left = mData.size();
+    while (left > 0) {
+        const ssize_t n = ::write(mFd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failOnWorker();
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    mInfo->updateProgress(quint64(mData.size()));
+    mData.resize(0);
+    return true;
+}
+
+void DownloadTask::onData(const QByteArray &data, URLLoader *)
+{
+    if (mState() != StateRunning) {
+        failOnWorker();
+        return;
+    }
+    mData.append(data);
+    if (mData.size() >= kFlushBytes)
+        writeData();
+}
+
+void DownloadTask::onCompleted(URLLoader *)
+{
+    if (!writeData())
+        return;
+    const QString tmp = temporaryPath(mPath);
+    const int fd = mFd;
+    mFd = -1;
+    if (fd < 0 || ::close(fd) != 0) {
+        mInfo->mError = true;
+        finishOnWorker(QString());
+        return;
+    }
+    const quint64 expected = mInfo->mFileSize;
+    if (expected != 0 && FileManager::getFileSize(tmp) >= expected) {
+        qCDebug(lcTransfer).noquote() << "****************************************\nfinishDownload:" << mPath;
+        // Downloaded files are never executable; the copy replaces the old one in one step.
+        QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                       | QFileDevice::ReadOther);
+        if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(mPath).constData()) != 0) {
+            FileManager::removeFile(tmp);
+            mInfo->mError = true;
+            finishOnWorker(QString());
+            return;
+        }
+        finishOnWorker(mPath);
+        report();
+        return;
+    }
+    qCDebug(lcTransfer).noquote() << "****************************************\nfinishDownload: (null)";
+    FileManager::removeFile(tmp);
+    mInfo->mError = true;
+    finishOnWorker(QString());
+}
+
+void DownloadTask::onError(int, URLLoader *)
+{
+    mInfo->mError = true;
+    closeFile();
+    FileManager::removeFile(temporaryPath(mPath));
+    finishOnWorker(QString());
+}
+
+void DownloadTask::finishDownload(const QString &path)
+{
+    releaseLoader();
+    if (path.isNull())
+        mInfo->mError = true;
+    updateTaskInfo(mInfo);
+    if (!changeState(StateRunning, StateStopped))
+        return;
+    DownloadTaskListener *listener = mListener.get();
+    mListener.reset();
+    std::shared_ptr<DownloadTask> self = selfAs<DownloadTask>();
+    if (listener)
+        listener->onDownloadCompleted(mDownloadURL, path, self);
+    qCDebug(lcTransfer).noquote() << "****************************************\nonDownloadCompleted:"
+                                  << FeedZorvThread::loggableUrl(mDownloadURL);
+}
+
+void DownloadTask::report()
+{
+    if (!mNeedReport || mFileNodeId.isNull())
+        return;
+    std::shared_ptr<DataLoader> loader = DataLoader::create();
+    loader->setURL(zformat(QStringLiteral("%@/visit/downloadFile?onlyjson=1"), {ZorvSettings::mainBase()}));
+    loader->addArg(QStringLiteral("node"), zformat(QStringLiteral("%@:%@"), {mFolderUserId, mFileNodeId}));
+    loader->load();
+}

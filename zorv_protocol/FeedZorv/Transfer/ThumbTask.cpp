@@ -1,0 +1,190 @@
+#include "ThumbTask.h"
+
+#include "DownloadTask.h"
+#include "FeedZorvThread.h"
+#include "FileManager.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+std::shared_ptr<ThumbTask> ThumbTask::create(const QString &url, const QString &path, ThumbTaskListener *observer)
+{
+    std::shared_ptr<ThumbTask> t(new ThumbTask());
+    t->mThumbURL = url;
+    t->mPath = path;
+    t->mListener.reset(observer);
+    return t;
+}
+
+std::shared_ptr<ThumbTask> ThumbTask::createWithThumbUrl(const QString &thumbUrl, qint32 thumbType,
+                                                         ThumbTaskListener *observer)
+{
+    const FileManager fm = FileManager::manager();
+    return create(fm.getThumbUrlForThumbType(thumbUrl, thumbType), fm.getThumbFilePathForThumbType(thumbUrl, thumbType),
+                  observer);
+}
+
+std::shared_ptr<ThumbTask> ThumbTask::createWithThumbUrl(const QString &thumbUrl, qint32 width, qint32 height,
+                                                         ThumbTaskListener *observer)
+{
+    const FileManager fm = FileManager::manager();
+    return create(fm.getThumbUrl(thumbUrl, width, height), fm.getThumbFilePath(thumbUrl, width, height), observer);
+}
+
+std::shared_ptr<ThumbTask> ThumbTask::createWithUserIconUrl(const QString &iconUrl, const QString &userId,
+                                                            ThumbTaskListener *observer)
+{
+    return create(iconUrl, FileManager::manager().getUserIconPath(userId), observer);
+}
+
+std::shared_ptr<ThumbTask> ThumbTask::createWithBestMenuIconUrl(const QString &iconUrl, const QString &,
+                                                                ThumbTaskListener *observer)
+{
+    return create(iconUrl, FileManager::manager().getLocalIconPathByUrl(iconUrl), observer);
+}
+
+ThumbTask::~ThumbTask()
+{
+    closeFile();
+}
+
+void ThumbTask::run()
+{
+    Task::run();
+    if (mState() == StateStopped)
+        return;
+    if (mPath.isEmpty() || mThumbURL.isEmpty()) {
+        std::shared_ptr<ThumbTask> self = selfAs<ThumbTask>();
+        performOnStartingThread([self]() { self->finishDownload(QString()); });
+        return;
+    }
+    beginTransfer(mThumbURL, LoaderCookies(), this);
+}
+
+void ThumbTask::closeFile()
+{
+    if (mFd >= 0) {
+        ::close(mFd);
+        mFd = -1;
+    }
+}
+
+void ThumbTask::finishOnWorker(const QString &path)
+{
+    std::shared_ptr<ThumbTask> self = selfAs<ThumbTask>();
+    performOnStartingThread([self, path]() { self->finishDownload(path); });
+    endTransfer();
+}
+
+void ThumbTask::failOnWorker(bool cancel)
+{
+    if (cancel)
+        cancelLoader();
+    closeFile();
+    finishOnWorker(QString());
+}
+
+void ThumbTask::onResponse(const URLResponse &response, URLLoader *)
+{
+    if (mState() == StateStopped)
+        return;
+    if (response.status != 200) {
+        failOnWorker(true);
+        return;
+    }
+    mData = QByteArray();
+    mData.reserve(kFlushBytes * 2);
+    bool ok = false;
+    const qint64 length = zorvHeaderValue(response.headers, "Content-Length").trimmed().toLongLong(&ok);
+    const QString tmp = DownloadTask::temporaryPath(mPath);
+    if (!ok || length <= 0 || !FileManager::createFile(tmp)) {
+        failOnWorker(true);
+        return;
+    }
+    closeFile();
+    mFd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (mFd < 0)
+        failOnWorker(true);
+}
+
+bool ThumbTask::flush()
+{
+    if (mData.isEmpty())
+        return true;
+    if (mFd < 0)
+        return false;
+    const char *p = mData.constData();
+    qsizetype left = mData.size();
+    while (left > 0) {
+        const ssize_t n = ::write(mFd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    mData.resize(0);
+    return true;
+}
+
+void ThumbTask::onData(const QByteArray &data, URLLoader *)
+{
+    if (mFd < 0)
+        return;
+    mData.append(data);
+    if (mData.size() >= kFlushBytes && !flush())
+        failOnWorker(true);
+}
+
+void ThumbTask::onCompleted(URLLoader *)
+{
+    if (mState() == StateStopped || mFd < 0) {
+        endTransfer();
+        return;
+    }
+    const QString tmp = DownloadTask::temporaryPath(mPath);
+    const bool written = flush();
+    const int fd = mFd;
+    mFd = -1;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        finishOnWorker(QString());
+        return;
+    }
+    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ReadOther);
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(mPath).constData()) != 0) {
+        FileManager::removeFile(tmp);
+        finishOnWorker(QString());
+        return;
+    }
+    finishOnWorker(mPath);
+}
+
+void ThumbTask::onError(int, URLLoader *)
+{
+    closeFile();
+    FileManager::removeFile(DownloadTask::temporaryPath(mPath));
+    if (mState() == StateStopped) {
+        endTransfer();
+        return;
+    }
+    finishOnWorker(QString());
+}
+
+void ThumbTask::finishDownload(const QString &path)
+{
+    releaseLoader();
+    // A task stopped before its completion ran reports nothing.
+    if (mState() == StateStopped)
+        return;
+    setState(StateStopped);
+    ThumbTaskListener *listener = mListener.get();
+    mListener.reset();
+    if (listener)
+        listener->onDownloadThumbCompleted(mPath, path.isNull() ? kFailure : kSuccess, selfAs<ThumbTask>());
+}
