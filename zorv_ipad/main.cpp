@@ -1,9 +1,7 @@
-#include <QApplication>
+#include "ZorvApplication.h"
+#include "zorv_ipadAppDelegate.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zorv_ipad"));
-    QApplication::setApplicationVersion(QStringLiteral("1.7.1.6"));
-    return 0;
+    return ZorvApplication::main(argc, argv, [] { return new zorv_ipadAppDelegate; });
 }

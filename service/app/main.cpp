@@ -1,5 +1,6 @@
 #include "AccountModel.h"
 #include "StandInServer.h"
+#include "StandInStatistics.h"
 #include "ZorvSettings.h"
 
 #include <QCommandLineParser>
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
 
     StandInServer server;
     accounts.install(server);
+    installStatisticsRoutes(server);
     const quint16 bound = server.start(quint16(port), host);
     if (!bound) {
         QTextStream(stderr) << "zorv-service: cannot listen on " << host.toString() << ":" << port << "\n";

@@ -113,9 +113,26 @@ public:
     // ---- Preview and media requests ----
 
     // ---- Statistics reports ----
+    // Fire-and-forget GETs to the statistics endpoints: no observer, no context, the answer is dropped.
+    // A null user id sends no "uid".
+    void setOsVersion(const QString &osVersion, qint32 screenWidth, qint32 screenHeight);
+    qint32 folderDetailContentPageViewReport(const QString &uid, const QString &folderNodeId);
+    qint32 fileDetailContentPageViewReport(const QString &uid, const QString &fileNodeId);
+    qint32 recommendSimilarUserPageViewReport(const QString &uid);
+    qint32 recommendSimilarUserPageUserClickReport(const QString &uid, const QString &clickedUserId);
+    qint32 recommendFolderPageViewReport(const QString &uid);
+    qint32 recommendPageFolderClickReport(const QString &uid, const QString &folderNodeId);
+    qint32 allLikePageViewReport(const QString &uid);
+    qint32 allLikePageFileClickReport(const QString &uid, const QString &fileNodeId);
+    qint32 bestFolderListPageViewReport(const QString &uid, const QString &pageUrl);
+    qint32 bestFolderListPageFolderClickReport(const QString &uid, const QString &pageUrl,
+                                               const QString &folderNodeId);
+    qint32 fileDownloadButtonClickReport(const QString &uid, const QString &fileNodeId);
 
 private:
     FeedZorv() = default;
+    void sendReport(const QString &url, const LoaderArgs &args);
+    qint32 sendPageViewReport(const QString &urlFormat, const LoaderArgs &args);
 
     // Answer handling of each area; true when the area owns the task id.
     bool handleSignInAnswer(const FeedZorvAnswer &a);

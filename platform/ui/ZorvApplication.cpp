@@ -1,0 +1,43 @@
+#include "ZorvApplication.h"
+
+#include "ZorvWindow.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace ZorvApplication {
+
+static ZorvApplicationDelegate *gDelegate = nullptr;
+
+ZorvApplicationDelegate *delegate() { return gDelegate; }
+
+bool launch(ZorvApplicationDelegate *d)
+{
+    gDelegate = d;
+    if (!d)
+        return false;
+    if (!d->window())
+        d->setWindow(new ZorvWindow);
+    return d->didFinishLaunching();
+}
+
+void reset() { gDelegate = nullptr; }
+
+int main(int argc, char *argv[], const std::function<ZorvApplicationDelegate *()> &makeDelegate)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zorv_ipad"));
+    QApplication::setApplicationVersion(QStringLiteral("1.7.1.6"));
+    std::unique_ptr<ZorvApplicationDelegate> d(makeDelegate());
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&d] {
+        if (d)
+            d->willTerminate();
+    });
+    launch(d.get());
+    const int rc = QApplication::exec();
+    reset();
+    d.reset();
+    return rc;
+}
+
+} // namespace ZorvApplication

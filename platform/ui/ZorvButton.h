@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ZorvImage.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QHash>
+
+// A button drawn from per-state images and titles. The action is `clicked()` (touch up inside).
+// The highlighted state is the pressed one; a state without its own value uses the normal one.
+class ZorvButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum State { Normal, Highlighted, Disabled, Selected };
+
+    explicit ZorvButton(QWidget *parent = nullptr);
+
+    void setTitle(const QString &title, State state = Normal);
+    QString title(State state = Normal) const;
+    void setTitleColor(const QColor &color, State state = Normal);
+    QColor titleColor(State state = Normal) const;
+    void setImage(const ZorvImage &image, State state = Normal);
+    ZorvImage image(State state = Normal) const;
+    void setBackgroundImage(const ZorvImage &image, State state = Normal);
+    ZorvImage backgroundImage(State state = Normal) const;
+
+    // Title and image flush left with this inset, or centred (the default).
+    void setContentLeftAligned(bool left, int leftInset = 0);
+
+    State currentState() const;
+    QString currentTitle() const { return title(currentState()); }
+    ZorvImage currentBackgroundImage() const { return backgroundImage(currentState()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    template <typename T> T pick(const QHash<int, T> &map, State state) const;
+
+    QHash<int, QString> mTitles;
+    QHash<int, QColor> mTitleColors;
+    QHash<int, ZorvImage> mImages;
+    QHash<int, ZorvImage> mBackgrounds;
+    bool mLeftAligned = false;
+    int mLeftInset = 0;
+};

@@ -1,0 +1,102 @@
+#include "ZorvImage.h"
+
+#include <QFile>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <qdrawutil.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlatformUi)
+Q_LOGGING_CATEGORY(lcPlatformUi, "zorv.platform")
+
+static void initImageResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(images);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QString ZorvImage::resourcePath(const QString &name)
+{
+    QString base = name;
+    if (base.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) || base.endsWith(QLatin1String(".svg")))
+        base.chop(4);
+    return QStringLiteral(":/images/") + base + QStringLiteral(".svg");
+}
+
+bool ZorvImage::exists(const QString &name)
+{
+    initImageResources();
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && QFile::exists(resourcePath(name));
+}
+
+ZorvImage ZorvImage::named(const QString &name)
+{
+    ZorvImage image;
+    if (!exists(name)) {
+        qCWarning(lcPlatformUi) << "no image named" << name;
+        return image;
+    }
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    const QString path = resourcePath(name);
+    auto it = cache.find(path);
+    if (it == cache.end())
+        it = cache.insert(path, std::make_shared<QSvgRenderer>(path));
+    if (!it.value()->isValid()) {
+        qCWarning(lcPlatformUi) << "image cannot be read" << name;
+        return image;
+    }
+    image.mRenderer = it.value();
+    image.mName = name;
+    return image;
+}
+
+QSize ZorvImage::size() const
+{
+    return mRenderer ? mRenderer->defaultSize() : QSize();
+}
+
+ZorvImage ZorvImage::stretchable(int leftCapWidth, int topCapHeight) const
+{
+    ZorvImage copy = *this;
+    copy.mLeftCap = qMax(0, leftCapWidth);
+    copy.mTopCap = qMax(0, topCapHeight);
+    return copy;
+}
+
+QPixmap ZorvImage::pixmap(const QSize &size) const
+{
+    if (!mRenderer || size.isEmpty())
+        return QPixmap();
+    QPixmap pm(size * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    draw(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pm;
+}
+
+void ZorvImage::draw(QPainter *painter, const QRectF &target) const
+{
+    if (!mRenderer || target.isEmpty())
+        return;
+    if (mLeftCap == 0 && mTopCap == 0) {
+        mRenderer->render(painter, target);
+        return;
+    }
+    const QSize natural = size();
+    QPixmap source(natural * 2);
+    source.setDevicePixelRatio(2);
+    source.fill(Qt::transparent);
+    {
+        QPainter p(&source);
+        mRenderer->render(&p, QRectF(QPointF(0, 0), QSizeF(natural)));
+    }
+    const int right = mLeftCap > 0 ? qMax(0, natural.width() - mLeftCap - 1) : 0;
+    const int bottom = mTopCap > 0 ? qMax(0, natural.height() - mTopCap - 1) : 0;
+    const QMargins margins(mLeftCap, mTopCap, right, bottom);
+    qDrawBorderPixmap(painter, target.toAlignedRect(), margins, source);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ZorvViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class QAbstractAnimation;
+class ZorvNavigationController;
+
+class ZorvNavigationControllerDelegate
+{
+public:
+    virtual ~ZorvNavigationControllerDelegate() = default;
+    virtual void navigationControllerWillShow(ZorvNavigationController *nav, ZorvViewController *vc, bool animated) {}
+    virtual void navigationControllerDidShow(ZorvNavigationController *nav, ZorvViewController *vc, bool animated) {}
+};
+
+// A stack of screens; only the top one's view is shown. Pushed controllers become children of the
+// navigation controller; popped ones are deleted (later) unless they were given another parent.
+// The stack changes at once; an animated change slides the views over 0.35 s.
+class ZorvNavigationController : public ZorvViewController
+{
+    Q_OBJECT
+public:
+    static constexpr double kTransitionSeconds = 0.35;
+
+    explicit ZorvNavigationController(ZorvViewController *root, QObject *parent = nullptr);
+    ~ZorvNavigationController() override;
+
+    QList<ZorvViewController *> viewControllers() const;
+    ZorvViewController *topViewController() const;
+    ZorvViewController *rootViewController() const;
+
+    void pushViewController(ZorvViewController *vc, bool animated);
+    ZorvViewController *popViewControllerAnimated(bool animated);
+    QList<ZorvViewController *> popToRootViewControllerAnimated(bool animated);
+    QList<ZorvViewController *> popToViewController(ZorvViewController *vc, bool animated);
+
+    void setNavigationBarHidden(bool hidden) { mBarHidden = hidden; }
+    bool isNavigationBarHidden() const { return mBarHidden; }
+
+    void setDelegate(ZorvNavigationControllerDelegate *delegate) { mDelegate = delegate; }
+    ZorvNavigationControllerDelegate *delegate() const { return mDelegate; }
+
+    // Ends a running transition at once (its end state and calls).
+    void finishTransition();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void transition(ZorvViewController *from, ZorvViewController *to, bool push, bool animated,
+                    const QList<ZorvViewController *> &removed);
+    void finishTransitionFromAnimation();
+    void adopt(ZorvViewController *vc);
+    void release(ZorvViewController *vc);
+    QWidget *placeView(ZorvViewController *vc);
+
+    QList<QPointer<ZorvViewController>> mStack;
+    ZorvNavigationControllerDelegate *mDelegate = nullptr;
+    bool mBarHidden = false;
+    bool mShown = false;
+    QPointer<QAbstractAnimation> mAnimation;
+    std::function<void()> mPendingEnd;
+};

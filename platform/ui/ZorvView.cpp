@@ -1,0 +1,207 @@
+#include "ZorvView.h"
+
+#include "ZorvTimeScale.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QParallelAnimationGroup>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QTextLayout>
+#include <QWidget>
+
+namespace ZorvView {
+
+static QGraphicsOpacityEffect *opacityEffect(QWidget *view, bool create)
+{
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    if (!effect && create) {
+        effect = new QGraphicsOpacityEffect(view);
+        effect->setOpacity(1.0);
+        view->setGraphicsEffect(effect);
+    }
+    return effect;
+}
+
+void setAlpha(QWidget *view, qreal a)
+{
+    if (!view)
+        return;
+    a = qBound(0.0, a, 1.0);
+    if (a >= 1.0 && !opacityEffect(view, false))
+        return;
+    opacityEffect(view, true)->setOpacity(a);
+}
+
+qreal alpha(const QWidget *view)
+{
+    if (!view)
+        return 0;
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+static const char *const kTagProperty = "zorvTag";
+
+void setTag(QWidget *view, int t)
+{
+    if (view)
+        view->setProperty(kTagProperty, t);
+}
+
+int tag(const QWidget *view)
+{
+    return view ? view->property(kTagProperty).toInt() : 0;
+}
+
+QWidget *viewWithTag(QWidget *view, int t)
+{
+    if (!view)
+        return nullptr;
+    if (tag(view) == t)
+        return view;
+    // Breadth first: the nearest descendant wins.
+    QList<QWidget *> level{view};
+    while (!level.isEmpty()) {
+        QList<QWidget *> next;
+        for (QWidget *w : level) {
+            for (QObject *child : w->children()) {
+                if (auto *cw = qobject_cast<QWidget *>(child)) {
+                    if (tag(cw) == t)
+                        return cw;
+                    next.append(cw);
+                }
+            }
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
+QRect centeredRect(const QSize &size, const QPointF &centre)
+{
+    return QRect(int(centre.x() - size.width() / 2.0), int(centre.y() - size.height() / 2.0), size.width(),
+                 size.height());
+}
+
+QFont systemFont(qreal pointSize)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(qRound(pointSize));
+    return f;
+}
+
+QSizeF sizeWithFont(const QString &text, const QFont &font, const QSizeF &constrained)
+{
+    const QFontMetricsF fm(font);
+    const QRectF r = fm.boundingRect(QRectF(QPointF(0, 0), constrained), Qt::TextWordWrap, text);
+    return QSizeF(qMin(r.width(), constrained.width()), qMin(r.height(), constrained.height()));
+}
+
+QString fitLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    if (text.isEmpty() || width <= 0 || maxLines <= 0)
+        return text;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines.append(line);
+        if (lines.size() > maxLines)
+            break;
+    }
+    layout.endLayout();
+    if (lines.size() <= maxLines)
+        return text;
+    const QTextLine last = lines.at(maxLines - 1);
+    const QString head = text.left(last.textStart());
+    const QString tail = text.mid(last.textStart());
+    const QFontMetrics fm(font);
+    return head + fm.elidedText(tail, Qt::ElideRight, width);
+}
+
+QEasingCurve easing(Curve curve)
+{
+    switch (curve) {
+    case Curve::EaseInOut:
+        return QEasingCurve(QEasingCurve::InOutQuad);
+    case Curve::EaseIn:
+        return QEasingCurve(QEasingCurve::InQuad);
+    case Curve::EaseOut:
+        return QEasingCurve(QEasingCurve::OutQuad);
+    case Curve::Linear:
+        break;
+    }
+    return QEasingCurve(QEasingCurve::Linear);
+}
+
+QPropertyAnimation *frameTo(QWidget *view, const QRect &to, double seconds, Curve curve)
+{
+    auto *a = new QPropertyAnimation(view, "geometry");
+    a->setStartValue(view->geometry());
+    a->setEndValue(to);
+    a->setDuration(ZorvTimeScale::scaledMs(seconds));
+    a->setEasingCurve(easing(curve));
+    return a;
+}
+
+QPropertyAnimation *alphaTo(QWidget *view, qreal to, double seconds, Curve curve)
+{
+    QGraphicsOpacityEffect *effect = opacityEffect(view, true);
+    auto *a = new QPropertyAnimation(effect, "opacity");
+    a->setStartValue(effect->opacity());
+    a->setEndValue(qBound(0.0, to, 1.0));
+    a->setDuration(ZorvTimeScale::scaledMs(seconds));
+    a->setEasingCurve(easing(curve));
+    return a;
+}
+
+QAbstractAnimation *animate(QObject *context, std::initializer_list<QAbstractAnimation *> animations,
+                            std::function<void()> done)
+{
+    auto *group = new QParallelAnimationGroup(context);
+    for (QAbstractAnimation *a : animations) {
+        if (a)
+            group->addAnimation(a);
+    }
+    QObject::connect(group, &QAbstractAnimation::finished, context, [done = std::move(done)] {
+        if (done)
+            done();
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+    return group;
+}
+
+QAbstractAnimation *addTransition(QWidget *view, const QString &type, const QString &subtype, double seconds,
+                                  std::function<void()> done)
+{
+    if (!view)
+        return nullptr;
+    const bool slide = type == QLatin1String("push") || type == QLatin1String("moveIn")
+        || type == QLatin1String("reveal");
+    if (!slide) {
+        setAlpha(view, 0.0);
+        return animate(view, {alphaTo(view, 1.0, seconds, Curve::Linear)}, std::move(done));
+    }
+    const QRect end = view->geometry();
+    QRect start = end;
+    if (subtype == QLatin1String("fromTop"))
+        start.moveTop(end.top() - end.height());
+    else if (subtype == QLatin1String("fromBottom"))
+        start.moveTop(end.top() + end.height());
+    else if (subtype == QLatin1String("fromLeft"))
+        start.moveLeft(end.left() - end.width());
+    else
+        start.moveLeft(end.left() + end.width());
+    view->setGeometry(start);
+    return animate(view, {frameTo(view, end, seconds, Curve::Linear)}, std::move(done));
+}
+
+} // namespace ZorvView

@@ -1,0 +1,407 @@
+#include "BasedMainViewController.h"
+#include "HintView.h"
+#include "ModalViewController.h"
+#include "TestEnv.h"
+#include "ViewController.h"
+#include "ZorvActivityIndicatorView.h"
+#include "ZorvApplication.h"
+#include "ZorvImageView.h"
+#include "ZorvModalViewManager.h"
+#include "ZorvNavigationController.h"
+#include "ZorvReachability.h"
+#include "ZorvTimeScale.h"
+#include "ZorvUIManager.h"
+#include "ZorvView.h"
+#include "ZorvWindow.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+class ScreenA : public BasedMainViewController
+{
+    Q_OBJECT
+};
+class ScreenB : public BasedMainViewController
+{
+    Q_OBJECT
+};
+
+// A dialog that counts the calls it gets from the frame.
+class CountingDialog : public ModalViewController
+{
+    Q_OBJECT
+public:
+    using ModalViewController::ModalViewController;
+    int willAppear = 0, willDisappear = 0, didAppear = 0;
+    void viewWillAppear(bool) override { ++willAppear; }
+    void viewWillDisappear(bool) override { ++willDisappear; }
+    void viewDidAppear(bool) override { ++didAppear; }
+};
+} // namespace
+
+class tst_UiManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pushPopAndPopToRoot();
+    void pushIfDifferentClass();
+    void modalPresentAndDismiss_data();
+    void modalPresentAndDismiss();
+    void modalRefusesRepeatsAndStrangers();
+    void modalBackdropTapDoesNotClose();
+    void modalActivityCover();
+    void modalInWindowIsCentred();
+    void hintTypes_data();
+    void hintTypes();
+    void hintWithTitleAtPoint();
+    void hintTextCutToTwoLines();
+    void busyOverlays();
+    void busyOverlayLayout_data();
+    void busyOverlayLayout();
+    void transitionCodes_data();
+    void transitionCodes();
+
+private:
+    std::unique_ptr<TestEnv> mEnv;
+    std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
+};
+
+void tst_UiManager::initTestCase()
+{
+    mEnv = std::make_unique<TestEnv>();
+    ZorvTimeScale::setFactor(0.02);
+    ZorvReachability::setSimulatedStatus(1);
+}
+
+void tst_UiManager::init()
+{
+    mDelegate = std::make_unique<zorv_ipadAppDelegate>();
+    QVERIFY(ZorvApplication::launch(mDelegate.get()));
+}
+
+void tst_UiManager::cleanup()
+{
+    ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+    mDelegate.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_UiManager::pushPopAndPopToRoot()
+{
+    ZorvNavigationController *nav = ZorvUIManager::mainNavigationController();
+    QCOMPARE(nav, mDelegate->navController());
+    QCOMPARE(ZorvUIManager::rootViewController(), mDelegate->viewController());
+    // The start page is on top: nothing to pop.
+    QVERIFY(!ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(true));
+    QCOMPARE(nav->viewControllers().size(), 1);
+
+    auto *a = new ScreenA;
+    auto *b = new ScreenB;
+    QPointer<ScreenA> aGuard(a);
+    a->appearView();
+    ZorvUIManager::showViewControllerWithNavigationController(b, false);
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), b);
+    QCOMPARE(nav->viewControllers().size(), 3);
+    QTRY_VERIFY(b->view()->isVisible() && !a->view()->isVisible());
+
+    // A screen that is not on top does not leave.
+    a->disappearView();
+    QCOMPARE(nav->viewControllers().size(), 3);
+
+    QVERIFY(ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false));
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), a);
+    QVERIFY(a->view()->isVisible());
+
+    ZorvUIManager::showViewControllerWithNavigationController(new ScreenB, true);
+    ZorvUIManager::gotoRootViewWithAnimated(true);
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), mDelegate->viewController());
+    QTRY_VERIFY(aGuard.isNull());
+    QVERIFY(mDelegate->viewController()->startPage()->view()->isVisible());
+}
+
+void tst_UiManager::pushIfDifferentClass()
+{
+    auto *a = new ScreenA;
+    QVERIFY(ZorvUIManager::showDifferentClassViewControllerWithNavigationController(a, false));
+    auto *again = new ScreenA;
+    QVERIFY(!ZorvUIManager::showDifferentClassViewControllerWithNavigationController(again, false));
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), a);
+    delete again;
+    // Class equality, not kind: a subclass of the top's base class is another class.
+    auto *b = new ScreenB;
+    QVERIFY(ZorvUIManager::showDifferentClassViewControllerWithNavigationController(b, false));
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), b);
+    QVERIFY(!ZorvUIManager::showDifferentClassViewControllerWithNavigationController(nullptr, false));
+}
+
+void tst_UiManager::modalPresentAndDismiss_data()
+{
+    QTest::addColumn<bool>("animated");
+    QTest::newRow("plain") << false;
+    QTest::newRow("animated") << true;
+}
+
+void tst_UiManager::modalPresentAndDismiss()
+{
+    QFETCH(bool, animated);
+    const QRect panel(212, 184, 600, 400);
+    auto *dialog = new CountingDialog(panel);
+    QPointer<CountingDialog> guard(dialog);
+    ZorvUIManager::showModelViewControllerInTopView(dialog, animated);
+    ZorvModalViewManager *manager = ZorvModalViewManager::instance();
+    QCOMPARE(manager->presentedDialogs(), QList<ModalViewController *>{dialog});
+    QCOMPARE(dialog->willAppear, 1);
+    QWidget *top = ZorvUIManager::getNavigationControllerTopViewController()->view();
+    QCOMPARE(dialog->view()->parentWidget(), top);
+    QCOMPARE(dialog->view()->geometry(), QRect(0, 0, 1024, 768));
+    if (animated) {
+        // It starts faded out with the panel one view height lower.
+        QCOMPARE(ZorvView::alpha(dialog->view()), 0.0);
+        QCOMPARE(dialog->contentView()->geometry(), panel.translated(0, 768));
+    }
+    QTRY_COMPARE(ZorvView::alpha(dialog->view()), 1.0);
+    QTRY_COMPARE(dialog->contentView()->geometry(), panel);
+    QVERIFY(dialog->view()->isVisible());
+
+    ZorvUIManager::hideModelViewController(dialog, animated);
+    QCOMPARE(dialog->willDisappear, 1);
+    if (animated) {
+        // Still presented during the fade; shown again in that time it does nothing.
+        QCOMPARE(manager->presentedDialogs().size(), 1);
+        ZorvUIManager::showModelViewControllerInTopView(dialog, animated);
+        QCOMPARE(dialog->willAppear, 1);
+    }
+    QTRY_VERIFY(manager->presentedDialogs().isEmpty());
+    // Forgotten and freed: the caller let go of it right after showing it.
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(top->findChildren<QWidget *>(QStringLiteral("modalView")).size(), 0);
+}
+
+void tst_UiManager::modalRefusesRepeatsAndStrangers()
+{
+    auto *dialog = new CountingDialog(QRect(100, 100, 300, 200));
+    ZorvUIManager::showModelViewControllerInTopView(dialog, false);
+    ZorvUIManager::showModelViewControllerInTopView(dialog, false);
+    QCOMPARE(dialog->willAppear, 1);
+    QWidget *top = ZorvUIManager::getNavigationControllerTopViewController()->view();
+    QCOMPARE(top->findChildren<QWidget *>(QStringLiteral("modalView")).size(), 1);
+    // The frame never sends did-appear.
+    QCOMPARE(dialog->didAppear, 0);
+
+    ZorvViewController stranger;
+    ZorvModalViewManager::instance()->dismissModelViewController(&stranger, false);
+    CountingDialog neverShown(QRect(0, 0, 10, 10));
+    ZorvUIManager::hideModelViewController(&neverShown, false);
+    QCOMPARE(neverShown.willDisappear, 0);
+    QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
+    ZorvUIManager::showModelViewController(nullptr, top, false);
+    ZorvUIManager::showModelViewController(new CountingDialog(QRect()), nullptr, false);
+    QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
+}
+
+void tst_UiManager::modalBackdropTapDoesNotClose()
+{
+    auto *dialog = new CountingDialog(QRect(312, 234, 400, 300));
+    dialog->view();
+    dialog->addContentViewBackgroundWithImage(ZorvImage());
+    ZorvUIManager::showModelViewControllerInTopView(dialog, false);
+    auto *bg = dialog->contentView()->findChild<ZorvImageView *>(QStringLiteral("modalBackground"));
+    QVERIFY(bg);
+    QCOMPARE(bg->image().name(), QStringLiteral("modal_bg"));
+    QCOMPARE(bg->geometry(), QRect(0, 0, 400, 300));
+    QTest::mouseClick(dialog->view(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(dialog->contentView(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(dialog->backgroundTapCount(), 2);
+    QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
+}
+
+void tst_UiManager::modalActivityCover()
+{
+    auto *dialog = new CountingDialog(QRect(312, 234, 400, 300));
+    ZorvUIManager::showModelViewControllerInTopView(dialog, false);
+    dialog->hideActivity();
+    dialog->showActivity();
+    dialog->showActivity();
+    QCOMPARE(dialog->view()->findChildren<QWidget *>(QStringLiteral("modalBusyCover")).size(), 1);
+    QCOMPARE(dialog->indicator()->geometry(), QRect(0, 0, 1024, 768));
+    auto *spinner = dialog->indicator()->findChild<ZorvActivityIndicatorView *>();
+    QVERIFY(spinner && spinner->isAnimating());
+    QCOMPARE(spinner->geometry(), QRect(494, 366, 36, 36));
+    dialog->hideActivity();
+    QVERIFY(!dialog->indicator());
+}
+
+void tst_UiManager::modalInWindowIsCentred()
+{
+    auto *dialog = new CountingDialog(QRect(11, 30, 1002, 728));
+    ZorvUIManager::showModelViewControllerInWindow(dialog, false);
+    QCOMPARE(dialog->view()->parentWidget(), mDelegate->window());
+    QCOMPARE(dialog->view()->geometry(), QRect(0, 0, 1024, 768));
+}
+
+void tst_UiManager::hintTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<double>("expectedShowTime");
+    QTest::newRow("plain") << 226 << 1.5 << QString() << 1.5;
+    QTest::newRow("success") << 227 << 1.5 << "hint_icon_right" << 1.5;
+    QTest::newRow("failure") << 228 << 2.0 << "hint_icon_wrong" << 2.0;
+    QTest::newRow("other type is plain") << 5 << 1.5 << QString() << 1.5;
+    QTest::newRow("zero time") << 226 << 0.0 << QString() << 0.1;
+    QTest::newRow("negative time") << 227 << -3.0 << "hint_icon_right" << 0.1;
+}
+
+void tst_UiManager::hintTypes()
+{
+    QFETCH(int, type);
+    QFETCH(double, seconds);
+    QFETCH(QString, icon);
+    QFETCH(double, expectedShowTime);
+    ZorvUIManager::showHintAtCenter(QStringLiteral("已保存"), seconds, type);
+    const auto hints = mDelegate->window()->findChildren<HintView *>();
+    QCOMPARE(hints.size(), 1);
+    QPointer<HintView> hint = hints.first();
+    QCOMPARE(hint->geometry(), QRect(420, 340, 184, 87));
+    QCOMPARE(hint->showTime(), expectedShowTime);
+    QVERIFY(ZorvView::alpha(hint) < 0.2);
+    QVERIFY(!hint->titleLabel());
+    QCOMPARE(hint->hintLabel()->text(), QStringLiteral("已保存"));
+    QCOMPARE(hint->hintLabel()->textFormat(), Qt::PlainText);
+    const QRect label = hint->hintLabel()->geometry();
+    if (icon.isEmpty()) {
+        QVERIFY(!hint->iconView());
+        QCOMPARE(label, QRect(5, 21, 174, 45));
+    } else {
+        QVERIFY(hint->iconView());
+        QCOMPARE(hint->iconView()->image().name(), icon);
+        const QRect iconFrame = hint->iconView()->geometry();
+        QCOMPARE(iconFrame.size(), QSize(45, 45));
+        QVERIFY(label.width() < 124);
+        // Side by side, 5 points apart, on one centre line.
+        QVERIFY(qAbs(label.left() - iconFrame.right() - 1 - 5) <= 1);
+        QVERIFY(qAbs(label.center().y() - iconFrame.center().y()) <= 1);
+    }
+    QTRY_COMPARE(ZorvView::alpha(hint), 1.0);
+    QTRY_VERIFY(hint.isNull());
+}
+
+void tst_UiManager::hintWithTitleAtPoint()
+{
+    ZorvUIManager::showHintWithTitle(QStringLiteral("提示"), QStringLiteral("<i>x</i>"), 1.5, QPoint(300, 200));
+    const auto hints = mDelegate->window()->findChildren<HintView *>();
+    QCOMPARE(hints.size(), 1);
+    HintView *hint = hints.first();
+    QCOMPARE(hint->geometry(), QRect(208, 156, 184, 87));
+    QVERIFY(hint->titleLabel());
+    QCOMPARE(hint->titleLabel()->text(), QStringLiteral("提示"));
+    QCOMPARE(hint->titleLabel()->geometry(), QRect(5, 10, 174, 20));
+    QCOMPARE(hint->hintLabel()->text(), QStringLiteral("<i>x</i>"));
+    QVERIFY(!hint->iconView());
+    // Text area starts under the title.
+    QCOMPARE(hint->hintLabel()->geometry().center().y(), 30 + (87 - 30) / 2);
+}
+
+void tst_UiManager::hintTextCutToTwoLines()
+{
+    const QString text = QString(QStringLiteral("网络连接失败请检查网络设置")).repeated(5);
+    ZorvUIManager::showHintAtCenter(text, 1.5);
+    HintView *hint = mDelegate->window()->findChild<HintView *>();
+    QVERIFY(hint);
+    QVERIFY(hint->hintLabel()->text().size() < text.size());
+}
+
+void tst_UiManager::busyOverlays()
+{
+    QWidget *view = ZorvUIManager::getNavigationControllerTopViewController()->view();
+    QVERIFY(!ZorvUIManager::showZorvActivityInview(nullptr, QRect(0, 0, 10, 10), 5001, QString(), ZorvImage()));
+    QVERIFY(ZorvUIManager::showZorvActivityInview(view, QRect(412, 300, 200, 120), 5001, QString(), ZorvImage()));
+    QVERIFY(!ZorvUIManager::showZorvActivityInview(view, QRect(0, 0, 50, 50), 5001, QString(), ZorvImage()));
+    QCOMPARE(view->findChildren<QWidget *>(QStringLiteral("zorvActivityCover")).size(), 1);
+    // Another tag is another overlay.
+    QVERIFY(ZorvUIManager::showZorvActivityInview(view, QRect(0, 0, 50, 50), 5002, QString(), ZorvImage()));
+    QVERIFY(ZorvUIManager::removeZorvActivityInview(view, 5001));
+    QVERIFY(!ZorvUIManager::removeZorvActivityInview(view, 5001));
+    QVERIFY(ZorvUIManager::showZorvActivityInview(view, QRect(412, 300, 200, 120), 5001, QString(), ZorvImage()));
+    QVERIFY(ZorvUIManager::removeZorvActivityInview(view, 5001));
+    QVERIFY(ZorvUIManager::removeZorvActivityInview(view, 5002));
+    QVERIFY(!ZorvUIManager::removeZorvActivityInview(view, 5003));
+}
+
+void tst_UiManager::busyOverlayLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withImage");
+    QTest::addColumn<QRect>("indicator");
+    QTest::newRow("plain") << QString() << false << QRect(80, 40, 40, 40);
+    QTest::newRow("text and image") << QStringLiteral("正在加载") << true << QRect(80, 20, 40, 40);
+}
+
+void tst_UiManager::busyOverlayLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, withImage);
+    QFETCH(QRect, indicator);
+    QWidget *view = ZorvUIManager::getNavigationControllerTopViewController()->view();
+    const ZorvImage image = withImage ? ZorvImage::named(QStringLiteral("showMessage")) : ZorvImage();
+    QVERIFY(ZorvUIManager::showZorvActivityInview(view, QRect(412, 300, 200, 120), 77, text, image));
+    QWidget *cover = ZorvView::viewWithTag(view, 77);
+    QCOMPARE(cover->geometry(), view->rect());
+    auto *imageView = cover->findChild<ZorvImageView *>(QStringLiteral("zorvActivityImage"));
+    QCOMPARE(imageView->geometry(), QRect(412, 300, 200, 120));
+    QCOMPARE(imageView->image().isNull(), !withImage);
+    auto *spinner = imageView->findChild<ZorvActivityIndicatorView *>();
+    QCOMPARE(spinner->geometry(), indicator);
+    QCOMPARE(spinner->style(), withImage ? ZorvActivityIndicatorView::WhiteLarge : ZorvActivityIndicatorView::Gray);
+    QVERIFY(spinner->isAnimating());
+    auto *label = imageView->findChild<QLabel *>(QStringLiteral("zorvActivityText"));
+    QCOMPARE(label != nullptr, !text.isEmpty());
+    if (label) {
+        QCOMPARE(label->geometry(), QRect(0, 70, 200, 32));
+        QCOMPARE(label->text(), text);
+    }
+    QVERIFY(ZorvUIManager::removeZorvActivityInview(view, 77));
+}
+
+void tst_UiManager::transitionCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("2600") << 2600 << "fade";
+    QTest::newRow("2601") << 2601 << "push";
+    QTest::newRow("2603") << 2603 << "moveIn";
+    QTest::newRow("2608") << 2608 << "pageCurl";
+    QTest::newRow("2611") << 2611 << "cameraIrisHollowClose";
+    QTest::newRow("2599") << 2599 << "fade";
+    QTest::newRow("2612") << 2612 << "fade";
+}
+
+void tst_UiManager::transitionCodes()
+{
+    QFETCH(int, code);
+    QFETCH(QString, type);
+    QCOMPARE(ZorvUIManager::transitionTypeForCode(code), type);
+    QCOMPARE(ZorvUIManager::transitionSubtypeForDirection(226), QStringLiteral("fromTop"));
+    QCOMPARE(ZorvUIManager::transitionSubtypeForDirection(227), QStringLiteral("fromBottom"));
+    QCOMPARE(ZorvUIManager::transitionSubtypeForDirection(228), QStringLiteral("fromLeft"));
+    QCOMPARE(ZorvUIManager::transitionSubtypeForDirection(229), QStringLiteral("fromRight"));
+    QCOMPARE(ZorvUIManager::transitionSubtypeForDirection(7), QStringLiteral("fromRight"));
+
+    // The view ends where it was, whole, and the delegate hears the end.
+    QWidget view(mDelegate->window());
+    view.setGeometry(100, 100, 200, 100);
+    bool ended = false;
+    ZorvUIManager::doCATransitionAnimatinView(&view, code, 228, 0.3, [&] { ended = true; });
+    QTRY_VERIFY(ended);
+    QCOMPARE(view.geometry(), QRect(100, 100, 200, 100));
+    QCOMPARE(ZorvView::alpha(&view), 1.0);
+}
+
+QTEST_MAIN(tst_UiManager)
+#include "tst_uimanager.moc"

@@ -1,0 +1,329 @@
+#include "TestEnv.h"
+#include "ZorvAlertView.h"
+#include "ZorvButton.h"
+#include "ZorvImage.h"
+#include "ZorvNavigationController.h"
+#include "ZorvNotificationCenter.h"
+#include "ZorvReachability.h"
+#include "ZorvTimeScale.h"
+#include "ZorvView.h"
+#include "ZorvWindow.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+// Records the life-cycle calls a controller receives.
+class RecordingController : public ZorvViewController
+{
+public:
+    explicit RecordingController(const QString &name, QStringList *log) : mName(name), mLog(log) {}
+    void viewDidLoad() override { mLog->append(mName + ":didLoad"); }
+    void viewWillAppear(bool) override { mLog->append(mName + ":willAppear"); }
+    void viewDidAppear(bool) override { mLog->append(mName + ":didAppear"); }
+    void viewWillDisappear(bool) override { mLog->append(mName + ":willDisappear"); }
+    void viewDidDisappear(bool) override { mLog->append(mName + ":didDisappear"); }
+
+private:
+    QString mName;
+    QStringList *mLog;
+};
+
+class RecordingNavDelegate : public ZorvNavigationControllerDelegate
+{
+public:
+    QStringList *log = nullptr;
+    void navigationControllerWillShow(ZorvNavigationController *, ZorvViewController *vc, bool) override
+    {
+        log->append(QStringLiteral("nav:willShow:") + vc->objectName());
+    }
+    void navigationControllerDidShow(ZorvNavigationController *, ZorvViewController *vc, bool) override
+    {
+        log->append(QStringLiteral("nav:didShow:") + vc->objectName());
+    }
+};
+
+class AlertRecorder : public QObject, public ZorvAlertViewDelegate
+{
+public:
+    QList<int> clicked;
+    void alertViewClickedButtonAtIndex(ZorvAlertView *, int index) override { clicked.append(index); }
+};
+} // namespace
+
+class tst_PlatformUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyImageNameInCodeResolves();
+    void imageLookup_data();
+    void imageLookup();
+    void stretchableImageKeepsCaps();
+    void tagsFindTheNearestView();
+    void alphaThroughOpacity();
+    void fitLinesCutsToTwoLines();
+    void navigationPushPopLifecycle_data();
+    void navigationPushPopLifecycle();
+    void navigationPopToRootDeletesPopped();
+    void alertIsNonBlockingAndReportsButton();
+    void reachabilityReadsSimulatedStatus();
+
+private:
+    std::unique_ptr<TestEnv> mEnv;
+};
+
+void tst_PlatformUi::initTestCase()
+{
+    mEnv = std::make_unique<TestEnv>();
+    ZorvTimeScale::setFactor(0.01);
+}
+
+// Every literal image name the code asks for must be compiled in.
+void tst_PlatformUi::everyImageNameInCodeResolves()
+{
+    const QString root = qEnvironmentVariable("ZORV_SOURCE_DIR");
+    QVERIFY2(!root.isEmpty(), "ZORV_SOURCE_DIR is not set");
+    const QRegularExpression call(QStringLiteral("ZorvImage::named\\(\\s*(?:QStringLiteral\\(\\s*)?\"([^\"]+)\""));
+    QSet<QString> names;
+    for (const QString &dir : {QStringLiteral("platform"), QStringLiteral("ZorvFoundation"), QStringLiteral("zorv_ipad"),
+                               QStringLiteral("zorv_protocol")}) {
+        QDirIterator it(root + QLatin1Char('/') + dir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = call.globalMatch(text); m.hasNext();)
+                names.insert(m.next().captured(1));
+        }
+    }
+    QVERIFY2(names.size() >= 10, qPrintable(QStringLiteral("only %1 names found").arg(names.size())));
+    QStringList missing;
+    for (const QString &name : std::as_const(names)) {
+        if (ZorvImage::named(name).isNull())
+            missing.append(name);
+    }
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+}
+
+void tst_PlatformUi::imageLookup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("plain") << "menu_line" << true;
+    QTest::newRow("png extension ignored") << "menu_line.png" << true;
+    QTest::newRow("unknown") << "no_such_image" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("path is not a name") << "../images/bg" << false;
+}
+
+void tst_PlatformUi::imageLookup()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    const ZorvImage image = ZorvImage::named(name);
+    QCOMPARE(!image.isNull(), found);
+    if (found)
+        QVERIFY(!image.size().isEmpty());
+}
+
+void tst_PlatformUi::stretchableImageKeepsCaps()
+{
+    const ZorvImage base = ZorvImage::named(QStringLiteral("showMessage"));
+    const ZorvImage s = base.stretchable(12, 12);
+    QCOMPARE(s.leftCapWidth(), 12);
+    QCOMPARE(s.topCapHeight(), 12);
+    QCOMPARE(base.leftCapWidth(), 0);
+    // Drawn at three times its width, the corner keeps its rounding: the very corner pixel stays clear
+    // while the middle of the top edge is painted.
+    QImage img(base.size().width() * 3, base.size().height(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    s.draw(&p, QRectF(img.rect()));
+    p.end();
+    QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
+    QVERIFY(qAlpha(img.pixel(img.width() / 2, img.height() / 2)) > 0);
+}
+
+void tst_PlatformUi::tagsFindTheNearestView()
+{
+    QWidget root;
+    auto *a = new QWidget(&root);
+    auto *deep = new QWidget(new QWidget(a));
+    ZorvView::setTag(deep, 7);
+    QCOMPARE(ZorvView::viewWithTag(&root, 7), deep);
+    auto *shallow = new QWidget(&root);
+    ZorvView::setTag(shallow, 7);
+    QCOMPARE(ZorvView::viewWithTag(&root, 7), shallow);
+    QCOMPARE(ZorvView::viewWithTag(&root, 8), nullptr);
+    ZorvView::setTag(&root, 9);
+    QCOMPARE(ZorvView::viewWithTag(&root, 9), &root);
+    QCOMPARE(ZorvView::viewWithTag(nullptr, 9), nullptr);
+}
+
+void tst_PlatformUi::alphaThroughOpacity()
+{
+    QWidget w;
+    QCOMPARE(ZorvView::alpha(&w), 1.0);
+    ZorvView::setAlpha(&w, 0.25);
+    QCOMPARE(ZorvView::alpha(&w), 0.25);
+    ZorvView::setAlpha(&w, 3);
+    QCOMPARE(ZorvView::alpha(&w), 1.0);
+    ZorvView::animate(&w, {ZorvView::alphaTo(&w, 0.0, 0.4, ZorvView::Curve::EaseInOut)});
+    QTRY_COMPARE(ZorvView::alpha(&w), 0.0);
+}
+
+void tst_PlatformUi::fitLinesCutsToTwoLines()
+{
+    const QFont font = ZorvView::systemFont(18);
+    const QString shortText = QStringLiteral("上传完成");
+    QCOMPARE(ZorvView::fitLines(shortText, font, 174, 2), shortText);
+    const QString longText = QString(QStringLiteral("文件上传失败请稍后再试")).repeated(6);
+    const QString cut = ZorvView::fitLines(longText, font, 174, 2);
+    QVERIFY(cut.size() < longText.size());
+    QVERIFY(cut.endsWith(QChar(0x2026)));
+    // What is left fits in two lines: cutting again changes nothing, cutting to one line does.
+    QCOMPARE(ZorvView::fitLines(cut, font, 174, 2), cut);
+    QVERIFY(ZorvView::fitLines(cut, font, 174, 1) != cut);
+}
+
+void tst_PlatformUi::navigationPushPopLifecycle_data()
+{
+    QTest::addColumn<bool>("animated");
+    QTest::newRow("plain") << false;
+    QTest::newRow("animated") << true;
+}
+
+void tst_PlatformUi::navigationPushPopLifecycle()
+{
+    QFETCH(bool, animated);
+    QStringList log;
+    RecordingNavDelegate delegate;
+    delegate.log = &log;
+    auto *root = new RecordingController(QStringLiteral("root"), &log);
+    root->setObjectName(QStringLiteral("root"));
+    ZorvNavigationController nav(root);
+    nav.setDelegate(&delegate);
+    nav.view()->resize(1024, 768);
+    nav.view()->show();
+    QCOMPARE(log, QStringList({"root:didLoad", "root:willAppear", "root:didAppear"}));
+    log.clear();
+
+    auto *second = new RecordingController(QStringLiteral("second"), &log);
+    second->setObjectName(QStringLiteral("second"));
+    nav.pushViewController(second, animated);
+    QCOMPARE(nav.topViewController(), second);
+    QCOMPARE(second->navigationController(), &nav);
+    QTRY_VERIFY(log.contains("nav:didShow:second"));
+    QCOMPARE(log, QStringList({"nav:willShow:second", "root:willDisappear", "second:didLoad", "second:willAppear",
+                               "root:didDisappear", "second:didAppear", "nav:didShow:second"}));
+    QVERIFY(second->view()->isVisible());
+    QVERIFY(!root->view()->isVisible());
+    QCOMPARE(second->view()->pos(), QPoint(0, 0));
+    log.clear();
+
+    QPointer<ZorvViewController> popped = nav.popViewControllerAnimated(animated);
+    QCOMPARE(popped.data(), second);
+    QCOMPARE(nav.viewControllers().size(), 1);
+    QTRY_VERIFY(log.contains("nav:didShow:root"));
+    QCOMPARE(log, QStringList({"nav:willShow:root", "second:willDisappear", "root:willAppear", "second:didDisappear",
+                               "root:didAppear", "nav:didShow:root"}));
+    QVERIFY(root->view()->isVisible());
+    QTRY_VERIFY(popped.isNull());
+
+    // The root is never popped.
+    QCOMPARE(nav.popViewControllerAnimated(animated), nullptr);
+    QCOMPARE(nav.viewControllers().size(), 1);
+}
+
+void tst_PlatformUi::navigationPopToRootDeletesPopped()
+{
+    QStringList log;
+    auto *root = new RecordingController(QStringLiteral("root"), &log);
+    ZorvNavigationController nav(root);
+    nav.view()->show();
+    QList<QPointer<ZorvViewController>> pushed;
+    for (int i = 0; i < 3; ++i) {
+        auto *vc = new RecordingController(QString::number(i), &log);
+        pushed.append(vc);
+        // A push during a running animation ends the earlier one first.
+        nav.pushViewController(vc, true);
+    }
+    QCOMPARE(nav.viewControllers().size(), 4);
+    QCOMPARE(nav.topViewController(), pushed.last().data());
+    const auto removed = nav.popToRootViewControllerAnimated(true);
+    QCOMPARE(removed.size(), 3);
+    QCOMPARE(nav.topViewController(), root);
+    QTRY_VERIFY(pushed[0].isNull() && pushed[1].isNull() && pushed[2].isNull());
+    QVERIFY(root->view()->isVisible());
+    QCOMPARE(nav.popToRootViewControllerAnimated(false).size(), 0);
+}
+
+void tst_PlatformUi::alertIsNonBlockingAndReportsButton()
+{
+    ZorvWindow window;
+    window.show();
+    AlertRecorder recorder;
+    auto *alert = new ZorvAlertView(QString(), QStringLiteral("<b>网络</b>"), &recorder, QStringLiteral("确定"),
+                                    {QStringLiteral("重试")});
+    QPointer<ZorvAlertView> guard(alert);
+    alert->show(&window);
+    // show() returned: no nested loop.
+    QCOMPARE(ZorvAlertView::visibleAlerts(), QList<ZorvAlertView *>{alert});
+    QCOMPARE(alert->geometry(), window.rect());
+    auto *message = alert->findChild<QLabel *>(QStringLiteral("alertMessage"));
+    QVERIFY(message);
+    QCOMPARE(message->textFormat(), Qt::PlainText);
+    QCOMPARE(message->text(), QStringLiteral("<b>网络</b>"));
+    QCOMPARE(alert->buttons().size(), 2);
+    QCOMPARE(alert->buttons().at(0)->title(), QStringLiteral("确定"));
+    QTest::mouseClick(alert->buttons().at(1), Qt::LeftButton);
+    QCOMPARE(recorder.clicked, QList<int>{1});
+    QVERIFY(ZorvAlertView::visibleAlerts().isEmpty());
+    QTRY_VERIFY(guard.isNull());
+}
+
+void tst_PlatformUi::reachabilityReadsSimulatedStatus()
+{
+    ZorvReachability::setSimulatedStatus(1);
+    std::unique_ptr<ZorvReachability> internet(ZorvReachability::reachabilityForInternetConnection());
+    std::unique_ptr<ZorvReachability> wifi(ZorvReachability::reachabilityForLocalWiFi());
+    std::unique_ptr<ZorvReachability> host(ZorvReachability::reachabilityWithHostName(QStringLiteral("127.0.0.1")));
+    QObject context;
+    QList<QObject *> posted;
+    ZorvNotificationCenter::defaultCenter().addObserver(&context, ZorvReachability::kChangedNotification,
+                                                        [&](const ZorvNotification &n) {
+                                                            posted.append(n.object.value<QObject *>());
+                                                        });
+    internet->startNotifier();
+    wifi->startNotifier();
+    host->startNotifier();
+    QCOMPARE(internet->currentReachabilityStatus(), 1);
+    QCOMPARE(wifi->currentReachabilityStatus(), 1);
+
+    ZorvReachability::setSimulatedStatus(2);
+    QCOMPARE(internet->currentReachabilityStatus(), 2);
+    QCOMPARE(wifi->currentReachabilityStatus(), 0);
+    QCOMPARE(host->currentReachabilityStatus(), 2);
+    QCOMPARE(posted.size(), 3);
+    QVERIFY(posted.contains(internet.get()) && posted.contains(wifi.get()) && posted.contains(host.get()));
+
+    posted.clear();
+    ZorvReachability::setSimulatedStatus(2);
+    QVERIFY(posted.isEmpty());
+
+    wifi->stopNotifier();
+    ZorvReachability::setSimulatedStatus(0);
+    QCOMPARE(posted.size(), 2);
+    QVERIFY(!posted.contains(wifi.get()));
+    ZorvReachability::clearSimulatedStatus();
+}
+
+QTEST_MAIN(tst_PlatformUi)
+#include "tst_platformui.moc"

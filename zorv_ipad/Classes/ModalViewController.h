@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ZorvImage.h"
+#include "ZorvViewController.h"
+
+#include <QPointer>
+#include <QRect>
+
+// The base of the dialogs laid over a screen: a full-screen dimmed view with a content panel.
+class ModalViewController : public ZorvViewController
+{
+    Q_OBJECT
+public:
+    explicit ModalViewController(const QRect &contentViewFrame, QObject *parent = nullptr);
+    ~ModalViewController() override;
+
+    QWidget *contentView() const { return mContentView; }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void addContentViewBackgroundWithImage(const ZorvImage &image);
+    virtual void backgroundTap();
+    void showActivity();
+    void hideActivity();
+    QWidget *indicator() const { return mIndicator; }
+
+    int backgroundTapCount() const { return mBackgroundTaps; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> mContentView;
+    QPointer<QWidget> mIndicator;
+    int mBackgroundTaps = 0;
+};

@@ -1,0 +1,8 @@
+#include "ZorvAppLog.h"
+
+Q_LOGGING_CATEGORY(lcZorvApp, "zorv.app")
+
+QString zrectDescription(const QRect &r)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}

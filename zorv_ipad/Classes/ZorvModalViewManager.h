@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class ModalViewController;
+class QWidget;
+
+// Shows dialogs over a parent view and keeps each alive while it is shown: a dialog without a
+// parent object is taken over and deleted once dismissed.
+class ZorvModalViewManager : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr double kAnimationSeconds = 0.4;
+
+    static ZorvModalViewManager *instance();
+
+    void presentModelViewController(ModalViewController *dialog, QWidget *parentView, bool animated);
+    void dismissModelViewController(QObject *dialog, bool animated);
+    void dismissAllModelViewControllerAnimated(bool animated);
+
+    QList<ModalViewController *> presentedDialogs() const;
+
+private:
+    ZorvModalViewManager();
+    void forget(ModalViewController *dialog);
+
+    QList<QPointer<ModalViewController>> mModalViewControllerArray;
+};
