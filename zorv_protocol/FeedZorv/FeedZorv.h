@@ -15,6 +15,8 @@ class JSONLoader;
 class XMLLoader;
 struct Message;
 struct Pellivo;
+struct Tag;
+struct Theme;
 
 // The session values, read together by the loaders when a request starts.
 struct FeedZorvSession {
@@ -242,7 +244,20 @@ public:
                                 WaterfallListener *observer);
 
     // ---- Curated content, search, onboarding and feedback requests ----
-    // Codes put into static file paths travel as one percent-encoded path segment; a null one gives -1.
+    // Codes put into static file paths travel as one percent-encoded path segment; a null or empty
+    // one, "." or ".." gives -1.
+    qint32 getMenuList(void *userData, BestListener *observer);
+    qint32 getKeywordList(void *userData, BestListener *observer);
+    // -1 for a null keyword.
+    qint32 searchForKeyword(const QString &key, qint32 pageNo, qint32 pageSize, void *userData, BestListener *observer);
+    qint32 getThemeList(qint32 pageNo, void *userData, BestListener *observer);
+    qint32 getTagList(qint32 pageNo, void *userData, BestListener *observer);
+    // -1 without a theme or with a code that is no path segment.
+    qint32 getThemeDetailList(const std::shared_ptr<Theme> &theme, qint32 pageNo, void *userData,
+                              BestListener *observer);
+    // The label's own page URL, requested only on the discovery host; -1 without a label, without a
+    // URL for the page, or for another host.
+    qint32 getTagDetailList(const std::shared_ptr<Tag> &tag, qint32 pageNo, void *userData, BestListener *observer);
     qint32 getAllLikeMenuList(void *userData, WaterfallListener *observer);
     qint32 getAllLikeWaterfall(qint32 pageNo, void *userData, WaterfallListener *observer);
     qint32 getAllLikeWaterfallWithMenu(const QString &code, qint32 pageNo, void *userData, WaterfallListener *observer);
