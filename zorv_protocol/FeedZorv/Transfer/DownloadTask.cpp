@@ -1,6 +1,7 @@
 #include "DownloadTask.h"
 
 #include "DataLoader.h"
+#include "DocPreviewInfo.h"
 #include "FeedZorvThread.h"
 #include "FileManager.h"
 #include "ZorvFormat.h"
@@ -37,6 +38,16 @@ std::shared_ptr<DownloadTask> DownloadTask::create(const QString &url, const QSt
 {
     const QString local = FileManager::manager().getUserFilePath(userId, cloudPath);
     return create(url, local, userId, cloudPath, false, cookies, observer);
+}
+
+std::shared_ptr<DownloadTask> DownloadTask::create(const std::shared_ptr<DocPreviewInfo> &info, qint32 pageNo,
+                                                   const QString &cloudPath, const QString &userId,
+                                                   const LoaderCookies &cookies, DownloadTaskListener *observer)
+{
+    const FileManager fm = FileManager::manager();
+    const QString pageCloudPath = fm.getDocPreviewCloudPath(cloudPath, pageNo);
+    const QString url = info ? info->getPreViewUrlForPageNo(pageNo) : QString();
+    return create(url, fm.getUserFilePath(userId, pageCloudPath), userId, pageCloudPath, true, cookies, observer);
 }
 
 DownloadTask::~DownloadTask()

@@ -20,6 +20,12 @@ public:
     static std::shared_ptr<DownloadTask> create(const QString &url, const QString &cloudPath, const QString &userId,
                                                 const LoaderCookies &cookies, DownloadTaskListener *observer);
 
+    // One page of a document preview: the page's URL, into the local copy of the page's cloud path
+    // ("<document>-preview~<page>"); reported.
+    static std::shared_ptr<DownloadTask> create(const std::shared_ptr<DocPreviewInfo> &info, qint32 pageNo,
+                                                const QString &cloudPath, const QString &userId,
+                                                const LoaderCookies &cookies, DownloadTaskListener *observer);
+
     ~DownloadTask() override;
 
     // "<path>~tmp"
