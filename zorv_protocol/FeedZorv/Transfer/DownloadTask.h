@@ -66,6 +66,8 @@ private:
     void failOnWorker();
     void finishOnWorker(const QString &path);
     bool writeData();
+    // Writes all of it to the temporary file; false when the file is not open or a write fails.
+    bool writeBytes(const char *data, qsizetype size);
     void closeFile();
 
     ObserverRef<DownloadTaskListener> mListener;
