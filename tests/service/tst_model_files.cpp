@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "UploadRoutes.h"
 
 #include <QImage>
 #include <QUrl>
@@ -377,22 +378,33 @@ private Q_SLOTS:
         QCOMPARE(p.value("_status").toInt(), 0);
         QCOMPARE(p.value("_path").toString(), QStringLiteral("/open/new/up.txt"));
         const QString upload = p.value("_upload_url").toString();
-        QVERIFY(upload.startsWith(fx->server.baseUrl()));
+        QCOMPARE(upload, QStringLiteral("http://127.0.0.1:%1/upload/").arg(fx->uploads.uploadPort()));
         const QString txn = p.value("_transaction_id").toString();
         auto status = [&] {
             return fx->get("/file/query?onlyjson=1", {{"userId", "1001"}, {"transactionId", txn}, {"paths", R"(["/open/new/up.txt"])"}})
                 .value("data").toList().value(0).toMap().value("_status").toInt();
         };
-        QCOMPARE(status(), 2);
+        QCOMPARE(status(), int(UploadRoutes::Registered));
         const QString url = upload + QString::fromLatin1(QUrl::toPercentEncoding("/open/new/up.txt"));
-        // Someone else cannot send the body.
+        const QString n = QString::number(body.size());
+        QMap<QString, QString> transfer{{"sessionid", alice.sessionId}, {"userid", alice.userId},
+                                        {"transactionid", txn}, {"nodeid", p.value("_nodeid").toString()},
+                                        {"encrypttype", "0"}, {"iscompress", "0"}, {"filesize", n},
+                                        {"chunksize", n}, {"chunkseq", "0"}};
+        // Someone else cannot send the body, nor spoil the transaction.
         ModelFixture::use(bob);
-        fx->fetch(url, body, {{"userid", bob.userId}});
+        transfer["userid"] = bob.userId;
+        QCOMPARE(fx->fetch(url, body, transfer).status, 403);
         ModelFixture::use(alice);
-        QCOMPARE(status(), 2);
-        fx->fetch(url, body, {{"userid", alice.userId}});
-        QCOMPARE(status(), 4);
+        QCOMPARE(status(), int(UploadRoutes::Registered));
+        transfer["userid"] = alice.userId;
+        QCOMPARE(fx->fetch(url, body, transfer).status, 200);
+        QCOMPARE(status(), int(UploadRoutes::Stored));
         QCOMPARE(ModelFixture::names(list("1001", "/open/new")), QStringList{"up.txt"});
+        const QVariantMap stored = nodeOf("1001", "/open/new/up.txt");
+        QCOMPARE(stored.value("nodeId").toString(), p.value("_nodeid").toString());
+        QCOMPARE(stored.value("size").toLongLong(), qint64(body.size()));
+        QCOMPARE(fx->fetch(stored.value("url").toString()).body, body);
         QCOMPARE(used(alice), before + body.size());
 
         // Too big for the quota.
