@@ -1,4 +1,5 @@
 #include "AccountModel.h"
+#include "ModelFileRoutes.h"
 #include "ServiceModel.h"
 #include "StandInServer.h"
 #include "StandInStatistics.h"
@@ -73,6 +74,9 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "zorv-service: cannot listen for uploads on " << host.toString() << "\n";
         return 1;
     }
+    // Registration goes through the model, and a stored body becomes a file of its space.
+    if (hasModel)
+        ModelFileRoutes::installUploads(model, server, uploads);
     QTextStream out(stdout);
     out << "http://" << host.toString() << ":" << bound << "\n";
     out.flush();

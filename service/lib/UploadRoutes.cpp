@@ -263,14 +263,16 @@ quint16 UploadRoutes::uploadPort() const
 }
 
 UploadRoutes::Transaction UploadRoutes::registerUpload(const QString &userId, const QString &parentNodeId,
-                                                       const QString &path, quint64 size)
+                                                       const QString &path, quint64 size, const QString &nodeId,
+                                                       const QString &uploaderId)
 {
     QMutexLocker lock(&mMutex);
     Transaction t;
     const quint64 n = mNextId++;
     t.transactionId = newId("tx", n);
-    t.nodeId = newId("up", n);
+    t.nodeId = nodeId.isEmpty() ? newId("up", n) : nodeId;
     t.userId = userId;
+    t.uploaderId = uploaderId;
     t.parentNodeId = parentNodeId;
     t.path = path;
     t.size = size;
@@ -332,6 +334,9 @@ int UploadRoutes::admit(const RecordedRequest &head, qint64 contentLength, QStri
     if (id.isEmpty() || it == mTransactions.end())
         return 404;
     Transaction &t = *it;
+    // Someone else's POST leaves the transaction as it was.
+    if (mActing && acting != sender(t))
+        return 403;
     if (t.status != Registered)
         return 409;
     const QString size = QString::number(t.size);
@@ -346,10 +351,9 @@ int UploadRoutes::admit(const RecordedRequest &head, qint64 contentLength, QStri
                          && c.value(QStringLiteral("encrypttype")) == QLatin1String("0")
                          && c.value(QStringLiteral("iscompress")) == QLatin1String("0")
                          && contentLength >= 0 && quint64(contentLength) == t.size;
-    const bool allowed = !mActing || acting == t.userId;
-    if (!matches || !allowed) {
+    if (!matches) {
         t.status = Refused;
-        return allowed ? 400 : 403;
+        return 400;
     }
     t.status = Receiving;
     return 0;
@@ -365,7 +369,7 @@ void UploadRoutes::bodyProgress(const QString &transactionId, quint64 received)
 
 void UploadRoutes::bodyEnded(const QString &transactionId, bool complete, const QString &file)
 {
-    std::optional<Transaction> stored;
+    Transaction received;
     {
         QMutexLocker lock(&mMutex);
         auto it = mTransactions.find(transactionId);
@@ -386,11 +390,22 @@ void UploadRoutes::bodyEnded(const QString &transactionId, bool complete, const 
             return;
         }
         it->storedFile = finalPath;
-        it->status = Stored;
-        stored = *it;
+        received = *it;
     }
-    if (stored && mStored)
-        mStored(*stored);
+    // The status stays "receiving" until whoever keeps the file has taken it.
+    const bool kept = !mStored || mStored(received);
+    QMutexLocker lock(&mMutex);
+    auto it = mTransactions.find(transactionId);
+    if (it == mTransactions.end())
+        return;
+    if (!kept)
+        QFile::remove(received.storedFile);
+    it->status = kept ? Stored : Failed;
+}
+
+QString UploadRoutes::sender(const Transaction &t)
+{
+    return t.uploaderId.isEmpty() ? t.userId : t.uploaderId;
 }
 
 void UploadRoutes::recordUpload(const UploadRequest &upload)
@@ -403,13 +418,15 @@ StandInReply UploadRoutes::query(const RecordedRequest &request)
 {
     const QString acting = mActing ? mActing(request) : QString();
     const QString userId = request.query.value(QStringLiteral("userId"));
-    if (mActing && (acting.isNull() || acting != userId))
-        return StandInReply::json({{QStringLiteral("rtn"), 11}});
     const QJsonArray paths = QJsonDocument::fromJson(request.query.value(QStringLiteral("paths")).toUtf8()).array();
     const QString path = paths.isEmpty() ? QString() : paths.first().toString();
 
     QMutexLocker lock(&mMutex);
     auto it = mTransactions.find(request.query.value(QStringLiteral("transactionId")));
+    // Only the sender of a transaction may ask for it.
+    const QString asker = it != mTransactions.end() ? sender(*it) : userId;
+    if (mActing && (acting.isNull() || acting != asker))
+        return StandInReply::json({{QStringLiteral("rtn"), 11}});
     qint32 status = Failed;
     if (it != mTransactions.end() && it->userId == userId && it->path == path) {
         status = it->status;

@@ -36,12 +36,13 @@ public:
         QString transactionId;
         QString nodeId;
         QString userId;
+        QString uploaderId; // who may send the body and ask for its status; userId when empty
         QString parentNodeId;
         QString path;      // the remote path
         quint64 size = 0;  // registered size
         quint64 received = 0;
         qint32 status = Registered;
-        QString storedFile; // the received body on disk, once stored
+        QString storedFile; // the received body on disk, once stored (a stored handler may take it)
         qint32 queries = 0;
     };
 
@@ -62,7 +63,7 @@ public:
 
     // Starts the upload host (0: a free port) and routes "/file/query". False when it cannot listen.
     bool install(quint16 uploadPort = 0, const QHostAddress &address = QHostAddress::LocalHost);
-    // Also answers "/file/addFile" itself (for use before the stateful model registers uploads).
+    // Also answers "/file/addFile" itself, without a model behind it (queue tests, the benchmark).
     void installRegistration();
 
     // "http://host:port/upload/": the registration's "_upload_url"; the client appends the encoded path.
@@ -71,16 +72,20 @@ public:
 
     // When set, the registration, the body and the queries must come from the transaction's user.
     void setActingUser(ActingUser acting) { mActing = std::move(acting); }
-    // Called (on the server's thread) when a body has been stored.
-    void setStoredHandler(std::function<void(const Transaction &)> handler) { mStored = std::move(handler); }
+    // Called on the upload host's thread when a whole, matching body is on disk, before the
+    // transaction counts as stored; false fails the transaction (and its file is removed).
+    using StoredHandler = std::function<bool(const Transaction &)>;
+    void setStoredHandler(StoredHandler handler) { mStored = std::move(handler); }
     // The next `count` status queries of every transaction answer Receiving even when stored.
     void setQueriesBeforeFinal(qint32 count) { mQueriesBeforeFinal = count; }
     // While paused, bodies are not read (the sender stalls once the buffers are full).
     void setReceivingPaused(bool paused);
     bool receivingPaused() const { return mPaused; }
 
-    // Registers an upload and gives its transaction.
-    Transaction registerUpload(const QString &userId, const QString &parentNodeId, const QString &path, quint64 size);
+    // Registers an upload and gives its transaction. An empty nodeId gets a generated one; an empty
+    // uploaderId means the user named by userId sends it.
+    Transaction registerUpload(const QString &userId, const QString &parentNodeId, const QString &path, quint64 size,
+                               const QString &nodeId = QString(), const QString &uploaderId = QString());
     // The registration answer's element of "data" for a transaction.
     QVariantMap registrationData(const Transaction &t) const;
 
@@ -102,12 +107,13 @@ private:
     void bodyEnded(const QString &transactionId, bool complete, const QString &file);
     void recordUpload(const UploadRequest &upload);
     QString partPath(const QString &transactionId) const;
+    static QString sender(const Transaction &t);
 
     StandInServer &mServer;
     QString mFolder;
     Receiver *mReceiver = nullptr;
     ActingUser mActing;
-    std::function<void(const Transaction &)> mStored;
+    StoredHandler mStored;
     qint32 mQueriesBeforeFinal = 0;
     bool mPaused = false;
     mutable QMutex mMutex;

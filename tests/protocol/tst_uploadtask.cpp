@@ -195,6 +195,34 @@ private slots:
         routes->install();
     }
 
+    void uploadFileStartsTheTaskAndDeliversNothing()
+    {
+        struct Listener : FileListener {
+            int calls = 0;
+            void uploadFileRet(qint32, void *) override { ++calls; }
+            void addFileRet(const std::shared_ptr<FileProxy> &, qint32, void *) override { ++calls; }
+        } listener;
+        int context = 0;
+        // No task: nothing starts, still 0.
+        QCOMPARE(FeedZorv::instance()->uploadFile(nullptr, &context, &listener), 0);
+
+        const QByteArray bytes = pattern(4000);
+        const QString path = local(QStringLiteral("via-client.bin"), bytes);
+        UploadSpy spy;
+        UploadRoutes::Transaction t;
+        auto task = makeTask(path, QStringLiteral("/via/client.bin"), quint64(bytes.size()), &spy, &t);
+        QCOMPARE(FeedZorv::instance()->uploadFile(task, &context, &listener), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.outcomes(), 1, 10000);
+        QCOMPARE(spy.completed, QStringList{path});
+        QCOMPARE(spy.threads.last(), QThread::currentThread());
+        QCOMPARE(readAll(routes->transaction(t.transactionId)->storedFile), bytes);
+        // The outcome went to the task's listener only; the client issued no request of its own.
+        QTest::qWait(50);
+        QCOMPARE(listener.calls, 0);
+        for (const RecordedRequest &r : fx->server.requests())
+            QCOMPARE(r.path, QStringLiteral("/file/query"));
+    }
+
     void pathsArgumentIsJson()
     {
         QCOMPARE(UploadTask::pathsArgument(QStringLiteral("/a/b.jpg")), QStringLiteral("[\"/a/b.jpg\"]"));

@@ -12,6 +12,7 @@
 #include <optional>
 
 class JSONLoader;
+class UploadTask;
 class XMLLoader;
 struct Message;
 struct Pellivo;
@@ -148,6 +149,9 @@ public:
     qint32 getRecommendApp(const QString &fileName, void *userData, FileListener *observer);
     qint32 getFileAdapterInfo(const QString &gcid, const QString &version, qint32 screenWidth,
                               qint32 screenHeight, void *userData, FileListener *observer);
+    // Starts the upload task (its outcome goes to the task's own listener) and returns 0; the
+    // context and observer are not read, and nothing is delivered through this client.
+    qint32 uploadFile(const std::shared_ptr<UploadTask> &task, void *userData, FileListener *observer);
     // Upload progress is reported by the upload task itself: always -1, nothing is issued.
     qint32 queryUploadProgress(const QString &transactionId, void *userData, FileListener *observer);
 

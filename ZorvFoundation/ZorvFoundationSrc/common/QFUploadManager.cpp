@@ -2,13 +2,10 @@
 
 #include "FeedZorv.h"
 #include "FileProxy.h"
-#include "JSONLoader.h"
 #include "QMUserCenterManager.h"
 #include "Util.h"
-#include "ZorvFormat.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPhotoLibrary.h"
-#include "ZorvSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -34,8 +31,6 @@ struct Shared {
     std::mutex writeMutex;
     QSemaphore readGate{1};
     std::atomic<quint64> nextRegistration{1};
-    QMutex requestsMutex;
-    std::shared_ptr<QFUploadRequests> requests;
 };
 
 Shared &shared()
@@ -50,67 +45,7 @@ QList<std::shared_ptr<UploadInfo>> snapshot()
     return shared().list;
 }
 
-// The registration through the service client's main service.
-class FeedZorvUploadRequests : public QFUploadRequests
-{
-public:
-    qint32 addFile(const QString &userId, const QString &nodeId, const QString &toPath, quint64 size, void *userData,
-                   FileListener *observer) override
-    {
-        struct Context : DataLoaderObserver {
-            ObserverRef<FileListener> observer;
-            void *userData = nullptr;
-            std::shared_ptr<Context> self;
-            void loadURLRet(qint32 code, const std::optional<ZorvHttpHeaders> &, const QByteArray &,
-                            const std::optional<QVariantMap> &dictionary, const std::shared_ptr<void> &) override
-            {
-                std::shared_ptr<Context> keep = std::move(self);
-                std::shared_ptr<FileProxy> proxy;
-                if (code == 200) {
-                    code = FeedZorv::defaultParseDictionary(dictionary);
-                    if (dictionary)
-                        proxy = FileProxy::createProxyFromDictionary(*dictionary);
-                    if (code == 0 && proxy)
-                        code = proxy->mStatus;
-                }
-                if (FileListener *o = observer.get())
-                    o->addFileRet(proxy, code, userData);
-            }
-        };
-        auto context = std::make_shared<Context>();
-        context->observer.reset(observer);
-        context->userData = userData;
-        context->self = context;
-        auto loader = JSONLoader::create();
-        loader->setURL(zformat(QStringLiteral("%@/file/addFile?onlyjson=1&type=%@&option=rename"),
-                               {ZorvSettings::mainBase(), QStringLiteral("ipad")}));
-        loader->addArg(QStringLiteral("userId"), userId.isEmpty() ? FeedZorv::instance()->getUserId() : userId);
-        loader->addArg(QStringLiteral("nodeId"), nodeId);
-        loader->addArg(QStringLiteral("path"), toPath);
-        loader->addArg(QStringLiteral("size"), zformat(QStringLiteral("%llu"), {QVariant::fromValue(size)}));
-        loader->setObserver(context.get());
-        loader->load();
-        return 0;
-    }
-};
-
 } // namespace
-
-QFUploadRequests::~QFUploadRequests() = default;
-
-void QFUploadManager::setUploadRequests(std::shared_ptr<QFUploadRequests> requests)
-{
-    QMutexLocker lock(&shared().requestsMutex);
-    shared().requests = std::move(requests);
-}
-
-std::shared_ptr<QFUploadRequests> QFUploadManager::uploadRequests()
-{
-    QMutexLocker lock(&shared().requestsMutex);
-    if (!shared().requests)
-        shared().requests = std::make_shared<FeedZorvUploadRequests>();
-    return shared().requests;
-}
 
 QFUploadManager::QFUploadManager(QObject *parent)
     : QObject(parent)
@@ -244,7 +179,7 @@ void QFUploadManager::addFile(const AddFileArg &arg)
 {
     qCDebug(lcUpload) << "addFile!\n";
     userID = arg.userID;
-    if (uploadRequests()->addFile(arg.userID, arg.topicNodeID, arg.toPath, arg.fileSize, arg.userData, this) != 0) {
+    if (FeedZorv::instance()->addFile(arg.userID, arg.topicNodeID, arg.toPath, arg.fileSize, arg.userData, this) != 0) {
         // Refused before it went out: no answer will come.
         addFileRet(nullptr, -1, arg.userData);
     }

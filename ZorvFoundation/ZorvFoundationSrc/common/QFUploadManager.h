@@ -33,17 +33,6 @@ struct AddFileArg {
     void *userData = nullptr;
 };
 
-// The registration request, through the service client.
-class QFUploadRequests
-{
-public:
-    virtual ~QFUploadRequests();
-    // Registers toPath (size bytes) under the parent node; the answer goes to observer->addFileRet()
-    // with userData unchanged.
-    virtual qint32 addFile(const QString &userId, const QString &nodeId, const QString &toPath, quint64 size,
-                           void *userData, FileListener *observer) = 0;
-};
-
 // The one upload queue: photos from the library, camera pictures and files on disk, uploaded one at
 // a time in the order they were added. Every queue shares one process-wide list. Main thread.
 class QFUploadManager : public QObject, public FileListener, public UploadTaskListener
@@ -102,10 +91,6 @@ public:
     QString folderNodeID;
     QString topicNodeID;
     QString filePath;
-
-    // The registration requests; the service client's by default.
-    static void setUploadRequests(std::shared_ptr<QFUploadRequests> requests);
-    static std::shared_ptr<QFUploadRequests> uploadRequests();
 
 private:
     std::shared_ptr<UploadInfo> append(const std::shared_ptr<UploadInfo> &info);
