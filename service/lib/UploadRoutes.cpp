@@ -104,16 +104,8 @@ private:
                 continue;
             r.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
         }
-        for (const QByteArray &part : r.header("Cookie").split(';')) {
-            const QByteArray p = part.trimmed();
-            if (p.isEmpty())
-                continue;
-            const qsizetype eq = p.indexOf('=');
-            if (eq < 0)
-                r.cookies.insert(QString::fromUtf8(p), QString());
-            else
-                r.cookies.insert(QString::fromUtf8(p.left(eq)), QString::fromUtf8(p.mid(eq + 1)));
-        }
+        r.parseQuery();
+        r.parseCookies();
         bool ok = false;
         const QByteArray lengthText = r.header("Content-Length");
         mLength = lengthText.toLongLong(&ok);
