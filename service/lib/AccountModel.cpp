@@ -141,6 +141,13 @@ void AccountModel::addAccount(const Account &account)
     mAccounts.insert(account.userId, account);
 }
 
+void AccountModel::removeAccount(const QString &userId)
+{
+    QMutexLocker lock(&mMutex);
+    mAccounts.remove(userId);
+    mSessions.removeIf([&userId](const QHash<QString, Session>::iterator it) { return it->userId == userId; });
+}
+
 std::optional<AccountModel::Account> AccountModel::account(const QString &userId) const
 {
     QMutexLocker lock(&mMutex);
@@ -224,7 +231,8 @@ StandInReply AccountModel::signIn(const RecordedRequest &request)
         return refuse(kNoSuchAccount);
     if (found->locked)
         return refuse(kLocked);
-    if (!sameSecret(digest, passwordDigest(found->password)))
+    const QString expected = found->passwordDigest.isEmpty() ? passwordDigest(found->password) : found->passwordDigest;
+    if (!sameSecret(digest, expected))
         return refuse(kWrongPassword);
 
     int code = 0;

@@ -19,6 +19,7 @@ public:
         QString userId;   // decimal digits
         QString account;  // what the user types to sign in
         QString password;
+        QString passwordDigest; // a registered account: the double MD5 it sent, its password unknown
         QString nickName;
         QString userName; // may be empty: the client then shows the number
         QString userNewNo;
@@ -51,6 +52,8 @@ public:
     // Reads "accounts" and "client" of a fixture file (accounts.json). False with a reason on failure.
     bool loadFixture(const QString &path, QString *error = nullptr);
     void addAccount(const Account &account);
+    // Removes the account and ends its sessions.
+    void removeAccount(const QString &userId);
     std::optional<Account> account(const QString &userId) const;
     QList<Account> accounts() const;
 

@@ -1,6 +1,7 @@
 #include "ModelFileRoutes.h"
 
 #include "ModelSamples.h"
+#include "ModelTopicRoutes.h"
 #include "ServiceModel.h"
 #include "UploadRoutes.h"
 
@@ -344,7 +345,7 @@ StandInReply mkdir(ServiceModel &m, const RecordedRequest &r, const QString &vie
     if (viewer.isNull())
         return ServiceModel::answer(ServiceModel::kSessionError);
     if (r.query.value(QStringLiteral("topic")) == QLatin1String("true"))
-        return ServiceModel::answer(ServiceModel::kBadRequest); // topics are made elsewhere
+        return ModelTopicRoutes::makeTopic(m, r, viewer);
     const QString owner = r.query.value(QStringLiteral("userId"));
     const QString path = r.query.value(QStringLiteral("path"));
     QString trimmed = path;
@@ -380,7 +381,7 @@ StandInReply mkdir(ServiceModel &m, const RecordedRequest &r, const QString &vie
 StandInReply remove(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
     if (r.query.value(QStringLiteral("topic_rm")) == QLatin1String("true"))
-        return proxyAnswer(ServiceModel::kBadRequest); // topics are deleted elsewhere
+        return ModelTopicRoutes::deleteTopic(m, r, viewer);
     const QString owner = r.query.value(QStringLiteral("userId"));
     const ModelNode *parent = folderAt(m, owner, r.query.value(QStringLiteral("path")));
     if (!parent)

@@ -2,11 +2,14 @@
 
 #include "ModelFeedRoutes.h"
 #include "ModelFileRoutes.h"
+#include "ModelRegistrationRoutes.h"
 #include "ModelSamples.h"
+#include "ModelTopicRoutes.h"
 #include "ModelUserRoutes.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -86,6 +89,10 @@ bool ServiceModel::loadFile(const QString &modelPath, QString *error)
 void ServiceModel::reset()
 {
     QMutexLocker lock(&mMutex);
+    // Accounts registered since the load go.
+    for (const AccountModel::Account &a : mAccounts.accounts())
+        if (!mSeedQuota.contains(a.userId))
+            mAccounts.removeAccount(a.userId);
     for (auto it = mSeedQuota.cbegin(); it != mSeedQuota.cend(); ++it) {
         if (auto a = mAccounts.account(it.key())) {
             a->maxStorage = it->first;
@@ -199,6 +206,7 @@ bool ServiceModel::seed(const QVariantMap &root, QString *error)
                                         m.value("operator", t->ownerId).toString(), t->topicId,
                                         m.value("reason").toString(), clock++, false};
     }
+    ModelTopicRoutes::seed(*this, QFileInfo(mModelPath).dir().filePath(QStringLiteral("topics.json")));
     std::sort(mState.activities.begin(), mState.activities.end(),
               [](const ModelActivity &a, const ModelActivity &b) { return a.at < b.at || (a.at == b.at && a.id < b.id); });
     // Feed cursors follow time.
@@ -255,6 +263,8 @@ void ServiceModel::install(StandInServer &server, const QString &base)
     ModelFileRoutes::install(*this, server);
     ModelUserRoutes::install(*this, server);
     ModelFeedRoutes::install(*this, server);
+    ModelTopicRoutes::install(*this, server);
+    ModelRegistrationRoutes::install(*this, server);
 }
 
 QString ServiceModel::actingUser(const RecordedRequest &request) const

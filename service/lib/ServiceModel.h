@@ -94,6 +94,28 @@ struct ModelUpload {
     bool done = false;
 };
 
+// An e-mail invitation to a topic: recorded, never sent. The code is what the mail's link carries.
+struct ModelInvite {
+    QString code;
+    qint64 topicId = 0;
+    QString inviterId;
+    QString email;
+    int status = 21; // 21 viewer, 22 collaborator
+    qint64 at = 0;
+};
+
+// A recommendation of a topic or folder by e-mail: recorded, never sent.
+struct ModelShare {
+    QString sharerId;
+    QString ownerId;
+    qint64 nodeId = 0;
+    QString nodeName;
+    int isDir = 0;
+    QString content;
+    QStringList mails;
+    qint64 at = 0;
+};
+
 struct ModelState {
     QMap<qint64, ModelNode> nodes;
     QSet<QPair<QString, qint64>> likes;          // (user, file)
@@ -110,6 +132,11 @@ struct ModelState {
     QHash<QString, QVariantMap> userExtras;      // user -> {"vip", "vipLevel"}
     QStringList sensitiveWords;
     QList<QVariantMap> apps;                     // {"ext", "name", "url"}
+    QList<ModelInvite> invites;                  // pending, oldest first
+    QList<ModelShare> shares;                    // oldest first
+    QList<QVariantMap> topicCategories;          // {"id", "name"}
+    QHash<QString, QString> smsCodes;            // mobile number -> code sent to it
+    QHash<QString, QString> imageCodes;          // image-code key -> the code the picture shows
     QString latestVersion;
     QString upgradeUrl;
     QString upgradeInfo;
