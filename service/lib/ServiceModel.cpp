@@ -1,7 +1,9 @@
 #include "ServiceModel.h"
 
+#include "ModelCuratedRoutes.h"
 #include "ModelFeedRoutes.h"
 #include "ModelFileRoutes.h"
+#include "ModelPreviewRoutes.h"
 #include "ModelSamples.h"
 #include "ModelUserRoutes.h"
 
@@ -255,6 +257,8 @@ void ServiceModel::install(StandInServer &server, const QString &base)
     ModelFileRoutes::install(*this, server);
     ModelUserRoutes::install(*this, server);
     ModelFeedRoutes::install(*this, server);
+    ModelCuratedRoutes::install(*this, server);
+    ModelPreviewRoutes::install(*this, server);
 }
 
 QString ServiceModel::actingUser(const RecordedRequest &request) const
