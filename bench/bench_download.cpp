@@ -28,44 +28,53 @@ int main(int argc, char **argv)
     BenchServer bench(folder.path());
     env.pointServiceAt(bench.server->port());
 
-    auto file = std::make_shared<File>();
-    file->mUserId = "1001";
-    file->mPath = "/bench";
-    file->mName = "big.bin";
-    file->mNodeId = "1";
-    file->mDownloadURL = bench.files->fileUrl("big.bin");
-
-    QEventLoop loop;
-    QObject context;
-    int code = -2;
-    ZorvNotificationCenter::defaultCenter().addObserver(&context, QFDownloadCenter::kCallBackNotification,
-                                                        [&](const ZorvNotification &n) {
-                                                            auto ret = QFDownloadRet::fromNotification(n);
-                                                            if (ret && ret->mDownloadURL == file->mDownloadURL) {
-                                                                code = ret->mRetCode;
-                                                                loop.quit();
-                                                            }
-                                                        });
+    // Client and curl take turns, twice each, and the faster run of each counts: the write-back of the
+    // generated file and of the previous run's copy then weighs on both sides alike.
+    double clientSeconds = 1e9;
+    double curlSeconds = 1e9;
+    qint64 peak = 0;
     const qint64 rssBefore = benchMemoryKiB("VmRSS:");
-    benchResetPeak();
-    QElapsedTimer clock;
-    clock.start();
-    QFDownloadCenter::defaultCenter()->requestFile(file);
-    loop.exec();
-    const double clientSeconds = clock.nsecsElapsed() / 1e9;
-    const qint64 peak = benchMemoryKiB("VmHWM:");
-    if (code != 0) {
-        std::fprintf(stderr, "client download failed\n");
-        return 1;
-    }
+    for (int round = 0; round < 2; ++round) {
+        auto file = std::make_shared<File>();
+        file->mUserId = "1001";
+        file->mPath = QStringLiteral("/bench%1").arg(round);
+        file->mName = "big.bin";
+        file->mNodeId = "1";
+        file->mDownloadURL = bench.files->fileUrl("big.bin");
 
-    const QString out = folder.path() + "/curl.bin";
-    clock.restart();
-    const int rc = QProcess::execute(QStringLiteral("curl"), {"-s", "-o", out, file->mDownloadURL});
-    const double curlSeconds = clock.nsecsElapsed() / 1e9;
-    if (rc != 0 || QFileInfo(out).size() != size) {
-        std::fprintf(stderr, "curl failed (%d)\n", rc);
-        return 1;
+        QEventLoop loop;
+        QObject context;
+        int code = -2;
+        ZorvNotificationCenter::defaultCenter().addObserver(&context, QFDownloadCenter::kCallBackNotification,
+                                                            [&](const ZorvNotification &n) {
+                                                                auto ret = QFDownloadRet::fromNotification(n);
+                                                                if (ret && ret->mDownloadURL == file->mDownloadURL) {
+                                                                    code = ret->mRetCode;
+                                                                    loop.quit();
+                                                                }
+                                                            });
+        benchResetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        QFDownloadCenter::defaultCenter()->requestFile(file);
+        loop.exec();
+        clientSeconds = qMin(clientSeconds, clock.nsecsElapsed() / 1e9);
+        peak = qMax(peak, benchMemoryKiB("VmHWM:"));
+        if (code != 0) {
+            std::fprintf(stderr, "client download failed\n");
+            return 1;
+        }
+        QFile::remove(QFDownloadCenter::localPathWithFile(file));
+
+        const QString out = folder.path() + "/curl.bin";
+        clock.restart();
+        const int rc = QProcess::execute(QStringLiteral("curl"), {"-s", "-o", out, file->mDownloadURL});
+        curlSeconds = qMin(curlSeconds, clock.nsecsElapsed() / 1e9);
+        if (rc != 0 || QFileInfo(out).size() != size) {
+            std::fprintf(stderr, "curl failed (%d)\n", rc);
+            return 1;
+        }
+        QFile::remove(out);
     }
     const double clientRate = size / clientSeconds / 1048576.0;
     const double curlRate = size / curlSeconds / 1048576.0;

@@ -53,6 +53,7 @@ QHash<QString, QString> defaults()
         {QStringLiteral("service/register"), base + QStringLiteral("/account/register?")},
         {QStringLiteral("service/imageCode"), base + QStringLiteral("/account/imagecode?t=MEA&cachetime=%@")},
         {QStringLiteral("service/xml"), base + QStringLiteral("/xml?encrypt=0")},
+        {QStringLiteral("service/upload"), QStringLiteral("http://127.0.0.1:%1").arg(kDefaultUploadPort)},
         {QStringLiteral("service/watchedHost"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("service/trustedHosts"), QString()},
         {QStringLiteral("security/scrambleKey"), QStringLiteral("zorv-remember-key")},
@@ -115,6 +116,7 @@ QString homePage() { return read(QStringLiteral("service/homePage")); }
 QString registerUrl() { return read(QStringLiteral("service/register")); }
 QString imageCodeUrl() { return read(QStringLiteral("service/imageCode")); }
 QString xmlUrl() { return read(QStringLiteral("service/xml")); }
+QString uploadBase() { return stripSlash(read(QStringLiteral("service/upload"))); }
 QString watchedHost() { return read(QStringLiteral("service/watchedHost")); }
 QString scrambleKey() { return read(QStringLiteral("security/scrambleKey")); }
 QString photosFolder() { return read(QStringLiteral("library/photos")); }
@@ -142,7 +144,7 @@ bool isTrustedUrl(const QUrl &url)
     static const char *const endpointKeys[] = {
         "service/main", "service/static", "service/discovery", "service/search", "service/conversion",
         "service/signout", "service/startupStats", "service/pageViewStats", "service/avatar",
-        "service/web", "service/homePage", "service/register", "service/imageCode", "service/xml",
+        "service/web", "service/homePage", "service/register", "service/imageCode", "service/xml", "service/upload",
     };
     for (const char *key : endpointKeys) {
         const QUrl endpoint(read(QString::fromLatin1(key)));

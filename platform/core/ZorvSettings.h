@@ -9,6 +9,7 @@
 namespace ZorvSettings {
 
 constexpr quint16 kDefaultServicePort = 8642;
+constexpr quint16 kDefaultUploadPort = 8643;
 
 // Group [service]
 QString mainBase();          // main JSON service, no trailing "/"
@@ -25,6 +26,7 @@ QString homePage();          // sent as "Referer"
 QString registerUrl();       // full URL ending in "register?"
 QString imageCodeUrl();      // full URL whose query is "t=MEA&cachetime=%@"
 QString xmlUrl();            // full URL whose query is "?encrypt=0"
+QString uploadBase();         // the upload host that receives file bodies (also trusted)
 QString watchedHost();
 QStringList trustedHosts();  // extra hosts that may receive session cookies
 

@@ -12,6 +12,10 @@ Q_LOGGING_CATEGORY(lcHttp, "zorv.platform")
 namespace {
 constexpr qint64 kStreamChunk = 64 * 1024;
 constexpr qint64 kMaxHeaderBytes = 256 * 1024;
+// The socket takes at most this much from the system per read. Unbounded reads of a fast body make
+// buffers of several MiB that are allocated, faulted in and released again for every piece; pieces
+// of at most 1 MiB are reused by the allocator and keep the reading thread's cost near the copy itself.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 bool isPrintableAscii(const QString &s)
 {
@@ -188,6 +192,7 @@ void ZorvHttpConnection::start(const Request &request)
     if (reused)
         reused->setParent(this);
     mSocket = socket;
+    socket->setReadBufferSize(kReadBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, &ZorvHttpConnection::onReadyRead);
     connect(socket, &QTcpSocket::bytesWritten, this, &ZorvHttpConnection::onBytesWritten);
     connect(socket, &QTcpSocket::errorOccurred, this, &ZorvHttpConnection::onSocketError);
@@ -265,7 +270,10 @@ void ZorvHttpConnection::onReadyRead()
 {
     if (!mSocket || mState == State::Done || mState == State::Idle)
         return;
-    mBuffer += mSocket->readAll();
+    if (mBuffer.isEmpty())
+        mBuffer = mSocket->readAll(); // the common case inside a body: no second copy
+    else
+        mBuffer += mSocket->readAll();
     parse();
 }
 
@@ -373,13 +381,15 @@ void ZorvHttpConnection::parse()
             if (mBuffer.isEmpty())
                 return;
             QByteArray piece;
-            if (mUntilClose) {
+            if (mUntilClose || mBuffer.size() <= mRemaining) {
+                // All of it is body: handed on as it is, without a copy.
                 piece.swap(mBuffer);
+                if (!mUntilClose)
+                    mRemaining -= piece.size();
             } else {
-                const qint64 take = qMin<qint64>(mRemaining, mBuffer.size());
-                piece = mBuffer.left(take);
-                mBuffer.remove(0, take);
-                mRemaining -= take;
+                piece = mBuffer.left(mRemaining);
+                mBuffer.remove(0, mRemaining);
+                mRemaining = 0;
             }
             if (!piece.isEmpty())
                 Q_EMIT dataReceived(piece);

@@ -1,13 +1,16 @@
 #include "AccountModel.h"
+#include "ModelFileRoutes.h"
 #include "ServiceModel.h"
 #include "StandInServer.h"
 #include "StandInStatistics.h"
+#include "UploadRoutes.h"
 #include "ZorvSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -63,6 +66,17 @@ int main(int argc, char *argv[])
     }
     if (hasModel)
         model.install(server);
+    // The upload host listens beside the main service (port + 1; any free port with --port 0).
+    UploadRoutes uploads(server, QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                     .filePath(QStringLiteral("zorv-service-uploads-%1").arg(bound)));
+    uploads.setActingUser([&accounts](const RecordedRequest &r) { return accounts.actingUserId(r); });
+    if (!uploads.install(port ? quint16(port + 1) : quint16(0), host)) {
+        QTextStream(stderr) << "zorv-service: cannot listen for uploads on " << host.toString() << "\n";
+        return 1;
+    }
+    // Registration goes through the model, and a stored body becomes a file of its space.
+    if (hasModel)
+        ModelFileRoutes::installUploads(model, server, uploads);
     QTextStream out(stdout);
     out << "http://" << host.toString() << ":" << bound << "\n";
     out.flush();

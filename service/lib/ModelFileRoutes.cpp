@@ -2,12 +2,13 @@
 
 #include "ModelSamples.h"
 #include "ServiceModel.h"
+#include "UploadRoutes.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 
 namespace {
 
@@ -244,9 +245,10 @@ StandInReply editFileProp(ServiceModel &m, const RecordedRequest &r, const QStri
     return ServiceModel::answer(0, QVariantMap{{"resultCode", 0}});
 }
 
-// Upload registration, the upload and its status.
+// Upload registration and the stored upload. The body goes to the upload host (UploadRoutes), which
+// also answers the status queries.
 
-StandInReply addFile(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+StandInReply addFile(ServiceModel &m, UploadRoutes &uploads, const RecordedRequest &r, const QString &viewer)
 {
     if (viewer.isNull())
         return ServiceModel::answer(ServiceModel::kSessionError);
@@ -268,48 +270,58 @@ StandInReply addFile(ServiceModel &m, const RecordedRequest &r, const QString &v
         return proxyAnswer(bad);
     if (!curated(m, *parent) && !m.fits(owner, size))
         return proxyAnswer(ServiceModel::kNoSpace);
+    // The new file's node id is given now; the file appears once its body is stored.
+    const qint64 fileId = m.newId();
+    const UploadRoutes::Transaction t =
+        uploads.registerUpload(owner, QString::number(parent->id), remote, size, QString::number(fileId), viewer);
     ModelUpload u;
-    u.transactionId = QString::number(QRandomGenerator::system()->generate64(), 16);
+    u.transactionId = t.transactionId;
     u.uploaderId = viewer;
     u.ownerId = owner;
     u.parentId = parent->id;
     u.name = m.freeName(parent->id, owner, name);
     u.size = size;
     m.state().uploads.insert(u.transactionId, u);
-    const QString finalPath = m.pathOf(*parent) + QStringLiteral("/") + u.name;
-    return proxyAnswer(0, {{"_upload_url", m.base() + QStringLiteral("/upload/") + u.transactionId + QStringLiteral("/")},
-                           {"_path", finalPath},
-                           {"_nodeid", QString::number(parent->id)},
-                           {"_transaction_id", u.transactionId},
-                           {"_need_upload", 1}});
+    QVariantMap data = uploads.registrationData(t);
+    data.insert(QStringLiteral("_path"), m.pathOf(*parent) + QStringLiteral("/") + u.name);
+    return proxyAnswer(0, data);
 }
 
-StandInReply upload(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+// A body the upload host has stored: the file joins its folder's listing and the owner's quota.
+bool storeUpload(ServiceModel &m, const UploadRoutes::Transaction &t)
 {
-    // "/upload/<transaction>/<remote path>"
-    const QString transaction = r.path.section(u'/', 2, 2);
-    auto it = m.state().uploads.find(transaction);
-    if (r.method != QLatin1String("POST") || it == m.state().uploads.end() || it->done
-        || viewer.isNull() || viewer != it->uploaderId)
-        return ServiceModel::answer(ServiceModel::kNoRight);
-    if (quint64(r.body.size()) != it->size)
-        return ServiceModel::answer(ServiceModel::kBadRequest);
+    QMutexLocker lock(&m.mutex());
+    auto it = m.state().uploads.find(t.transactionId);
+    if (it == m.state().uploads.end() || it->done)
+        return false;
     const ModelNode *parent = m.node(it->parentId);
-    if (!parent)
-        return ServiceModel::answer(ServiceModel::kNotFound);
-    if (!curated(m, *parent) && !m.fits(it->ownerId, it->size))
-        return ServiceModel::answer(ServiceModel::kNoSpace);
+    if (!parent || !parent->isDir || !m.canWrite(it->uploaderId, *parent))
+        return false;
+    const bool free = curated(m, *parent);
+    if (!free && !m.fits(it->ownerId, it->size))
+        return false;
+    QFile file(t.storedFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
     ModelNode n;
+    n.bytes = file.readAll();
+    file.close();
+    if (quint64(n.bytes.size()) != it->size)
+        return false;
+    // The model serves files from memory: the copy on disk is no longer needed.
+    QFile::remove(t.storedFile);
+    n.id = t.nodeId.toLongLong();
+    if (n.id <= 0 || m.node(n.id))
+        n.id = 0;
     n.ownerId = it->ownerId;
     n.parentId = parent->id;
     n.topicId = parent->topicId;
     n.name = m.freeName(parent->id, it->ownerId, it->name);
     it->name = n.name;
-    n.bytes = r.body;
     n.kind = ModelSamples::kindOf(n.name);
     n.modified = ServiceModel::now();
-    n.operatorId = viewer;
-    n.uploadFrom = 1;
+    n.operatorId = it->uploaderId;
+    n.uploadFrom = 1; // iPad client
     if (n.kind == QLatin1String("picture")) {
         QImage image;
         if (image.loadFromData(n.bytes)) {
@@ -317,24 +329,12 @@ StandInReply upload(ServiceModel &m, const RecordedRequest &r, const QString &vi
             n.height = image.height();
         }
     }
-    const bool free = curated(m, *parent);
     const ModelNode &added = m.addNode(n);
-    m.addActivity(201, viewer, added.id, added.ownerId);
+    m.addActivity(201, it->uploaderId, added.id, added.ownerId);
     if (!free)
         m.chargeStorage(added.ownerId, qint64(added.bytes.size()));
     it->done = true;
-    return ServiceModel::answer(0);
-}
-
-StandInReply queryUpload(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
-{
-    const auto it = m.state().uploads.constFind(r.query.value(QStringLiteral("transactionId")));
-    if (viewer.isNull() || it == m.state().uploads.constEnd() || it->uploaderId != viewer)
-        return ServiceModel::answer(ServiceModel::kNoRight);
-    const ModelNode *parent = m.node(it->parentId);
-    const QString path = parent ? m.pathOf(*parent) + QStringLiteral("/") + it->name : QString();
-    // 4 completed, 2 still waiting for the body.
-    return ServiceModel::answer(0, QVariantList{QVariantMap{{"_status", it->done ? 4 : 2}, {"path", path}}});
+    return true;
 }
 
 // Folders and the commit commands.
@@ -620,9 +620,6 @@ void ModelFileRoutes::install(ServiceModel &model, StandInServer &server)
     add(model, server, QStringLiteral("/visit/delLike"),
         [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return like(m, r, v, false); });
     add(model, server, QStringLiteral("/file/editFileProp"), editFileProp);
-    add(model, server, QStringLiteral("/file/addFile"), addFile);
-    add(model, server, QStringLiteral("/upload/"), upload);
-    add(model, server, QStringLiteral("/file/query"), queryUpload);
     add(model, server, QStringLiteral("/folder/mkdir"), mkdir);
     add(model, server, QStringLiteral("/file/commit"), commit);
     add(model, server, QStringLiteral("/file/save"), save);
@@ -631,4 +628,14 @@ void ModelFileRoutes::install(ServiceModel &model, StandInServer &server)
     add(model, server, QStringLiteral("/content/file"), content);
     add(model, server, QStringLiteral("/content/thumb"), content);
     add(model, server, QStringLiteral("/content/icon"), icon);
+}
+
+void ModelFileRoutes::installUploads(ServiceModel &model, StandInServer &server, UploadRoutes &uploads)
+{
+    uploads.setActingUser([&model](const RecordedRequest &r) { return model.actingUser(r); });
+    uploads.setStoredHandler([&model](const UploadRoutes::Transaction &t) { return storeUpload(model, t); });
+    add(model, server, QStringLiteral("/file/addFile"),
+        [&uploads](ServiceModel &m, const RecordedRequest &r, const QString &viewer) {
+            return addFile(m, uploads, r, viewer);
+        });
 }

@@ -61,6 +61,36 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
     return QByteArray();
 }
 
+void RecordedRequest::parseQuery()
+{
+    queryItems.clear();
+    query.clear();
+    for (const QByteArray &item : rawQuery.toUtf8().split('&')) {
+        if (item.isEmpty())
+            continue;
+        const qsizetype eq = item.indexOf('=');
+        const QString key = decodeComponent(eq < 0 ? item : item.left(eq));
+        const QString value = eq < 0 ? QString() : decodeComponent(item.mid(eq + 1));
+        queryItems.append({key, value});
+        query.insert(key, value);
+    }
+}
+
+void RecordedRequest::parseCookies()
+{
+    cookies.clear();
+    for (const QByteArray &part : header("Cookie").split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.isEmpty())
+            continue;
+        const qsizetype eq = p.indexOf('=');
+        if (eq < 0)
+            cookies.insert(QString::fromUtf8(p), QString());
+        else
+            cookies.insert(QString::fromUtf8(p.left(eq)), QString::fromUtf8(p.mid(eq + 1)));
+    }
+}
+
 QList<QByteArray> RecordedRequest::headerNames() const
 {
     QList<QByteArray> names;
@@ -236,28 +266,10 @@ RecordedRequest StandInServer::record(const QHttpServerRequest &request)
     const QUrl url = request.url();
     r.path = url.path();
     r.rawQuery = url.query(QUrl::FullyEncoded);
-    for (const QByteArray &item : r.rawQuery.toUtf8().split('&')) {
-        if (item.isEmpty())
-            continue;
-        const qsizetype eq = item.indexOf('=');
-        const QString key = decodeComponent(eq < 0 ? item : item.left(eq));
-        const QString value = eq < 0 ? QString() : decodeComponent(item.mid(eq + 1));
-        r.queryItems.append({key, value});
-        r.query.insert(key, value);
-    }
+    r.parseQuery();
     r.headers = request.headers();
     r.body = request.body();
-    const QByteArray cookieHeader = r.header("Cookie");
-    for (const QByteArray &part : cookieHeader.split(';')) {
-        const QByteArray p = part.trimmed();
-        if (p.isEmpty())
-            continue;
-        const qsizetype eq = p.indexOf('=');
-        if (eq < 0)
-            r.cookies.insert(QString::fromUtf8(p), QString());
-        else
-            r.cookies.insert(QString::fromUtf8(p.left(eq)), QString::fromUtf8(p.mid(eq + 1)));
-    }
+    r.parseCookies();
     return r;
 }
 

@@ -26,6 +26,10 @@ struct RecordedRequest {
     bool hasHeader(const QByteArray &name) const;
     QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
     QList<QByteArray> headerNames() const;           // lower-case
+
+    // Fill queryItems/query from rawQuery, and cookies from the "Cookie" header.
+    void parseQuery();
+    void parseCookies();
 };
 
 // What a handler answers.

@@ -292,7 +292,9 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(requestsTo("/thumb/"), 10);
         QCOMPARE(center.thumbWorkTaskNum(), 10u);
-        // Completions bring the limit down by one each, never below 5.
+        // Completions bring the limit down by one each, never below 5. A loaded machine must not
+        // make the last two thumbnails slow enough to raise it again.
+        ZorvTimeScale::setFactor(1);
         fx->server.clearFaults();
         for (int i = 0; i < 10; ++i)
             center.cancelRequestThumbWithURL(urls[i]);

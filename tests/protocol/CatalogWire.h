@@ -80,6 +80,11 @@ public:
     void getMenuListRet(const std::shared_ptr<BestMenu> &r, qint32 c, void *u) override { add("getMenuListRet", c, u, r); }
     void getKeywordListRet(const std::shared_ptr<BestKeyword> &r, qint32 c, void *u) override { add("getKeywordListRet", c, u, r); }
     void getBestFolderListRet(const std::shared_ptr<SzFolderList> &r, qint32 c, void *u) override { add("getBestFolderListRet", c, u, r); }
+    void searchRet(const std::shared_ptr<SearchResult> &r, qint32 c, void *u) override { add("searchRet", c, u, r); }
+    void getThemeListRet(const std::shared_ptr<ThemeList> &r, qint32 c, void *u) override { add("getThemeListRet", c, u, r); }
+    void getTagListRet(const std::shared_ptr<TagList> &r, qint32 c, void *u) override { add("getTagListRet", c, u, r); }
+    void getThemeDetailListRet(const std::shared_ptr<ThemeDetailList> &r, qint32 c, void *u) override { add("getThemeDetailListRet", c, u, r); }
+    void getTagDetailListRet(const std::shared_ptr<TagDetailList> &r, qint32 c, void *u) override { add("getTagDetailListRet", c, u, r); }
     // WaterfallListener
     void getAllLikeWaterfallRet(const std::shared_ptr<WfFileList> &r, qint32 c, void *u) override { add("getAllLikeWaterfallRet", c, u, r); }
     void getAllLikeMenuListRet(qint32 c, const std::shared_ptr<AllLikeMenu> &r, void *u) override { add("getAllLikeMenuListRet", c, u, r); }
@@ -128,6 +133,7 @@ struct WireCase {
     QString callback; // empty: nothing is delivered
     qint32 code = 0;
     std::function<void(const CatalogCall &, const RecordedRequest &)> check; // further checks, may be empty
+    StandInFault fault{}; // for the case's one request (NoAnswer: the loader times out)
 };
 
 // Runs one case on a fresh spy. The session of `fz` is the caller's to set.
@@ -138,6 +144,9 @@ inline void runWireCase(ServiceFixture &fx, FeedZorv *fz, const WireCase &c)
     fx.server.clearRequests();
     const StandInReply reply = c.reply;
     fx.server.route(c.path, [reply](const RecordedRequest &) { return reply; });
+    fx.server.clearFaults();
+    if (c.fault.kind != StandInFault::None)
+        fx.server.setFault(c.path, c.fault, 1);
     QCOMPARE(c.issue(fz, &context, &spy), 0);
     QTRY_COMPARE(fx.server.requestCount(), 1);
     const RecordedRequest req = fx.server.lastRequest();

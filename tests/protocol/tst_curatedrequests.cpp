@@ -1,13 +1,24 @@
 #include "CatalogWire.h"
 
 #include "AllLikeMenu.h"
+#include "BestKeyword.h"
+#include "BestMenu.h"
 #include "Folder.h"
 #include "NewbieTaskCategoryMenu.h"
 #include "NewbieTaskComplete.h"
 #include "NewbieTaskMenu.h"
 #include "NewbieTaskQuery.h"
+#include "SearchResult.h"
 #include "SzFolderList.h"
+#include "Tag.h"
+#include "TagDetailList.h"
+#include "TagList.h"
+#include "Theme.h"
+#include "ThemeDetailList.h"
+#include "ThemeList.h"
+#include "UserData.h"
 #include "WfFileList.h"
+#include "ZorvSettings.h"
 #include "ZorvTimeScale.h"
 
 namespace {
@@ -54,9 +65,180 @@ QueryItems searchQuery(const QString &key, const QString &page)
 
 QueryItems complete(const QString &info) { return q({{"onlyjson", "1"}, {"taskType", "3"}, {"info", info}}); }
 
+std::shared_ptr<Theme> theme(const QString &code)
+{
+    auto t = std::make_shared<Theme>();
+    t->mCode = code;
+    return t;
+}
+
+// A label as the label list gives it: "url" without a scheme.
+std::shared_ptr<Tag> label(const QString &url)
+{
+    return Tag::createTagFromDictionary({{"labelname", "sea"}, {"url", url}});
+}
+
+// The discovery base without its scheme, as label files name it.
+QString discoveryHostPath() { return ZorvSettings::discoveryBase().mid(int(qstrlen("http://"))); }
+
+const QVariantMap kMenu{{"menu1", QVariantList{QVariantMap{{"code", "m1"}, {"name", "Trips"}, {"img", "http://i/1.png"}}}},
+                        {"menu2", QVariantList{QVariantMap{{"code", "c2"}, {"pageNo", 2}, {"x", 10}},
+                                               QVariantMap{{"code", "c1"}, {"pageNo", 1}}}}};
+const QVariantMap kSearch{{"rtn", 0},
+                          {"data", QVariantMap{{"totalNum", 3},
+                                               {"page", QVariantList{QVariantMap{{"name", "a"}, {"userId", 2002}, {"dir_type", 1}},
+                                                                     QVariantMap{{"name", "b"}, {"dir_type", 3}},
+                                                                     QVariantMap{{"name", "c"}, {"dir_type", 2}}}}}}};
+
+QueryItems keywordQuery(const QString &key, const QString &page, const QString &size)
+{
+    return q({{"onlyjson", "1"}, {"type", "ipad"}, {"key", key}, {"pageNo", page}, {"pagesize", size}});
+}
+
+// The request methods added with the discovery files, each with its path, query and callback, for
+// the rows that every one of them gets: a service error code and a time-out.
+struct FailureBase {
+    const char *name;
+    std::function<qint32(FeedZorv *, void *, CatalogSpy *)> issue;
+    QString path;
+    QueryItems query;
+    QString callback;
+};
+
+const std::vector<FailureBase> &failureBases()
+{
+    static const std::vector<FailureBase> all = {
+        {"getMenuList", [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getMenuList(u, s); },
+         "/static/ipad/best/menu.js", q({{"onlyjson", "1"}}), "getMenuListRet"},
+        {"getKeywordList", [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getKeywordList(u, s); },
+         "/static/ipad/best/hotsearch.js", q({{"onlyjson", "1"}}), "getKeywordListRet"},
+        {"searchForKeyword", [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->searchForKeyword("sea", 1, 10, u, s); },
+         "/search/s", keywordQuery("sea", "1", "10"), "searchRet"},
+        {"getThemeList", [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeList(1, u, s); },
+         "/discovery/js/theme/theme-1.js", QueryItems(), "getThemeListRet"},
+        {"getTagList", [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getTagList(1, u, s); },
+         "/discovery/js/label/label-1.js", QueryItems(), "getTagListRet"},
+        {"getThemeDetailList", [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeDetailList(theme("t1"), 2, u, s); },
+         "/discovery/js/theme/t1-2.js", QueryItems(), "getThemeDetailListRet"},
+        {"getTagDetailList",
+         [](FeedZorv *fz, void *u, CatalogSpy *s) {
+             return fz->getTagDetailList(label(discoveryHostPath() + "/js/label/sea-1.js"), 2, u, s);
+         },
+         "/discovery/js/label/sea-2.js", QueryItems(), "getTagDetailListRet"},
+    };
+    return all;
+}
+
+std::vector<std::pair<const char *, WireCase>> failureRows()
+{
+    static std::vector<QByteArray> names; // row names live as long as the table
+    std::vector<std::pair<const char *, WireCase>> rows;
+    names.reserve(failureBases().size() * 2);
+    for (const FailureBase &b : failureBases()) {
+        // The HTTP status is not examined: the answer's code is delivered.
+        names.push_back(QByteArray(b.name) + " error answer");
+        rows.push_back({names.back().constData(),
+                        {b.issue, "GET", b.path, b.query, StandInReply::json({{"rtn", 7}}, 500), b.callback, 7,
+                         [](const CatalogCall &c, const RecordedRequest &) {
+                             if (c.name == QLatin1String("searchRet"))
+                                 QVERIFY(!c.hasRecord); // no "data"
+                         }}});
+        names.push_back(QByteArray(b.name) + " time-out");
+        WireCase timeOut{b.issue, "GET", b.path, b.query, StandInReply::json({{"rtn", 0}}), b.callback, -100,
+                         [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }};
+        timeOut.fault = StandInFault{StandInFault::NoAnswer};
+        rows.push_back({names.back().constData(), timeOut});
+    }
+    return rows;
+}
+
 const Cases &cases()
 {
-    static const Cases all = {
+    static const Cases all = [] {
+    Cases rows = {
+        {"getMenuList",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getMenuList(u, s); },
+          "GET", "/static/ipad/best/menu.js", q({{"onlyjson", "1"}}), StandInReply::json(kMenu), "getMenuListRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &) {
+              auto m = recordOf<BestMenu>(c);
+              QVERIFY(m);
+              QCOMPARE(m->mFolderMenuList.size(), 1);
+              QCOMPARE(m->mFolderMenuList.first()->mImgUrl, QStringLiteral("http://i/1.png"));
+              QCOMPARE(m->mCategoryMenuList.size(), 2);
+              QCOMPARE(m->mCategoryMenuList.first()->mCode, QStringLiteral("c2")); // the file's order
+          }}},
+        {"getKeywordList",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getKeywordList(u, s); },
+          "GET", "/static/ipad/best/hotsearch.js", q({{"onlyjson", "1"}}),
+          StandInReply::json({{"keywords", QVariantList{"sea", "sun"}}}), "getKeywordListRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &) {
+              QCOMPARE(recordOf<BestKeyword>(c)->mKeywordList, (QStringList{"sea", "sun"}));
+          }}},
+        {"searchForKeyword fixed arguments",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->searchForKeyword("sea & sun", 2, 15, u, s); },
+          "GET", "/search/s", keywordQuery("sea & sun", "2", "15"), StandInReply::json(kSearch), "searchRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &r) {
+              QVERIFY2(r.rawQuery.startsWith(QLatin1String("onlyjson=1&type=ipad&")), qPrintable(r.rawQuery));
+              QVERIFY(r.rawQuery.contains(QLatin1String("key=sea%20%26%20sun")));
+              QVERIFY(!r.rawQuery.contains(QLatin1String("protocal")));
+              auto l = recordOf<SearchResult>(c);
+              QCOMPARE(l->mTotalNum, 3);
+              QCOMPARE(l->mList.size(), 2); // kinds 1 and 2 only
+              QCOMPARE(l->mList.at(0)->userId, QStringLiteral("2002"));
+              QCOMPARE(l->mList.at(1)->name, QStringLiteral("c"));
+          }}},
+        {"searchForKeyword empty keyword",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->searchForKeyword("", 1, 20, u, s); },
+          "GET", "/search/s", keywordQuery("", "1", "20"),
+          StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"totalNum", 0}, {"page", QVariantList{QVariantMap{{"dir_type", 1}}}}}}}),
+          "searchRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<SearchResult>(c)->mList.size(), 0); }}},
+        {"getThemeList",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeList(2, u, s); },
+          "GET", "/discovery/js/theme/theme-2.js", QueryItems(),
+          StandInReply::json({{"pageNum", 5}, {"themes", QVariantList{QVariantMap{{"type", "Sea"}, {"code", "t1"}, {"title", "T"}}}}}),
+          "getThemeListRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &r) {
+              QVERIFY(r.rawQuery.isEmpty());
+              auto l = recordOf<ThemeList>(c);
+              QCOMPARE(l->mPageNum, 5);
+              QCOMPARE(l->mList.first()->mCode, QStringLiteral("t1"));
+          }}},
+        {"getTagList",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getTagList(1, u, s); },
+          "GET", "/discovery/js/label/label-1.js", QueryItems(),
+          StandInReply::json({{"pageNum", 2}, {"labels", QVariantList{QVariantMap{{"labelname", "sea"}, {"hotlevel", 3}, {"url", "d/js/label/sea-1.js"}}}}}),
+          "getTagListRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &) {
+              auto l = recordOf<TagList>(c);
+              QCOMPARE(l->mList.first()->mURL, QStringLiteral("http://d/js/label/sea-1.js"));
+          }}},
+        {"getThemeDetailList",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeDetailList(theme("travel"), 3, u, s); },
+          "GET", "/discovery/js/theme/travel-3.js", QueryItems(),
+          StandInReply::json({{"pageNum", 4}, {"themeitems", QVariantList{QVariantMap{{"nodeid", "7"}, {"userid", "2002"}, {"path", "/T"}}}}}),
+          "getThemeDetailListRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &) {
+              auto l = recordOf<ThemeDetailList>(c);
+              QCOMPARE(l->mPageNum, 4);
+              QCOMPARE(l->mList.first()->mNodeId, QStringLiteral("7"));
+          }}},
+        {"getThemeDetailList code is one segment",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeDetailList(theme("x?y/..#z"), 1, u, s); },
+          "GET", "/discovery/js/theme/x?y/..#z-1.js", QueryItems(), StandInReply::json({{"pageNum", 1}}),
+          "getThemeDetailListRet", 0, {}}},
+        {"getTagDetailList",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+              return fz->getTagDetailList(label(discoveryHostPath() + "/js/label/sea-hot-1.js"), 4, u, s);
+          },
+          "GET", "/discovery/js/label/sea-hot-4.js", QueryItems(),
+          StandInReply::json({{"pageNum", 9}, {"labeldirs", QVariantList{QVariantMap{{"nodeid", "8"}, {"userid", "3003"}}}}}),
+          "getTagDetailListRet", 0,
+          [](const CatalogCall &c, const RecordedRequest &) {
+              auto l = recordOf<TagDetailList>(c);
+              QCOMPARE(l->mPageNum, 9);
+              QCOMPARE(l->mList.first()->mUserId, QStringLiteral("3003"));
+          }}},
         {"getAllLikeMenuList",
          {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeMenuList(u, s); },
           "GET", "/static/ipad/best/popular/menu.js", q({{"onlyjson", "1"}}),
@@ -152,6 +334,10 @@ const Cases &cases()
           q({{"onlyjson", "1"}, {"subject", "wpdc_ipad"}, {"f1", "1.7.1.6"}, {"t1", "slow"}, {"t2", "it lags"}, {"f3", ""}}),
           StandInReply::json({{"rtn", 0}}), "feedBackSuggestionRet", 0, {}}},
     };
+    for (auto &row : failureRows())
+        rows.push_back(row);
+    return rows;
+    }();
     return all;
 }
 
@@ -193,14 +379,78 @@ private slots:
         QTRY_COMPARE(spy.calls.size(), 1);
     }
 
-    void nilCodeRejected()
+    // Rejected arguments return -1 and send nothing: no value, a value that is no path segment, a
+    // label page outside the discovery host.
+    void rejected_data()
     {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("value");
+        for (const char *v : {"", ".", ".."}) {
+            QTest::addRow("folder menu code '%s'", v) << 0 << QString::fromLatin1(v);
+            QTest::addRow("popular menu code '%s'", v) << 1 << QString::fromLatin1(v);
+            QTest::addRow("theme code '%s'", v) << 2 << QString::fromLatin1(v);
+        }
+        QTest::newRow("folder menu code nil") << 0 << "NIL";
+        QTest::newRow("popular menu code nil") << 1 << "NIL";
+        QTest::newRow("theme code nil") << 2 << "NIL";
+        QTest::newRow("no theme") << 3 << QString();
+        QTest::newRow("search keyword nil") << 4 << "NIL";
+        QTest::newRow("no label") << 5 << QString();
+        QTest::newRow("label url without a dash") << 6 << "DISC/js/label/sea.js";
+        QTest::newRow("label without url") << 7 << QString();
+        QTest::newRow("label on another host") << 6 << "elsewhere.example/js/label/sea-1.js";
+        QTest::newRow("label host only in the user part") << 6 << "127.0.0.1@elsewhere.example/js/label/sea-1.js";
+        QTest::newRow("label host with a dash replaced") << 6 << "127.0.0-1/js/label/sea";
+    }
+    void rejected()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, value);
+        value = value == QLatin1String("NIL") ? QString() : value.replace(QLatin1String("DISC"), discoveryHostPath());
         fx->server.clearRequests();
         CatalogSpy spy;
-        QCOMPARE(fz->getFolderListWithMenu(QString(), 1, nullptr, &spy), -1);
-        QCOMPARE(fz->getAllLikeWaterfallWithMenu(QString(), 1, nullptr, &spy), -1);
+        qint32 r = 0;
+        switch (which) {
+        case 0: r = fz->getFolderListWithMenu(value, 1, nullptr, &spy); break;
+        case 1: r = fz->getAllLikeWaterfallWithMenu(value, 1, nullptr, &spy); break;
+        case 2: r = fz->getThemeDetailList(theme(value), 1, nullptr, &spy); break;
+        case 3: r = fz->getThemeDetailList(nullptr, 1, nullptr, &spy); break;
+        case 4: r = fz->searchForKeyword(value, 1, 20, nullptr, &spy); break;
+        case 5: r = fz->getTagDetailList(nullptr, 1, nullptr, &spy); break;
+        case 6: r = fz->getTagDetailList(label(value), 2, nullptr, &spy); break;
+        case 7: r = fz->getTagDetailList(std::make_shared<Tag>(), 2, nullptr, &spy); break;
+        }
+        QCOMPARE(r, -1);
         QCoreApplication::processEvents();
         QCOMPARE(fx->server.requestCount(), 0);
+        QCOMPARE(spy.calls.size(), 0);
+    }
+
+    // Task 91 has no request of its own and is answered like the menu request.
+    void menuAnswerWithoutRequest()
+    {
+        CatalogSpy spy;
+        char context = 0;
+        const std::optional<QVariantMap> answer = kMenu;
+        fz->loadURLRet(200, std::nullopt, QByteArray(), answer, FeedZorv::createUserData(&context, &spy, 91));
+        QCOMPARE(spy.calls.size(), 1);
+        QCOMPARE(spy.calls.first().name, QStringLiteral("getMenuListRet"));
+        QCOMPARE(spy.calls.first().code, 0);
+        QCOMPARE(spy.calls.first().ctx, static_cast<void *>(&context));
+        QCOMPARE(recordOf<BestMenu>(spy.calls.first())->mCategoryMenuList.size(), 2);
+    }
+
+    // Search answers reach only an observer that answers searches.
+    void searchDeliveredOnlyWhenImplemented()
+    {
+        struct FeedbackOnly : FeedBackListener {
+            int n = 0;
+            void feedBackSuggestionRet(qint32, void *) override { ++n; }
+        } other;
+        const std::optional<QVariantMap> answer = kSearch;
+        fz->loadURLRet(200, std::nullopt, QByteArray(), answer, FeedZorv::createUserData(nullptr, &other, 56));
+        fz->loadURLRet(200, std::nullopt, QByteArray(), answer, FeedZorv::createUserData(nullptr, nullptr, 56));
+        QCOMPARE(other.n, 0);
     }
 
     void newbieFolderListSamePage()

@@ -1,5 +1,6 @@
 #include "ChangeFollowStatusFeedContent.h"
 #include "FollowFolder.h"
+#include "FixtureAnswers.h"
 #include "LikeFile.h"
 #include "NewFeedList.h"
 #include "NewFileFeedContent.h"
@@ -28,6 +29,25 @@ class TestFeedRecords : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void fixtureAnswers()
+    {
+        auto news = NewFeedList::createNewFeedListFromDictionary(FixtureAnswers::answer("feeds", "newsFeed"));
+        QVERIFY(news);
+        QCOMPARE(news->mList.size(), 3);
+        QVERIFY(news->mIsRemain);
+        QVERIFY(std::dynamic_pointer_cast<NewFileFeedContent>(news->mList.at(0)->mContent.value(0)));
+        QCOMPARE(news->mList.at(1)->mContent.size(), 2);
+        QCOMPARE(news->mList.at(2)->mFeedOperator, QStringLiteral("inv"));
+
+        auto user = UserFeed::createUserFeedFromDictionary(FixtureAnswers::answer("feeds", "userFeed"));
+        QVERIFY(user);
+        QCOMPARE(user->mUserFeedList.size(), 4);
+        auto up = std::dynamic_pointer_cast<UpSaveFile>(user->mUserFeedList.at(0));
+        QVERIFY(up);
+        QCOMPARE(up->mFileThumbIcon, QStringLiteral("http://thumb.example.test/a"));
+        QVERIFY(std::dynamic_pointer_cast<LikeFile>(user->mUserFeedList.at(3)));
+    }
+
     void newsFeedPage()
     {
         const QVariantList feeds{

@@ -6,6 +6,7 @@
 #include "FileList.h"
 #include "FileNodeList.h"
 #include "FileProxy.h"
+#include "FixtureAnswers.h"
 #include "UploadFileInfo.h"
 #include "WfFileList.h"
 #include "WfFileListFileUpdate.h"
@@ -174,6 +175,41 @@ private Q_SLOTS:
         QCOMPARE(t->mAuth, 1);
         QCOMPARE(t->mViewStatus, 2);
         QVERIFY(!FileDetail::createFileDetailFromDictionary(J(R"({"rtn":0})")));
+    }
+
+    // The fixture answers that the stand-in service serves give the records the screens expect.
+    void fixtureAnswers()
+    {
+        const QString family = QStringLiteral("files");
+        auto list = FileList::createFileListFromDictionary(FixtureAnswers::answer(family, "fileList"));
+        QVERIFY(list);
+        QCOMPARE(list->mList.size(), 2);
+        QCOMPARE(list->mList.at(0)->mSize, quint64(3221225472ULL));
+        QCOMPARE(list->mList.at(0)->mDownloadURL, QStringLiteral("http://download.example.test/f?g=G1&ni=123456789012&&vui=42"));
+        QCOMPARE(list->mList.at(0)->mPath, QStringLiteral("/docs/"));
+        QVERIFY(list->mList.at(1)->mIsDir);
+        QCOMPARE(list->mList.at(1)->mFromFolderUserId, QStringLiteral("9876543210123"));
+        QVERIFY(!FileList::createFileListFromDictionary(FixtureAnswers::answer(family, "fileListWithoutData")));
+
+        auto wall = WfFileList::createWfFileListFromDictionary(FixtureAnswers::answer(family, "wallPage"));
+        QVERIFY(wall);
+        QCOMPARE(wall->mFileList.size(), 2);
+        QCOMPARE(wall->mFileList.at(0)->mFileFilteredType, 0);
+        QCOMPARE(wall->mFileList.at(1)->mFileFilteredType, 1);
+        QCOMPARE(wall->mFileList.at(0)->mCommentList.size(), 2);
+
+        auto node = FileNodeList::createFileNodeListFromDictionary(FixtureAnswers::answer(family, "nodeAndStatus"));
+        QVERIFY(node && node->mFileNode);
+        QCOMPARE(node->mFileNode->mName, QStringLiteral("a.txt"));
+        QCOMPARE(node->mFileNode->mSize, quint64(3221225472ULL));
+
+        auto proxy = FileProxy::createProxyFromDictionary(FixtureAnswers::answer(family, "addFile"));
+        QVERIFY(proxy);
+        QCOMPARE(proxy->mUploadURL, QStringLiteral("http://upload.example.test/up"));
+        QVERIFY(FileDetail::createFileDetailFromDictionary(FixtureAnswers::answer(family, "fileDetail")));
+        QVERIFY(FileCount::createFileCountFromDictionary(FixtureAnswers::answer(family, "fileCount")));
+        QVERIFY(FileAdapterInfo::createFileAdapterInfoFromDictionary(FixtureAnswers::answer(family, "adaptApp")));
+        QCOMPARE(AllLikeMenu::createAllLikeMenuFromDictionary(FixtureAnswers::answer(family, "allLikeMenu"))->mCategoryMenuList.size(), 2);
     }
 
     void underscoreForm()

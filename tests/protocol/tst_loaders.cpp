@@ -50,11 +50,11 @@ class StreamObserver : public URLLoaderObserver
 {
 public:
     int status = 0;
-    QList<qint32> totals;
+    QList<qint64> totals;
     bool completed = false;
     int errors = 0;
     void onResponse(const URLResponse &r, URLLoader *) override { status = r.status; }
-    void onSendedData(qint32, qint32 total, URLLoader *) override { totals << total; }
+    void onSendedData(qint64, qint64 total, URLLoader *) override { totals << total; }
     void onCompleted(URLLoader *) override { completed = true; }
     void onError(int, URLLoader *) override { ++errors; }
 };
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(cookieNames, (QStringList{"clientoperationid", "clientsessionid", "clienttype", "jumpkey", "transfer",
                                            "vantorid"}));
         QVERIFY(!obs.totals.isEmpty());
-        QCOMPARE(obs.totals.last(), qint32(payload.size()));
+        QCOMPARE(obs.totals.last(), qint64(payload.size()));
         QVERIFY(std::is_sorted(obs.totals.begin(), obs.totals.end()));
     }
 

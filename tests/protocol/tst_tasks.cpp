@@ -1,3 +1,4 @@
+#include "DocPreviewInfo.h"
 #include "DownloadTask.h"
 #include "FeedZorvThread.h"
 #include "FileManager.h"
@@ -444,16 +445,41 @@ private Q_SLOTS:
         thread->setUpdateDownloadTaskInfoListener(nullptr);
     }
 
-    void previewPageLookupUsesPageCloudPath()
+    void previewPageDownloadsIntoItsPageCopy()
     {
-        fx->server.setFault("/files/slow.bin", {StandInFault::NoAnswer, 0});
-        const QString page = FileManager::manager().getDocPreviewCloudPath("/d/report.doc", 3);
-        auto task = DownloadTask::create(files->fileUrl("slow.bin"), page, "1001", {}, nullptr);
-        FeedZorvThread::instance()->startDownloadTask(task);
+        put("pages.bin", "page three");
+        fx->server.route("/visit/downloadFile", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx->server.setFault("/files/pages.bin", {StandInFault::Delay, 100}, 1);
+        auto info = std::make_shared<DocPreviewInfo>();
+        info->mTotalNum = 5;
+        info->mUrl = files->fileUrl("pages.bin") + "?doc=7";
+        DownloadSpy spy;
+        auto task = DownloadTask::create(info, 3, "/d/report.doc", "1001", {}, &spy);
+        const QString page = FileManager::manager().getDocPreviewFilePathForUser("1001", "/d/report.doc", 3);
+        QCOMPARE(task->mDownloadURL, info->mUrl + "&p=3");
+        QCOMPARE(task->mFileCloudPath, QString("/d/report.doc-preview~3"));
+        QCOMPARE(task->mPath, page);
+        QCOMPARE(task->mTaskInfo()->mLocalPath, page);
+        QVERIFY(task->mNeedReport);
+        task->mFileNodeId = "12";
+        QVERIFY(FeedZorvThread::instance()->startDownloadTask(task));
         QCOMPARE(FeedZorvThread::instance()->getDownloadTask("1001", "/d/report.doc", 3), task);
-        QVERIFY(FeedZorvThread::instance()->isDownloadTaskExist("1001", "/d/report.doc", 3));
         QVERIFY(!FeedZorvThread::instance()->isDownloadTaskExist("1001", "/d/report.doc", 2));
-        task->stop();
+        QVERIFY(!FeedZorvThread::instance()->isDownloadTaskExist("1001", "/d/report.doc"));
+        QTRY_COMPARE(spy.results.size(), 1);
+        QCOMPARE(spy.results[0].path, page);
+        QCOMPARE(readAll(page), QByteArray("page three"));
+        QVERIFY(!QFile::exists(DownloadTask::temporaryPath(page)));
+        QVERIFY(FileManager::manager().isDocPreviewFileExist("1001", "/d/report.doc", 3));
+        QVERIFY(!FeedZorvThread::instance()->isDownloadTaskExist("1001", "/d/report.doc", 3));
+        QCOMPARE(fx->server.requestsTo("/files/pages.bin").first().query.value("p"), QString("3"));
+        QTRY_COMPARE(fx->server.requestsTo("/visit/downloadFile").size(), 1);
+        QCOMPARE(fx->server.requestsTo("/visit/downloadFile").first().query.value("node"), QString("1001:12"));
+
+        // Without preview information, or for a document the store refuses, nothing starts.
+        QVERIFY(!FeedZorvThread::instance()->startDownloadTask(DownloadTask::create(nullptr, 1, "/d/x.doc", "1001", {}, &spy)));
+        auto refused = DownloadTask::create(info, 1, "/../../x.doc", "1001", {}, &spy);
+        QVERIFY(refused->mPath.isNull());
     }
 
     void reportGoesToTheServiceWhenAsked()

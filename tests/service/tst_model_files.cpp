@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
+#include "UploadRoutes.h"
 
+#include <QFile>
 #include <QImage>
 #include <QUrl>
 #include <QtTest>
@@ -377,22 +379,33 @@ private Q_SLOTS:
         QCOMPARE(p.value("_status").toInt(), 0);
         QCOMPARE(p.value("_path").toString(), QStringLiteral("/open/new/up.txt"));
         const QString upload = p.value("_upload_url").toString();
-        QVERIFY(upload.startsWith(fx->server.baseUrl()));
+        QCOMPARE(upload, QStringLiteral("http://127.0.0.1:%1/upload/").arg(fx->uploads.uploadPort()));
         const QString txn = p.value("_transaction_id").toString();
         auto status = [&] {
             return fx->get("/file/query?onlyjson=1", {{"userId", "1001"}, {"transactionId", txn}, {"paths", R"(["/open/new/up.txt"])"}})
                 .value("data").toList().value(0).toMap().value("_status").toInt();
         };
-        QCOMPARE(status(), 2);
+        QCOMPARE(status(), int(UploadRoutes::Registered));
         const QString url = upload + QString::fromLatin1(QUrl::toPercentEncoding("/open/new/up.txt"));
-        // Someone else cannot send the body.
+        const QString n = QString::number(body.size());
+        QMap<QString, QString> transfer{{"sessionid", alice.sessionId}, {"userid", alice.userId},
+                                        {"transactionid", txn}, {"nodeid", p.value("_nodeid").toString()},
+                                        {"encrypttype", "0"}, {"iscompress", "0"}, {"filesize", n},
+                                        {"chunksize", n}, {"chunkseq", "0"}};
+        // Someone else cannot send the body, nor spoil the transaction.
         ModelFixture::use(bob);
-        fx->fetch(url, body, {{"userid", bob.userId}});
+        transfer["userid"] = bob.userId;
+        QCOMPARE(fx->fetch(url, body, transfer).status, 403);
         ModelFixture::use(alice);
-        QCOMPARE(status(), 2);
-        fx->fetch(url, body, {{"userid", alice.userId}});
-        QCOMPARE(status(), 4);
+        QCOMPARE(status(), int(UploadRoutes::Registered));
+        transfer["userid"] = alice.userId;
+        QCOMPARE(fx->fetch(url, body, transfer).status, 200);
+        QCOMPARE(status(), int(UploadRoutes::Stored));
         QCOMPARE(ModelFixture::names(list("1001", "/open/new")), QStringList{"up.txt"});
+        const QVariantMap stored = nodeOf("1001", "/open/new/up.txt");
+        QCOMPARE(stored.value("nodeId").toString(), p.value("_nodeid").toString());
+        QCOMPARE(stored.value("size").toLongLong(), qint64(body.size()));
+        QCOMPARE(fx->fetch(stored.value("url").toString()).body, body);
         QCOMPARE(used(alice), before + body.size());
 
         // Too big for the quota.
@@ -400,6 +413,38 @@ private Q_SLOTS:
         a = fx->get("/file/addFile?onlyjson=1&type=ipad&option=rename",
                     {{"userId", "1001"}, {"nodeId", "5001"}, {"path", "/open/huge.bin"}, {"size", "4294967296"}});
         QCOMPARE(proxy(a).value("_status").toInt(), int(ServiceModel::kNoSpace));
+    }
+
+    void bodyThatNoLongerFitsIsNotStored()
+    {
+        // Bob has 10 bytes left: two registrations of 8 bytes each fit, the second body does not.
+        ModelFixture::use(bob);
+        const quint64 before = used(bob);
+        const QByteArray body = "8 bytes!";
+        QStringList txns;
+        QList<QMap<QString, QString>> cookies;
+        for (const QString &name : {QStringLiteral("one.txt"), QStringLiteral("two.txt")}) {
+            const QVariantMap p = proxy(fx->get("/file/addFile?onlyjson=1&type=ipad&option=rename",
+                                                {{"userId", "1002"}, {"nodeId", "0"}, {"path", "/bobs/" + name},
+                                                 {"size", QString::number(body.size())}}));
+            QCOMPARE(p.value("_status").toInt(), 0);
+            txns << p.value("_transaction_id").toString();
+            const QString n = QString::number(body.size());
+            cookies.append({{"sessionid", bob.sessionId}, {"userid", bob.userId}, {"transactionid", txns.last()},
+                            {"nodeid", p.value("_nodeid").toString()}, {"encrypttype", "0"}, {"iscompress", "0"},
+                            {"filesize", n}, {"chunksize", n}, {"chunkseq", "0"}});
+        }
+        const QString base = fx->uploads.uploadBase();
+        fx->fetch(base + QString::fromLatin1(QUrl::toPercentEncoding("/bobs/one.txt")), body, cookies.at(0));
+        fx->fetch(base + QString::fromLatin1(QUrl::toPercentEncoding("/bobs/two.txt")), body, cookies.at(1));
+        QCOMPARE(fx->uploads.transaction(txns.at(0))->status, qint32(UploadRoutes::Stored));
+        QCOMPARE(fx->uploads.transaction(txns.at(1))->status, qint32(UploadRoutes::Failed));
+        QVERIFY(!QFile::exists(fx->uploads.transaction(txns.at(1))->storedFile));
+        ModelFixture::use(bob);
+        const QStringList names = ModelFixture::names(list("1002", "/bobs"));
+        QVERIFY(names.contains("one.txt"));
+        QVERIFY(!names.contains("two.txt"));
+        QCOMPARE(used(bob), before + body.size());
     }
 
     void thumbnailsAndBytes()

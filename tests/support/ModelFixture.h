@@ -3,9 +3,11 @@
 #include "AccountModel.h"
 #include "FeedZorv.h"
 #include "JSONLoader.h"
+#include "ModelFileRoutes.h"
 #include "ServiceModel.h"
 #include "StandInServer.h"
 #include "TestEnv.h"
+#include "UploadRoutes.h"
 #include "URLLoader.h"
 
 #include <QFile>
@@ -32,6 +34,8 @@ struct ModelFixture {
     AccountModel accounts;
     ServiceModel model{accounts};
     StandInServer server;
+    // The upload host beside it, registering through the model.
+    UploadRoutes uploads{server, dir.filePath(QStringLiteral("uploads"))};
 
     ModelFixture(const QByteArray &accountsJson, const QByteArray &modelJson)
     {
@@ -46,6 +50,10 @@ struct ModelFixture {
         env.pointServiceAt(server.port());
         accounts.install(server);
         model.install(server);
+        if (!uploads.install())
+            qFatal("cannot start the upload host");
+        env.setSetting(QStringLiteral("service/upload"), QStringLiteral("http://127.0.0.1:%1").arg(uploads.uploadPort()));
+        ModelFileRoutes::installUploads(model, server, uploads);
     }
 
     void write(const QString &name, const QByteArray &text)

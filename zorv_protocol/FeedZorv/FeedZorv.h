@@ -12,9 +12,12 @@
 #include <optional>
 
 class JSONLoader;
+class UploadTask;
 class XMLLoader;
 struct Message;
 struct Pellivo;
+struct Tag;
+struct Theme;
 
 // The session values, read together by the loaders when a request starts.
 struct FeedZorvSession {
@@ -146,6 +149,9 @@ public:
     qint32 getRecommendApp(const QString &fileName, void *userData, FileListener *observer);
     qint32 getFileAdapterInfo(const QString &gcid, const QString &version, qint32 screenWidth,
                               qint32 screenHeight, void *userData, FileListener *observer);
+    // Starts the upload task (its outcome goes to the task's own listener) and returns 0; the
+    // context and observer are not read, and nothing is delivered through this client.
+    qint32 uploadFile(const std::shared_ptr<UploadTask> &task, void *userData, FileListener *observer);
     // Upload progress is reported by the upload task itself: always -1, nothing is issued.
     qint32 queryUploadProgress(const QString &transactionId, void *userData, FileListener *observer);
 
@@ -242,7 +248,20 @@ public:
                                 WaterfallListener *observer);
 
     // ---- Curated content, search, onboarding and feedback requests ----
-    // Codes put into static file paths travel as one percent-encoded path segment; a null one gives -1.
+    // Codes put into static file paths travel as one percent-encoded path segment; a null or empty
+    // one, "." or ".." gives -1.
+    qint32 getMenuList(void *userData, BestListener *observer);
+    qint32 getKeywordList(void *userData, BestListener *observer);
+    // -1 for a null keyword.
+    qint32 searchForKeyword(const QString &key, qint32 pageNo, qint32 pageSize, void *userData, BestListener *observer);
+    qint32 getThemeList(qint32 pageNo, void *userData, BestListener *observer);
+    qint32 getTagList(qint32 pageNo, void *userData, BestListener *observer);
+    // -1 without a theme or with a code that is no path segment.
+    qint32 getThemeDetailList(const std::shared_ptr<Theme> &theme, qint32 pageNo, void *userData,
+                              BestListener *observer);
+    // The label's own page URL, requested only on the discovery host; -1 without a label, without a
+    // URL for the page, or for another host.
+    qint32 getTagDetailList(const std::shared_ptr<Tag> &tag, qint32 pageNo, void *userData, BestListener *observer);
     qint32 getAllLikeMenuList(void *userData, WaterfallListener *observer);
     qint32 getAllLikeWaterfall(qint32 pageNo, void *userData, WaterfallListener *observer);
     qint32 getAllLikeWaterfallWithMenu(const QString &code, qint32 pageNo, void *userData, WaterfallListener *observer);

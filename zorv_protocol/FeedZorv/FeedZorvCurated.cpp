@@ -2,24 +2,43 @@
 
 #include "AllLikeMenu.h"
 #include "AnswerValue.h"
+#include "BestKeyword.h"
+#include "BestMenu.h"
 #include "Folder.h"
 #include "NewbieTaskCategoryMenu.h"
 #include "NewbieTaskComplete.h"
 #include "NewbieTaskMenu.h"
 #include "NewbieTaskQuery.h"
+#include "SearchResult.h"
 #include "SzFolderList.h"
+#include "Tag.h"
+#include "TagDetailList.h"
+#include "TagList.h"
+#include "Theme.h"
+#include "ThemeDetailList.h"
+#include "ThemeList.h"
 #include "Util.h"
 #include "WfFileList.h"
 #include "ZorvFormat.h"
 #include "ZorvSettings.h"
+
+#include <QUrl>
 
 namespace {
 
 enum CuratedTask : qint32 {
     kGetAllLikeMenuList = 50,
     kGetAllLikeWaterfallWithMenu = 51,
+    kGetThemeList = 52,
+    kGetTagList = 53,
+    kGetThemeDetailList = 54,
+    kGetTagDetailList = 55,
+    kSearchForKeyword = 56,
     kGetAllLikeWaterfall = 88,
+    kMenuList = 91, // answered like the menu request; nothing issues it
+    kGetMenuList = 92,
     kGetFolderListWithMenu = 93,
+    kGetKeywordList = 94,
     kGetFolderListWithKeyword = 95,
     kFeedBackSuggestion = 98,
     kNewbieTaskQuery = 99,
@@ -40,10 +59,30 @@ QString staticFile(const QString &restFormat, std::initializer_list<QVariant> ar
     return zformat(QStringLiteral("%@/%@"), {ZorvSettings::staticBase(), kClientType}) + zformat(restFormat, args);
 }
 
-// One path segment made of a service or caller value.
+// One path segment made of a service or caller value; null when the value is null, empty, "." or
+// "..", which the encoding leaves as they are and which would name another folder.
 QString segment(const QString &value)
 {
+    if (value.isEmpty() || value == QLatin1String(".") || value == QLatin1String(".."))
+        return QString();
     return Util::stringByURLEncoding(value);
+}
+
+// A discovery file: the discovery base + the formatted rest.
+QString discoveryFile(const QString &restFormat, std::initializer_list<QVariant> args)
+{
+    return ZorvSettings::discoveryBase() + zformat(restFormat, args);
+}
+
+// A URL taken from an answer is followed only to the discovery host.
+bool onDiscoveryHost(const QString &url)
+{
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    const QString host = QUrl(ZorvSettings::discoveryBase()).host();
+    return !host.isEmpty() && u.host().compare(host, Qt::CaseInsensitive) == 0;
 }
 
 QString joined(const QStringList &items)
@@ -75,6 +114,66 @@ QString cutText(const QString &text, qsizetype limit)
 
 } // namespace
 
+qint32 FeedZorv::getMenuList(void *userData, BestListener *observer)
+{
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetMenuList,
+                    staticFile(QStringLiteral("/best/menu.js?onlyjson=1"), {}));
+}
+
+qint32 FeedZorv::getKeywordList(void *userData, BestListener *observer)
+{
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetKeywordList,
+                    staticFile(QStringLiteral("/best/hotsearch.js?onlyjson=1"), {}));
+}
+
+qint32 FeedZorv::searchForKeyword(const QString &key, qint32 pageNo, qint32 pageSize, void *userData,
+                                  BestListener *observer)
+{
+    if (key.isNull())
+        return -1;
+    return issueGet(QStringLiteral("%@"),
+                    {{QStringLiteral("key"), key},
+                     {QStringLiteral("pageNo"), zformat(QStringLiteral("%d"), {pageNo})},
+                     {QStringLiteral("pagesize"), zformat(QStringLiteral("%d"), {pageSize})}},
+                    userData, observer, kSearchForKeyword,
+                    zformat(QStringLiteral("%@/s?onlyjson=1&type=%@"), {ZorvSettings::searchBase(), kClientType}));
+}
+
+qint32 FeedZorv::getThemeList(qint32 pageNo, void *userData, BestListener *observer)
+{
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetThemeList,
+                    discoveryFile(QStringLiteral("/js/theme/theme-%d.js"), {pageNo}));
+}
+
+qint32 FeedZorv::getTagList(qint32 pageNo, void *userData, BestListener *observer)
+{
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetTagList,
+                    discoveryFile(QStringLiteral("/js/label/label-%d.js"), {pageNo}));
+}
+
+qint32 FeedZorv::getThemeDetailList(const std::shared_ptr<Theme> &theme, qint32 pageNo, void *userData,
+                                    BestListener *observer)
+{
+    if (!theme)
+        return -1;
+    const QString seg = segment(theme->mCode);
+    if (seg.isNull())
+        return -1;
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetThemeDetailList,
+                    discoveryFile(QStringLiteral("/js/theme/%@-%d.js"), {seg, pageNo}));
+}
+
+qint32 FeedZorv::getTagDetailList(const std::shared_ptr<Tag> &tag, qint32 pageNo, void *userData,
+                                  BestListener *observer)
+{
+    if (!tag)
+        return -1;
+    const QString url = tag->getURLWithPageNo(pageNo);
+    if (url.isNull() || !onDiscoveryHost(url))
+        return -1;
+    return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetTagDetailList, url);
+}
+
 qint32 FeedZorv::getAllLikeMenuList(void *userData, WaterfallListener *observer)
 {
     return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetAllLikeMenuList,
@@ -90,18 +189,20 @@ qint32 FeedZorv::getAllLikeWaterfall(qint32 pageNo, void *userData, WaterfallLis
 qint32 FeedZorv::getAllLikeWaterfallWithMenu(const QString &code, qint32 pageNo, void *userData,
                                              WaterfallListener *observer)
 {
-    if (code.isNull())
+    const QString seg = segment(code);
+    if (seg.isNull())
         return -1;
     return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetAllLikeWaterfallWithMenu,
-                    staticFile(QStringLiteral("/best/popular/%@/%d.js?onlyjson=1"), {segment(code), pageNo}));
+                    staticFile(QStringLiteral("/best/popular/%@/%d.js?onlyjson=1"), {seg, pageNo}));
 }
 
 qint32 FeedZorv::getFolderListWithMenu(const QString &code, qint32 pageNo, void *userData, BestListener *observer)
 {
-    if (code.isNull())
+    const QString seg = segment(code);
+    if (seg.isNull())
         return -1;
     return issueGet(QStringLiteral("%@"), {}, userData, observer, kGetFolderListWithMenu,
-                    staticFile(QStringLiteral("/best/category/%@/%d.js?onlyjson=1"), {segment(code), pageNo}));
+                    staticFile(QStringLiteral("/best/category/%@/%d.js?onlyjson=1"), {seg, pageNo}));
 }
 
 qint32 FeedZorv::getFolderListWithKeyword(const QString &key, qint32 pageNo, void *userData, BestListener *observer)
@@ -181,6 +282,36 @@ bool FeedZorv::handleCuratedAnswer(const FeedZorvAnswer &a)
     case kGetAllLikeWaterfallWithMenu:
         if (auto *o = a.observerAs<WaterfallListener>())
             o->getAllLikeWaterfallWithMenuRet(WfFileList::createWfFileListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kGetThemeList:
+        if (auto *o = a.observerAs<BestListener>())
+            o->getThemeListRet(ThemeList::createListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kGetTagList:
+        if (auto *o = a.observerAs<BestListener>())
+            o->getTagListRet(TagList::createListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kGetThemeDetailList:
+        if (auto *o = a.observerAs<BestListener>())
+            o->getThemeDetailListRet(ThemeDetailList::createListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kGetTagDetailList:
+        if (auto *o = a.observerAs<BestListener>())
+            o->getTagDetailListRet(TagDetailList::createListFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kSearchForKeyword:
+        // Sent only to an observer that answers searches.
+        if (auto *o = a.observerAs<BestListener>())
+            o->searchRet(SearchResult::createListFromDictionary(a.dataMap()), a.code, a.cData);
+        return true;
+    case kMenuList:
+    case kGetMenuList:
+        if (auto *o = a.observerAs<BestListener>())
+            o->getMenuListRet(BestMenu::createMenuFromDictionary(answer), a.code, a.cData);
+        return true;
+    case kGetKeywordList:
+        if (auto *o = a.observerAs<BestListener>())
+            o->getKeywordListRet(BestKeyword::createBestKeywordFromDictionary(answer), a.code, a.cData);
         return true;
     case kGetAllLikeWaterfall:
         if (auto *o = a.observerAs<WaterfallListener>())

@@ -8,6 +8,7 @@
 #include "FileList.h"
 #include "FileNodeList.h"
 #include "FileProxy.h"
+#include "UploadTask.h"
 #include "Util.h"
 #include "ZorvFormat.h"
 
@@ -273,6 +274,13 @@ qint32 FeedZorv::getFileAdapterInfo(const QString &gcid, const QString &version,
                      {QStringLiteral("osVersion"), version},
                      {QStringLiteral("screen"), zformat(QStringLiteral("%dX%d"), {screenWidth, screenHeight})}},
                     userData, observer, kGetFileAdapterInfo);
+}
+
+qint32 FeedZorv::uploadFile(const std::shared_ptr<UploadTask> &task, void *, FileListener *)
+{
+    if (task)
+        task->start();
+    return 0;
 }
 
 qint32 FeedZorv::queryUploadProgress(const QString &, void *, FileListener *)

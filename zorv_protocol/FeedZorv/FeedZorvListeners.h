@@ -42,8 +42,13 @@ struct NewbieTaskCategoryMenu;
 struct NewbieTaskComplete;
 struct NewbieTaskMenu;
 struct NewbieTaskQuery;
+struct SearchResult;
 struct SimilarUsersList;
 struct SzFolderList;
+struct TagDetailList;
+struct TagList;
+struct ThemeDetailList;
+struct ThemeList;
 struct User;
 struct UserFeed;
 struct UserInfo;
@@ -223,6 +228,11 @@ public:
     virtual void getMenuListRet(const std::shared_ptr<BestMenu> &menu, qint32 retCode, void *userData) {}
     virtual void getKeywordListRet(const std::shared_ptr<BestKeyword> &keywords, qint32 retCode, void *userData) {}
     virtual void getBestFolderListRet(const std::shared_ptr<SzFolderList> &list, qint32 retCode, void *userData) {}
+    virtual void searchRet(const std::shared_ptr<SearchResult> &list, qint32 retCode, void *userData) {}
+    virtual void getThemeListRet(const std::shared_ptr<ThemeList> &list, qint32 retCode, void *userData) {}
+    virtual void getTagListRet(const std::shared_ptr<TagList> &list, qint32 retCode, void *userData) {}
+    virtual void getThemeDetailListRet(const std::shared_ptr<ThemeDetailList> &list, qint32 retCode, void *userData) {}
+    virtual void getTagDetailListRet(const std::shared_ptr<TagDetailList> &list, qint32 retCode, void *userData) {}
 };
 
 class NewFeedListener : public virtual ZorvObserver

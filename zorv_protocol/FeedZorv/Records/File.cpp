@@ -2,7 +2,6 @@
 
 #include "PathOperator.h"
 #include "RecordSupport.h"
-#include "ZorvFormat.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -13,12 +12,12 @@ namespace {
 QMutex viewerMutex;
 std::function<QString()> viewerSource;
 
-QString parentWithSeparator(const QVariantMap &node, const QString &key)
+// The download URL rule: "%@&vui=%@" with the viewer's id; nothing without a URL.
+QString withViewer(const QString &url)
 {
-    const QString path = string(node, key);
-    if (path.isNull())
+    if (url.isNull())
         return QString();
-    return zformat(QStringLiteral("%@/"), {PathOperator::stringByDeletingLastPathComponent(path)});
+    return url + QLatin1String("&vui=") + File::viewerUserId();
 }
 } // namespace
 
@@ -40,67 +39,92 @@ QString File::viewerUserId()
 
 QString File::downloadURLWithViewer(const QVariantMap &node, const QString &key)
 {
-    const QString u = url(node, key);
-    if (u.isNull())
-        return QString();
-    return zformat(QStringLiteral("%@&vui=%@"), {u, viewerUserId()});
+    return withViewer(url(node, key));
 }
 
-void File::fillFromNode(File &f, const QVariantMap &d, NodeForm form)
+namespace {
+// The keys of a node, read once per node.
+enum NodeKey {
+    kName, kType, kSubFileNum, kSubDirNum, kNodeId, kGcid, kCid, kSize, kStatus, kReadableSize, kLastModified,
+    kUrl, kIcon, kThumb, kThumbW, kThumbH, kPath, kDesc, kIsOfficial, kUserId, kThemeNodeId, kThemeNodeName,
+    kOperator, kOperatorNickname, kOperatorUsername, kFromThemeUserId, kFrom, kFromThemeNodeId,
+    kFromThemeNodeName, kAuditTips, kFileStatus, kPageUrl
+};
+const RecordSupport::KeySet &nodeKeys()
 {
-    f.mName = string(d, QStringLiteral("name"));
-    f.mIsDir = int32(d, QStringLiteral("type")) == 2;
-    if (form == NodeForm::List) {
-        f.mSubFileNum = int32(d, QStringLiteral("subFileNum"));
-        f.mSubDirNum = int32(d, QStringLiteral("subDirNum"));
-    }
-    f.mNodeId = string(d, QStringLiteral("nodeId"));
-    f.mGCId = string(d, QStringLiteral("gcid"));
-    f.mCId = string(d, QStringLiteral("cid"));
-    f.mSize = uint64(d, QStringLiteral("size"));
-    f.mStatus = int32(d, QStringLiteral("status"));
-    f.mReadableSize = string(d, QStringLiteral("readableSize"));
-    f.mLastModified = RecordSupport::date(d, QStringLiteral("lastModified"));
-    f.mDownloadURL = form == NodeForm::List ? downloadURLWithViewer(d, QStringLiteral("url")) : url(d, QStringLiteral("url"));
-    if (form != NodeForm::Detail)
-        f.mIconURL = url(d, QStringLiteral("icon"));
-    f.mThumb = url(d, QStringLiteral("thumb"));
-    if (form == NodeForm::Wall) {
-        f.mThumbWidth = int32(d, QStringLiteral("thumbW"));
-        f.mThumbHeight = int32(d, QStringLiteral("thumbH"));
-    }
-    f.mPath = parentWithSeparator(d, QStringLiteral("path"));
-    f.mDesc = string(d, QStringLiteral("desc"));
-    f.mIsOfficial = int32(d, QStringLiteral("isOfficial"));
-    f.mFolderUserId = string(d, QStringLiteral("userId"));
-    f.mFolderNodeId = string(d, QStringLiteral("themeNodeId"));
-    f.mFolderNodeName = string(d, QStringLiteral("themeNodeName"));
-    f.mOperatorUserId = string(d, QStringLiteral("operator"));
-    f.mOperatorNickName = string(d, QStringLiteral("operatorNickname"));
-    f.mOperatorUserName = string(d, QStringLiteral("operatorUsername"));
+    static const RecordSupport::KeySet keys{
+        "name", "type", "subFileNum", "subDirNum", "nodeId", "gcid", "cid", "size", "status", "readableSize", "lastModified",
+        "url", "icon", "thumb", "thumbW", "thumbH", "path", "desc", "isOfficial", "userId", "themeNodeId", "themeNodeName",
+        "operator", "operatorNickname", "operatorUsername", "fromThemeUserId", "from", "fromThemeNodeId",
+        "fromThemeNodeName", "auditTips", "fileStatus", "pageUrl"};
+    return keys;
+}
 
-    const quint64 fromUser = uint64(d, QStringLiteral("fromThemeUserId"));
+QString parentWithSeparator(const QVariant &pathValue)
+{
+    const QString path = string(pathValue);
+    if (path.isNull())
+        return QString();
+    return PathOperator::stringByDeletingLastPathComponent(path) + QLatin1Char('/');
+}
+} // namespace
+
+void File::fillFromNode(File &f, const QVariantMap &node, NodeForm form)
+{
+    const RecordSupport::KeyedValues d(node, nodeKeys());
+    f.mName = string(d[kName]);
+    f.mIsDir = int32(d[kType]) == 2;
+    if (form == NodeForm::List) {
+        f.mSubFileNum = int32(d[kSubFileNum]);
+        f.mSubDirNum = int32(d[kSubDirNum]);
+    }
+    f.mNodeId = string(d[kNodeId]);
+    f.mGCId = string(d[kGcid]);
+    f.mCId = string(d[kCid]);
+    f.mSize = uint64(d[kSize]);
+    f.mStatus = int32(d[kStatus]);
+    f.mReadableSize = string(d[kReadableSize]);
+    f.mLastModified = RecordSupport::date(d[kLastModified]);
+    f.mDownloadURL = form == NodeForm::List ? withViewer(url(d[kUrl])) : url(d[kUrl]);
+    if (form != NodeForm::Detail)
+        f.mIconURL = url(d[kIcon]);
+    f.mThumb = url(d[kThumb]);
+    if (form == NodeForm::Wall) {
+        f.mThumbWidth = int32(d[kThumbW]);
+        f.mThumbHeight = int32(d[kThumbH]);
+    }
+    f.mPath = parentWithSeparator(d[kPath]);
+    f.mDesc = string(d[kDesc]);
+    f.mIsOfficial = int32(d[kIsOfficial]);
+    f.mFolderUserId = string(d[kUserId]);
+    f.mFolderNodeId = string(d[kThemeNodeId]);
+    f.mFolderNodeName = string(d[kThemeNodeName]);
+    f.mOperatorUserId = string(d[kOperator]);
+    f.mOperatorNickName = string(d[kOperatorNickname]);
+    f.mOperatorUserName = string(d[kOperatorUsername]);
+
+    const quint64 fromUser = uint64(d[kFromThemeUserId]);
     if (fromUser == 0) {
         f.mFromType = 0;
-        f.mUploadFromType = int32(d, QStringLiteral("from"));
+        f.mUploadFromType = int32(d[kFrom]);
     } else {
         f.mFromType = 1;
-        f.mFromFolderUserId = zformat(QStringLiteral("%llu"), {fromUser});
-        f.mFromFolderNodeId = string(d, QStringLiteral("fromThemeNodeId"));
-        f.mFromFolderNodeName = string(d, QStringLiteral("fromThemeNodeName"));
+        f.mFromFolderUserId = QString::number(fromUser);
+        f.mFromFolderNodeId = string(d[kFromThemeNodeId]);
+        f.mFromFolderNodeName = string(d[kFromThemeNodeName]);
         if (form != NodeForm::List) {
-            f.mUploadFromType = int32(d, QStringLiteral("from"));
+            f.mUploadFromType = int32(d[kFrom]);
             const QString src = f.mFromFolderNodeId;
             f.mSrcFolderStatus = (!src.isNull() && src.isEmpty()) ? 1 : 0;
         }
     }
     if (form == NodeForm::Wall) {
-        const QString tips = string(d, QStringLiteral("auditTips"));
+        const QString tips = string(d[kAuditTips]);
         f.mFileFilteredType = (!tips.isNull() && tips.isEmpty()) ? 0 : 1;
         f.mFileFilteredTips = tips;
-        f.mFileStatus = int32(d, QStringLiteral("fileStatus"));
+        f.mFileStatus = int32(d[kFileStatus]);
     }
-    f.mPageUrl = url(d, QStringLiteral("pageUrl"));
+    f.mPageUrl = url(d[kPageUrl]);
 }
 
 void File::fillFromUnderscoreNode(File &f, const QVariantMap &d)

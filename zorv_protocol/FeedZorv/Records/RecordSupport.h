@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 // Shared pieces of the record factories, built on AnswerValue. A factory given an empty
 // dictionary, or a value that is not a dictionary, counts as given nothing.
@@ -20,8 +22,44 @@ inline bool hasArray(const QVariantMap &m, const QString &key) { return AnswerVa
 // The key's 64-bit value written with "%llu" ("0" when absent).
 QString llu(const QVariantMap &m, const QString &key);
 
+// A URL as a log line may show it: no query, fragment or user information.
+QString urlForLog(const QString &url);
+
 // Seconds since 1970-01-01 00:00:00 UTC, 64-bit (the epoch when absent).
 QDateTime date(const QVariantMap &m, const QString &key);
+QDateTime date(const QVariant &value);
+
+// A fixed set of keys, looked up in one dictionary with a single ordered pass over it, in place of
+// one tree search per key. For factories that read many keys of many elements.
+class KeySet
+{
+public:
+    KeySet(std::initializer_list<const char *> keys);
+    qsizetype size() const { return qsizetype(mKeys.size()); }
+
+private:
+    friend class KeyedValues;
+    std::vector<QString> mKeys;      // in the given order
+    std::vector<qsizetype> mOrder;   // indexes of mKeys in the dictionary's key order
+};
+
+// The values of a KeySet's keys in one dictionary, by the key's index in the set: the same values as
+// AnswerValue::get gives (invalid when absent or null). Keeps the dictionary alive.
+class KeyedValues
+{
+public:
+    KeyedValues(const QVariantMap &map, const KeySet &keys);
+    const QVariant &operator[](qsizetype index) const
+    {
+        const QVariant *v = mValues[size_t(index)];
+        return v ? *v : absent();
+    }
+
+private:
+    static const QVariant &absent();
+    const QVariantMap mMap;                // shared, never detached: the pointers stay valid
+    std::vector<const QVariant *> mValues;
+};
 
 // One record per dictionary element of an array, in order; elements that give nothing are skipped.
 // A value that is not an array gives an empty list.

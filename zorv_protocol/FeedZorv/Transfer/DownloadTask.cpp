@@ -1,6 +1,7 @@
 #include "DownloadTask.h"
 
 #include "DataLoader.h"
+#include "DocPreviewInfo.h"
 #include "FeedZorvThread.h"
 #include "FileManager.h"
 #include "ZorvFormat.h"
@@ -37,6 +38,16 @@ std::shared_ptr<DownloadTask> DownloadTask::create(const QString &url, const QSt
 {
     const QString local = FileManager::manager().getUserFilePath(userId, cloudPath);
     return create(url, local, userId, cloudPath, false, cookies, observer);
+}
+
+std::shared_ptr<DownloadTask> DownloadTask::create(const std::shared_ptr<DocPreviewInfo> &info, qint32 pageNo,
+                                                   const QString &cloudPath, const QString &userId,
+                                                   const LoaderCookies &cookies, DownloadTaskListener *observer)
+{
+    const FileManager fm = FileManager::manager();
+    const QString pageCloudPath = fm.getDocPreviewCloudPath(cloudPath, pageNo);
+    const QString url = info ? info->getPreViewUrlForPageNo(pageNo) : QString();
+    return create(url, fm.getUserFilePath(userId, pageCloudPath), userId, pageCloudPath, true, cookies, observer);
 }
 
 DownloadTask::~DownloadTask()
@@ -142,26 +153,29 @@ void DownloadTask::onResponse(const URLResponse &response, URLLoader *)
     }
 }
 
-bool DownloadTask::writeData()
+bool DownloadTask::writeBytes(const char *p, qsizetype left)
 {
-    if (mData.isEmpty())
-        return true;
-    if (mFd < 0) {
-        failOnWorker();
+    if (mFd < 0)
         return false;
-    }
-    const char *p = mData.constData();
-    qsizetype left = mData.size();
     while (left > 0) {
         const ssize_t n = ::write(mFd, p, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            failOnWorker();
+        if (n <= 0)
             return false;
-        }
         p += n;
         left -= n;
+    }
+    return true;
+}
+
+bool DownloadTask::writeData()
+{
+    if (mData.isEmpty())
+        return true;
+    if (!writeBytes(mData.constData(), mData.size())) {
+        failOnWorker();
+        return false;
     }
     mInfo->updateProgress(quint64(mData.size()));
     mData.resize(0);
@@ -172,6 +186,16 @@ void DownloadTask::onData(const QByteArray &data, URLLoader *)
 {
     if (mState() != StateRunning) {
         failOnWorker();
+        return;
+    }
+    if (mData.isEmpty() && data.size() >= kFlushBytes) {
+        // A piece large enough on its own goes to the file as it is, without buffering.
+        if (!writeBytes(data.constData(), data.size())) {
+            mData = data;
+            failOnWorker();
+            return;
+        }
+        mInfo->updateProgress(quint64(data.size()));
         return;
     }
     mData.append(data);

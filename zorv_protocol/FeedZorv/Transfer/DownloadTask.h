@@ -20,6 +20,12 @@ public:
     static std::shared_ptr<DownloadTask> create(const QString &url, const QString &cloudPath, const QString &userId,
                                                 const LoaderCookies &cookies, DownloadTaskListener *observer);
 
+    // One page of a document preview: the page's URL, into the local copy of the page's cloud path
+    // ("<document>-preview~<page>"); reported.
+    static std::shared_ptr<DownloadTask> create(const std::shared_ptr<DocPreviewInfo> &info, qint32 pageNo,
+                                                const QString &cloudPath, const QString &userId,
+                                                const LoaderCookies &cookies, DownloadTaskListener *observer);
+
     ~DownloadTask() override;
 
     // "<path>~tmp"
@@ -60,6 +66,8 @@ private:
     void failOnWorker();
     void finishOnWorker(const QString &path);
     bool writeData();
+    // Writes all of it to the temporary file; false when the file is not open or a write fails.
+    bool writeBytes(const char *data, qsizetype size);
     void closeFile();
 
     ObserverRef<DownloadTaskListener> mListener;

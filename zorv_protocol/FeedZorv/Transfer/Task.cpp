@@ -67,6 +67,11 @@ void Task::run()
 
 bool Task::beginTransfer(const QString &url, const LoaderCookies &cookies, URLLoaderObserver *observer)
 {
+    return beginTransfer([&](URLLoader &loader) { loader.loadURLByGet(url, LoaderArgs(), cookies, observer); });
+}
+
+bool Task::beginTransfer(const std::function<void(URLLoader &loader)> &issue)
+{
     std::shared_ptr<URLLoader> loader = URLLoader::create();
     {
         std::lock_guard lock(mMutex);
@@ -75,7 +80,7 @@ bool Task::beginTransfer(const QString &url, const LoaderCookies &cookies, URLLo
         mLoader = loader;
         mWorkerHold = shared_from_this();
     }
-    loader->loadURLByGet(url, LoaderArgs(), cookies, observer);
+    issue(*loader);
     return true;
 }
 

@@ -45,6 +45,8 @@ protected:
     // Starts a GET with this task as observer, unless the task was stopped. The running transfer
     // holds the task until endTransfer().
     bool beginTransfer(const QString &url, const LoaderCookies &cookies, URLLoaderObserver *observer);
+    // The same for any request: `issue` starts it on the new loader.
+    bool beginTransfer(const std::function<void(URLLoader &loader)> &issue);
     // Worker side: the transfer reports nothing more (finished, failed, or cancelled here).
     void endTransfer();
     // Cancels the running transfer (no further callbacks); worker or any thread.

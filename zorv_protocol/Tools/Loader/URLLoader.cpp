@@ -124,13 +124,13 @@ void URLLoader::loadURLByPost(const QString &url, const QByteArray &content, con
                  contentType);
 }
 
-void URLLoader::loadURLByPost(const QString &url, QIODevice *stream, qint32 size, const LoaderArgs &args,
+void URLLoader::loadURLByPost(const QString &url, QIODevice *stream, qint64 size, const LoaderArgs &args,
                               const LoaderCookies &cookies, URLLoaderObserver *observer)
 {
     startRequest(Kind::PostStream, url, QByteArray(), stream, size, args, cookies, observer, QByteArray());
 }
 
-void URLLoader::startRequest(Kind kind, const QString &url, const QByteArray &content, QIODevice *stream, qint32 size,
+void URLLoader::startRequest(Kind kind, const QString &url, const QByteArray &content, QIODevice *stream, qint64 size,
                              const LoaderArgs &args, const LoaderCookies &cookies, URLLoaderObserver *observer,
                              const QByteArray &contentType)
 {
@@ -224,7 +224,7 @@ void URLLoader::handleSent(qint64 piece, qint64 total)
     if (isDone())
         return;
     if (URLLoaderObserver *o = mObserver.get())
-        o->onSendedData(qint32(piece), qint32(total), this);
+        o->onSendedData(piece, total, this);
 }
 
 void URLLoader::handleFinished()

@@ -27,7 +27,8 @@ public:
     virtual void onResponse(const URLResponse &response, URLLoader *loader) = 0;
     virtual void onError(int code, URLLoader *loader) {}
     virtual void onCompleted(URLLoader *loader) {}
-    virtual void onSendedData(qint32 bytes, qint32 total, URLLoader *loader) {}
+    // bytes: this piece of the body; total: the body bytes sent so far.
+    virtual void onSendedData(qint64 bytes, qint64 total, URLLoader *loader) {}
     virtual void onData(const QByteArray &data, URLLoader *loader) {}
 };
 
@@ -48,7 +49,7 @@ public:
                        const LoaderCookies &cookies, URLLoaderObserver *observer,
                        const QByteArray &contentType = "application/x-www-form-urlencoded");
     // The body is read from the stream; it must stay open until the loader reports.
-    void loadURLByPost(const QString &url, QIODevice *stream, qint32 size, const LoaderArgs &args,
+    void loadURLByPost(const QString &url, QIODevice *stream, qint64 size, const LoaderArgs &args,
                        const LoaderCookies &cookies, URLLoaderObserver *observer);
 
     static QString addArgsToURL(const QString &url, const LoaderArgs &args);
@@ -67,7 +68,7 @@ public:
 
 private:
     URLLoader();
-    void startRequest(Kind kind, const QString &url, const QByteArray &content, QIODevice *stream, qint32 size,
+    void startRequest(Kind kind, const QString &url, const QByteArray &content, QIODevice *stream, qint64 size,
                       const LoaderArgs &args, const LoaderCookies &cookies, URLLoaderObserver *observer,
                       const QByteArray &contentType);
     void abortOnOwnThread();

@@ -99,6 +99,8 @@ QVariant get(const QVariantMap &m, const QString &key)
     return it.value();
 }
 
+bool isAbsent(const QVariant &v) { return isNull(v); }
+
 bool has(const QVariantMap &m, const QString &key)
 {
     return get(m, key).isValid();
@@ -246,11 +248,13 @@ bool isWebUrl(const QString &text)
            || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-QString url(const QVariantMap &m, const QString &key)
+QString url(const QVariant &v)
 {
-    const QString s = string(m, key);
+    const QString s = string(v);
     return isWebUrl(s) ? s : QString();
 }
+
+QString url(const QVariantMap &m, const QString &key) { return url(get(m, key)); }
 
 QString urlAddingScheme(const QVariantMap &m, const QString &key)
 {

@@ -9,6 +9,8 @@
 namespace AnswerValue {
 
 bool has(const QVariantMap &map, const QString &key);
+// Invalid or null: what counts as absent.
+bool isAbsent(const QVariant &value);
 // The value, or an invalid QVariant when absent or null.
 QVariant get(const QVariantMap &map, const QString &key);
 
@@ -43,6 +45,7 @@ bool isList(const QVariant &value);
 // A URL taken from an answer: the value's text when it begins with "http://" or "https://"
 // (scheme case-insensitive); a null QString otherwise (absent, another scheme, no scheme).
 QString url(const QVariantMap &map, const QString &key);
+QString url(const QVariant &value);
 bool isWebUrl(const QString &text);
 // As url(), but a value with no scheme of its own gets "http://" put in front.
 QString urlAddingScheme(const QVariantMap &map, const QString &key);

@@ -1,0 +1,119 @@
+// Builds the record of a 10,000-item file list from its JSON text the way the client does (the JSON
+// loader's parse, then the FileList factory), against parsing the same text with QJsonDocument
+// alone, and prints the ratio (goal: at most 2.0x). Usage: bench_filelist [items] [rounds]
+// Measure in an optimised build (-DCMAKE_BUILD_TYPE=Release). "bench_filelist N R factory" runs
+// only the factory, R times, for a profiler.
+#include "FileList.h"
+#include "JSONLoader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QByteArray answerText(int items)
+{
+    QJsonArray nodes;
+    for (int i = 0; i < items; ++i) {
+        const QString id = QString::number(100000000000LL + i);
+        const bool dir = i % 10 == 0;
+        QJsonObject n{{"name", QStringLiteral("photo_%1.jpg").arg(i)},
+                      {"type", dir ? 2 : 1},
+                      {"subFileNum", dir ? i % 7 : 0},
+                      {"subDirNum", dir ? 1 : 0},
+                      {"nodeId", id},
+                      {"gcid", QStringLiteral("G%1ABCDEF0123456789").arg(i)},
+                      {"cid", QStringLiteral("C%1ABCDEF").arg(i)},
+                      {"size", double(3221225472LL + i)},
+                      {"status", 1},
+                      {"readableSize", "3.0G"},
+                      {"lastModified", double(1325376000 + i)},
+                      {"url", QStringLiteral("http://download.example.test/f?g=G%1&ni=%2&t=abc").arg(i).arg(id)},
+                      {"icon", "http://static.example.test/icons/jpg.png"},
+                      {"thumb", QStringLiteral("http://thumb.example.test/t?id=%1").arg(id)},
+                      {"path", QStringLiteral("/Photos/2012/photo_%1.jpg").arg(i)},
+                      {"desc", "a picture"},
+                      {"isOfficial", 0},
+                      {"userId", 1234567},
+                      {"themeNodeId", "T1"},
+                      {"themeNodeName", "Photos"},
+                      {"operator", "1234567"},
+                      {"operatorNickname", "owner"},
+                      {"operatorUsername", "owner1234567"},
+                      {"fromThemeUserId", i % 4 == 0 ? 7654321 : 0},
+                      {"fromThemeNodeId", "S1"},
+                      {"fromThemeNodeName", "Saved"},
+                      {"from", 5},
+                      {"pageUrl", QStringLiteral("http://web.example.test/p/%1").arg(id)}};
+        nodes.append(n);
+    }
+    QJsonObject data{{"nodesNum", items}, {"nodesTotalNum", items}, {"auth", 1}, {"question", ""},
+                     {"status", 1}, {"isNodesFilted", 0}, {"nodes", nodes}};
+    return QJsonDocument(QJsonObject{{"rtn", 0}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+template <class F>
+double medianMs(int rounds, F &&run)
+{
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int items = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10000;
+    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 15;
+    File::setViewerUserIdSource([] { return QStringLiteral("1234567"); });
+    const QByteArray text = answerText(items);
+    auto loader = JSONLoader::create();
+
+    qsizetype sink = 0;
+    if (argc > 3 && QByteArray(argv[3]) == "factory") {
+        const QVariantMap answer = *loader->parse(text, nullptr);
+        for (int r = 0; r < rounds; ++r)
+            sink += FileList::createFileListFromDictionary(answer)->mList.size();
+        std::printf("(checksum %lld)\n", static_cast<long long>(sink));
+        return 0;
+    }
+    // Warm up both paths once.
+    sink += QJsonDocument::fromJson(text).object().size();
+    sink += FileList::createFileListFromDictionary(*loader->parse(text, nullptr))->mList.size();
+
+    const double parseMs = medianMs(rounds, [&] { sink += QJsonDocument::fromJson(text).object().size(); });
+    const double variantMs = medianMs(rounds, [&] { sink += loader->parse(text, nullptr)->size(); });
+    const QVariantMap answer = *loader->parse(text, nullptr);
+    const double factoryMs = medianMs(rounds, [&] { sink += FileList::createFileListFromDictionary(answer)->mList.size(); });
+    const double recordMs = medianMs(rounds, [&] {
+        const auto parsed = loader->parse(text, nullptr);
+        sink += FileList::createFileListFromDictionary(*parsed)->mList.size();
+    });
+
+    std::printf("file list of %d items, %lld bytes of JSON, median of %d rounds\n", items,
+                static_cast<long long>(text.size()), rounds);
+    std::printf("QJsonDocument parse alone:            %8.2f ms\n", parseMs);
+    std::printf("loader parse (to QVariantMap):        %8.2f ms\n", variantMs);
+    std::printf("FileList factory on the parsed answer: %7.2f ms\n", factoryMs);
+    std::printf("record from JSON text (both):         %8.2f ms\n", recordMs);
+    std::printf("ratio record / parse alone: %.2fx (goal at most 2.0x)\n", recordMs / parseMs);
+    std::printf("  of which the FileList factory: %.2fx, the loader's conversion to QVariantMap and its freeing: %.2fx\n",
+                factoryMs / parseMs, (variantMs - parseMs) / parseMs);
+    std::printf("(checksum %lld)\n", static_cast<long long>(sink));
+    File::setViewerUserIdSource(nullptr);
+    return 0;
+}
