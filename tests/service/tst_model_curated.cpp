@@ -3,6 +3,9 @@
 
 #include "AllLikeCategoryMenu.h"
 #include "AllLikeMenu.h"
+#include "BestKeyword.h"
+#include "BestMenu.h"
+#include "CategoryMenu.h"
 #include "Folder.h"
 #include "FeedZorvListeners.h"
 #include "NewbieTask.h"
@@ -10,8 +13,18 @@
 #include "NewbieTaskComplete.h"
 #include "NewbieTaskMenu.h"
 #include "NewbieTaskQuery.h"
+#include "SearchResult.h"
+#include "SearchResultCell.h"
 #include "SzFolder.h"
 #include "SzFolderList.h"
+#include "Tag.h"
+#include "TagDetail.h"
+#include "TagDetailList.h"
+#include "TagList.h"
+#include "Theme.h"
+#include "ThemeDetail.h"
+#include "ThemeDetailList.h"
+#include "ThemeList.h"
 #include "WfFile.h"
 #include "WfFileList.h"
 #include "ZorvSettings.h"
@@ -42,6 +55,19 @@ struct Spy : BestListener, WaterfallListener, newbieTaskListener, FeedBackListen
     bool wait() { return QTest::qWaitFor([this] { return calls > 0; }, 10000); }
 
     void getBestFolderListRet(const std::shared_ptr<SzFolderList> &l, qint32 c, void *) override { got("best", c, l); }
+    void getMenuListRet(const std::shared_ptr<BestMenu> &m, qint32 c, void *) override { got("menu", c, m); }
+    void getKeywordListRet(const std::shared_ptr<BestKeyword> &k, qint32 c, void *) override { got("keywords", c, k); }
+    void searchRet(const std::shared_ptr<SearchResult> &l, qint32 c, void *) override { got("search", c, l); }
+    void getThemeListRet(const std::shared_ptr<ThemeList> &l, qint32 c, void *) override { got("themes", c, l); }
+    void getTagListRet(const std::shared_ptr<TagList> &l, qint32 c, void *) override { got("labels", c, l); }
+    void getThemeDetailListRet(const std::shared_ptr<ThemeDetailList> &l, qint32 c, void *) override
+    {
+        got("themeTopics", c, l);
+    }
+    void getTagDetailListRet(const std::shared_ptr<TagDetailList> &l, qint32 c, void *) override
+    {
+        got("labelTopics", c, l);
+    }
     void getAllLikeMenuListRet(qint32 c, const std::shared_ptr<AllLikeMenu> &m, void *) override { got("likeMenu", c, m); }
     void getAllLikeWaterfallRet(const std::shared_ptr<WfFileList> &l, qint32 c, void *) override { got("likeWall", c, l); }
     void getAllLikeWaterfallWithMenuRet(const std::shared_ptr<WfFileList> &l, qint32 c, void *) override
@@ -76,12 +102,14 @@ QStringList tileNames(const std::shared_ptr<SzFolderList> &list)
     return out;
 }
 
-QStringList jsonNames(const QVariantList &items, const char *key)
+// The record of one request that must succeed; nothing otherwise.
+template <class T>
+std::shared_ptr<T> ask(const std::function<qint32(Spy *)> &issue)
 {
-    QStringList out;
-    for (const QVariant &v : items)
-        out << v.toMap().value(QLatin1String(key)).toString();
-    return out;
+    Spy spy;
+    if (issue(&spy) != 0 || !spy.wait() || spy.code != 0)
+        return nullptr;
+    return spy.as<T>();
 }
 
 std::shared_ptr<NewbieTaskCategoryMenu> category(const QString &code)
@@ -116,8 +144,6 @@ class TestModelCurated : public QObject
         const ModelNode *n = fx->model.nodeByPath(owner, path);
         return n ? QString::number(n->id) : QString();
     }
-    // A static or discovery file as the client's JSON loader reads it.
-    QVariantMap file(const QString &url) { return fx->get(url.mid(fx->server.baseUrl().size())); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -139,22 +165,33 @@ private Q_SLOTS:
 
     void curatedMenuAndHotWords()
     {
-        const QString base = ZorvSettings::staticBase() + QStringLiteral("/ipad/best/");
-        const QVariantMap menu = file(base + "menu.js?onlyjson=1");
-        const QVariantList menu1 = menu.value("menu1").toList(), menu2 = menu.value("menu2").toList();
-        QCOMPARE(jsonNames(menu1, "name"), (QStringList{"最热主题", "上升最快"}));
-        QCOMPARE(menu2.size(), 4);
-        const QVariantMap tile = menu2.at(2).toMap();
-        QCOMPARE(tile.value("code").toString(), QStringLiteral("wallpaper"));
-        QCOMPARE(tile.value("pageNo").toInt(), 2);
-        QCOMPARE(tile.value("w").toInt(), 970);
+        Spy spy;
+        QCOMPARE(fz->getMenuList(nullptr, &spy), 0);
+        QVERIFY(spy.wait());
+        QCOMPARE(spy.code, 0);
+        const auto menu = spy.as<BestMenu>();
+        QVERIFY(menu);
+        QStringList entries;
+        for (const auto &e : menu->mFolderMenuList)
+            entries << e->mName;
+        QCOMPARE(entries, (QStringList{"最热主题", "上升最快"}));
+        QCOMPARE(menu->mCategoryMenuList.size(), 4);
+        const auto tile = menu->mCategoryMenuList.at(2);
+        QCOMPARE(tile->mCode, QStringLiteral("wallpaper"));
+        QCOMPARE(tile->mPageNo, 2);
+        QCOMPARE(tile->mWidth, 970);
+        QCOMPARE(tile->mTop, 10);
         // The tile pictures are served.
-        const ModelFixture::Raw img = fx->fetch(tile.value("img").toString());
+        const ModelFixture::Raw img = fx->fetch(tile->mImgUrl);
         QCOMPARE(img.status, 200);
         QVERIFY(!QImage::fromData(img.body).isNull());
 
-        QCOMPARE(file(base + "hotsearch.js?onlyjson=1").value("keywords").toStringList().first(), QStringLiteral("旅行"));
-        QCOMPARE(fx->fetch(base + "nothing.js?onlyjson=1").status, 404);
+        Spy words;
+        QCOMPARE(fz->getKeywordList(nullptr, &words), 0);
+        QVERIFY(words.wait());
+        QCOMPARE(words.code, 0);
+        QCOMPARE(words.as<BestKeyword>()->mKeywordList.first(), QStringLiteral("旅行"));
+        QCOMPARE(fx->fetch(ZorvSettings::staticBase() + "/ipad/best/nothing.js?onlyjson=1").status, 404);
     }
 
     void categoryTopicLists_data()
@@ -230,36 +267,42 @@ private Q_SLOTS:
 
     void discoveryLists()
     {
-        const QString base = ZorvSettings::discoveryBase() + QStringLiteral("/js/");
-        const QVariantMap themes = file(base + "theme/theme-1.js");
-        QCOMPARE(themes.value("pageNum").toInt(), 1);
-        const QVariantList list = themes.value("themes").toList();
-        QCOMPARE(jsonNames(list, "type"), (QStringList{"旅行", "美食", "壁纸"}));
-        const QString code = list.first().toMap().value("code").toString();
-        const QVariantMap items = file(base + "theme/" + code + "-1.js");
-        const QVariantList topics = items.value("themeitems").toList();
-        QCOMPARE(jsonNames(topics, "path"), (QStringList{"/旅行照片", "/随手拍"}));
-        QCOMPARE(topics.first().toMap().value("nodeid").toString(), topicId("1001", "/旅行照片"));
-        QCOMPARE(topics.first().toMap().value("userid").toString(), QStringLiteral("1001"));
-        QCOMPARE(fx->fetch(base + "theme/theme-2.js").status, 404);
+        const auto themes = ask<ThemeList>([this](Spy *s) { return fz->getThemeList(1, nullptr, s); });
+        QVERIFY(themes);
+        QCOMPARE(themes->mPageNum, 1);
+        QStringList names;
+        for (const auto &t : themes->mList)
+            names << t->mName;
+        QCOMPARE(names, (QStringList{"旅行", "美食", "壁纸"}));
+        const auto journey = themes->mList.first();
+        const auto items = ask<ThemeDetailList>([&](Spy *s) { return fz->getThemeDetailList(journey, 1, nullptr, s); });
+        QVERIFY(items);
+        QCOMPARE(items->mList.size(), 2);
+        QCOMPARE(items->mList.at(0)->mPath, QStringLiteral("/旅行照片"));
+        QCOMPARE(items->mList.at(0)->mNodeId, topicId("1001", "/旅行照片"));
+        QCOMPARE(items->mList.at(0)->mUserId, QStringLiteral("1001"));
+        QCOMPARE(items->mList.at(1)->mPath, QStringLiteral("/随手拍"));
+        QCOMPARE(fx->fetch(ZorvSettings::discoveryBase() + "/js/theme/theme-2.js").status, 404);
 
-        // A label names its first list without the scheme; its other pages replace the number.
-        const QVariantList labels = file(base + "label/label-1.js").value("labels").toList();
-        QCOMPARE(labels.size(), 4);
-        const QString url = labels.first().toMap().value("url").toString();
-        QVERIFY(!url.startsWith("http"));
-        QCOMPARE(QUrl("http://" + url).host(), QUrl(ZorvSettings::discoveryBase()).host());
-        QVERIFY(url.endsWith("-1.js"));
-        const QVariantMap dirs = file("http://" + url);
-        QCOMPARE(jsonNames(dirs.value("labeldirs").toList(), "path"), (QStringList{"/旅行照片", "/随手拍", "/精选壁纸"}));
-        const QString page2 = "http://" + url.left(url.lastIndexOf('-')) + "-2.js";
-        QCOMPARE(fx->fetch(page2).status, 404);
+        // A label names its first list without the scheme, on the discovery host.
+        const auto labels = ask<TagList>([this](Spy *s) { return fz->getTagList(1, nullptr, s); });
+        QVERIFY(labels);
+        QCOMPARE(labels->mList.size(), 4);
+        QCOMPARE(QUrl(labels->mList.first()->mURL).host(), QUrl(ZorvSettings::discoveryBase()).host());
+        const auto photo = labels->mList.first();
+        const auto dirs = ask<TagDetailList>([&](Spy *s) { return fz->getTagDetailList(photo, 1, nullptr, s); });
+        QVERIFY(dirs);
+        QStringList paths;
+        for (const auto &d : dirs->mList)
+            paths << d->mPath;
+        QCOMPARE(paths, (QStringList{"/旅行照片", "/随手拍", "/精选壁纸"}));
+        QCOMPARE(fx->fetch(photo->getURLWithPageNo(2)).status, 404);
 
         // The private label's topic is listed to its owner only.
-        const QString privateUrl = "http://" + labels.last().toMap().value("url").toString();
-        QVERIFY(file(privateUrl).value("labeldirs").toList().isEmpty());
+        const auto secret = labels->mList.last();
+        QVERIFY(ask<TagDetailList>([&](Spy *s) { return fz->getTagDetailList(secret, 1, nullptr, s); })->mList.isEmpty());
         ModelFixture::use(alice);
-        QCOMPARE(file(privateUrl).value("labeldirs").toList().size(), 1);
+        QCOMPARE(ask<TagDetailList>([&](Spy *s) { return fz->getTagDetailList(secret, 1, nullptr, s); })->mList.size(), 1);
     }
 
     void topicSearch_data()
@@ -280,15 +323,21 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QStringList, names);
         ModelFixture::use(who == "alice" ? alice : bob);
-        // The hit list, as the topic search asks for it.
-        const QVariantMap hits = ModelFixture::data(fx->get(
-            "/search/s?onlyjson=1&type=ipad", {{"key", key}, {"pageNo", "1"}, {"pagesize", "10"}}));
-        QCOMPARE(hits.value("totalNum").toInt(), names.size());
-        QCOMPARE(jsonNames(hits.value("page").toList(), "name"), names);
-        for (const QVariant &v : hits.value("page").toList()) {
-            QCOMPARE(v.toMap().value("dir_type").toInt(), 1);
-            QVERIFY(v.toMap().value("userId").toLongLong() > 0);
+        // The hit list.
+        Spy hits;
+        QCOMPARE(fz->searchForKeyword(key, 1, 10, nullptr, &hits), 0);
+        QVERIFY(hits.wait());
+        QCOMPARE(hits.code, 0);
+        const auto result = hits.as<SearchResult>();
+        QVERIFY(result);
+        QCOMPARE(result->mTotalNum, names.size());
+        QStringList found;
+        for (const auto &c : result->mList) {
+            found << c->name;
+            QVERIFY(c->userId.toLongLong() > 0);
+            QCOMPARE(c->themeNodeid, c->nodeId);
         }
+        QCOMPARE(found, names);
         // The same search as topic tiles, through the client.
         Spy spy;
         QCOMPARE(fz->getFolderListWithKeyword(key, 1, nullptr, &spy), 0);
@@ -299,11 +348,13 @@ private Q_SLOTS:
 
     void searchPages()
     {
-        const QVariantMap second = ModelFixture::data(
-            fx->get("/search/s?onlyjson=1&type=ipad", {{"key", "carol"}, {"pageNo", "2"}, {"pagesize", "1"}}));
-        QCOMPARE(second.value("totalNum").toInt(), 2);
-        QCOMPARE(jsonNames(second.value("page").toList(), "name"), QStringList{"随手拍"});
-        QCOMPARE(second.value("pageNum").toInt(), 2);
+        Spy spy;
+        QCOMPARE(fz->searchForKeyword("carol", 2, 1, nullptr, &spy), 0);
+        QVERIFY(spy.wait());
+        const auto second = spy.as<SearchResult>();
+        QCOMPARE(second->mTotalNum, 2);
+        QCOMPARE(second->mList.size(), 1);
+        QCOMPARE(second->mList.first()->name, QStringLiteral("随手拍"));
     }
 
     void guideMenuAndTopics()
@@ -443,6 +494,14 @@ private Q_SLOTS:
         QVERIFY(search.wait());
         QCOMPARE(search.code, 0);
         QCOMPARE(tileNames(search.as<SzFolderList>()), QStringList{"旅行照片"});
+        Spy hits;
+        QCOMPARE(fz->searchForKeyword("美食", 1, 20, nullptr, &hits), 0);
+        QVERIFY(hits.wait());
+        QCOMPARE(hits.as<SearchResult>()->mTotalNum, 1);
+        Spy menu;
+        QCOMPARE(fz->getMenuList(nullptr, &menu), 0);
+        QVERIFY(menu.wait());
+        QCOMPARE(menu.as<BestMenu>()->mCategoryMenuList.size(), 4);
         Spy wall;
         QCOMPARE(fz->getAllLikeWaterfall(1, nullptr, &wall), 0);
         QVERIFY(wall.wait());
