@@ -1,8 +1,10 @@
 #include "ServiceModel.h"
 
+#include "ModelCuratedRoutes.h"
 #include "ModelFeedRoutes.h"
 #include "ModelFileRoutes.h"
 #include "ModelRegistrationRoutes.h"
+#include "ModelPreviewRoutes.h"
 #include "ModelSamples.h"
 #include "ModelTopicRoutes.h"
 #include "ModelUserRoutes.h"
@@ -265,6 +267,8 @@ void ServiceModel::install(StandInServer &server, const QString &base)
     ModelFeedRoutes::install(*this, server);
     ModelTopicRoutes::install(*this, server);
     ModelRegistrationRoutes::install(*this, server);
+    ModelCuratedRoutes::install(*this, server);
+    ModelPreviewRoutes::install(*this, server);
 }
 
 QString ServiceModel::actingUser(const RecordedRequest &request) const

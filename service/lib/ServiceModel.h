@@ -140,6 +140,9 @@ struct ModelState {
     QString latestVersion;
     QString upgradeUrl;
     QString upgradeInfo;
+    QList<QVariantMap> feedback;                  // feedback forms as received, oldest first
+    QHash<QString, QSet<QString>> newbieDone;     // user -> onboarding task types completed
+    QHash<QString, QPair<QString, qint64>> previewKeys; // page and stream address key -> (user, file)
     qint64 nextId = 5001;     // nodes, comments, messages
     qint64 nextFeedId = 1;    // feed entries, in time order
 };
@@ -195,6 +198,7 @@ public:
     QRecursiveMutex &mutex() { return mMutex; }
     ModelState &state() { return mState; }
     QString base() const { return mBase; }
+    QString modelPath() const { return mModelPath; } // the fixture folder's other files lie beside it
 
     // Everything below expects the mutex held.
     const ModelNode *node(qint64 id) const;

@@ -1,0 +1,355 @@
+#include "ModelPreviewRoutes.h"
+
+#include "ServiceModel.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <unzip.h>
+
+namespace {
+
+using Handler = std::function<StandInReply(ServiceModel &, const RecordedRequest &, const QString &viewer)>;
+
+void add(ServiceModel &model, StandInServer &server, const QString &path, Handler handler)
+{
+    server.route(path, [&model, handler](const RecordedRequest &r) {
+        QMutexLocker lock(&model.mutex());
+        return handler(model, r, model.actingUser(r));
+    });
+}
+
+StandInReply plain(const QByteArray &text, int status) { return StandInReply::raw(text, "text/plain", status); }
+
+bool isKind(const ModelNode &n, const char *kind) { return n.kind == QLatin1String(kind); }
+
+// ---- keys of page and stream addresses
+
+QString keyFor(ServiceModel &m, const QString &user, qint64 nodeId)
+{
+    QHash<QString, QPair<QString, qint64>> &keys = m.state().previewKeys;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        if (it->first == user && it->second == nodeId)
+            return it.key();
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
+    const QString key = QString::fromLatin1(bytes.toHex());
+    keys.insert(key, {user, nodeId});
+    return key;
+}
+
+// The file a key opens, while its user may still see it.
+ModelNode *granted(ServiceModel &m, const QString &key, int *status)
+{
+    const auto it = m.state().previewKeys.constFind(key);
+    ModelNode *n = it == m.state().previewKeys.constEnd() ? nullptr : m.node(it->second);
+    if (!n) {
+        *status = 404;
+        return nullptr;
+    }
+    if (!m.canSee(it->first, *n)) {
+        *status = 403;
+        return nullptr;
+    }
+    return n;
+}
+
+QString streamUrl(ServiceModel &m, const QString &user, const ModelNode &n)
+{
+    return m.base() + QStringLiteral("/media/stream/") + keyFor(m, user, n.id) + u'.'
+           + n.name.section(u'.', -1).toLower();
+}
+
+// ---- documents and archives
+
+QStringList pagesOf(const ModelNode &n)
+{
+    const QStringList pages = ModelPreviewRoutes::pdfPages(n.bytes);
+    return pages.isEmpty() ? QStringList{n.name} : pages;
+}
+
+struct ArchiveEntry {
+    QString name;
+    quint64 size = 0;
+};
+
+// The file entries of zip bytes (folders are implied by the names); false when no archive.
+bool archiveEntries(const QByteArray &bytes, QList<ArchiveEntry> *out)
+{
+    QTemporaryFile f;
+    if (!f.open() || f.write(bytes) != bytes.size() || !f.flush())
+        return false;
+    unzFile uf = unzOpen64(QFile::encodeName(f.fileName()).constData());
+    if (!uf)
+        return false;
+    for (int rc = unzGoToFirstFile(uf); rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
+        unz_file_info64 info{};
+        char name[1024];
+        if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        const QString entry = QString::fromUtf8(name);
+        if (!entry.isEmpty() && !entry.endsWith(u'/'))
+            out->append({entry, quint64(info.uncompressed_size)});
+    }
+    unzClose(uf);
+    return true;
+}
+
+StandInReply convert(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    if (r.query.value(QStringLiteral("appid")) != QLatin1String("101"))
+        return ServiceModel::answer(ServiceModel::kBadRequest);
+    bool ok = false;
+    const qint64 id = r.query.value(QStringLiteral("storagekey")).toLongLong(&ok);
+    const ModelNode *n = ok ? m.node(id) : nullptr;
+    if (!n || n->isDir || n->ownerId != r.query.value(QStringLiteral("userid")))
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.canSee(viewer, *n))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    if (isKind(*n, "document")) {
+        return StandInReply::json({{"rtn", 0},
+                                   {"num", qsizetype(pagesOf(*n).size())},
+                                   {"url", m.base() + QStringLiteral("/conversion/page?key=") + keyFor(m, viewer, n->id)}});
+    }
+    QList<ArchiveEntry> list;
+    if (isKind(*n, "archive") && archiveEntries(n->bytes, &list)) {
+        // Each name is led by one root folder: the archive's own name.
+        const QString root = n->name.section(u'.', 0, 0);
+        QVariantList value;
+        for (const ArchiveEntry &e : list)
+            value << QVariantMap{{"FileName", root + u'/' + e.name}, {"FileSize", qint64(e.size)}};
+        return StandInReply::json({{"rtn", 0}, {"listcount", qsizetype(list.size())}, {"value", value}});
+    }
+    return ServiceModel::answer(ServiceModel::kBadRequest); // nothing to convert
+}
+
+StandInReply page(ServiceModel &m, const RecordedRequest &r, const QString &)
+{
+    int status = 404;
+    const ModelNode *n = granted(m, r.query.value(QStringLiteral("key")), &status);
+    if (!n)
+        return plain(status == 403 ? "forbidden" : "not found", status);
+    const QStringList pages = pagesOf(*n);
+    bool ok = false;
+    const int p = r.query.value(QStringLiteral("p")).toInt(&ok);
+    if (!ok || p < 1 || p > pages.size())
+        return plain("no such page", 404);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ModelPreviewRoutes::drawPage(pages.at(p - 1), p, int(pages.size())).save(&buffer, "PNG");
+    return StandInReply::raw(png, "image/png");
+}
+
+// ---- audio and video
+
+StandInReply audioDetail(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
+{
+    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    if (!n || n->isDir)
+        return ServiceModel::answer(ServiceModel::kNotFound);
+    if (!m.canSee(viewer, *n))
+        return ServiceModel::answer(ServiceModel::kNoRight);
+    if (!isKind(*n, "audio"))
+        return ServiceModel::answer(ServiceModel::kBadRequest);
+    return ServiceModel::answer(0, QVariantMap{{"audioUrl", streamUrl(m, viewer, *n)}});
+}
+
+StandInReply stream(ServiceModel &m, const RecordedRequest &r, const QString &)
+{
+    int status = 404;
+    const QString key = r.path.section(u'/', -1).section(u'.', 0, 0);
+    ModelNode *n = granted(m, key, &status);
+    if (!n)
+        return plain(status == 403 ? "forbidden" : "not found", status);
+    // Seeded videos carry no real stream: only uploaded bytes are played.
+    if (n->bytes.isEmpty() || !(isKind(*n, "audio") || isKind(*n, "video")))
+        return plain("no stream for this file", 404);
+    const QString ext = n->name.section(u'.', -1).toLower();
+    const QByteArray type = ext == QLatin1String("wav")   ? "audio/wav"
+                            : ext == QLatin1String("mp3") ? "audio/mpeg"
+                            : ext == QLatin1String("mp4") ? "video/mp4"
+                            : ext == QLatin1String("mov") ? "video/quicktime"
+                                                          : "application/octet-stream";
+    return StandInReply::raw(n->bytes, type);
+}
+
+struct PlayRequest {
+    QString type;
+    QXmlStreamAttributes request;
+    QXmlStreamAttributes node;
+};
+
+PlayRequest readPlayRequest(const QByteArray &body)
+{
+    PlayRequest p;
+    QXmlStreamReader x(body);
+    QStringList path;
+    while (!x.atEnd()) {
+        const auto token = x.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            path << x.name().toString();
+            if (path == QStringList{"Pellivo", "Command"})
+                p.type = x.attributes().value(QStringLiteral("type")).toString();
+            else if (path == QStringList{"Pellivo", "Command", "Request"})
+                p.request = x.attributes();
+            else if (path == QStringList{"Pellivo", "Command", "Request", "node"})
+                p.node = x.attributes();
+        } else if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+        }
+    }
+    if (x.hasError())
+        p.type.clear();
+    return p;
+}
+
+StandInReply xmlAnswer(const QString &type, int status, const QList<QPair<QString, QString>> &node)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("Pellivo"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    w.writeStartElement(QStringLiteral("Command"));
+    w.writeAttribute(QStringLiteral("type"), type);
+    w.writeAttribute(QStringLiteral("status"), QString::number(status));
+    w.writeStartElement(QStringLiteral("Response"));
+    w.writeStartElement(QStringLiteral("node"));
+    w.writeAttribute(QStringLiteral("status"), QString::number(status));
+    for (const auto &[k, v] : node)
+        w.writeAttribute(k, v);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return StandInReply::raw(out, "text/xml; charset=utf-8");
+}
+
+StandInReply play(ServiceModel &m, const RecordedRequest &r, const QString &type)
+{
+    const PlayRequest p = readPlayRequest(r.body);
+    const bool video = type == QLatin1String("playvod_req");
+    const QString answerType = video ? QStringLiteral("playvod_resp") : QStringLiteral("playmusic_resp");
+    if (p.type != type)
+        return xmlAnswer(QStringLiteral("error_resp"), 400, {});
+    QMutexLocker lock(&m.mutex());
+    const QString path = p.node.value(QStringLiteral("path")).toString();
+    const QList<QPair<QString, QString>> pathOnly{{QStringLiteral("path"), path}};
+    // The acting user's session, and the storage session it signed in to.
+    const QString viewer = m.actingUser(r);
+    const auto session = m.accounts().session(r.cookies.value(QStringLiteral("clientsessionid")));
+    const QString storage = p.request.value(QStringLiteral("sessionid")).toString();
+    if (viewer.isNull() || !session || session->storageSession.isEmpty() || session->storageSession != storage)
+        return xmlAnswer(answerType, ServiceModel::kSessionError, pathOnly);
+    const ModelNode *n = m.nodeByPath(p.request.value(QStringLiteral("userid")).toString(), path);
+    if (!n || n->isDir)
+        return xmlAnswer(answerType, ServiceModel::kNotFound, pathOnly);
+    if (!m.canSee(viewer, *n))
+        return xmlAnswer(answerType, ServiceModel::kNoRight, pathOnly);
+    if (!isKind(*n, video ? "video" : "audio"))
+        return xmlAnswer(answerType, ServiceModel::kBadRequest, pathOnly);
+    const QString url = streamUrl(m, viewer, *n);
+    if (!video)
+        return xmlAnswer(answerType, 0, {{"path", path}, {"url", url}});
+    // Ready to stream ("trans_state" 4) at once: nothing is converted here.
+    return xmlAnswer(answerType, 0,
+                     {{"gcid", QStringLiteral("gc%1").arg(n->id)},
+                      {"path", path},
+                      {"trans_state", "4"},
+                      {"remain_time", "0"},
+                      {"vod_url", url},
+                      {"video_time", "0"},
+                      {"bit_rate", "0"},
+                      {"fram_rate", "0"}});
+}
+
+// ---- page drawing
+
+// 3 by 5 glyphs of the digits and "/".
+const char *const kGlyphs[11] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                 "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                 "111101111101111", "111101111001111", "001001010100100"};
+
+void drawNumber(QPainter &p, const QString &text, int x, int y, int cell)
+{
+    for (const QChar c : text) {
+        const int g = c == u'/' ? 10 : c.digitValue();
+        if (g >= 0)
+            for (int i = 0; i < 15; ++i)
+                if (kGlyphs[g][i] == '1')
+                    p.fillRect(x + (i % 3) * cell, y + (i / 3) * cell, cell, cell, Qt::black);
+        x += 4 * cell;
+    }
+}
+
+QString unescapePdf(const QString &s)
+{
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == u'\\' && i + 1 < s.size())
+            ++i;
+        out += s.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList ModelPreviewRoutes::pdfPages(const QByteArray &pdf)
+{
+    if (!pdf.startsWith("%PDF-"))
+        return {};
+    static const QRegularExpression count(QStringLiteral("/Type /Pages [^>]*/Count (\\d+)"));
+    static const QRegularExpression shown(QStringLiteral("\\(((?:[^()\\\\]|\\\\.)*)\\)\\s*Tj"));
+    const QString text = QString::fromLatin1(pdf);
+    const auto c = count.match(text);
+    const int pages = c.hasMatch() ? qBound(0, c.captured(1).toInt(), 1000) : 0;
+    QStringList out;
+    for (auto it = shown.globalMatch(text); it.hasNext() && out.size() < pages;)
+        out << unescapePdf(it.next().captured(1));
+    while (out.size() < pages)
+        out << QString();
+    return out;
+}
+
+QImage ModelPreviewRoutes::drawPage(const QString &text, int page, int pages)
+{
+    QImage image(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    // The words as bars, wrapped at the margin, so that the layout follows the text.
+    const int margin = 60, line = 28, unit = 9;
+    int x = margin, y = 90;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const int w = int(qMin<qsizetype>(word.size(), 40)) * unit;
+        if (x + w > kPageWidth - margin && x > margin) {
+            x = margin;
+            y += line;
+        }
+        p.fillRect(x, y, w, 14, QColor(60, 60, 70));
+        x += w + unit;
+    }
+    drawNumber(p, QStringLiteral("%1/%2").arg(page).arg(pages), kPageWidth / 2 - 40, kPageHeight - 70, 5);
+    p.end();
+    return image;
+}
+
+void ModelPreviewRoutes::install(ServiceModel &model, StandInServer &server)
+{
+    add(model, server, QStringLiteral("/conversion/geturl"), convert);
+    add(model, server, QStringLiteral("/conversion/page"), page);
+    add(model, server, QStringLiteral("/file/getAudioDetail"), audioDetail);
+    add(model, server, QStringLiteral("/media/stream/"), stream);
+    model.accounts().setOtherXmlHandler([&model](const RecordedRequest &r, const QString &type) {
+        if (type == QLatin1String("playvod_req") || type == QLatin1String("playmusic_req"))
+            return play(model, r, type);
+        return xmlAnswer(QStringLiteral("error_resp"), 400, {});
+    });
+}
