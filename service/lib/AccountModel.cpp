@@ -17,20 +17,6 @@ QString token()
     return QString::fromLatin1(bytes.toHex());
 }
 
-// -1, 0 or 1 for dotted decimal versions ("1.7.1.6").
-int compareVersions(const QString &a, const QString &b)
-{
-    const QStringList pa = a.split(u'.');
-    const QStringList pb = b.split(u'.');
-    for (qsizetype i = 0; i < qMax(pa.size(), pb.size()); ++i) {
-        const qint64 x = i < pa.size() ? pa.at(i).toLongLong() : 0;
-        const qint64 y = i < pb.size() ? pb.at(i).toLongLong() : 0;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
-}
-
 bool sameSecret(const QString &a, const QString &b)
 {
     const QByteArray x = a.toUtf8();
@@ -52,13 +38,11 @@ StandInReply xmlReply(const QString &type, int status, const QString &response =
     return StandInReply::raw(body.toUtf8(), "text/xml; charset=utf-8");
 }
 
-struct XmlCommand {
-    QString type;
-    QXmlStreamAttributes request;
-    bool ok = false;
-};
+} // namespace
 
-XmlCommand readCommand(const QByteArray &body)
+AccountModel::AccountModel() = default;
+
+AccountModel::XmlCommand AccountModel::readXmlCommand(const QByteArray &body)
 {
     XmlCommand c;
     QXmlStreamReader r(body);
@@ -71,6 +55,8 @@ XmlCommand readCommand(const QByteArray &body)
                 c.type = r.attributes().value(QStringLiteral("type")).toString();
             else if (path == QStringList{"Pellivo", "Command", "Request"})
                 c.request = r.attributes();
+            else if (path == QStringList{"Pellivo", "Command", "Request", "node"})
+                c.node = r.attributes();
         } else if (token == QXmlStreamReader::EndElement) {
             path.removeLast();
         }
@@ -79,14 +65,23 @@ XmlCommand readCommand(const QByteArray &body)
     return c;
 }
 
-} // namespace
-
-AccountModel::AccountModel() = default;
-
 QString AccountModel::passwordDigest(const QString &password)
 {
     const QByteArray once = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex();
     return QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Md5).toHex());
+}
+
+int AccountModel::compareVersions(const QString &a, const QString &b)
+{
+    const QStringList pa = a.split(u'.');
+    const QStringList pb = b.split(u'.');
+    for (qsizetype i = 0; i < qMax(pa.size(), pb.size()); ++i) {
+        const qint64 x = i < pa.size() ? pa.at(i).toLongLong() : 0;
+        const qint64 y = i < pb.size() ? pb.at(i).toLongLong() : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
 }
 
 bool AccountModel::loadFixture(const QString &path, QString *error)
@@ -283,7 +278,7 @@ StandInReply AccountModel::storage(const RecordedRequest &request)
 
 StandInReply AccountModel::xml(const RecordedRequest &request)
 {
-    const XmlCommand c = readCommand(request.body);
+    const XmlCommand c = readXmlCommand(request.body);
     if (!c.ok)
         return xmlReply(QStringLiteral("error_resp"), 400);
     const QString accountSession = request.cookies.value(QStringLiteral("sessionid"));

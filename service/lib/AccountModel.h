@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QXmlStreamAttributes>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,14 @@ public:
         QString jumpKey;
         QString loginCookie;    // "vantorid", handed out with the quota
         QString storageSession; // set by the XML sign-in
+    };
+
+    // A command of the XML interface: <Pellivo><Command type="..."><Request .../> (with a <node .../>).
+    struct XmlCommand {
+        QString type;
+        QXmlStreamAttributes request;
+        QXmlStreamAttributes node;
+        bool ok = false; // well formed, with a type
     };
 
     // Refusal statuses of the account sign-in ("blogresult").
@@ -72,7 +81,10 @@ public:
     // Answers the XML commands other than "login_req" and "logout_req" (streaming...).
     void setOtherXmlHandler(std::function<StandInReply(const RecordedRequest &, const QString &type)> handler);
 
+    static XmlCommand readXmlCommand(const QByteArray &body);
     static QString passwordDigest(const QString &password); // lowercase hex MD5 of the hex MD5
+    // -1, 0 or 1 for dotted decimal versions ("1.7.1.6").
+    static int compareVersions(const QString &a, const QString &b);
 
     StandInReply signIn(const RecordedRequest &request);
     StandInReply storage(const RecordedRequest &request);

@@ -1,9 +1,9 @@
 #include "ModelCuratedRoutes.h"
 
+#include "ModelRouteSupport.h"
 #include "ModelSamples.h"
 #include "ServiceModel.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -12,18 +12,7 @@
 
 namespace {
 
-using Handler = std::function<StandInReply(ServiceModel &, const RecordedRequest &, const QString &viewer)>;
-
-void add(ServiceModel &model, StandInServer &server, const QString &path, Handler handler, bool needsSession)
-{
-    server.route(path, [&model, handler, needsSession](const RecordedRequest &r) {
-        QMutexLocker lock(&model.mutex());
-        const QString viewer = model.actingUser(r);
-        if (needsSession && viewer.isNull())
-            return ServiceModel::answer(ServiceModel::kSessionError);
-        return handler(model, r, viewer);
-    });
-}
+using S = ModelRouteSupport;
 
 StandInReply notFound() { return StandInReply::raw("not found", "text/plain", 404); }
 
@@ -48,12 +37,6 @@ QVariantMap entryWithCode(const QVariantMap &d, const char *key, const QString &
     return {};
 }
 
-// A topic tile, a wall or a discovery list shows a topic unless it is private to the viewer.
-bool listed(const ServiceModel &m, const QString &viewer, const ModelNode &topic)
-{
-    return topic.dirStatus != 2 || m.canSee(viewer, topic);
-}
-
 // "owner:/topic" references of an entry -> the topics shown to the viewer, in order, once each.
 QList<const ModelNode *> topicsOf(const ServiceModel &m, const QVariantMap &entry, const QString &viewer)
 {
@@ -61,7 +44,7 @@ QList<const ModelNode *> topicsOf(const ServiceModel &m, const QVariantMap &entr
     for (const QVariant &v : entry.value(QStringLiteral("topics")).toList()) {
         const auto [owner, path] = ServiceModel::splitRef(v.toString());
         const ModelNode *t = m.nodeByPath(owner, path);
-        if (t && t->parentId == 0 && listed(m, viewer, *t) && !out.contains(t))
+        if (t && t->parentId == 0 && m.listed(viewer, *t) && !out.contains(t))
             out << t;
     }
     return out;
@@ -72,8 +55,6 @@ QString imageUrl(const ServiceModel &m, const QString &code)
     return m.base() + QStringLiteral("/static/ipad/img/") + QString::fromLatin1(QUrl::toPercentEncoding(code))
            + QStringLiteral(".png");
 }
-
-int pageCount(qsizetype total, int size) { return int((total + size - 1) / size); }
 
 // "<n>.js" -> n (1 or more); 0 when it is no page file.
 int pageOf(const QString &fileName)
@@ -96,21 +77,7 @@ QPair<QString, int> namedPage(const QString &fileName)
 }
 
 // A page past the last is a file that does not exist; the first page always does.
-bool pageExists(int page, qsizetype total, int size) { return page >= 1 && (page == 1 || page <= pageCount(total, size)); }
-
-// Topic tiles, one page.
-StandInReply tiles(const ServiceModel &m, const QString &viewer, const QList<const ModelNode *> &topics, int page,
-                   int size = ModelCuratedRoutes::kTilePageSize)
-{
-    QVariantList nodes;
-    for (qsizetype i = qsizetype(page - 1) * size; i < topics.size() && nodes.size() < size; ++i)
-        nodes << m.topicTileJson(*topics.at(i), viewer);
-    return ServiceModel::answer(0, QVariantMap{{"nodes", nodes},
-                                               {"visitorUserId", viewer},
-                                               {"pageNo", page},
-                                               {"pageNum", pageCount(topics.size(), size)},
-                                               {"totalNum", qsizetype(topics.size())}});
-}
+bool pageExists(int page, qsizetype total, int size) { return page >= 1 && (page == 1 || page <= S::pageCount(total, size)); }
 
 // The pictures of the topics that the viewer may see, the most liked first, then the newest.
 QList<const ModelNode *> wallFiles(const ServiceModel &m, const QList<const ModelNode *> &topics, const QString &viewer)
@@ -133,17 +100,9 @@ QList<const ModelNode *> wallFiles(const ServiceModel &m, const QList<const Mode
 
 StandInReply wall(const ServiceModel &m, const QString &viewer, const QList<const ModelNode *> &files, int page)
 {
-    const int size = ServiceModel::kWallPageSize;
-    if (!pageExists(page, files.size(), size))
+    if (!pageExists(page, files.size(), ServiceModel::kWallPageSize))
         return notFound();
-    QVariantList nodes;
-    for (qsizetype i = qsizetype(page - 1) * size; i < files.size() && nodes.size() < size; ++i)
-        nodes << m.wallFileJson(*files.at(i), viewer);
-    return ServiceModel::answer(0, QVariantMap{{"nodes", nodes},
-                                               {"pageNo", page},
-                                               {"totalNum", qsizetype(files.size())},
-                                               {"remainedFlag", qsizetype(page) * size < files.size() ? 1 : 0},
-                                               {"isNodesFilted", 0}});
+    return S::wall(m, viewer, files, page);
 }
 
 QList<const ModelNode *> allTopics(const ServiceModel &m, const QVariantMap &d, const char *key, const QString &viewer)
@@ -201,7 +160,7 @@ StandInReply best(ServiceModel &m, const RecordedRequest &r, const QString &view
         const QList<const ModelNode *> topics = topicsOf(m, entry, viewer);
         if (entry.isEmpty() || !pageExists(page, topics.size(), ModelCuratedRoutes::kTilePageSize))
             return notFound();
-        return tiles(m, viewer, topics, page);
+        return S::tiles(m, viewer, topics, page, ModelCuratedRoutes::kTilePageSize);
     }
     if (parts.size() == 2 && parts.at(0) == QLatin1String("popular")) {
         if (parts.at(1) == QLatin1String("menu.js")) {
@@ -238,10 +197,8 @@ QVariantList topicItems(const ServiceModel &m, const QList<const ModelNode *> &t
 {
     QVariantList out;
     const int size = ModelCuratedRoutes::kDiscoveryPageSize;
-    for (qsizetype i = qsizetype(page - 1) * size; i < topics.size() && out.size() < size; ++i)
-        out << QVariantMap{{"nodeid", QString::number(topics.at(i)->id)},
-                           {"userid", topics.at(i)->ownerId},
-                           {"path", m.pathOf(*topics.at(i))}};
+    for (const ModelNode *t : S::pageOf(topics, page, size))
+        out << QVariantMap{{"nodeid", QString::number(t->id)}, {"userid", t->ownerId}, {"path", m.pathOf(*t)}};
     return out;
 }
 
@@ -261,8 +218,8 @@ StandInReply discovery(ServiceModel &m, const RecordedRequest &r, const QString 
         QVariantList out;
         // The label files' own address, without the scheme, as the lists give it.
         const QString host = QUrl(m.base()).authority();
-        for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && out.size() < size; ++i) {
-            const QVariantMap e = all.at(i).toMap();
+        for (const QVariant &v : S::pageOf(all, page, size)) {
+            const QVariantMap e = v.toMap();
             const QString code = e.value(QStringLiteral("code")).toString();
             if (themes)
                 out << QVariantMap{{"type", e.value("type")}, {"code", code}, {"title", e.value("title")}};
@@ -273,14 +230,14 @@ StandInReply discovery(ServiceModel &m, const RecordedRequest &r, const QString 
                                                + QString::fromLatin1(QUrl::toPercentEncoding(code))
                                                + QStringLiteral("-1.js")}};
         }
-        return StandInReply::json({{themes ? "themes" : "labels", out}, {"pageNum", pageCount(all.size(), size)}});
+        return StandInReply::json({{themes ? "themes" : "labels", out}, {"pageNum", S::pageCount(all.size(), size)}});
     }
     const QVariantMap entry = entryWithCode(d, key, name);
     const QList<const ModelNode *> topics = topicsOf(m, entry, viewer);
     if (entry.isEmpty() || !pageExists(page, topics.size(), size))
         return notFound();
     return StandInReply::json({{themes ? "themeitems" : "labeldirs", topicItems(m, topics, page)},
-                               {"pageNum", pageCount(topics.size(), size)}});
+                               {"pageNum", S::pageCount(topics.size(), size)}});
 }
 
 // ---- topic search: "/search/s"
@@ -290,12 +247,12 @@ StandInReply discovery(ServiceModel &m, const RecordedRequest &r, const QString 
 StandInReply search(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
     const QString key = r.query.value(QStringLiteral("key")).trimmed();
-    const int page = qMax(1, r.query.value(QStringLiteral("pageNo")).toInt());
-    const int size = qBound(1, r.query.value(QStringLiteral("pagesize"), QStringLiteral("20")).toInt(), 100);
+    const int page = S::pageArg(r);
+    const int size = S::pageSizeArg(r);
     QList<const ModelNode *> byName, byOther;
     if (!key.isEmpty()) {
         for (const ModelNode &n : m.state().nodes) {
-            if (n.parentId != 0 || !listed(m, viewer, n))
+            if (n.parentId != 0 || !m.listed(viewer, n))
                 continue;
             if (n.name.contains(key, Qt::CaseInsensitive))
                 byName << &n;
@@ -306,8 +263,8 @@ StandInReply search(ServiceModel &m, const RecordedRequest &r, const QString &vi
     }
     const QList<const ModelNode *> hits = byName + byOther;
     QVariantList cells, nodes;
-    for (qsizetype i = qsizetype(page - 1) * size; i < hits.size() && cells.size() < size; ++i) {
-        const ModelNode &t = *hits.at(i);
+    for (const ModelNode *hit : S::pageOf(hits, page, size)) {
+        const ModelNode &t = *hit;
         cells << QVariantMap{
             {"name", t.name},
             {"userId", t.ownerId.toLongLong()},
@@ -315,7 +272,7 @@ StandInReply search(ServiceModel &m, const RecordedRequest &r, const QString &vi
             {"nickname", m.nickName(t.ownerId)},
             {"descr", t.desc},
             {"inherit_tags", t.tags},
-            {"lastUpdateTime", QDateTime::fromSecsSinceEpoch(t.modified).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {"lastUpdateTime", ServiceModel::timeText(t.modified)},
             {"dir_type", 1},
             {"theme_nodeid", QString::number(t.id)},
         };
@@ -325,7 +282,7 @@ StandInReply search(ServiceModel &m, const RecordedRequest &r, const QString &vi
                                                {"page", cells},
                                                {"nodes", nodes},
                                                {"pageNo", page},
-                                               {"pageNum", pageCount(hits.size(), size)},
+                                               {"pageNum", S::pageCount(hits.size(), size)},
                                                {"visitorUserId", viewer}});
 }
 
@@ -348,7 +305,7 @@ StandInReply guideTopics(ServiceModel &m, const RecordedRequest &r, const QStrin
             if (!topics.contains(t) && t->ownerId != viewer)
                 topics << t;
     }
-    return tiles(m, viewer, topics, qMax(1, r.query.value(QStringLiteral("pageNo")).toInt()));
+    return S::tiles(m, viewer, topics, S::pageArg(r), ModelCuratedRoutes::kTilePageSize);
 }
 
 StandInReply taskQuery(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -414,7 +371,7 @@ StandInReply taskComplete(ServiceModel &m, const RecordedRequest &r, const QStri
         const ModelNode *t = m.nodeByRef(ref);
         if (!t || t->parentId != 0)
             return ServiceModel::answer(ServiceModel::kNotFound);
-        if (!listed(m, viewer, *t))
+        if (!m.listed(viewer, *t))
             return ServiceModel::answer(ServiceModel::kNoRight);
         if (t->ownerId != viewer && m.followStatus(viewer, *t) == 0 && !follow.contains(t->id))
             follow << t->id;
@@ -462,15 +419,15 @@ StandInReply feedback(ServiceModel &m, const RecordedRequest &r, const QString &
 
 void ModelCuratedRoutes::install(ServiceModel &model, StandInServer &server)
 {
-    add(model, server, QStringLiteral("/static/ipad/best/"), best, false);
-    add(model, server, QStringLiteral("/static/ipad/img/"), image, false);
-    add(model, server, QStringLiteral("/discovery/js/theme/"),
+    S::route(model, server, QStringLiteral("/static/ipad/best/"), best, false);
+    S::route(model, server, QStringLiteral("/static/ipad/img/"), image, false);
+    S::route(model, server, QStringLiteral("/discovery/js/theme/"),
         [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return discovery(m, r, v, true); }, false);
-    add(model, server, QStringLiteral("/discovery/js/label/"),
+    S::route(model, server, QStringLiteral("/discovery/js/label/"),
         [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return discovery(m, r, v, false); }, false);
-    add(model, server, QStringLiteral("/search/s"), search, false);
-    add(model, server, QStringLiteral("/styleZorv/getIntroduceFolderStyleZorvs"), guideTopics, false);
-    add(model, server, QStringLiteral("/newbieTask/query"), taskQuery, true);
-    add(model, server, QStringLiteral("/newbieTask/complete"), taskComplete, true);
-    add(model, server, QStringLiteral("/feedback/add"), feedback, false);
+    S::route(model, server, QStringLiteral("/search/s"), search, false);
+    S::route(model, server, QStringLiteral("/styleZorv/getIntroduceFolderStyleZorvs"), guideTopics, false);
+    S::route(model, server, QStringLiteral("/newbieTask/query"), taskQuery, true);
+    S::route(model, server, QStringLiteral("/newbieTask/complete"), taskComplete, true);
+    S::route(model, server, QStringLiteral("/feedback/add"), feedback, false);
 }

@@ -1,44 +1,24 @@
 #include "ModelFeedRoutes.h"
 
+#include "ModelRouteSupport.h"
 #include "ServiceModel.h"
 
-#include <QDateTime>
 #include <QXmlStreamWriter>
 
 namespace {
 
-using Handler = std::function<StandInReply(ServiceModel &, const RecordedRequest &, const QString &viewer)>;
+using S = ModelRouteSupport;
 
-void add(ServiceModel &model, StandInServer &server, const QString &path, Handler handler, bool needsSession)
-{
-    server.route(path, [&model, handler, needsSession](const RecordedRequest &r) {
-        QMutexLocker lock(&model.mutex());
-        const QString viewer = model.actingUser(r);
-        if (needsSession && viewer.isNull())
-            return ServiceModel::answer(ServiceModel::kSessionError);
-        return handler(model, r, viewer);
-    });
-}
-
-int pageArg(const RecordedRequest &r) { return qMax(1, r.query.value(QStringLiteral("pageNo")).toInt()); }
-
-// A topic tile is listed to a viewer unless it is private and the viewer has no access.
-bool listed(const ServiceModel &m, const QString &viewer, const ModelNode &topic)
-{
-    return topic.dirStatus != 2 || m.canSee(viewer, topic);
-}
-
-// Feed entries strictly older than the cursor, newest first; "" or absent: from the newest.
-template <class T>
-QList<T> page(const QList<T> &newestFirst, const QString &cursor, int size, bool *more,
-              std::function<qint64(const T &)> idOf)
+// Feed entries strictly older than the "feedIdMax" cursor, newest first; "" or absent: from the newest.
+QList<const ModelActivity *> feedPage(const QList<const ModelActivity *> &newestFirst, const RecordedRequest &r,
+                                      int size, bool *more)
 {
     bool hasCursor = false;
-    const qint64 max = cursor.toLongLong(&hasCursor);
-    QList<T> out;
+    const qint64 max = r.query.value(QStringLiteral("feedIdMax")).toLongLong(&hasCursor);
+    QList<const ModelActivity *> out;
     *more = false;
-    for (const T &e : newestFirst) {
-        if (hasCursor && idOf(e) >= max)
+    for (const ModelActivity *e : newestFirst) {
+        if (hasCursor && e->id >= max)
             continue;
         if (out.size() == size) {
             *more = true;
@@ -70,22 +50,6 @@ QList<const ModelActivity *> newsFeed(const ServiceModel &m, const QString &view
         }
     }
     return out;
-}
-
-QVariantMap tileFile(const ServiceModel &m, const ModelNode &n, const QString &viewer) { return m.wallFileJson(n, viewer); }
-
-StandInReply wallPage(const ServiceModel &m, const QString &viewer, const QList<const ModelNode *> &files, int pageNo)
-{
-    QVariantList nodes;
-    const int size = ServiceModel::kWallPageSize;
-    for (qsizetype i = qsizetype(pageNo - 1) * size; i < files.size() && nodes.size() < size; ++i)
-        nodes << tileFile(m, *files.at(i), viewer);
-    const bool more = qsizetype(pageNo) * size < files.size();
-    return ServiceModel::answer(0, QVariantMap{{"nodes", nodes},
-                                               {"pageNo", pageNo},
-                                               {"totalNum", qsizetype(files.size())},
-                                               {"remainedFlag", more ? 1 : 0},
-                                               {"isNodesFilted", 0}});
 }
 
 void newestFirst(QList<const ModelNode *> &files)
@@ -123,8 +87,7 @@ StandInReply newsFeedXml(ServiceModel &m, const RecordedRequest &r, const QStrin
     }
     bool more = false;
     const QList<const ModelActivity *> entries =
-        page<const ModelActivity *>(newsFeed(m, viewer), r.query.value(QStringLiteral("feedIdMax")),
-                                    ServiceModel::kFeedPageSize, &more, [](const ModelActivity *const &a) { return a->id; });
+        feedPage(newsFeed(m, viewer), r, ServiceModel::kFeedPageSize, &more);
     qint64 &seen = m.state().newsFeedSeen[viewer];
     for (const ModelActivity *a : entries)
         seen = qMax(seen, a->id);
@@ -170,9 +133,7 @@ StandInReply newsFeedXml(ServiceModel &m, const RecordedRequest &r, const QStrin
 
 QVariantMap userFeedItem(const ServiceModel &m, const ModelActivity &a, const QString &viewer)
 {
-    QVariantMap item{{"type", a.type},
-                     {"feedId", a.id},
-                     {"time", QDateTime::fromSecsSinceEpoch(a.at).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+    QVariantMap item{{"type", a.type}, {"feedId", a.id}, {"time", ServiceModel::timeText(a.at)}};
     const ModelNode *n = m.node(a.nodeId);
     const ModelNode *topic = n ? m.node(n->topicId) : nullptr;
     auto putTopic = [&] {
@@ -247,8 +208,7 @@ StandInReply userFeed(ServiceModel &m, const RecordedRequest &r, const QString &
     }
     bool more = false;
     const QList<const ModelActivity *> entries =
-        page<const ModelActivity *>(mine, r.query.value(QStringLiteral("feedIdMax")), ServiceModel::kFeedPageSize,
-                                    &more, [](const ModelActivity *const &a) { return a->id; });
+        feedPage(mine, r, ServiceModel::kFeedPageSize, &more);
     QVariantList items;
     for (const ModelActivity *a : entries)
         items << userFeedItem(m, *a, viewer);
@@ -262,31 +222,13 @@ StandInReply userFeed(ServiceModel &m, const RecordedRequest &r, const QString &
 
 // Topic tiles.
 
-StandInReply tiles(const ServiceModel &m, const QString &viewer, const QList<const ModelNode *> &topics, int pageNo,
-                   int size)
-{
-    QVariantList nodes;
-    for (qsizetype i = qsizetype(pageNo - 1) * size; i < topics.size() && nodes.size() < size; ++i)
-        nodes << m.topicTileJson(*topics.at(i), viewer);
-    return ServiceModel::answer(0, QVariantMap{{"nodes", nodes},
-                                               {"visitorUserId", viewer},
-                                               {"pageNo", pageNo},
-                                               {"pageNum", int((topics.size() + size - 1) / size)},
-                                               {"totalNum", qsizetype(topics.size())}});
-}
-
-int pageSize(const RecordedRequest &r)
-{
-    return qBound(1, r.query.value(QStringLiteral("pagesize"), QStringLiteral("20")).toInt(), 100);
-}
-
 StandInReply userTiles(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
     QList<const ModelNode *> topics;
     for (const ModelNode *t : m.topicsOf(r.query.value(QStringLiteral("ownerUserId"))))
-        if (listed(m, viewer, *t))
+        if (m.listed(viewer, *t))
             topics << t;
-    return tiles(m, viewer, topics, 1, qMax<int>(1, int(topics.size())));
+    return S::tiles(m, viewer, topics, 1, qMax<int>(1, int(topics.size())));
 }
 
 StandInReply followingTiles(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -295,10 +237,10 @@ StandInReply followingTiles(ServiceModel &m, const RecordedRequest &r, const QSt
     QList<const ModelNode *> topics;
     for (const ModelMember &mm : m.state().members) {
         const ModelNode *t = m.node(mm.topicId);
-        if (mm.userId == user && mm.status == 11 && t && listed(m, viewer, *t))
+        if (mm.userId == user && mm.status == 11 && t && m.listed(viewer, *t))
             topics << t;
     }
-    return tiles(m, viewer, topics, pageArg(r), pageSize(r));
+    return S::tiles(m, viewer, topics, S::pageArg(r), S::pageSizeArg(r));
 }
 
 StandInReply recommendTiles(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -314,7 +256,7 @@ StandInReply recommendTiles(ServiceModel &m, const RecordedRequest &r, const QSt
         if (!follows)
             topics << &n;
     }
-    return tiles(m, viewer, topics, pageArg(r), pageSize(r));
+    return S::tiles(m, viewer, topics, S::pageArg(r), S::pageSizeArg(r));
 }
 
 // Picture walls.
@@ -326,7 +268,7 @@ StandInReply wallByUser(ServiceModel &m, const RecordedRequest &r, const QString
         if (m.canSee(viewer, *t))
             files << m.filesUnder(t->id);
     newestFirst(files);
-    return wallPage(m, viewer, files, pageArg(r));
+    return S::wall(m, viewer, files, S::pageArg(r));
 }
 
 StandInReply wallByTopic(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -336,7 +278,7 @@ StandInReply wallByTopic(ServiceModel &m, const RecordedRequest &r, const QStrin
         return ServiceModel::answer(ServiceModel::kNotFound);
     if (!m.canSee(viewer, *topic))
         return ServiceModel::answer(ServiceModel::kNoRight);
-    return wallPage(m, viewer, m.filesUnder(topic->id), pageArg(r));
+    return S::wall(m, viewer, m.filesUnder(topic->id), S::pageArg(r));
 }
 
 StandInReply wallLikes(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -351,7 +293,7 @@ StandInReply wallLikes(ServiceModel &m, const RecordedRequest &r, const QString 
             && !files.contains(n))
             files << n;
     }
-    return wallPage(m, viewer, files, pageArg(r));
+    return S::wall(m, viewer, files, S::pageArg(r));
 }
 
 StandInReply wallNewsFeed(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -362,8 +304,7 @@ StandInReply wallNewsFeed(ServiceModel &m, const RecordedRequest &r, const QStri
             files << a;
     bool more = false;
     const QList<const ModelActivity *> entries =
-        page<const ModelActivity *>(files, r.query.value(QStringLiteral("feedIdMax")), ServiceModel::kWallPageSize,
-                                    &more, [](const ModelActivity *const &a) { return a->id; });
+        feedPage(files, r, ServiceModel::kWallPageSize, &more);
     QVariantList nodes;
     for (const ModelActivity *a : entries)
         nodes << m.wallFileJson(*m.node(a->nodeId), viewer);
@@ -379,14 +320,14 @@ StandInReply wallNewsFeed(ServiceModel &m, const RecordedRequest &r, const QStri
 
 void ModelFeedRoutes::install(ServiceModel &model, StandInServer &server)
 {
-    add(model, server, QStringLiteral("/feed/getNewsFeedCount"), newsFeedCount, true);
-    add(model, server, QStringLiteral("/feed/getNewsFeed"), newsFeedXml, false);
-    add(model, server, QStringLiteral("/feed/getUserFeed"), userFeed, false);
-    add(model, server, QStringLiteral("/styleZorv/getUserFolderStyleZorvs"), userTiles, false);
-    add(model, server, QStringLiteral("/styleZorv/getFollowingFolderStyleZorvs"), followingTiles, false);
-    add(model, server, QStringLiteral("/styleZorv/getRecommendFolderStyleZorvs"), recommendTiles, false);
-    add(model, server, QStringLiteral("/waterfall/listByUser"), wallByUser, false);
-    add(model, server, QStringLiteral("/waterfall/listByTheme"), wallByTopic, false);
-    add(model, server, QStringLiteral("/waterfall/like"), wallLikes, false);
-    add(model, server, QStringLiteral("/waterfall/newsFeed"), wallNewsFeed, true);
+    S::route(model, server, QStringLiteral("/feed/getNewsFeedCount"), newsFeedCount, true);
+    S::route(model, server, QStringLiteral("/feed/getNewsFeed"), newsFeedXml, false);
+    S::route(model, server, QStringLiteral("/feed/getUserFeed"), userFeed, false);
+    S::route(model, server, QStringLiteral("/styleZorv/getUserFolderStyleZorvs"), userTiles, false);
+    S::route(model, server, QStringLiteral("/styleZorv/getFollowingFolderStyleZorvs"), followingTiles, false);
+    S::route(model, server, QStringLiteral("/styleZorv/getRecommendFolderStyleZorvs"), recommendTiles, false);
+    S::route(model, server, QStringLiteral("/waterfall/listByUser"), wallByUser, false);
+    S::route(model, server, QStringLiteral("/waterfall/listByTheme"), wallByTopic, false);
+    S::route(model, server, QStringLiteral("/waterfall/like"), wallLikes, false);
+    S::route(model, server, QStringLiteral("/waterfall/newsFeed"), wallNewsFeed, true);
 }

@@ -1,5 +1,6 @@
 #include "ModelFileRoutes.h"
 
+#include "ModelRouteSupport.h"
 #include "ModelSamples.h"
 #include "ModelTopicRoutes.h"
 #include "ServiceModel.h"
@@ -13,26 +14,7 @@
 
 namespace {
 
-using Handler = std::function<StandInReply(ServiceModel &, const RecordedRequest &, const QString &viewer)>;
-
-void add(ServiceModel &model, StandInServer &server, const QString &path, Handler handler)
-{
-    server.route(path, [&model, handler](const RecordedRequest &r) {
-        QMutexLocker lock(&model.mutex());
-        return handler(model, r, model.actingUser(r));
-    });
-}
-
-QVariantList proxy(int status, const QVariantMap &extra = {})
-{
-    QVariantMap m{{"_status", status}, {"_upload_url", QString()}, {"_path", QString()}, {"_nodeid", QString()},
-                  {"_transaction_id", QString()}, {"_need_upload", 0}};
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        m.insert(it.key(), it.value());
-    return {m};
-}
-
-StandInReply proxyAnswer(int status, const QVariantMap &extra = {}) { return ServiceModel::answer(0, proxy(status, extra)); }
+using S = ModelRouteSupport;
 
 // The folder a path names in the owner's space; nullptr for "/" and unknown paths.
 const ModelNode *folderAt(const ServiceModel &m, const QString &owner, const QString &path)
@@ -65,7 +47,7 @@ StandInReply listing(ServiceModel &m, const QString &viewer, const QString &owne
     QString question;
     if (root) {
         for (const ModelNode *t : m.topicsOf(owner))
-            if (m.canSee(viewer, *t) || t->dirStatus != 2)
+            if (m.listed(viewer, *t))
                 nodes << m.fileJson(*t, viewer);
     } else {
         const ModelNode *topic = m.node(dir->topicId);
@@ -202,8 +184,6 @@ StandInReply getCount(ServiceModel &m, const RecordedRequest &r, const QString &
 
 StandInReply like(ServiceModel &m, const RecordedRequest &r, const QString &viewer, bool on)
 {
-    if (viewer.isNull())
-        return ServiceModel::answer(ServiceModel::kSessionError);
     const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
     if (!n || n->isDir)
         return ServiceModel::answer(ServiceModel::kNotFound);
@@ -235,8 +215,6 @@ StandInReply like(ServiceModel &m, const RecordedRequest &r, const QString &view
 
 StandInReply editFileProp(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    if (viewer.isNull())
-        return ServiceModel::answer(ServiceModel::kSessionError);
     const ModelNode *found = m.nodeByRef(r.query.value(QStringLiteral("node")));
     if (!found)
         return ServiceModel::answer(ServiceModel::kNotFound);
@@ -251,8 +229,6 @@ StandInReply editFileProp(ServiceModel &m, const RecordedRequest &r, const QStri
 
 StandInReply addFile(ServiceModel &m, UploadRoutes &uploads, const RecordedRequest &r, const QString &viewer)
 {
-    if (viewer.isNull())
-        return ServiceModel::answer(ServiceModel::kSessionError);
     const QString owner = r.query.value(QStringLiteral("userId"));
     const QString remote = r.query.value(QStringLiteral("path"));
     bool sizeOk = false;
@@ -263,14 +239,14 @@ StandInReply addFile(ServiceModel &m, UploadRoutes &uploads, const RecordedReque
     if (!sizeOk || name.isEmpty())
         return ServiceModel::answer(ServiceModel::kBadRequest);
     if (!parent)
-        return proxyAnswer(ServiceModel::kNotFound);
+        return S::proxyAnswer(ServiceModel::kNotFound);
     if (!m.canWrite(viewer, *parent))
-        return proxyAnswer(ServiceModel::kNoRight);
+        return S::proxyAnswer(ServiceModel::kNoRight);
     QString message;
     if (const int bad = m.checkName(name, &message))
-        return proxyAnswer(bad);
+        return S::proxyAnswer(bad);
     if (!curated(m, *parent) && !m.fits(owner, size))
-        return proxyAnswer(ServiceModel::kNoSpace);
+        return S::proxyAnswer(ServiceModel::kNoSpace);
     // The new file's node id is given now; the file appears once its body is stored.
     const qint64 fileId = m.newId();
     const UploadRoutes::Transaction t =
@@ -285,7 +261,7 @@ StandInReply addFile(ServiceModel &m, UploadRoutes &uploads, const RecordedReque
     m.state().uploads.insert(u.transactionId, u);
     QVariantMap data = uploads.registrationData(t);
     data.insert(QStringLiteral("_path"), m.pathOf(*parent) + QStringLiteral("/") + u.name);
-    return proxyAnswer(0, data);
+    return S::proxyAnswer(0, data);
 }
 
 // A body the upload host has stored: the file joins its folder's listing and the owner's quota.
@@ -342,8 +318,6 @@ bool storeUpload(ServiceModel &m, const UploadRoutes::Transaction &t)
 
 StandInReply mkdir(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    if (viewer.isNull())
-        return ServiceModel::answer(ServiceModel::kSessionError);
     if (r.query.value(QStringLiteral("topic")) == QLatin1String("true"))
         return ModelTopicRoutes::makeTopic(m, r, viewer);
     const QString owner = r.query.value(QStringLiteral("userId"));
@@ -359,13 +333,10 @@ StandInReply mkdir(ServiceModel &m, const RecordedRequest &r, const QString &vie
     if (!m.canWrite(viewer, *parent))
         return ServiceModel::answer(ServiceModel::kNoRight);
     QString message;
-    if (const int bad = m.checkName(name, &message)) {
-        return ServiceModel::answer(bad, bad == ServiceModel::kSensitive ? QVariantMap{{"sensitiveWords", message}}
-                                                                         : QVariantMap{{"msg", message}});
-    }
-    for (const ModelNode *c : m.children(parent->id))
-        if (c->name == name)
-            return ServiceModel::answer(0, QVariantMap{{"_result_code", ServiceModel::kDirClash}});
+    if (const int bad = m.checkName(name, &message))
+        return S::nameRefused(bad, message);
+    if (m.child(parent->id, name))
+        return ServiceModel::answer(0, QVariantMap{{"_result_code", ServiceModel::kDirClash}});
     ModelNode n;
     n.ownerId = owner;
     n.parentId = parent->id;
@@ -385,22 +356,19 @@ StandInReply remove(ServiceModel &m, const RecordedRequest &r, const QString &vi
     const QString owner = r.query.value(QStringLiteral("userId"));
     const ModelNode *parent = folderAt(m, owner, r.query.value(QStringLiteral("path")));
     if (!parent)
-        return proxyAnswer(ServiceModel::kNotFound);
+        return S::proxyAnswer(ServiceModel::kNotFound);
     QList<qint64> targets; // a name given twice counts once
     for (const QString &name : namesOf(r.query.value(QStringLiteral("names")))) {
-        const ModelNode *found = nullptr;
-        for (const ModelNode *c : m.children(parent->id))
-            if (c->name == name)
-                found = c;
+        const ModelNode *found = m.child(parent->id, name);
         if (!found)
-            return proxyAnswer(ServiceModel::kNotFound);
+            return S::proxyAnswer(ServiceModel::kNotFound);
         if (!m.isOwner(viewer, *found))
-            return proxyAnswer(ServiceModel::kNoRight);
+            return S::proxyAnswer(ServiceModel::kNoRight);
         if (!targets.contains(found->id))
             targets << found->id;
     }
     if (targets.isEmpty())
-        return proxyAnswer(ServiceModel::kBadRequest);
+        return S::proxyAnswer(ServiceModel::kBadRequest);
     for (const qint64 id : targets) {
         const ModelNode *t = m.node(id);
         const qint64 size = qint64(m.sizeOf(*t));
@@ -410,7 +378,7 @@ StandInReply remove(ServiceModel &m, const RecordedRequest &r, const QString &vi
         if (!free)
             m.chargeStorage(ownerId, -size);
     }
-    return proxyAnswer(0);
+    return S::proxyAnswer(0);
 }
 
 StandInReply copyOrMove(ServiceModel &m, const RecordedRequest &r, const QString &viewer, bool move)
@@ -419,34 +387,31 @@ StandInReply copyOrMove(ServiceModel &m, const RecordedRequest &r, const QString
     const ModelNode *from = folderAt(m, viewer, r.query.value(QStringLiteral("path")));
     const ModelNode *to = folderAt(m, viewer, r.query.value(QStringLiteral("pathDest")));
     if (!from || !to)
-        return proxyAnswer(ServiceModel::kNotFound);
+        return S::proxyAnswer(ServiceModel::kNotFound);
     QList<qint64> ids;
     quint64 bytes = 0;
     for (const QString &name : namesOf(r.query.value(QStringLiteral("names")))) {
-        const ModelNode *found = nullptr;
-        for (const ModelNode *c : m.children(from->id))
-            if (c->name == name)
-                found = c;
+        const ModelNode *found = m.child(from->id, name);
         if (!found)
-            return proxyAnswer(ServiceModel::kNotFound);
+            return S::proxyAnswer(ServiceModel::kNotFound);
         for (const ModelNode *c : m.children(to->id))
             if (c->name == name && c->id != found->id)
-                return proxyAnswer(ServiceModel::kNameClash);
+                return S::proxyAnswer(ServiceModel::kNameClash);
         // A folder never goes into itself.
         for (const ModelNode *p = to; p; p = m.node(p->parentId))
             if (p->id == found->id)
-                return proxyAnswer(ServiceModel::kBadRequest);
+                return S::proxyAnswer(ServiceModel::kBadRequest);
         if (ids.contains(found->id))
             continue;
         ids << found->id;
         bytes += m.sizeOf(*found);
     }
     if (ids.isEmpty())
-        return proxyAnswer(ServiceModel::kBadRequest);
+        return S::proxyAnswer(ServiceModel::kBadRequest);
     const bool toFree = curated(m, *to), fromFree = curated(m, *from);
     const quint64 charge = (move ? (fromFree && !toFree) : !toFree) ? bytes : 0;
     if (charge && !m.fits(viewer, charge))
-        return proxyAnswer(ServiceModel::kNoSpace);
+        return S::proxyAnswer(ServiceModel::kNoSpace);
     const qint64 toId = to->id, toTopic = to->topicId;
     for (const qint64 id : ids) {
         if (move) {
@@ -466,7 +431,7 @@ StandInReply copyOrMove(ServiceModel &m, const RecordedRequest &r, const QString
         m.chargeStorage(viewer, qint64(charge));
     if (move && !fromFree && toFree)
         m.chargeStorage(viewer, -qint64(bytes));
-    return proxyAnswer(0);
+    return S::proxyAnswer(0);
 }
 
 StandInReply rename(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -482,27 +447,23 @@ StandInReply rename(ServiceModel &m, const RecordedRequest &r, const QString &vi
             if (c->name == name && c->isDir == dir)
                 found = c;
     if (!found)
-        return proxyAnswer(ServiceModel::kNotFound);
+        return S::proxyAnswer(ServiceModel::kNotFound);
     if (!m.isOwner(viewer, *found))
-        return proxyAnswer(ServiceModel::kNoRight);
+        return S::proxyAnswer(ServiceModel::kNoRight);
     QString message;
-    if (const int bad = m.checkName(newName, &message)) {
-        return ServiceModel::answer(bad, bad == ServiceModel::kSensitive ? QVariantMap{{"sensitiveWords", message}}
-                                                                         : QVariantMap{{"msg", message}});
-    }
+    if (const int bad = m.checkName(newName, &message))
+        return S::nameRefused(bad, message);
     for (const ModelNode *c : m.children(parent->id))
         if (c->name == newName && c->id != found->id)
-            return proxyAnswer(ServiceModel::kNameClash);
+            return S::proxyAnswer(ServiceModel::kNameClash);
     ModelNode *n = m.node(found->id);
     n->name = newName;
     n->modified = ServiceModel::now();
-    return proxyAnswer(0, {{"_nodeid", QString::number(n->id)}, {"_path", m.pathOf(*n)}});
+    return S::proxyAnswer(0, {{"_nodeid", QString::number(n->id)}, {"_path", m.pathOf(*n)}});
 }
 
 StandInReply commit(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    if (viewer.isNull())
-        return ServiceModel::answer(ServiceModel::kSessionError);
     const QString action = r.query.value(QStringLiteral("actionType"));
     if (action == QLatin1String("rm"))
         return remove(m, r, viewer);
@@ -517,8 +478,6 @@ StandInReply commit(ServiceModel &m, const RecordedRequest &r, const QString &vi
 
 StandInReply save(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    if (viewer.isNull())
-        return ServiceModel::answer(ServiceModel::kSessionError);
     const ModelNode *source = m.nodeByRef(r.query.value(QStringLiteral("node")));
     const QString toUser = r.query.value(QStringLiteral("toUserId"));
     if (!source || source->isDir)
@@ -610,33 +569,34 @@ StandInReply icon(ServiceModel &, const RecordedRequest &r, const QString &)
 
 void ModelFileRoutes::install(ServiceModel &model, StandInServer &server)
 {
-    add(model, server, QStringLiteral("/file/getUserFileList"), getUserFileList);
-    add(model, server, QStringLiteral("/file/getNode"), getNode);
-    add(model, server, QStringLiteral("/file/getNodeByPath"), getNode);
-    add(model, server, QStringLiteral("/file/getNodeAndStatus"), getNodeAndStatus);
-    add(model, server, QStringLiteral("/fileContent/getFile"), getFileDetail);
-    add(model, server, QStringLiteral("/aboutFile/getCount"), getCount);
-    add(model, server, QStringLiteral("/visit/addLike"),
-        [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return like(m, r, v, true); });
-    add(model, server, QStringLiteral("/visit/delLike"),
-        [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return like(m, r, v, false); });
-    add(model, server, QStringLiteral("/file/editFileProp"), editFileProp);
-    add(model, server, QStringLiteral("/folder/mkdir"), mkdir);
-    add(model, server, QStringLiteral("/file/commit"), commit);
-    add(model, server, QStringLiteral("/file/save"), save);
-    add(model, server, QStringLiteral("/adapt/recmdApp"), recommendApp);
-    add(model, server, QStringLiteral("/adapt/adaptApp"), adaptApp);
-    add(model, server, QStringLiteral("/content/file"), content);
-    add(model, server, QStringLiteral("/content/thumb"), content);
-    add(model, server, QStringLiteral("/content/icon"), icon);
+    S::route(model, server, QStringLiteral("/file/getUserFileList"), getUserFileList);
+    S::route(model, server, QStringLiteral("/file/getNode"), getNode);
+    S::route(model, server, QStringLiteral("/file/getNodeByPath"), getNode);
+    S::route(model, server, QStringLiteral("/file/getNodeAndStatus"), getNodeAndStatus);
+    S::route(model, server, QStringLiteral("/fileContent/getFile"), getFileDetail);
+    S::route(model, server, QStringLiteral("/aboutFile/getCount"), getCount);
+    S::route(model, server, QStringLiteral("/visit/addLike"),
+        [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return like(m, r, v, true); }, true);
+    S::route(model, server, QStringLiteral("/visit/delLike"),
+        [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return like(m, r, v, false); }, true);
+    S::route(model, server, QStringLiteral("/file/editFileProp"), editFileProp, true);
+    S::route(model, server, QStringLiteral("/folder/mkdir"), mkdir, true);
+    S::route(model, server, QStringLiteral("/file/commit"), commit, true);
+    S::route(model, server, QStringLiteral("/file/save"), save, true);
+    S::route(model, server, QStringLiteral("/adapt/recmdApp"), recommendApp);
+    S::route(model, server, QStringLiteral("/adapt/adaptApp"), adaptApp);
+    S::route(model, server, QStringLiteral("/content/file"), content);
+    S::route(model, server, QStringLiteral("/content/thumb"), content);
+    S::route(model, server, QStringLiteral("/content/icon"), icon);
 }
 
 void ModelFileRoutes::installUploads(ServiceModel &model, StandInServer &server, UploadRoutes &uploads)
 {
     uploads.setActingUser([&model](const RecordedRequest &r) { return model.actingUser(r); });
     uploads.setStoredHandler([&model](const UploadRoutes::Transaction &t) { return storeUpload(model, t); });
-    add(model, server, QStringLiteral("/file/addFile"),
+    S::route(model, server, QStringLiteral("/file/addFile"),
         [&uploads](ServiceModel &m, const RecordedRequest &r, const QString &viewer) {
             return addFile(m, uploads, r, viewer);
-        });
+        },
+        true);
 }

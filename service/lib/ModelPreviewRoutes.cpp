@@ -1,5 +1,6 @@
 #include "ModelPreviewRoutes.h"
 
+#include "ModelRouteSupport.h"
 #include "ServiceModel.h"
 
 #include <QBuffer>
@@ -7,22 +8,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <unzip.h>
 
 namespace {
 
-using Handler = std::function<StandInReply(ServiceModel &, const RecordedRequest &, const QString &viewer)>;
-
-void add(ServiceModel &model, StandInServer &server, const QString &path, Handler handler)
-{
-    server.route(path, [&model, handler](const RecordedRequest &r) {
-        QMutexLocker lock(&model.mutex());
-        return handler(model, r, model.actingUser(r));
-    });
-}
+using S = ModelRouteSupport;
 
 StandInReply plain(const QByteArray &text, int status) { return StandInReply::raw(text, "text/plain", status); }
 
@@ -179,36 +171,6 @@ StandInReply stream(ServiceModel &m, const RecordedRequest &r, const QString &)
     return StandInReply::raw(n->bytes, type);
 }
 
-struct PlayRequest {
-    QString type;
-    QXmlStreamAttributes request;
-    QXmlStreamAttributes node;
-};
-
-PlayRequest readPlayRequest(const QByteArray &body)
-{
-    PlayRequest p;
-    QXmlStreamReader x(body);
-    QStringList path;
-    while (!x.atEnd()) {
-        const auto token = x.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            path << x.name().toString();
-            if (path == QStringList{"Pellivo", "Command"})
-                p.type = x.attributes().value(QStringLiteral("type")).toString();
-            else if (path == QStringList{"Pellivo", "Command", "Request"})
-                p.request = x.attributes();
-            else if (path == QStringList{"Pellivo", "Command", "Request", "node"})
-                p.node = x.attributes();
-        } else if (token == QXmlStreamReader::EndElement) {
-            path.removeLast();
-        }
-    }
-    if (x.hasError())
-        p.type.clear();
-    return p;
-}
-
 StandInReply xmlAnswer(const QString &type, int status, const QList<QPair<QString, QString>> &node)
 {
     QByteArray out;
@@ -234,10 +196,10 @@ StandInReply xmlAnswer(const QString &type, int status, const QList<QPair<QStrin
 
 StandInReply play(ServiceModel &m, const RecordedRequest &r, const QString &type)
 {
-    const PlayRequest p = readPlayRequest(r.body);
+    const AccountModel::XmlCommand p = AccountModel::readXmlCommand(r.body);
     const bool video = type == QLatin1String("playvod_req");
     const QString answerType = video ? QStringLiteral("playvod_resp") : QStringLiteral("playmusic_resp");
-    if (p.type != type)
+    if (!p.ok || p.type != type)
         return xmlAnswer(QStringLiteral("error_resp"), 400, {});
     QMutexLocker lock(&m.mutex());
     const QString path = p.node.value(QStringLiteral("path")).toString();
@@ -343,10 +305,10 @@ QImage ModelPreviewRoutes::drawPage(const QString &text, int page, int pages)
 
 void ModelPreviewRoutes::install(ServiceModel &model, StandInServer &server)
 {
-    add(model, server, QStringLiteral("/conversion/geturl"), convert);
-    add(model, server, QStringLiteral("/conversion/page"), page);
-    add(model, server, QStringLiteral("/file/getAudioDetail"), audioDetail);
-    add(model, server, QStringLiteral("/media/stream/"), stream);
+    S::route(model, server, QStringLiteral("/conversion/geturl"), convert);
+    S::route(model, server, QStringLiteral("/conversion/page"), page);
+    S::route(model, server, QStringLiteral("/file/getAudioDetail"), audioDetail);
+    S::route(model, server, QStringLiteral("/media/stream/"), stream);
     model.accounts().setOtherXmlHandler([&model](const RecordedRequest &r, const QString &type) {
         if (type == QLatin1String("playvod_req") || type == QLatin1String("playmusic_req"))
             return play(model, r, type);

@@ -1,8 +1,8 @@
 #include "ModelTopicRoutes.h"
 
+#include "ModelRouteSupport.h"
 #include "ServiceModel.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using Handler = std::function<StandInReply(ServiceModel &, const RecordedRequest &, const QString &viewer)>;
+using S = ModelRouteSupport;
 
 constexpr int kPageSize = 20;
 constexpr int kFollower = 11;
@@ -20,32 +20,6 @@ constexpr int kViewer = 21;
 constexpr int kCollaborator = 22;
 constexpr int kLeave = 99; // a collaborator or viewer leaves the topic
 constexpr int kCurated = 100;
-
-void add(ServiceModel &model, StandInServer &server, const QString &path, Handler handler, bool needsSession)
-{
-    server.route(path, [&model, handler, needsSession](const RecordedRequest &r) {
-        QMutexLocker lock(&model.mutex());
-        const QString viewer = model.actingUser(r);
-        if (needsSession && viewer.isNull())
-            return ServiceModel::answer(ServiceModel::kSessionError);
-        return handler(model, r, viewer);
-    });
-}
-
-QString timeText(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-int pageArg(const RecordedRequest &r) { return qMax(1, r.query.value(QStringLiteral("pageNo")).toInt()); }
-int pageCount(qsizetype total) { return int((total + kPageSize - 1) / kPageSize); }
-
-StandInReply proxyAnswer(int status)
-{
-    return ServiceModel::answer(0, QVariantList{QVariantMap{{"_status", status}, {"_upload_url", QString()},
-                                                            {"_path", QString()}, {"_nodeid", QString()},
-                                                            {"_transaction_id", QString()}, {"_need_upload", 0}}});
-}
 
 StandInReply withMessage(int rtn, const QString &message)
 {
@@ -62,13 +36,6 @@ const ModelNode *topicByRef(const ServiceModel &m, const QString &ref)
 {
     const ModelNode *n = m.nodeByRef(ref);
     return n && n->isDir && n->parentId == 0 ? n : nullptr;
-}
-
-// Others see a topic's tile unless it is private to them.
-bool visible(const ServiceModel &m, const QString &viewer, const ModelNode &topic)
-{
-    const int s = topic.dirStatus;
-    return m.canSee(viewer, topic) || s == 3 || s == 4 || s == 5;
 }
 
 bool isMember(const ModelMember &mm, const QString &user, qint64 topicId, int status)
@@ -114,7 +81,7 @@ QVariantMap followerJson(const ServiceModel &m, const ModelMember &mm)
 {
     return {{"status", mm.status},
             {"follower", mm.userId.toLongLong()},
-            {"ts", timeText(mm.at)},
+            {"ts", ServiceModel::timeText(mm.at)},
             {"followerNickname", m.nickName(mm.userId)}};
 }
 
@@ -176,7 +143,7 @@ StandInReply getProp(ServiceModel &m, const RecordedRequest &r, const QString &v
     if (!n || !n->isDir)
         return ServiceModel::answer(ServiceModel::kNotFound);
     const ModelNode *topic = m.node(n->topicId);
-    if (!visible(m, viewer, *topic))
+    if (!m.listed(viewer, *topic))
         return ServiceModel::answer(ServiceModel::kNoRight);
     const bool owner = !viewer.isEmpty() && topic->ownerId == viewer;
     const bool asks = topic->dirStatus == 4;
@@ -203,7 +170,7 @@ StandInReply getUserFolderList(ServiceModel &m, const RecordedRequest &r, const 
         return ServiceModel::answer(ServiceModel::kNotFound);
     QVariantList nodes;
     for (const ModelNode *t : m.topicsOf(user))
-        if (visible(m, viewer, *t))
+        if (m.listed(viewer, *t))
             nodes << folderJson(m, *t, viewer);
     int shares = 0;
     for (const ModelShare &s : m.state().shares)
@@ -217,7 +184,7 @@ StandInReply getFolderList(ServiceModel &m, const RecordedRequest &r, const QStr
     QVariantList out;
     for (const QString &ref : r.query.value(QStringLiteral("node")).split(u',', Qt::SkipEmptyParts)) {
         const ModelNode *n = m.nodeByRef(ref.trimmed());
-        if (n && n->isDir && visible(m, viewer, *m.node(n->topicId)))
+        if (n && n->isDir && m.listed(viewer, *m.node(n->topicId)))
             out << folderJson(m, *n, viewer);
     }
     return ServiceModel::answer(0, out);
@@ -250,8 +217,7 @@ StandInReply editProp(ServiceModel &m, const RecordedRequest &r, const QString &
         if (newName != found->name) {
             QString message;
             if (const int bad = m.checkName(newName, &message))
-                return ServiceModel::answer(bad, bad == ServiceModel::kSensitive ? QVariantMap{{"sensitiveWords", message}}
-                                                                                 : QVariantMap{{"msg", message}});
+                return S::nameRefused(bad, message);
             if (topicNamed(m, viewer, newName, found->id))
                 return ServiceModel::answer(0, QVariantMap{{"_result_code", ServiceModel::kNameClash}});
         }
@@ -344,7 +310,7 @@ QList<const ModelMember *> followedBy(const ServiceModel &m, const QString &user
     QList<const ModelMember *> out;
     for (const ModelMember &mm : const_cast<ServiceModel &>(m).state().members) {
         const ModelNode *t = m.node(mm.topicId);
-        if (mm.userId == user && mm.status == kFollower && t && (user == viewer || visible(m, viewer, *t)))
+        if (mm.userId == user && mm.status == kFollower && t && (user == viewer || m.listed(viewer, *t)))
             out << &mm;
     }
     std::stable_sort(out.begin(), out.end(), [](const ModelMember *a, const ModelMember *b) { return a->at > b->at; });
@@ -357,17 +323,17 @@ StandInReply getUserFollowingList(ServiceModel &m, const RecordedRequest &r, con
     if (!m.isUser(user))
         return ServiceModel::answer(ServiceModel::kNotFound);
     const QList<const ModelMember *> all = followedBy(m, user, viewer);
-    const int page = pageArg(r);
+    const int page = S::pageArg(r);
     QVariantList list;
-    for (qsizetype i = qsizetype(page - 1) * kPageSize; i < all.size() && list.size() < kPageSize; ++i) {
-        const ModelNode *t = m.node(all.at(i)->topicId);
+    for (const ModelMember *mm : S::pageOf(all, page, kPageSize)) {
+        const ModelNode *t = m.node(mm->topicId);
         QVariantMap f = folderJson(m, *t, viewer);
         f.insert(QStringLiteral("nodeNickname"), m.nickName(t->ownerId));
         list << f;
     }
     return ServiceModel::answer(0, QVariantMap{{"totalNum", qsizetype(all.size())},
                                                {"pageNo", page},
-                                               {"pageNum", pageCount(all.size())},
+                                               {"pageNum", S::pageCount(all.size(), kPageSize)},
                                                {"page", list}});
 }
 
@@ -395,7 +361,7 @@ StandInReply getFollowersAndCollaborators(ServiceModel &m, const RecordedRequest
         for (const AccountModel::Account &a : m.accounts().accounts())
             if (a.account.compare(i.email, Qt::CaseInsensitive) == 0)
                 invitee = a.userId.toLongLong();
-        inviting << QVariantMap{{"status", i.status}, {"follower", invitee}, {"ts", timeText(i.at)},
+        inviting << QVariantMap{{"status", i.status}, {"follower", invitee}, {"ts", ServiceModel::timeText(i.at)},
                                 {"followerNickname", i.email}};
     }
     for (const ModelMember &mm : m.state().members) {
@@ -415,21 +381,21 @@ StandInReply getFolderFollowerList(ServiceModel &m, const RecordedRequest &r, co
     const ModelNode *topic = topicByRef(m, r.query.value(QStringLiteral("node")));
     if (!topic)
         return ServiceModel::answer(ServiceModel::kNotFound);
-    if (!visible(m, viewer, *topic))
+    if (!m.listed(viewer, *topic))
         return ServiceModel::answer(ServiceModel::kNoRight);
     QList<const ModelMember *> all;
     for (const ModelMember &mm : m.state().members)
         if (mm.topicId == topic->id && mm.status == kFollower)
             all << &mm;
     std::stable_sort(all.begin(), all.end(), [](const ModelMember *a, const ModelMember *b) { return a->at > b->at; });
-    const int page = pageArg(r);
+    const int page = S::pageArg(r);
     QVariantList list;
-    for (qsizetype i = qsizetype(page - 1) * kPageSize; i < all.size() && list.size() < kPageSize; ++i)
-        list << followerJson(m, *all.at(i));
+    for (const ModelMember *mm : S::pageOf(all, page, kPageSize))
+        list << followerJson(m, *mm);
     return ServiceModel::answer(0, QVariantMap{{"page", list},
                                                {"totalNum", qsizetype(all.size())},
                                                {"pageNo", page},
-                                               {"pageNum", pageCount(all.size())}});
+                                               {"pageNum", S::pageCount(all.size(), kPageSize)}});
 }
 
 StandInReply getMyStatus(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -438,7 +404,7 @@ StandInReply getMyStatus(ServiceModel &m, const RecordedRequest &r, const QStrin
     if (!topic)
         return ServiceModel::answer(ServiceModel::kNotFound);
     const int status = m.followStatus(viewer, *topic);
-    if (status == 0 && !visible(m, viewer, *topic))
+    if (status == 0 && !m.listed(viewer, *topic))
         return ServiceModel::answer(ServiceModel::kNoRight);
     qint64 since = topic->modified;
     for (const ModelMember &mm : m.state().members)
@@ -447,7 +413,7 @@ StandInReply getMyStatus(ServiceModel &m, const RecordedRequest &r, const QStrin
     return ServiceModel::answer(0, QVariantMap{{"userId", topic->ownerId.toLongLong()},
                                                {"nodeId", QString::number(topic->id)},
                                                {"follower", viewer},
-                                               {"ts", status ? timeText(since) : QString()},
+                                               {"ts", status ? ServiceModel::timeText(since) : QString()},
                                                {"status", status}});
 }
 
@@ -461,7 +427,7 @@ StandInReply follow(ServiceModel &m, const RecordedRequest &r, const QString &vi
             return ServiceModel::answer(ServiceModel::kNotFound);
         if (m.isOwner(viewer, *t))
             return ServiceModel::answer(ServiceModel::kBadRequest);
-        if (!visible(m, viewer, *t))
+        if (!m.listed(viewer, *t))
             return ServiceModel::answer(ServiceModel::kNoRight);
         if (!topics.contains(t))
             topics << t;
@@ -618,8 +584,7 @@ StandInReply ModelTopicRoutes::makeTopic(ServiceModel &m, const RecordedRequest 
     name = name.trimmed();
     QString message;
     if (const int bad = m.checkName(name, &message))
-        return ServiceModel::answer(bad, bad == ServiceModel::kSensitive ? QVariantMap{{"sensitiveWords", message}}
-                                                                         : QVariantMap{{"msg", message}});
+        return S::nameRefused(bad, message);
     if (topicNamed(m, viewer, name, 0))
         return ServiceModel::answer(0, QVariantMap{{"_result_code", ServiceModel::kDirClash}, {"nodeId", QString()},
                                                    {"userId", viewer.toLongLong()}});
@@ -661,10 +626,10 @@ StandInReply ModelTopicRoutes::deleteTopic(ServiceModel &m, const RecordedReques
     bool ok = false;
     const ModelNode *topic = m.node(q.value(QStringLiteral("nodeId")).toLongLong(&ok));
     if (!ok || !topic || !topic->isDir || topic->parentId != 0)
-        return proxyAnswer(ServiceModel::kNotFound);
+        return S::proxyAnswer(ServiceModel::kNotFound);
     const QString owner = q.value(QStringLiteral("userId"));
     if (!m.isOwner(viewer, *topic) || (!owner.isEmpty() && owner != viewer))
-        return proxyAnswer(ServiceModel::kNoRight);
+        return S::proxyAnswer(ServiceModel::kNoRight);
     // The names must name this topic, so that a stale list never deletes another one.
     const QJsonDocument names = QJsonDocument::fromJson(q.value(QStringLiteral("names")).toUtf8());
     if (names.isArray()) {
@@ -673,10 +638,10 @@ StandInReply ModelTopicRoutes::deleteTopic(ServiceModel &m, const RecordedReques
             if (o.value(QStringLiteral("name")).toString() != topic->name
                 || (o.contains(QStringLiteral("nodeId"))
                     && o.value(QStringLiteral("nodeId")).toString() != QString::number(topic->id)))
-                return proxyAnswer(ServiceModel::kNotFound);
+                return S::proxyAnswer(ServiceModel::kNotFound);
         }
     } else if (q.contains(QStringLiteral("names"))) {
-        return proxyAnswer(ServiceModel::kBadRequest);
+        return S::proxyAnswer(ServiceModel::kBadRequest);
     }
     const qint64 id = topic->id;
     const qint64 size = qint64(m.sizeOf(*topic));
@@ -690,28 +655,28 @@ StandInReply ModelTopicRoutes::deleteTopic(ServiceModel &m, const RecordedReques
     s.invites.removeIf([id](const ModelInvite &i) { return i.topicId == id; });
     for (auto it = s.applications.begin(); it != s.applications.end();)
         it = it->second == id ? s.applications.erase(it) : std::next(it);
-    return proxyAnswer(0);
+    return S::proxyAnswer(0);
 }
 
 void ModelTopicRoutes::install(ServiceModel &model, StandInServer &server)
 {
-    add(model, server, QStringLiteral("/folder/getProp"), getProp, false);
-    add(model, server, QStringLiteral("/folder/getUserFolderList"), getUserFolderList, false);
-    add(model, server, QStringLiteral("/folder/getFolderList"), getFolderList, false);
-    add(model, server, QStringLiteral("/folder/editProp"), editProp, true);
-    add(model, server, QStringLiteral("/folder/changeStatus"), changeStatus, true);
-    add(model, server, QStringLiteral("/folder/changeCollaboratorStatus"), changeCollaborator, true);
-    add(model, server, QStringLiteral("/static/js/theme_category.js"), categories, false);
-    add(model, server, QStringLiteral("/following/getUserFollowingList"), getUserFollowingList, false);
-    add(model, server, QStringLiteral("/following/getUserFollowingCount"), getUserFollowingCount, false);
-    add(model, server, QStringLiteral("/following/getFolderFollowerAndCollaboratorList"), getFollowersAndCollaborators,
+    S::route(model, server, QStringLiteral("/folder/getProp"), getProp, false);
+    S::route(model, server, QStringLiteral("/folder/getUserFolderList"), getUserFolderList, false);
+    S::route(model, server, QStringLiteral("/folder/getFolderList"), getFolderList, false);
+    S::route(model, server, QStringLiteral("/folder/editProp"), editProp, true);
+    S::route(model, server, QStringLiteral("/folder/changeStatus"), changeStatus, true);
+    S::route(model, server, QStringLiteral("/folder/changeCollaboratorStatus"), changeCollaborator, true);
+    S::route(model, server, QStringLiteral("/static/js/theme_category.js"), categories, false);
+    S::route(model, server, QStringLiteral("/following/getUserFollowingList"), getUserFollowingList, false);
+    S::route(model, server, QStringLiteral("/following/getUserFollowingCount"), getUserFollowingCount, false);
+    S::route(model, server, QStringLiteral("/following/getFolderFollowerAndCollaboratorList"), getFollowersAndCollaborators,
         true);
-    add(model, server, QStringLiteral("/following/getFolderFollowerList"), getFolderFollowerList, false);
-    add(model, server, QStringLiteral("/following/getMyStatus"), getMyStatus, false);
-    add(model, server, QStringLiteral("/following/newFolderFollower"), follow, true);
-    add(model, server, QStringLiteral("/following/removeFolderFollower"), unfollow, true);
-    add(model, server, QStringLiteral("/invite/inviteByEmail"), invite, true);
-    add(model, server, QStringLiteral("/invite/acceptInvite"), acceptInvite, true);
-    add(model, server, QStringLiteral("/invite/cancelInvite"), cancelInvite, true);
-    add(model, server, QStringLiteral("/share/shareByEmail"), share, true);
+    S::route(model, server, QStringLiteral("/following/getFolderFollowerList"), getFolderFollowerList, false);
+    S::route(model, server, QStringLiteral("/following/getMyStatus"), getMyStatus, false);
+    S::route(model, server, QStringLiteral("/following/newFolderFollower"), follow, true);
+    S::route(model, server, QStringLiteral("/following/removeFolderFollower"), unfollow, true);
+    S::route(model, server, QStringLiteral("/invite/inviteByEmail"), invite, true);
+    S::route(model, server, QStringLiteral("/invite/acceptInvite"), acceptInvite, true);
+    S::route(model, server, QStringLiteral("/invite/cancelInvite"), cancelInvite, true);
+    S::route(model, server, QStringLiteral("/share/shareByEmail"), share, true);
 }

@@ -1,36 +1,12 @@
 #include "ModelUserRoutes.h"
 
+#include "ModelRouteSupport.h"
 #include "ModelSamples.h"
 #include "ServiceModel.h"
 
-#include <QDateTime>
-
 namespace {
 
-using Handler = std::function<StandInReply(ServiceModel &, const RecordedRequest &, const QString &viewer)>;
-
-void add(ServiceModel &model, StandInServer &server, const QString &path, Handler handler, bool needsSession)
-{
-    server.route(path, [&model, handler, needsSession](const RecordedRequest &r) {
-        QMutexLocker lock(&model.mutex());
-        const QString viewer = model.actingUser(r);
-        if (needsSession && viewer.isNull())
-            return ServiceModel::answer(ServiceModel::kSessionError);
-        return handler(model, r, viewer);
-    });
-}
-
-QString timeText(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-int pageArg(const RecordedRequest &r, const QString &key)
-{
-    return qMax(1, r.query.value(key).toInt());
-}
-
-int pageCount(qsizetype total, int size) { return int((total + size - 1) / size); }
+using S = ModelRouteSupport;
 
 // Users.
 
@@ -69,7 +45,7 @@ StandInReply getBasicInfo(ServiceModel &m, const RecordedRequest &r, const QStri
         if (l.first == user)
             ++likes;
     for (const ModelNode *t : m.topicsOf(user))
-        if (m.canSee(viewer, *t) || t->dirStatus != 2)
+        if (m.listed(viewer, *t))
             ++themes;
     const QVariantMap extra = s.userExtras.value(user);
     QVariantMap data{{"nickname", m.nickName(user)},
@@ -132,23 +108,11 @@ StandInReply getSimilarityUser(ServiceModel &m, const RecordedRequest &r, const 
     return ServiceModel::answer(0, QVariantMap{{"similarUsers", similarList}, {"hotUsers", hotList}});
 }
 
-int compareVersions(const QString &a, const QString &b)
-{
-    const QStringList pa = a.split(u'.'), pb = b.split(u'.');
-    for (qsizetype i = 0; i < qMax(pa.size(), pb.size()); ++i) {
-        const qint64 x = i < pa.size() ? pa.at(i).toLongLong() : 0;
-        const qint64 y = i < pb.size() ? pb.at(i).toLongLong() : 0;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
-}
-
 StandInReply upgradeCheck(ServiceModel &m, const RecordedRequest &r, const QString &)
 {
     const ModelState &s = m.state();
     const QString version = r.cookies.value(QStringLiteral("clientversion"));
-    if (s.latestVersion.isEmpty() || version.isEmpty() || compareVersions(version, s.latestVersion) >= 0)
+    if (s.latestVersion.isEmpty() || version.isEmpty() || AccountModel::compareVersions(version, s.latestVersion) >= 0)
         return ServiceModel::answer(0);
     return ServiceModel::answer(AccountModel::kNewerVersion,
                                 QVariantMap{{"newVersion", s.latestVersion}, {"downloadUrl", s.upgradeUrl},
@@ -192,15 +156,14 @@ StandInReply getCommentList(ServiceModel &m, const RecordedRequest &r, const QSt
     for (auto it = s.comments.crbegin(); it != s.comments.crend(); ++it)
         if (it->nodeId == n->id)
             all << &*it;
-    const int page = pageArg(r, QStringLiteral("pageNo"));
+    const int page = S::pageArg(r);
     QVariantList list;
-    for (qsizetype i = qsizetype(page - 1) * ServiceModel::kCommentPageSize;
-         i < all.size() && list.size() < ServiceModel::kCommentPageSize; ++i)
-        list << m.commentJson(*all.at(i));
+    for (const ModelComment *c : S::pageOf(all, page, ServiceModel::kCommentPageSize))
+        list << m.commentJson(*c);
     return ServiceModel::answer(0, QVariantMap{{"commentList", list},
                                                {"totalComment", qsizetype(all.size())},
                                                {"pageNo", page},
-                                               {"pageNum", pageCount(all.size(), ServiceModel::kCommentPageSize)}});
+                                               {"pageNum", S::pageCount(all.size(), ServiceModel::kCommentPageSize)}});
 }
 
 StandInReply getCommentCounts(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
@@ -230,13 +193,13 @@ QVariantMap messageJson(const ServiceModel &m, const ModelMessage &msg)
             {"nodeId", QString::number(msg.topicId)},
             {"nodeName", t ? t->name : QString()},
             {"reason", msg.reason},
-            {"ts", timeText(msg.at)}};
+            {"ts", ServiceModel::timeText(msg.at)}};
 }
 
 StandInReply getMessageList(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    const int page = pageArg(r, QStringLiteral("pageNo"));
-    const int size = qBound(1, r.query.value(QStringLiteral("pagesize"), QStringLiteral("20")).toInt(), 100);
+    const int page = S::pageArg(r);
+    const int size = S::pageSizeArg(r);
     const int filter = r.query.value(QStringLiteral("filter")).toInt();
     QList<ModelMessage *> mine;
     ModelState &s = m.state();
@@ -244,13 +207,13 @@ StandInReply getMessageList(ServiceModel &m, const RecordedRequest &r, const QSt
         if (it->toUserId == viewer && (filter == 0 || it->type == filter))
             mine << &*it;
     QVariantList list;
-    for (qsizetype i = qsizetype(page - 1) * size; i < mine.size() && list.size() < size; ++i) {
-        mine.at(i)->read = true;
-        list << messageJson(m, *mine.at(i));
+    for (ModelMessage *msg : S::pageOf(mine, page, size)) {
+        msg->read = true;
+        list << messageJson(m, *msg);
     }
     return ServiceModel::answer(0, QVariantMap{{"msg", list},
                                                {"totalNum", qsizetype(mine.size())},
-                                               {"totalPage", pageCount(mine.size(), size)},
+                                               {"totalPage", S::pageCount(mine.size(), size)},
                                                {"pageNo", page},
                                                {"pagesize", size}});
 }
@@ -332,8 +295,8 @@ StandInReply apply(ServiceModel &m, const RecordedRequest &r, const QString &vie
 StandInReply getFans(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
     const QString user = r.query.value(QStringLiteral("userId"));
-    const int page = pageArg(r, QStringLiteral("pageNo"));
-    const int size = qBound(1, r.query.value(QStringLiteral("pageSize"), QStringLiteral("20")).toInt(), 100);
+    const int page = S::pageArg(r);
+    const int size = S::pageSizeArg(r, QStringLiteral("pageSize"));
     QList<QPair<qint64, QString>> fans;
     const ModelState &s = m.state();
     for (auto it = s.userFollows.cbegin(); it != s.userFollows.cend(); ++it)
@@ -341,12 +304,12 @@ StandInReply getFans(ServiceModel &m, const RecordedRequest &r, const QString &v
             fans << qMakePair(it.value(), it.key().first);
     std::sort(fans.begin(), fans.end(), [](auto &a, auto &b) { return a.first > b.first; });
     QVariantList list;
-    for (qsizetype i = qsizetype(page - 1) * size; i < fans.size() && list.size() < size; ++i) {
-        const QString fan = fans.at(i).second;
+    for (const auto &entry : S::pageOf(fans, page, size)) {
+        const QString fan = entry.second;
         QVariantList following;
         for (const ModelMember &mm : s.members) {
             const ModelNode *t = m.node(mm.topicId);
-            if (mm.userId == fan && mm.status == 11 && t && (t->dirStatus != 2 || m.canSee(viewer, *t)))
+            if (mm.userId == fan && mm.status == 11 && t && m.listed(viewer, *t))
                 following << QVariantMap{{"userId", t->ownerId}, {"nodeId", QString::number(t->id)}, {"nodeName", t->name}};
         }
         list << QVariantMap{{"userId", fan}, {"nickname", m.nickName(fan)}, {"username", m.userName(fan)},
@@ -354,7 +317,7 @@ StandInReply getFans(ServiceModel &m, const RecordedRequest &r, const QString &v
     }
     return ServiceModel::answer(0, QVariantMap{{"page", list},
                                                {"pageNo", page},
-                                               {"pageNum", pageCount(fans.size(), size)},
+                                               {"pageNum", S::pageCount(fans.size(), size)},
                                                {"totalNum", qsizetype(fans.size())}});
 }
 
@@ -403,25 +366,25 @@ StandInReply portrait(ServiceModel &m, const RecordedRequest &r, const QString &
 
 void ModelUserRoutes::install(ServiceModel &model, StandInServer &server)
 {
-    add(model, server, QStringLiteral("/userInfo/getUserInfo"), getUserInfo, false);
-    add(model, server, QStringLiteral("/aboutUser/getBasicInfo"), getBasicInfo, false);
-    add(model, server, QStringLiteral("/recmd/getSimilarityUser"), getSimilarityUser, false);
-    add(model, server, QStringLiteral("/userInfo/checkIp"),
+    S::route(model, server, QStringLiteral("/userInfo/getUserInfo"), getUserInfo, false);
+    S::route(model, server, QStringLiteral("/aboutUser/getBasicInfo"), getBasicInfo, false);
+    S::route(model, server, QStringLiteral("/recmd/getSimilarityUser"), getSimilarityUser, false);
+    S::route(model, server, QStringLiteral("/userInfo/checkIp"),
         [](ServiceModel &, const RecordedRequest &, const QString &) { return ServiceModel::answer(0); }, false);
-    add(model, server, QStringLiteral("/userInfo/upgradeCheck"), upgradeCheck, false);
-    add(model, server, QStringLiteral("/comment/add"), addComment, true);
-    add(model, server, QStringLiteral("/comment/getList"), getCommentList, false);
-    add(model, server, QStringLiteral("/comment/getCounts"), getCommentCounts, false);
-    add(model, server, QStringLiteral("/message/getList"), getMessageList, true);
-    add(model, server, QStringLiteral("/message/getCount"), getMessageCount, true);
-    add(model, server, QStringLiteral("/message/delete"), deleteMessages, true);
-    add(model, server, QStringLiteral("/folder/agree"), agree, true);
-    add(model, server, QStringLiteral("/folder/apply"), apply, true);
-    add(model, server, QStringLiteral("/fans/getUserFollowerList"), getFans, false);
-    add(model, server, QStringLiteral("/fans/newUserFollower"),
+    S::route(model, server, QStringLiteral("/userInfo/upgradeCheck"), upgradeCheck, false);
+    S::route(model, server, QStringLiteral("/comment/add"), addComment, true);
+    S::route(model, server, QStringLiteral("/comment/getList"), getCommentList, false);
+    S::route(model, server, QStringLiteral("/comment/getCounts"), getCommentCounts, false);
+    S::route(model, server, QStringLiteral("/message/getList"), getMessageList, true);
+    S::route(model, server, QStringLiteral("/message/getCount"), getMessageCount, true);
+    S::route(model, server, QStringLiteral("/message/delete"), deleteMessages, true);
+    S::route(model, server, QStringLiteral("/folder/agree"), agree, true);
+    S::route(model, server, QStringLiteral("/folder/apply"), apply, true);
+    S::route(model, server, QStringLiteral("/fans/getUserFollowerList"), getFans, false);
+    S::route(model, server, QStringLiteral("/fans/newUserFollower"),
         [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return followUser(m, r, v, true); }, true);
-    add(model, server, QStringLiteral("/fans/removeUserFollower"),
+    S::route(model, server, QStringLiteral("/fans/removeUserFollower"),
         [](ServiceModel &m, const RecordedRequest &r, const QString &v) { return followUser(m, r, v, false); }, true);
-    add(model, server, QStringLiteral("/fans/checkFollowing"), checkFollowing, true);
-    add(model, server, QStringLiteral("/avatar/imgus/"), portrait, false);
+    S::route(model, server, QStringLiteral("/fans/checkFollowing"), checkFollowing, true);
+    S::route(model, server, QStringLiteral("/avatar/imgus/"), portrait, false);
 }

@@ -37,6 +37,11 @@ ServiceModel::ServiceModel(AccountModel &accounts)
 qint64 ServiceModel::now() { return QDateTime::currentSecsSinceEpoch(); }
 qint64 ServiceModel::nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
+QString ServiceModel::timeText(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 StandInReply ServiceModel::answer(int rtn, const QVariant &data)
 {
     QVariantMap m{{"rtn", rtn}};
@@ -338,6 +343,15 @@ QList<const ModelNode *> ServiceModel::children(qint64 parentId) const
     return out;
 }
 
+const ModelNode *ServiceModel::child(qint64 parentId, const QString &name) const
+{
+    const ModelNode *found = nullptr;
+    for (const ModelNode *c : children(parentId))
+        if (c->name == name)
+            found = c;
+    return found;
+}
+
 QList<const ModelNode *> ServiceModel::topicsOf(const QString &ownerId) const
 {
     QList<const ModelNode *> out;
@@ -428,6 +442,13 @@ int ServiceModel::access(const QString &viewer, const ModelNode &topic) const
 
 bool ServiceModel::canSee(const QString &viewer, const ModelNode &n) const { return access(viewer, n) == 1; }
 
+bool ServiceModel::listed(const QString &viewer, const ModelNode &topic) const
+{
+    // Beside the topics the viewer may open, those that take an application or an answer.
+    const int s = topic.dirStatus;
+    return canSee(viewer, topic) || s == 3 || s == 4 || s == 5;
+}
+
 bool ServiceModel::canWrite(const QString &viewer, const ModelNode &n) const
 {
     if (viewer.isEmpty())
@@ -515,7 +536,7 @@ QVariantMap ServiceModel::commentJson(const ModelComment &c) const
         {"replyTo", reply ? c.replyTo : QString()},
         {"replyToNickname", reply ? nickName(c.replyTo) : QString()},
         {"replyToUsername", reply ? userName(c.replyTo) : QString()},
-        {"insertTime", QDateTime::fromSecsSinceEpoch(c.at).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {"insertTime", timeText(c.at)},
         {"content", c.content},
     };
 }

@@ -208,6 +208,7 @@ public:
     // A path in the owner's space ("/topic/folder/name", any trailing "/"); "/" gives nullptr.
     const ModelNode *nodeByPath(const QString &ownerId, const QString &path) const;
     QList<const ModelNode *> children(qint64 parentId) const;
+    const ModelNode *child(qint64 parentId, const QString &name) const; // nullptr when none has the name
     QList<const ModelNode *> topicsOf(const QString &ownerId) const;
     QList<const ModelNode *> filesUnder(qint64 topicId) const; // every file of a topic, newest first
     QString pathOf(const ModelNode &n) const;                  // full path, "/topic/.../name"
@@ -222,6 +223,9 @@ public:
     int followStatus(const QString &viewer, const ModelNode &topic) const;
     bool canSee(const QString &viewer, const ModelNode &n) const;   // the topic and its files
     bool canWrite(const QString &viewer, const ModelNode &n) const; // add into it
+    // Whether the topic shows in lists to the viewer (its tile, its name): those the viewer may see
+    // and those open to an application or an answer; never a private one of someone else's.
+    bool listed(const QString &viewer, const ModelNode &topic) const;
     bool isOwner(const QString &viewer, const ModelNode &n) const { return n.ownerId == viewer; }
 
     // Answer shapes.
@@ -251,6 +255,7 @@ public:
 
     static qint64 now();
     static qint64 nowMs();
+    static QString timeText(qint64 seconds); // "yyyy-MM-dd HH:mm:ss", local time
     static StandInReply answer(int rtn, const QVariant &data = QVariant());
     // "a:b" -> (a, b)
     static QPair<QString, QString> splitRef(const QString &ref);
