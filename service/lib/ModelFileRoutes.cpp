@@ -169,11 +169,10 @@ StandInReply getFileDetail(ServiceModel &m, const RecordedRequest &r, const QStr
 
 StandInReply getCount(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
-    if (!n || n->isDir)
-        return ServiceModel::answer(ServiceModel::kNotFound);
-    if (!m.canSee(viewer, *n))
-        return ServiceModel::answer(ServiceModel::kNoRight);
+    StandInReply refusal;
+    const ModelNode *n = S::seenNode(m, r, viewer, true, &refusal);
+    if (!n)
+        return refusal;
     return ServiceModel::answer(0, QVariantMap{{"likeCount", qsizetype(m.state().likeOrder.value(n->id).size())},
                                                {"saveCount", n->saveCount},
                                                {"viewCount", n->viewCount},
@@ -184,11 +183,10 @@ StandInReply getCount(ServiceModel &m, const RecordedRequest &r, const QString &
 
 StandInReply like(ServiceModel &m, const RecordedRequest &r, const QString &viewer, bool on)
 {
-    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
-    if (!n || n->isDir)
-        return ServiceModel::answer(ServiceModel::kNotFound);
-    if (!m.canSee(viewer, *n))
-        return ServiceModel::answer(ServiceModel::kNoRight);
+    StandInReply refusal;
+    const ModelNode *n = S::seenNode(m, r, viewer, true, &refusal);
+    if (!n)
+        return refusal;
     ModelState &s = m.state();
     const QPair<QString, qint64> key{viewer, n->id};
     int ret = 0;

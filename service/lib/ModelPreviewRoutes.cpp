@@ -142,11 +142,10 @@ StandInReply page(ServiceModel &m, const RecordedRequest &r, const QString &)
 
 StandInReply audioDetail(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
-    if (!n || n->isDir)
-        return ServiceModel::answer(ServiceModel::kNotFound);
-    if (!m.canSee(viewer, *n))
-        return ServiceModel::answer(ServiceModel::kNoRight);
+    StandInReply refusal;
+    const ModelNode *n = S::seenNode(m, r, viewer, true, &refusal);
+    if (!n)
+        return refusal;
     if (!isKind(*n, "audio"))
         return ServiceModel::answer(ServiceModel::kBadRequest);
     return ServiceModel::answer(0, QVariantMap{{"audioUrl", streamUrl(m, viewer, *n)}});

@@ -24,6 +24,21 @@ int ModelRouteSupport::pageSizeArg(const RecordedRequest &request, const QString
     return qBound(1, request.query.value(key, QStringLiteral("20")).toInt(), 100);
 }
 
+const ModelNode *ModelRouteSupport::seenNode(const ServiceModel &m, const RecordedRequest &request,
+                                            const QString &viewer, bool fileOnly, StandInReply *refusal)
+{
+    const ModelNode *n = m.nodeByRef(request.query.value(QStringLiteral("node")));
+    if (!n || (fileOnly && n->isDir)) {
+        *refusal = ServiceModel::answer(ServiceModel::kNotFound);
+        return nullptr;
+    }
+    if (!m.canSee(viewer, *n)) {
+        *refusal = ServiceModel::answer(ServiceModel::kNoRight);
+        return nullptr;
+    }
+    return n;
+}
+
 StandInReply ModelRouteSupport::proxyAnswer(int status, const QVariantMap &extra)
 {
     QVariantMap m{{"_status", status}, {"_upload_url", QString()}, {"_path", QString()}, {"_nodeid", QString()},

@@ -33,6 +33,11 @@ public:
         return from < all.size() ? all.mid(from, size) : QList<T>();
     }
 
+    // The node that the "node" argument names ("owner:id"), when the viewer may see it; else null,
+    // with the refusal in `refusal` (not found, also for a folder when `fileOnly`; no right).
+    static const ModelNode *seenNode(const ServiceModel &m, const RecordedRequest &request, const QString &viewer,
+                                     bool fileOnly, StandInReply *refusal);
+
     // The answer of the storage commands: one "_status" entry with the fields the client reads.
     static StandInReply proxyAnswer(int status, const QVariantMap &extra = {});
     // A name that ServiceModel::checkName refused: the forbidden word or the message.

@@ -123,11 +123,10 @@ StandInReply upgradeCheck(ServiceModel &m, const RecordedRequest &r, const QStri
 
 StandInReply addComment(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    StandInReply refusal;
+    const ModelNode *n = S::seenNode(m, r, viewer, false, &refusal);
     if (!n)
-        return ServiceModel::answer(ServiceModel::kNotFound);
-    if (!m.canSee(viewer, *n))
-        return ServiceModel::answer(ServiceModel::kNoRight);
+        return refusal;
     const QString text = r.query.value(QStringLiteral("comment")).trimmed();
     if (text.isEmpty())
         return ServiceModel::answer(ServiceModel::kBadRequest);
@@ -146,11 +145,10 @@ StandInReply addComment(ServiceModel &m, const RecordedRequest &r, const QString
 
 StandInReply getCommentList(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
-    const ModelNode *n = m.nodeByRef(r.query.value(QStringLiteral("node")));
+    StandInReply refusal;
+    const ModelNode *n = S::seenNode(m, r, viewer, false, &refusal);
     if (!n)
-        return ServiceModel::answer(ServiceModel::kNotFound);
-    if (!m.canSee(viewer, *n))
-        return ServiceModel::answer(ServiceModel::kNoRight);
+        return refusal;
     QList<const ModelComment *> all;
     const ModelState &s = m.state();
     for (auto it = s.comments.crbegin(); it != s.comments.crend(); ++it)
