@@ -12,6 +12,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -566,7 +567,14 @@ private Q_SLOTS:
         auto spy = std::make_unique<DownloadSpy>();
         auto task = DownloadTask::create(files->fileUrl("huge.bin"), "/huge.bin", "1001", {}, spy.get());
         FeedZorvThread::instance()->startDownloadTask(task);
-        QTRY_VERIFY(task->mTaskInfo()->mOperatedSize > 0);
+        // Stop as soon as the first bytes are written: a polling interval of QTRY's length can let the
+        // whole body arrive first on a fast machine.
+        QElapsedTimer waited;
+        waited.start();
+        while (task->mTaskInfo()->mOperatedSize == 0 && waited.elapsed() < 10000)
+            QTest::qWait(1);
+        QVERIFY(task->mTaskInfo()->mOperatedSize > 0);
+        QVERIFY(spy->results.isEmpty());
         task->stop();
         QVERIFY(task->mTaskInfo()->mIsCancel);
         QVERIFY(!FeedZorvThread::instance()->isDownloadTaskExist("1001", "/huge.bin"));
