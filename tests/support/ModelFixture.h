@@ -53,7 +53,7 @@ struct ModelFixture {
         model.install(server);
         if (!uploads.install())
             qFatal("cannot start the upload host");
-        env.setSetting(QStringLiteral("service/upload"), QStringLiteral("http://127.0.0.1:%1").arg(uploads.uploadPort()));
+        env.pointUploadsAt(uploads.uploadPort());
         ModelFileRoutes::installUploads(model, server, uploads);
     }
 
