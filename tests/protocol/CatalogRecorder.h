@@ -89,3 +89,16 @@ inline void checkServiceCode(ServiceFixture &fx, const WireCase &c, qint32 code)
     QCOMPARE(rec.calls.first().name, c.callback);
     QCOMPARE(rec.calls.first().code, code);
 }
+
+// Issues one request with the given canned answer and returns its one delivery.
+inline CatalogCall answerOf(ServiceFixture &fx, const QString &path, const QVariantMap &answer,
+                            const std::function<qint32(CatalogSpy *)> &issue)
+{
+    fx.server.route(path, answerWith(answer));
+    CatalogSpy rec;
+    if (issue(&rec) != 0)
+        return {"not issued", 0, nullptr};
+    if (!QTest::qWaitFor([&] { return !rec.calls.isEmpty(); }, 5000))
+        return {"no delivery", 0, nullptr};
+    return rec.calls.first();
+}

@@ -184,18 +184,6 @@ class TestFileRequests : public QObject
             "getFileAdapterInfoRet", 0, "adapt:App", "nil"};
     }
 
-    // Issues one request with the given canned answer and returns its one delivery.
-    CatalogCall answerOf(const QString &path, const QVariantMap &answer, const std::function<qint32(CatalogSpy *)> &issue)
-    {
-        fx->server.route(path, answerWith(answer));
-        CatalogSpy rec;
-        if (issue(&rec) != 0)
-            return {"not issued", 0, nullptr};
-        if (!QTest::qWaitFor([&] { return !rec.calls.isEmpty(); }, 5000))
-            return {"no delivery", 0, nullptr};
-        return rec.calls.first();
-    }
-
 private Q_SLOTS:
     void initTestCase() { fx = std::make_unique<ServiceFixture>(); }
     void init()
@@ -323,7 +311,7 @@ private Q_SLOTS:
             {"adapt", {"/adapt/adaptApp", [](CatalogSpy *o) { return fz()->getFileAdapterInfo("g", "6", 1, 2, nullptr, o); }}},
         };
         const auto &[path, issue] = requests.value(request);
-        const CatalogCall d = answerOf(path, answer, issue);
+        const CatalogCall d = answerOf(*fx, path, answer, issue);
         QCOMPARE(d.code, code);
         QCOMPARE(d.summary, summary);
     }

@@ -190,17 +190,6 @@ class TestUserRequests : public QObject
             "wallupdate:0 max=800", "nil"};
     }
 
-    CatalogCall answerOf(const QString &path, const QVariantMap &answer, const std::function<qint32(CatalogSpy *)> &issue)
-    {
-        fx->server.route(path, answerWith(answer));
-        CatalogSpy rec;
-        if (issue(&rec) != 0)
-            return {"not issued", 0, nullptr};
-        if (!QTest::qWaitFor([&] { return !rec.calls.isEmpty(); }, 5000))
-            return {"no delivery", 0, nullptr};
-        return rec.calls.first();
-    }
-
 private Q_SLOTS:
     void initTestCase() { fx = std::make_unique<ServiceFixture>(); }
     void init()
@@ -274,7 +263,7 @@ private Q_SLOTS:
     {
         QFETCH(qint32, page);
         QFETCH(bool, sent);
-        const CatalogCall d = answerOf("/comment/getList", ok(), [page](CatalogSpy *o) {
+        const CatalogCall d = answerOf(*fx, "/comment/getList", ok(), [page](CatalogSpy *o) {
             return fz()->getCommentList("2002", "55", page, nullptr, o);
         });
         QCOMPARE(d.name, QStringLiteral("getCommentListRet"));
@@ -333,21 +322,21 @@ private Q_SLOTS:
             {"feeds", {"/feed/getNewsFeedCount", [](CatalogSpy *o) { return fz()->getFeedCount(nullptr, o); }}},
         };
         const auto &[path, issue] = requests.value(request);
-        const CatalogCall d = answerOf(path, answer, issue);
+        const CatalogCall d = answerOf(*fx, path, answer, issue);
         QCOMPARE(d.code, code);
         QCOMPARE(d.summary, summary);
     }
 
     void quotaReplacesTheLoginCookie()
     {
-        answerOf("/userInfo/getUserStorage", ok(QVariantMap{{"_cookie", "vc-2"}}),
+        answerOf(*fx, "/userInfo/getUserStorage", ok(QVariantMap{{"_cookie", "vc-2"}}),
                  [](CatalogSpy *o) { return fz()->getUserSpaceInfo("1001", nullptr, o); });
         QCOMPARE(fz()->getCookie(), QStringLiteral("vc-2"));
         // The next request carries it.
-        answerOf("/userInfo/checkIp", ok(), [](CatalogSpy *o) { return fz()->checkIP(nullptr, o); });
+        answerOf(*fx, "/userInfo/checkIp", ok(), [](CatalogSpy *o) { return fz()->checkIP(nullptr, o); });
         QCOMPARE(fx->server.lastRequest().cookies.value("vantorid"), QStringLiteral("vc-2"));
         // A failed quota answer leaves it alone.
-        answerOf("/userInfo/getUserStorage", QVariantMap{{"rtn", 3}, {"data", QVariantMap{{"_cookie", "vc-3"}}}},
+        answerOf(*fx, "/userInfo/getUserStorage", QVariantMap{{"rtn", 3}, {"data", QVariantMap{{"_cookie", "vc-3"}}}},
                  [](CatalogSpy *o) { return fz()->getUserSpaceInfo("1001", nullptr, o); });
         QCOMPARE(fz()->getCookie(), QStringLiteral("vc-2"));
     }
