@@ -2,11 +2,11 @@
 #include "FeedZorvThread.h"
 #include "File.h"
 #include "FileManager.h"
-#include "FileServing.h"
 #include "QFDownloadCenter.h"
 #include "QFFileDownloadListener.h"
 #include "QFLinearDownloadManager.h"
 #include "QFSingleFileDownloader.h"
+#include "ServedFiles.h"
 #include "ServiceFixture.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvTimeScale.h"
@@ -70,19 +70,9 @@ class TestDownloadCenter : public QObject
 {
     Q_OBJECT
     std::unique_ptr<ServiceFixture> fx;
-    std::unique_ptr<QTemporaryDir> served;
-    std::unique_ptr<FileServing> files;
+    std::unique_ptr<ServedFiles> files;
     int serial = 0;
 
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = served->path() + QLatin1Char('/') + name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
     // A record of a served file, under a fresh cloud path.
     std::shared_ptr<File> record(const QString &served, const QString &name = QString())
     {
@@ -108,11 +98,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         fx = std::make_unique<ServiceFixture>();
-        served = std::make_unique<QTemporaryDir>();
-        files = std::make_unique<FileServing>(&fx->server, served->path());
+        files = std::make_unique<ServedFiles>(&fx->server);
         ZorvTimeScale::setFactor(0.01);
-        put("a.bin", "contents of a");
-        put("pic.png", QByteArray(2000, 'p'));
+        files->put("a.bin", "contents of a");
+        files->put("pic.png", QByteArray(2000, 'p'));
     }
 
     void init()
@@ -213,7 +202,7 @@ private Q_SLOTS:
         int asks = 0;
         screen.onResult = [&](const QFDownloadRet &r) {
             if (r.mRetCode != 0 && asks++ == 0) {
-                put("later.bin", "now here");
+                files->put("later.bin", "now here");
                 center.requestFile(file);
             }
         };
@@ -346,7 +335,7 @@ private Q_SLOTS:
 
     void progressListenerTicks()
     {
-        const QString big = served->path() + "/big.bin";
+        const QString big = files->folder() + "/big.bin";
         QVERIFY(FileServing::writeGeneratedFile(big, 8 * 1024 * 1024));
         fx->server.setFault("/files/big.bin", {StandInFault::Delay, 300}, 1);
         QFDownloadCenter center;
@@ -433,7 +422,7 @@ private Q_SLOTS:
 
     void screenDestroyedMidDownload()
     {
-        const QString big = served->path() + "/mid.bin";
+        const QString big = files->folder() + "/mid.bin";
         QVERIFY(FileServing::writeGeneratedFile(big, 16 * 1024 * 1024));
         auto *center = QFDownloadCenter::defaultCenter();
         auto screen = std::make_unique<Screen>();

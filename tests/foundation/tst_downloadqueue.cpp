@@ -2,9 +2,9 @@
 #include "FeedZorvThread.h"
 #include "File.h"
 #include "FileManager.h"
-#include "FileServing.h"
 #include "QFDownloadCenter.h"
 #include "QFDownloadManager.h"
+#include "ServedFiles.h"
 #include "ServiceFixture.h"
 #include "ThumbnailManager.h"
 #include "ZorvTimeScale.h"
@@ -40,16 +40,10 @@ class TestDownloadQueue : public QObject
 {
     Q_OBJECT
     std::unique_ptr<ServiceFixture> fx;
-    std::unique_ptr<QTemporaryDir> served;
-    std::unique_ptr<FileServing> files;
+    std::unique_ptr<ServedFiles> files;
     int serial = 0;
 
-    void put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(served->path() + QLatin1Char('/') + name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    void put(const QString &name, const QByteArray &bytes) { QVERIFY(!files->put(name, bytes).isEmpty()); }
     QString cloudPath(const QString &name) { return QStringLiteral("/q%1/%2").arg(++serial).arg(name); }
     QString localOf(const QString &cloud) const { return FileManager::manager().getUserFilePath("1001", cloud); }
     int requestsTo(const QString &prefix) const
@@ -65,8 +59,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         fx = std::make_unique<ServiceFixture>();
-        served = std::make_unique<QTemporaryDir>();
-        files = std::make_unique<FileServing>(&fx->server, served->path());
+        files = std::make_unique<ServedFiles>(&fx->server);
         ZorvTimeScale::setFactor(0.01); // the 1.0 s tick is 10 ms
         put("a.bin", "contents of a");
         put("pic.png", QByteArray(3000, 'p'));

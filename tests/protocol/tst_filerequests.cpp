@@ -45,70 +45,70 @@ class TestFileRequests : public QObject
                                                           QVariantMap{{"name", "sub"}, {"type", 2}}}}};
 
         QTest::newRow("getUserFileList") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getUserFileList("2002", "/photos/trip 1/", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getUserFileList("2002", "/photos/trip 1/", d, o); },
             "/file/getUserFileList", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"userId", "2002"}, {"path", "/photos/trip 1/"}},
             {"path=%2Fphotos%2Ftrip%201%2F"},
             ok(nodeList), "getUserFileListRet", 0, "files:a.jpg,sub", "nil"};
         QTest::newRow("getUserFileListWithNodeId") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getUserFileListWithNodeId("2002", "77", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getUserFileListWithNodeId("2002", "77", d, o); },
             "/file/getUserFileList", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"userId", "2002"}, {"node", "2002:77"}},
             {"node=2002%3A77"},
             ok(nodeList), "getUserFileListRet", 0, "files:a.jpg,sub", "nil"};
         QTest::newRow("getFile by node") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getFile("2002", "/x/", "55", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getFile("2002", "/x/", "55", d, o); },
             "/file/getNode", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
             ok(QVariantMap{{"name", "a.txt"}}), "getFileRet", 0, "file:a.txt", "nil"};
         QTest::newRow("getFile by path") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getFile("2002", "/x/a.txt", QString(), d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getFile("2002", "/x/a.txt", QString(), d, o); },
             "/file/getNodeByPath", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}, {"path", "/x/a.txt"}}, {},
             ok(QVariantMap{{"name", "a.txt"}}), "getFileRet", 0, "file:a.txt", "nil"};
         QTest::newRow("getFileAndStatus") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getFileAndStatus("2002", "55", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getFileAndStatus("2002", "55", d, o); },
             "/file/getNodeAndStatus", "onlyjson=1&pageNo=1",
             Q{{"onlyjson", "1"}, {"pageNo", "1"}, {"node", "2002:55"}}, {},
             ok(QVariantMap{{"auth", 2}, {"nodeInfo", QVariantMap{{"_name", "/t/b.png"}}}}), "getFileAndStatusRet", 0,
             "node:b.png status=2", "nil status=-1"};
         QTest::newRow("getFileDetailContent") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getFileDetailContent("55", "2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getFileDetailContent("55", "2002", d, o); },
             "/fileContent/getFile", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
             ok(QVariantMap{{"file", QVariantMap{{"name", "c.doc"}, {"likeCount", 4}}}}), "getFileDetailContentRet", 0,
             "detail:c.doc likes=4", "nil"};
         QTest::newRow("getCountAboutFile") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getCountAboutFile("55", "2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getCountAboutFile("55", "2002", d, o); },
             "/aboutFile/getCount", "onlyjson=1&node=2002:55", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
             ok(QVariantMap{{"likeCount", 1}, {"saveCount", 2}, {"viewCount", 3}, {"downloadCount", 4}}),
             "getCountAboutFileRet", 0, "count:1/2/3/4", "nil"};
         QTest::newRow("addLike") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->addLike("55", "2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->addLike("55", "2002", d, o); },
             "/visit/addLike", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
             ok(QVariantMap{{"userLikeCount", 3}, {"fileLikeCount", 8}, {"_ret_code", 0}}), "addLikeRet", 0,
             "user=3 file=8", "user=0 file=0"};
         QTest::newRow("delLike") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->delLike("55", "2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->delLike("55", "2002", d, o); },
             "/visit/delLike", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
             ok(QVariantMap{{"userLikeCount", 2}, {"fileLikeCount", 7}, {"_ret_code", 2}}), "delLikeRet", 2,
             "user=2 file=7", "user=0 file=0"};
         QTest::newRow("modifyFileProperty") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->modifyFileProperty("55", "2002", "新的 描述", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->modifyFileProperty("55", "2002", "新的 描述", d, o); },
             "/file/editFileProp", "onlyjson=1", Q{{"onlyjson", "1"}, {"desc", "新的 描述"}, {"node", "2002:55"}},
             {"desc=%E6%96%B0%E7%9A%84%20%E6%8F%8F%E8%BF%B0"},
             ok(QVariantMap{{"resultCode", 5}}), "modifyFilePropertyRet", 5, "", ""};
         QTest::newRow("addFile 5 GB for the signed-in user") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->addFile(QString(), "88", "/up/big.mov", 5000000000ULL, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->addFile(QString(), "88", "/up/big.mov", 5000000000ULL, d, o); },
             "/file/addFile", "onlyjson=1&type=ipad&option=rename",
             Q{{"onlyjson", "1"}, {"type", "ipad"}, {"option", "rename"}, {"userId", "1001"}, {"nodeId", "88"},
               {"path", "/up/big.mov"}, {"size", "5000000000"}},
             {"size=5000000000"},
             proxyAnswer(0, {{"_nodeid", "n9"}, {"_status", 3}}), "addFileRet", 3, "proxy:n9", "nil"};
         QTest::newRow("mkDir") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->mkDir("2002", "88", "/a/new", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->mkDir("2002", "88", "/a/new", d, o); },
             "/folder/mkdir", "onlyjson=1&topic=false",
             Q{{"onlyjson", "1"}, {"topic", "false"}, {"nodeId", "88"}, {"userId", "2002"}, {"path", "/a/new"}}, {},
             ok(QVariantMap{{"_result_code", 3}}), "mkDirRet", 3, "msg=nil", "msg=nil"};
         QTest::newRow("deleteFile directory with a quote") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->deleteFile("/a/", "say \"hi\"\\", true, QString(), "88", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->deleteFile("/a/", "say \"hi\"\\", true, QString(), "88", d, o); },
             "/file/commit", "onlyjson=1&actionType=rm&type=ipad",
             Q{{"onlyjson", "1"}, {"actionType", "rm"}, {"type", "ipad"}, {"path", "/a/"},
               {"names", "[{\"name\":\"say \\\"hi\\\"\\\\\", \"nodeType\":2}]"}, {"opFile", "false"},
@@ -116,7 +116,7 @@ class TestFileRequests : public QObject
             {},
             proxyAnswer(0, {{"_nodeid", "n1"}, {"_status", 0}}), "deleteFileRet", 0, "proxy:n1", "nil"};
         QTest::newRow("deleteFile file") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->deleteFile("/a/", "x.txt", false, "2002", "88", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->deleteFile("/a/", "x.txt", false, "2002", "88", d, o); },
             "/file/commit", "onlyjson=1&actionType=rm&type=ipad",
             Q{{"onlyjson", "1"}, {"actionType", "rm"}, {"type", "ipad"}, {"path", "/a/"},
               {"names", "[{\"name\":\"x.txt\", \"nodeType\":1}]"}, {"opFile", "true"}, {"userId", "2002"},
@@ -124,7 +124,7 @@ class TestFileRequests : public QObject
             {},
             proxyAnswer(0, {{"_nodeid", "n1"}, {"_status", 6}}), "deleteFileRet", 6, "proxy:n1", "nil"};
         QTest::newRow("batchDeleteFile") << WireCase{
-            [](CatalogRecorder *o, void *d) {
+            [](CatalogSpy *o, void *d) {
                 return fz()->batchDeleteFile("/a/", {fileNamed("f.txt", false), fileNamed("d", true)}, "2002", "88", d, o);
             },
             "/file/commit", "onlyjson=1&actionType=rm&type=ipad",
@@ -134,21 +134,21 @@ class TestFileRequests : public QObject
             {},
             proxyAnswer(0, {{"_nodeid", "n2"}, {"_status", 0}}), "deleteFileRet", 0, "proxy:n2", "nil"};
         QTest::newRow("copyFile") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->copyFile("/a/", "x.txt", "/b/", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->copyFile("/a/", "x.txt", "/b/", d, o); },
             "/file/commit", "onlyjson=1&actionType=cp",
             Q{{"onlyjson", "1"}, {"actionType", "cp"}, {"userId", "1001"}, {"path", "/a/"}, {"names", "x.txt"},
               {"pathDest", "/b/"}},
             {},
             proxyAnswer(0, {{"_nodeid", "n3"}, {"_status", 4}}), "copyFileRet", 4, "proxy:n3", "nil"};
         QTest::newRow("moveFile") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->moveFile("/a/", "x.txt", "/b/", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->moveFile("/a/", "x.txt", "/b/", d, o); },
             "/file/commit", "onlyjson=1&actionType=mv",
             Q{{"onlyjson", "1"}, {"actionType", "mv"}, {"userId", "1001"}, {"path", "/a/"}, {"names", "x.txt"},
               {"pathDest", "/b/"}},
             {},
             proxyAnswer(0, {{"_nodeid", "n4"}, {"_status", 0}}), "moveFileRet", 0, "proxy:n4", "nil"};
         QTest::newRow("renameFile") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->renameFile("/a/", "old.txt", "new.txt", false, QString(), "88", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->renameFile("/a/", "old.txt", "new.txt", false, QString(), "88", d, o); },
             "/file/commit", "onlyjson=1&actionType=rename",
             Q{{"onlyjson", "1"}, {"actionType", "rename"}, {"userId", "1001"}, {"nodeId", "88"}, {"path", "/a/"},
               {"name", "old.txt"}, {"newname", "new.txt"}, {"opFile", "true"}},
@@ -156,7 +156,7 @@ class TestFileRequests : public QObject
             proxyAnswer(0, {{"_nodeid", "n5"}, {"_status", 0}}), "renameFileRet", 0, "proxy:n5 msg=nil",
             "nil msg=nil"};
         QTest::newRow("renameFile directory") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->renameFile("/a/", "d1", "d2", true, "2002", "88", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->renameFile("/a/", "d1", "d2", true, "2002", "88", d, o); },
             "/file/commit", "onlyjson=1&actionType=rename",
             Q{{"onlyjson", "1"}, {"actionType", "rename"}, {"userId", "2002"}, {"nodeId", "88"}, {"path", "/a/"},
               {"name", "d1"}, {"newname", "d2"}, {"opFile", "false"}},
@@ -164,36 +164,24 @@ class TestFileRequests : public QObject
             proxyAnswer(0, {{"_nodeid", "n6"}, {"_status", 0}}), "renameFileRet", 0, "proxy:n6 msg=nil",
             "nil msg=nil"};
         QTest::newRow("saveFile") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->saveFile("2002", "55", "/mine/", "1001", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->saveFile("2002", "55", "/mine/", "1001", d, o); },
             "/file/save", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"toPath", "/mine/"}, {"toUserId", "1001"}, {"node", "2002:55"}}, {},
             ok(), "saveFileRet", 0, "", ""};
         QTest::newRow("getRecommendApp") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getRecommendApp("a b.pdf", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getRecommendApp("a b.pdf", d, o); },
             "/adapt/recmdApp", "onlyjson=1", Q{{"onlyjson", "1"}, {"fileName", "a b.pdf"}, {"clienttype", "ipad"}},
             {"fileName=a%20b.pdf"},
             ok(QVariantMap{{"name", "Reader"}, {"url", "http://apps.example/reader"}}), "getRecommendAppRet", 0,
             "name=Reader url=http://apps.example/reader", "name=nil url=nil"};
         QTest::newRow("getFileAdapterInfo") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getFileAdapterInfo("GC1", "6.1", 1024, 768, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getFileAdapterInfo("GC1", "6.1", 1024, 768, d, o); },
             "/adapt/adaptApp", "onlyjson=1&manufacturer=Apple",
             Q{{"onlyjson", "1"}, {"manufacturer", "Apple"}, {"gcid", "GC1"}, {"device", "ipad"}, {"osVersion", "6.1"},
               {"screen", "1024X768"}},
             {},
             ok(QVariantMap{{"adapt", QVariantMap{{"refererUrl", "http://r.example/"}, {"name", "App"}}}}),
             "getFileAdapterInfoRet", 0, "adapt:App", "nil"};
-    }
-
-    // Issues one request with the given canned answer and returns its one delivery.
-    Delivery answerOf(const QString &path, const QVariantMap &answer, const std::function<qint32(CatalogRecorder *)> &issue)
-    {
-        fx->server.route(path, answerWith(answer));
-        CatalogRecorder rec;
-        if (issue(&rec) != 0)
-            return {"not issued", 0, QString(), nullptr};
-        if (!QTest::qWaitFor([&] { return !rec.calls.isEmpty(); }, 5000))
-            return {"no delivery", 0, QString(), nullptr};
-        return rec.calls.first();
     }
 
 private Q_SLOTS:
@@ -250,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, name);
         QFETCH(QString, newName);
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->renameFile(path, name, newName, false, QString(), "88", nullptr, &rec), -1);
         QTest::qWait(50);
         QCOMPARE(fx->server.requestCount(), 0);
@@ -310,27 +298,27 @@ private Q_SLOTS:
         QFETCH(QVariantMap, answer);
         QFETCH(qint32, code);
         QFETCH(QString, summary);
-        const QMap<QString, QPair<QString, std::function<qint32(CatalogRecorder *)>>> requests{
-            {"rename", {"/file/commit", [](CatalogRecorder *o) { return fz()->renameFile("/a/", "x", "y", false, QString(), "88", nullptr, o); }}},
-            {"addFile", {"/file/addFile", [](CatalogRecorder *o) { return fz()->addFile("1001", "88", "/p", 10, nullptr, o); }}},
-            {"delete", {"/file/commit", [](CatalogRecorder *o) { return fz()->deleteFile("/a/", "x", false, QString(), "88", nullptr, o); }}},
-            {"mkDir", {"/folder/mkdir", [](CatalogRecorder *o) { return fz()->mkDir("1001", "88", "/a/b", nullptr, o); }}},
-            {"save", {"/file/save", [](CatalogRecorder *o) { return fz()->saveFile("2002", "55", "/m/", "1001", nullptr, o); }}},
-            {"like", {"/visit/addLike", [](CatalogRecorder *o) { return fz()->addLike("55", "2002", nullptr, o); }}},
-            {"app", {"/adapt/recmdApp", [](CatalogRecorder *o) { return fz()->getRecommendApp("a.pdf", nullptr, o); }}},
-            {"status", {"/file/getNodeAndStatus", [](CatalogRecorder *o) { return fz()->getFileAndStatus("2002", "55", nullptr, o); }}},
-            {"count", {"/aboutFile/getCount", [](CatalogRecorder *o) { return fz()->getCountAboutFile("55", "2002", nullptr, o); }}},
-            {"adapt", {"/adapt/adaptApp", [](CatalogRecorder *o) { return fz()->getFileAdapterInfo("g", "6", 1, 2, nullptr, o); }}},
+        const QMap<QString, QPair<QString, std::function<qint32(CatalogSpy *)>>> requests{
+            {"rename", {"/file/commit", [](CatalogSpy *o) { return fz()->renameFile("/a/", "x", "y", false, QString(), "88", nullptr, o); }}},
+            {"addFile", {"/file/addFile", [](CatalogSpy *o) { return fz()->addFile("1001", "88", "/p", 10, nullptr, o); }}},
+            {"delete", {"/file/commit", [](CatalogSpy *o) { return fz()->deleteFile("/a/", "x", false, QString(), "88", nullptr, o); }}},
+            {"mkDir", {"/folder/mkdir", [](CatalogSpy *o) { return fz()->mkDir("1001", "88", "/a/b", nullptr, o); }}},
+            {"save", {"/file/save", [](CatalogSpy *o) { return fz()->saveFile("2002", "55", "/m/", "1001", nullptr, o); }}},
+            {"like", {"/visit/addLike", [](CatalogSpy *o) { return fz()->addLike("55", "2002", nullptr, o); }}},
+            {"app", {"/adapt/recmdApp", [](CatalogSpy *o) { return fz()->getRecommendApp("a.pdf", nullptr, o); }}},
+            {"status", {"/file/getNodeAndStatus", [](CatalogSpy *o) { return fz()->getFileAndStatus("2002", "55", nullptr, o); }}},
+            {"count", {"/aboutFile/getCount", [](CatalogSpy *o) { return fz()->getCountAboutFile("55", "2002", nullptr, o); }}},
+            {"adapt", {"/adapt/adaptApp", [](CatalogSpy *o) { return fz()->getFileAdapterInfo("g", "6", 1, 2, nullptr, o); }}},
         };
         const auto &[path, issue] = requests.value(request);
-        const Delivery d = answerOf(path, answer, issue);
+        const CatalogCall d = answerOf(*fx, path, answer, issue);
         QCOMPARE(d.code, code);
         QCOMPARE(d.summary, summary);
     }
 
     void countAboutFileEncodesTheNodeReference()
     {
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->getCountAboutFile("a b&c=d", "2002", nullptr, &rec), 0);
         QTRY_COMPARE(rec.calls.size(), 1);
         const RecordedRequest r = fx->server.lastRequest();
@@ -340,7 +328,7 @@ private Q_SLOTS:
 
     void countAboutFileWithoutANodeSendsNothing()
     {
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->getCountAboutFile(QString(), "2002", nullptr, &rec), -1);
         QCOMPARE(fz()->getCountAboutFile("55", QString(), nullptr, &rec), -1);
         QTest::qWait(50);
@@ -351,7 +339,7 @@ private Q_SLOTS:
     void namesStayWellFormedJson()
     {
         const QString name = QStringLiteral("a\"b\\c\nd\te\x01 中.txt");
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->batchDeleteFile("/a/", {fileNamed(name, false), fileNamed("d\"", true)}, QString(), "88", nullptr, &rec), 0);
         QTRY_COMPARE(rec.calls.size(), 1);
         const QString names = fx->server.lastRequest().query.value("names");
@@ -368,7 +356,7 @@ private Q_SLOTS:
 
     void getFileWithANodeIdSendsNoPath()
     {
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->getFile("2002", "/x/a.txt", "55", nullptr, &rec), 0);
         QTRY_COMPARE(rec.calls.size(), 1);
         const RecordedRequest r = fx->server.lastRequest();
@@ -378,7 +366,7 @@ private Q_SLOTS:
 
     void queryUploadProgressIssuesNothing()
     {
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->queryUploadProgress("t1", nullptr, &rec), -1);
         QTest::qWait(50);
         QCOMPARE(fx->server.requestCount(), 0);

@@ -76,6 +76,16 @@ class TestLoaders : public QObject
         FeedZorv::instance()->setJumpKey("jk-9");
     }
 
+    // Starts a JSON load of `url` that reports to `rec`; the loader, kept by the caller.
+    static std::shared_ptr<JSONLoader> startLoad(const QString &url, Recorder *rec)
+    {
+        auto loader = JSONLoader::create();
+        loader->setURL(url);
+        loader->setObserver(rec);
+        loader->load();
+        return loader;
+    }
+
     RecordedRequest runGet(const QString &path, const LoaderArgs &args = {}, const LoaderCookies &cookies = {})
     {
         Recorder rec;
@@ -167,10 +177,7 @@ private Q_SLOTS:
 
         fx->env.setSetting("service/trustedHosts", QStringLiteral("http://localhost:%1").arg(fx->server.port()));
         Recorder rec2;
-        auto again = JSONLoader::create();
-        again->setURL(QStringLiteral("http://localhost:%1/ok?onlyjson=1").arg(fx->server.port()));
-        again->setObserver(&rec2);
-        again->load();
+        auto again = startLoad(QStringLiteral("http://localhost:%1/ok?onlyjson=1").arg(fx->server.port()), &rec2);
         QTRY_COMPARE(rec2.reports.size(), 1);
         QCOMPARE(fx->server.lastRequest().cookies.value("userid"), QStringLiteral("1001"));
         fx->env.setSetting("service/trustedHosts", "");
@@ -307,10 +314,7 @@ private Q_SLOTS:
     {
         fx->server.setFault("/ok", {StandInFault::Status500}, 1);
         Recorder rec;
-        auto loader = JSONLoader::create();
-        loader->setURL(fx->url("/ok") + "?onlyjson=1");
-        loader->setObserver(&rec);
-        loader->load();
+        auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         QTRY_COMPARE(rec.reports.size(), 1);
         QCOMPARE(rec.reports.first().code, 200);
         QVERIFY(rec.reports.first().dict.has_value());
@@ -328,10 +332,7 @@ private Q_SLOTS:
         QFETCH(int, fault);
         fx->server.setFault("/ok", {StandInFault::Kind(fault)}, 1);
         Recorder rec;
-        auto loader = JSONLoader::create();
-        loader->setURL(fx->url("/ok") + "?onlyjson=1");
-        loader->setObserver(&rec);
-        loader->load();
+        auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         QTRY_COMPARE(rec.reports.size(), 1);
         const qint32 code = rec.reports.first().code;
         QVERIFY2(code <= -1000, qPrintable(QString::number(code)));
@@ -343,15 +344,12 @@ private Q_SLOTS:
     void connectionRefusedIsAnError()
     {
         Recorder rec;
-        auto loader = JSONLoader::create();
         // A port that was just released has no listener.
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         const quint16 free = probe.serverPort();
         probe.close();
-        loader->setURL(QStringLiteral("http://127.0.0.1:%1/x?onlyjson=1").arg(free));
-        loader->setObserver(&rec);
-        loader->load();
+        auto loader = startLoad(QStringLiteral("http://127.0.0.1:%1/x?onlyjson=1").arg(free), &rec);
         QTRY_COMPARE(rec.reports.size(), 1);
         QCOMPARE(rec.reports.first().code, qint32(ZorvHttpError::ConnectionRefused));
     }
@@ -361,10 +359,7 @@ private Q_SLOTS:
         ZorvTimeScale::setFactor(0.005); // 36 s become 180 ms
         fx->server.setFault("/ok", {StandInFault::Delay, 600}, 1);
         Recorder rec;
-        auto loader = JSONLoader::create();
-        loader->setURL(fx->url("/ok") + "?onlyjson=1");
-        loader->setObserver(&rec);
-        loader->load();
+        auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         QTRY_COMPARE(rec.reports.size(), 1);
         QCOMPARE(rec.reports.first().code, DataLoader::kTimeOutCode);
         QVERIFY(!rec.reports.first().hadHeaders);
@@ -386,10 +381,7 @@ private Q_SLOTS:
     {
         fx->server.setFault("/ok", {StandInFault::Delay, 100}, 1);
         Recorder rec;
-        auto loader = JSONLoader::create();
-        loader->setURL(fx->url("/ok") + "?onlyjson=1");
-        loader->setObserver(&rec);
-        loader->load();
+        auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         loader->cancel();
         loader->cancel();
         QVERIFY(loader->isCancelled());
@@ -410,10 +402,7 @@ private Q_SLOTS:
     {
         fx->server.setFault("/ok", {StandInFault::NoAnswer}, 1);
         Recorder rec;
-        auto loader = JSONLoader::create();
-        loader->setURL(fx->url("/ok") + "?onlyjson=1");
-        loader->setObserver(&rec);
-        loader->load();
+        auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         QTRY_COMPARE(fx->server.requestCount(), 1);
         std::thread t([loader] { loader->cancel(); loader->cancel(); });
         t.join();
@@ -473,10 +462,7 @@ private Q_SLOTS:
         const QString url = QStringLiteral("http://127.0.0.1:%1/ok?onlyjson=1").arg(port);
         for (int round = 0; round < 2; ++round) {
             Recorder rec;
-            auto loader = JSONLoader::create();
-            loader->setURL(url);
-            loader->setObserver(&rec);
-            loader->load();
+            auto loader = startLoad(url, &rec);
             QTRY_COMPARE(rec.reports.size(), 1);
             QCOMPARE(rec.reports.first().code, 200);
             // The service goes away and comes back on the same port; the idle connection is dead.

@@ -2,7 +2,7 @@
 #include "DownloadTask.h"
 #include "FeedZorvThread.h"
 #include "FileManager.h"
-#include "FileServing.h"
+#include "ServedFiles.h"
 #include "ServiceFixture.h"
 #include "TaskListeners.h"
 #include "ThumbTask.h"
@@ -94,19 +94,9 @@ class TestTasks : public QObject
 {
     Q_OBJECT
     std::unique_ptr<ServiceFixture> fx;
-    std::unique_ptr<QTemporaryDir> served;
-    std::unique_ptr<FileServing> files;
+    std::unique_ptr<ServedFiles> files;
 
     QString store() const { return FileManager::manager().rootDir(); }
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = served->path() + QLatin1Char('/') + name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
     static QByteArray bytes(qsizetype n)
     {
         QByteArray b(n, Qt::Uninitialized);
@@ -133,8 +123,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         fx = std::make_unique<ServiceFixture>();
-        served = std::make_unique<QTemporaryDir>();
-        files = std::make_unique<FileServing>(&fx->server, served->path());
+        files = std::make_unique<ServedFiles>(&fx->server);
     }
 
     void init()
@@ -155,7 +144,7 @@ private Q_SLOTS:
 
     void thumbnailArrivesWith81OnStartingThread()
     {
-        put("pic.bin", bytes(5000));
+        files->put("pic.bin", bytes(5000));
         ThumbSpy spy;
         const QString target = store() + "/Thumb/abc";
         auto task = ThumbTask::create(files->thumbUrl("pic.bin"), target, &spy);
@@ -185,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QImage source(400, 200, QImage::Format_RGB32);
         source.fill(Qt::red);
-        source.save(served->path() + "/wide.png");
+        source.save(files->folder() + "/wide.png");
         ThumbSpy spy;
         const QString target = store() + "/Thumb/sized";
         auto task = ThumbTask::create(files->thumbUrl("wide.png") + "?" + parameter, target, &spy);
@@ -244,7 +233,7 @@ private Q_SLOTS:
 
     void stoppedBeforeRunOpensNoConnectionAndReportsNothing()
     {
-        put("pic.bin", bytes(100));
+        files->put("pic.bin", bytes(100));
         ThumbSpy tspy;
         auto thumb = ThumbTask::create(files->thumbUrl("pic.bin"), store() + "/Thumb/s", &tspy);
         DownloadSpy dspy;
@@ -282,7 +271,7 @@ private Q_SLOTS:
     void downloadMatchesContentLength()
     {
         QFETCH(int, size);
-        put("doc/a b.bin", bytes(size));
+        files->put("doc/a b.bin", bytes(size));
         DownloadSpy spy;
         auto task = DownloadTask::create(files->fileUrl("doc/a b.bin"), "/docs/a b.bin", "1001", {}, &spy);
         const QString local = FileManager::manager().getUserFilePath("1001", "/docs/a b.bin");
@@ -321,7 +310,7 @@ private Q_SLOTS:
     {
         QFETCH(int, announced);
         QFETCH(bool, accepted);
-        const QString source = put("sized.bin", bytes(10000));
+        const QString source = files->put("sized.bin", bytes(10000));
         fx->server.route("/odd/sized.bin", [source, announced](const RecordedRequest &) {
             StandInReply r = StandInReply::file(source);
             r.announcedLength = announced;
@@ -369,7 +358,7 @@ private Q_SLOTS:
 
     void existingCopyIsReplaced()
     {
-        put("new.bin", "fresh contents");
+        files->put("new.bin", "fresh contents");
         const QString local = FileManager::manager().getUserFilePath("1001", "/r.bin");
         QDir().mkpath(QFileInfo(local).absolutePath());
         {
@@ -388,7 +377,7 @@ private Q_SLOTS:
 
     void failedReplacementIsAFailure()
     {
-        put("new.bin", "fresh contents");
+        files->put("new.bin", "fresh contents");
         const QString local = FileManager::manager().getUserFilePath("1001", "/dir.bin");
         // A non-empty folder where the copy should go cannot be replaced.
         QDir().mkpath(local + "/inside");
@@ -428,7 +417,7 @@ private Q_SLOTS:
         QVERIFY(!thread->isDownloadTaskExist(QString(), "/x"));
 
         fx->server.setFault("/files/slow.bin", {StandInFault::NoAnswer, 0});
-        put("slow.bin", "x");
+        files->put("slow.bin", "x");
         auto first = DownloadTask::create(files->fileUrl("slow.bin"), "/same", "1001", {}, nullptr);
         auto second = DownloadTask::create(files->fileUrl("slow.bin"), "/same", "1001", {}, nullptr);
         QVERIFY(thread->startDownloadTask(first));
@@ -448,7 +437,7 @@ private Q_SLOTS:
 
     void previewPageDownloadsIntoItsPageCopy()
     {
-        put("pages.bin", "page three");
+        files->put("pages.bin", "page three");
         fx->server.route("/visit/downloadFile", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
         fx->server.setFault("/files/pages.bin", {StandInFault::Delay, 100}, 1);
         auto info = std::make_shared<DocPreviewInfo>();
@@ -485,7 +474,7 @@ private Q_SLOTS:
 
     void reportGoesToTheServiceWhenAsked()
     {
-        put("rep.bin", "report me");
+        files->put("rep.bin", "report me");
         fx->server.route("/visit/downloadFile", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
         DownloadSpy spy;
         const QString local = FileManager::manager().getUserFilePath("1001", "/rep.bin");
@@ -533,7 +522,7 @@ private Q_SLOTS:
 
     void progressIsSeenInOrderWhileDownloading()
     {
-        const QString source = served->path() + "/big.bin";
+        const QString source = files->folder() + "/big.bin";
         QVERIFY(FileServing::writeGeneratedFile(source, 24 * 1024 * 1024));
         DownloadSpy spy;
         auto task = DownloadTask::create(files->fileUrl("big.bin"), "/big.bin", "1001", {}, &spy);
@@ -562,7 +551,7 @@ private Q_SLOTS:
 
     void stopWhileTheWorkerIsWriting()
     {
-        const QString source = served->path() + "/huge.bin";
+        const QString source = files->folder() + "/huge.bin";
         QVERIFY(FileServing::writeGeneratedFile(source, 64 * 1024 * 1024));
         auto spy = std::make_unique<DownloadSpy>();
         auto task = DownloadTask::create(files->fileUrl("huge.bin"), "/huge.bin", "1001", {}, spy.get());
@@ -587,9 +576,9 @@ private Q_SLOTS:
 
     void destroyedListenersHearNothing()
     {
-        const QString source = served->path() + "/mid.bin";
+        const QString source = files->folder() + "/mid.bin";
         QVERIFY(FileServing::writeGeneratedFile(source, 16 * 1024 * 1024));
-        put("small.png", bytes(3000));
+        files->put("small.png", bytes(3000));
         auto dspy = std::make_unique<DownloadSpy>();
         auto tspy = std::make_unique<ThumbSpy>();
         auto task = DownloadTask::create(files->fileUrl("mid.bin"), "/mid.bin", "1001", {}, dspy.get());
@@ -609,7 +598,7 @@ private Q_SLOTS:
 
     void completionsComeBackToEachStartingThread()
     {
-        put("t1.bin", bytes(100));
+        files->put("t1.bin", bytes(100));
         QThread other;
         other.start();
         ThumbSpy spy;

@@ -116,7 +116,7 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         routes = std::make_unique<UploadRoutes>(fx->server, dir->filePath(QStringLiteral("received")));
         QVERIFY(routes->install());
-        fx->env.setSetting(QStringLiteral("service/upload"), QStringLiteral("http://127.0.0.1:%1").arg(routes->uploadPort()));
+        fx->env.pointUploadsAt(routes->uploadPort());
         FeedZorv::instance()->setUserId(QStringLiteral("1001"), QStringLiteral("client-sess"));
         FeedZorv::instance()->setCookie(QStringLiteral("login-cookie"));
         FeedZorv::instance()->setJumpKey(QStringLiteral("jump"));

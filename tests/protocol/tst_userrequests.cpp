@@ -45,102 +45,102 @@ class TestUserRequests : public QObject
                                  QVariantMap{{"userId", "2003"}, {"nickname", "N3"}},
                                  QVariantMap{{"userId", 2004}, {"nickname", "N4"}}};
         QTest::newRow("getUserInfo") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getUserInfo("2002,2003", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getUserInfo("2002,2003", d, o); },
             "/userInfo/getUserInfo", "onlyjson=1", Q{{"onlyjson", "1"}, {"userIds", "2002,2003"}}, {},
             ok(QVariantMap{{"infoList", infos}}), "getUserInfoRet", 0, "user:2002/N2", "nil"};
         QTest::newRow("getUserInfoList") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getUserInfoList({"2002", "2003", "2004"}, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getUserInfoList({"2002", "2003", "2004"}, d, o); },
             "/userInfo/getUserInfo", "onlyjson=1", Q{{"onlyjson", "1"}, {"userIds", "2002,2003,2004"}},
             {"userIds=2002%2C2003%2C2004"},
             ok(QVariantMap{{"infoList", infos}}), "getUserInfoListRet", 0, "users:2002,2003,2004", "users:"};
         QTest::newRow("getUserSpaceInfo") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getUserSpaceInfo("1001", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getUserSpaceInfo("1001", d, o); },
             "/userInfo/getUserStorage", "onlyjson=1", Q{{"onlyjson", "1"}, {"userid", "1001"}}, {},
             ok(QVariantMap{{"_max_storage", "10737418240"}, {"_used_storage", 5000000000LL}, {"_cookie", "vc-new"}}),
             "getUserSpaceInfoRet", 0, "quota=10737418240 used=5000000000", "quota=0 used=0"};
         QTest::newRow("getBasicInfo") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getBasicInfo("2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getBasicInfo("2002", d, o); },
             "/aboutUser/getBasicInfo", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}}, {},
             ok(QVariantMap{{"nickname", "N2"}, {"followerCount", 3}}), "getBasicInfoRet", 0, "basic:N2", "nil"};
         QTest::newRow("getSimilarityUser") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getSimilarityUser("1001", 0, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getSimilarityUser("1001", 0, d, o); },
             "/recmd/getSimilarityUser", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "1001"}, {"strength", "0"}}, {},
             ok(QVariantMap{{"similarUsers", QVariantList{QVariantMap{{"userid", "7"}}}}, {"hotUsers", QVariantList{}}}),
             "getSimilarityUserRet", 0, "similar:1/0", "nil"};
         QTest::newRow("checkIP") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->checkIP(d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->checkIP(d, o); },
             "/userInfo/checkIp", "", Q{}, {}, ok(), "checkIPRet", 0, "", ""};
         QTest::newRow("checkUpgrade") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->checkUpgrade(d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->checkUpgrade(d, o); },
             "/userInfo/upgradeCheck", "onlyjson=1", Q{{"onlyjson", "1"}}, {},
             QVariantMap{{"rtn", 1001}, {"data", QVariantMap{{"newVersion", "2.0"}}}}, "checkUpgradeRet", 1001,
             "upgrade:2.0", "nil"};
         QTest::newRow("addComment") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->addComment("好 看&", "2002", "55", "2003", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->addComment("好 看&", "2002", "55", "2003", d, o); },
             "/comment/add", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"node", "2002:55"}, {"comment", "好 看&"}, {"replyTo", "2003"}},
             {"comment=%E5%A5%BD%20%E7%9C%8B%26"}, ok(), "addCommentRet", 0, "", ""};
         QTest::newRow("getCommentList") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getCommentList("2002", "55", 2, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getCommentList("2002", "55", 2, d, o); },
             "/comment/getList", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}, {"pageNo", "2"}}, {},
             ok(QVariantMap{{"commentList", QVariantList{QVariantMap{{"content", "c1"}}, QVariantMap{{"content", "c2"}}}},
                            {"totalComment", 2}}),
             "getCommentListRet", 0, "comments:c1,c2", "nil"};
         QTest::newRow("getCommnetCount") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getCommnetCount("2002", "55", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getCommnetCount("2002", "55", d, o); },
             "/comment/getCounts", "onlyjson=1", Q{{"onlyjson", "1"}, {"nodes", "2002:55"}}, {},
             ok(QVariantMap{{"count", 4}}), "getCommentCountRet", 0, "count=4", "count=-1"};
         QTest::newRow("getMessageList") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getMessageList(1, 20, 0, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getMessageList(1, 20, 0, d, o); },
             "/message/getList", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"pageNo", "1"}, {"pagesize", "20"}, {"filter", "0"}}, {},
             ok(QVariantMap{{"msg", QVariantList{QVariantMap{{"msgId", "m1"}, {"msgType", 1}},
                                                 QVariantMap{{"msgId", "m3"}, {"msgType", 3}}}}}),
             "getMessageListRet", 0, "messages:m1", "nil"};
         QTest::newRow("getMessageCount") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getMessageCount(d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getMessageCount(d, o); },
             "/message/getCount", "onlyjson=1", Q{{"onlyjson", "1"}}, {},
             ok(QVariantMap{{"count", 3}}), "getMessageCountRet", 0, "count=3", "count=-1"};
         QTest::newRow("deleteMessageList") << WireCase{
-            [](CatalogRecorder *o, void *d) {
+            [](CatalogSpy *o, void *d) {
                 return fz()->deleteMessageList({message("m1", "2002", "55"), message("m2", "2003", "56")}, d, o);
             },
             "/message/delete", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"msgIds", "m1,m2"}, {"node", "2002:55,2003:56"}}, {"msgIds=m1%2Cm2&"},
             ok(), "deleteMessageListRet", 0, "", ""};
         QTest::newRow("agreeMessage") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->agreeMessage(message("m1", "2002", "55"), d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->agreeMessage(message("m1", "2002", "55"), d, o); },
             "/folder/agree", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"msgIds", "m1"}, {"applyUserIds", "2002"}, {"node", "1001:55"}}, {},
             ok(), "agreeMessageRet", 0, "", ""};
         QTest::newRow("applyPermissionToTopic") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->applyPermissionToTopic("66", "2002", "答案", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->applyPermissionToTopic("66", "2002", "答案", d, o); },
             "/folder/apply", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:66"}, {"answer", "答案"}}, {},
             QVariantMap{{"rtn", 102}}, "applyPermissionToTopicRet", 102, "", ""};
         QTest::newRow("getUserFollowerList") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getUserFollowerList("2002", 3, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getUserFollowerList("2002", 3, d, o); },
             "/fans/getUserFollowerList", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"userId", "2002"}, {"pageNo", "3"}, {"pageSize", "20"}}, {"pageSize=20"},
             ok(QVariantMap{{"page", QVariantList{QVariantMap{{"userId", "7"}}}}}), "getUserFollowerListRet", 0,
             "fans:1", "nil"};
         QTest::newRow("followOtherUser") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->followOtherUser("2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->followOtherUser("2002", d, o); },
             "/fans/newUserFollower", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}}, {},
             ok(QVariantMap{{"resultCode", 0}}), "followOtherUserRet", 0, "", ""};
         QTest::newRow("getFollowUserState") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getFollowUserState("2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getFollowUserState("2002", d, o); },
             "/fans/checkFollowing", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}}, {},
             ok(QVariantMap{{"followState", 1}}), "getFollowUserStateRet", 0, "state=1", "state=-1"};
         QTest::newRow("removeFollowUser") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->removeFollowUser("2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->removeFollowUser("2002", d, o); },
             "/fans/removeUserFollower", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}}, {},
             ok(QVariantMap{{"resultCode", 6}}), "removeFollowUserRet", 6, "", ""};
         QTest::newRow("getFeedCount") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getFeedCount(d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getFeedCount(d, o); },
             "/feed/getNewsFeedCount", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "1001"}}, {},
             ok(QVariantMap{{"_count", 7}}), "getFeedCountRet", 0, "count=7", "count=-1"};
         QTest::newRow("getUserFeed") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getUserFeed("2002", "500", true, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getUserFeed("2002", "500", true, d, o); },
             "/feed/getUserFeed", "onlyjson=1&needWidthHeight=1",
             Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "2002"}, {"feedIdMax", "500"},
               {"onlyUpFile", "1"}, {"type", "json"}},
@@ -148,57 +148,46 @@ class TestUserRequests : public QObject
             ok(QVariantMap{{"feedIdMax", "450"}, {"json", QVariantList{QVariantMap{{"type", 201}, {"name", "x"}}}}}),
             "getUserFeedRet", 0, "userfeed:1 max=450", "nil"};
         QTest::newRow("getUserStyleZorv") << WireCase{
-            [](CatalogRecorder *o, void *d) { fz()->getUserStyleZorv("2002", d, o); return 0; },
+            [](CatalogSpy *o, void *d) { fz()->getUserStyleZorv("2002", d, o); return 0; },
             "/styleZorv/getUserFolderStyleZorvs", "onlyjson=1", Q{{"onlyjson", "1"}, {"ownerUserId", "2002"}}, {},
             ok(kOneNode), "getUserStyleZorvRet", 0, "tiles:1", "nil"};
         QTest::newRow("getFollowingFolderStyleZorv") << WireCase{
-            [](CatalogRecorder *o, void *d) { fz()->getFollowingFolderStyleZorv("2002", 2, d, o); return 0; },
+            [](CatalogSpy *o, void *d) { fz()->getFollowingFolderStyleZorv("2002", 2, d, o); return 0; },
             "/styleZorv/getFollowingFolderStyleZorvs", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"userId", "2002"}, {"pageNo", "2"}, {"pagesize", "20"}}, {"pagesize=20"},
             ok(kOneNode), "getFollowingFolderStyleZorvRet", 0, "tiles:1", "nil"};
         QTest::newRow("getRecommendFolderStyleZorv") << WireCase{
-            [](CatalogRecorder *o, void *d) { fz()->getRecommendFolderStyleZorv(3, "1001", d, o); return 0; },
+            [](CatalogSpy *o, void *d) { fz()->getRecommendFolderStyleZorv(3, "1001", d, o); return 0; },
             "/styleZorv/getRecommendFolderStyleZorvs", "onlyjson=1",
             Q{{"onlyjson", "1"}, {"userId", "1001"}, {"pageNo", "3"}, {"pagesize", "20"}}, {"pagesize=20"},
             ok(kOneNode), "getRecommendFolderStyleZorvRet", 0, "tiles:1", "nil"};
         QTest::newRow("getWaterfallByUser") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getWaterfallByUser("2002", 1, d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getWaterfallByUser("2002", 1, d, o); },
             "/waterfall/listByUser", "onlyjson=1&needWidthHeight=1",
             Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "1"}, {"userId", "2002"}}, {},
             ok(kOneNode), "getWaterfallByUserRet", 0, "wall:1", "nil"};
         QTest::newRow("getWaterfallByFolder") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getWaterfallByFolder("2002", 2, "66", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getWaterfallByFolder("2002", 2, "66", d, o); },
             "/waterfall/listByTheme", "onlyjson=1&needWidthHeight=1",
             Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "2"}, {"node", "2002:66"}}, {},
             ok(kOneNode), "getWaterfallByFolderRet", 0, "wall:1", "nil"};
         QTest::newRow("getMyLikeWaterfall") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getMyLikeWaterfall(4, "2002", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getMyLikeWaterfall(4, "2002", d, o); },
             "/waterfall/like", "onlyjson=1&needWidthHeight=1",
             Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "4"}, {"userId", "2002"}}, {},
             ok(kOneNode), "getMyLikeWaterfallRet", 0, "wall:1", "nil"};
         QTest::newRow("getNewsfeedWaterfall without a cursor") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getNewsfeedWaterfall("1001", QString(), d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getNewsfeedWaterfall("1001", QString(), d, o); },
             "/waterfall/newsFeed", "onlyjson=1&needWidthHeight=1",
             Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "1001"}, {"feedIdMax", ""}}, {"feedIdMax="},
             ok(QVariantMap{{"feedIdMax", "900"}, {"nodes", kOneNode.value("nodes")}}), "getNewsfeedWaterfallRet", 0,
             "wallupdate:1 max=900", "nil"};
         QTest::newRow("getNewsfeedWaterfall with a cursor") << WireCase{
-            [](CatalogRecorder *o, void *d) { return fz()->getNewsfeedWaterfall("1001", "900", d, o); },
+            [](CatalogSpy *o, void *d) { return fz()->getNewsfeedWaterfall("1001", "900", d, o); },
             "/waterfall/newsFeed", "onlyjson=1&needWidthHeight=1",
             Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "1001"}, {"feedIdMax", "900"}}, {},
             ok(QVariantMap{{"feedIdMax", "800"}, {"nodes", QVariantList{}}}), "getNewsfeedWaterfallRet", 0,
             "wallupdate:0 max=800", "nil"};
-    }
-
-    Delivery answerOf(const QString &path, const QVariantMap &answer, const std::function<qint32(CatalogRecorder *)> &issue)
-    {
-        fx->server.route(path, answerWith(answer));
-        CatalogRecorder rec;
-        if (issue(&rec) != 0)
-            return {"not issued", 0, QString(), nullptr};
-        if (!QTest::qWaitFor([&] { return !rec.calls.isEmpty(); }, 5000))
-            return {"no delivery", 0, QString(), nullptr};
-        return rec.calls.first();
     }
 
 private Q_SLOTS:
@@ -247,7 +236,7 @@ private Q_SLOTS:
 
     void userInfoListNeedsIds()
     {
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->getUserInfoList({}, nullptr, &rec), -1);
         QTest::qWait(50);
         QCOMPARE(fx->server.requestCount(), 0);
@@ -256,7 +245,7 @@ private Q_SLOTS:
 
     void agreeWithoutAMessageSendsNothing()
     {
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->agreeMessage(nullptr, nullptr, &rec), -1);
         QTest::qWait(50);
         QCOMPARE(fx->server.requestCount(), 0);
@@ -274,10 +263,10 @@ private Q_SLOTS:
     {
         QFETCH(qint32, page);
         QFETCH(bool, sent);
-        const Delivery d = answerOf("/comment/getList", ok(), [page](CatalogRecorder *o) {
+        const CatalogCall d = answerOf(*fx, "/comment/getList", ok(), [page](CatalogSpy *o) {
             return fz()->getCommentList("2002", "55", page, nullptr, o);
         });
-        QCOMPARE(d.callback, QStringLiteral("getCommentListRet"));
+        QCOMPARE(d.name, QStringLiteral("getCommentListRet"));
         const RecordedRequest r = fx->server.lastRequest();
         QCOMPARE(r.query.contains("pageNo"), sent);
         if (sent)
@@ -322,33 +311,33 @@ private Q_SLOTS:
         QFETCH(QVariantMap, answer);
         QFETCH(qint32, code);
         QFETCH(QString, summary);
-        const QMap<QString, QPair<QString, std::function<qint32(CatalogRecorder *)>>> requests{
-            {"comment", {"/comment/add", [](CatalogRecorder *o) { return fz()->addComment("c", "2002", "55", QString(), nullptr, o); }}},
-            {"count", {"/comment/getCounts", [](CatalogRecorder *o) { return fz()->getCommnetCount("2002", "55", nullptr, o); }}},
-            {"upgrade", {"/userInfo/upgradeCheck", [](CatalogRecorder *o) { return fz()->checkUpgrade(nullptr, o); }}},
-            {"info", {"/userInfo/getUserInfo", [](CatalogRecorder *o) { return fz()->getUserInfo("2002", nullptr, o); }}},
-            {"state", {"/fans/checkFollowing", [](CatalogRecorder *o) { return fz()->getFollowUserState("2002", nullptr, o); }}},
-            {"follow", {"/fans/newUserFollower", [](CatalogRecorder *o) { return fz()->followOtherUser("2002", nullptr, o); }}},
-            {"space", {"/userInfo/getUserStorage", [](CatalogRecorder *o) { return fz()->getUserSpaceInfo("1001", nullptr, o); }}},
-            {"feeds", {"/feed/getNewsFeedCount", [](CatalogRecorder *o) { return fz()->getFeedCount(nullptr, o); }}},
+        const QMap<QString, QPair<QString, std::function<qint32(CatalogSpy *)>>> requests{
+            {"comment", {"/comment/add", [](CatalogSpy *o) { return fz()->addComment("c", "2002", "55", QString(), nullptr, o); }}},
+            {"count", {"/comment/getCounts", [](CatalogSpy *o) { return fz()->getCommnetCount("2002", "55", nullptr, o); }}},
+            {"upgrade", {"/userInfo/upgradeCheck", [](CatalogSpy *o) { return fz()->checkUpgrade(nullptr, o); }}},
+            {"info", {"/userInfo/getUserInfo", [](CatalogSpy *o) { return fz()->getUserInfo("2002", nullptr, o); }}},
+            {"state", {"/fans/checkFollowing", [](CatalogSpy *o) { return fz()->getFollowUserState("2002", nullptr, o); }}},
+            {"follow", {"/fans/newUserFollower", [](CatalogSpy *o) { return fz()->followOtherUser("2002", nullptr, o); }}},
+            {"space", {"/userInfo/getUserStorage", [](CatalogSpy *o) { return fz()->getUserSpaceInfo("1001", nullptr, o); }}},
+            {"feeds", {"/feed/getNewsFeedCount", [](CatalogSpy *o) { return fz()->getFeedCount(nullptr, o); }}},
         };
         const auto &[path, issue] = requests.value(request);
-        const Delivery d = answerOf(path, answer, issue);
+        const CatalogCall d = answerOf(*fx, path, answer, issue);
         QCOMPARE(d.code, code);
         QCOMPARE(d.summary, summary);
     }
 
     void quotaReplacesTheLoginCookie()
     {
-        answerOf("/userInfo/getUserStorage", ok(QVariantMap{{"_cookie", "vc-2"}}),
-                 [](CatalogRecorder *o) { return fz()->getUserSpaceInfo("1001", nullptr, o); });
+        answerOf(*fx, "/userInfo/getUserStorage", ok(QVariantMap{{"_cookie", "vc-2"}}),
+                 [](CatalogSpy *o) { return fz()->getUserSpaceInfo("1001", nullptr, o); });
         QCOMPARE(fz()->getCookie(), QStringLiteral("vc-2"));
         // The next request carries it.
-        answerOf("/userInfo/checkIp", ok(), [](CatalogRecorder *o) { return fz()->checkIP(nullptr, o); });
+        answerOf(*fx, "/userInfo/checkIp", ok(), [](CatalogSpy *o) { return fz()->checkIP(nullptr, o); });
         QCOMPARE(fx->server.lastRequest().cookies.value("vantorid"), QStringLiteral("vc-2"));
         // A failed quota answer leaves it alone.
-        answerOf("/userInfo/getUserStorage", QVariantMap{{"rtn", 3}, {"data", QVariantMap{{"_cookie", "vc-3"}}}},
-                 [](CatalogRecorder *o) { return fz()->getUserSpaceInfo("1001", nullptr, o); });
+        answerOf(*fx, "/userInfo/getUserStorage", QVariantMap{{"rtn", 3}, {"data", QVariantMap{{"_cookie", "vc-3"}}}},
+                 [](CatalogSpy *o) { return fz()->getUserSpaceInfo("1001", nullptr, o); });
         QCOMPARE(fz()->getCookie(), QStringLiteral("vc-2"));
     }
 
@@ -371,7 +360,7 @@ private Q_SLOTS:
         QFETCH(bool, onlyUploads);
         QFETCH(Q, query);
         fx->server.route("/feed/getUserFeed", answerWith(ok()));
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->getUserFeed("2002", cursor, onlyUploads, nullptr, &rec), 0);
         QTRY_COMPARE(fx->server.requestCount(), 1);
         const RecordedRequest r = fx->server.lastRequest();
@@ -398,7 +387,7 @@ private Q_SLOTS:
         fx->server.route("/feed/getNewsFeed", [](const RecordedRequest &) {
             return StandInReply::raw("<feedlist retCode=\"0\"/>", "text/xml");
         });
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->getFeedList(owner, cursor, caseContext(), &rec), 0);
         QTRY_COMPARE(rec.calls.size(), 1);
         QCOMPARE(fx->server.requestCount(), 1);
@@ -408,8 +397,8 @@ private Q_SLOTS:
         QVERIFY(r.rawQuery.startsWith("type=xml&"));
         QCOMPARE(r.query, query);
         QVERIFY(r.body.isEmpty());
-        QCOMPARE(rec.calls.first().callback, QStringLiteral("getFeedListRet"));
-        QCOMPARE(rec.calls.first().cData, caseContext());
+        QCOMPARE(rec.calls.first().name, QStringLiteral("getFeedListRet"));
+        QCOMPARE(rec.calls.first().ctx, caseContext());
     }
 
     // The news feed's code comes from the XML root; a failure is never delivered as 0.
@@ -445,7 +434,7 @@ private Q_SLOTS:
             ZorvTimeScale::setFactor(0.005);
             fx->server.setFault("/feed/getNewsFeed", {StandInFault::Kind(fault)}, 1);
         }
-        CatalogRecorder rec;
+        CatalogSpy rec;
         QCOMPARE(fz()->getFeedList(QString(), QString(), nullptr, &rec), 0);
         QTRY_COMPARE(rec.calls.size(), 1);
         QCOMPARE(rec.calls.first().code, code);

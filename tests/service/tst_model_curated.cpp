@@ -87,12 +87,6 @@ struct Spy : BestListener, WaterfallListener, newbieTaskListener, FeedBackListen
     void feedBackSuggestionRet(qint32 c, void *) override { got("feedback", c); }
 };
 
-QByteArray fixture(const QString &name)
-{
-    QFile f(QStringLiteral(ZORV_SERVICE_FIXTURES) + u'/' + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList tileNames(const std::shared_ptr<SzFolderList> &list)
 {
     QStringList out;
@@ -138,19 +132,14 @@ class TestModelCurated : public QObject
     FeedZorv *fz = nullptr;
     ModelFixture::Session alice, bob;
 
-    QString topicId(const QString &owner, const QString &path)
-    {
-        QMutexLocker lock(&fx->model.mutex());
-        const ModelNode *n = fx->model.nodeByPath(owner, path);
-        return n ? QString::number(n->id) : QString();
-    }
+    QString topicId(const QString &owner, const QString &path) { return fx->nodeId(owner, path); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        fx = std::make_unique<ModelFixture>(fixture("accounts.json"), fixture("model.json"));
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
         QVERIFY(QDir(fx->dir.path()).mkpath(QStringLiteral("static")));
-        fx->write(QStringLiteral("static/curated.json"), fixture("static/curated.json"));
+        fx->write(QStringLiteral("static/curated.json"), ModelFixture::sample("static/curated.json"));
         fz = FeedZorv::instance();
         alice = fx->signIn("alice@zorv.test", "alice-1001");
         bob = fx->signIn("bob@zorv.test", "bob-1002");

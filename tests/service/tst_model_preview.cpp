@@ -49,12 +49,6 @@ struct Spy : PreviewListener, FileListener {
     }
 };
 
-QByteArray fixture(const QString &name)
-{
-    QFile f(QStringLiteral(ZORV_SERVICE_FIXTURES) + u'/' + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // Converted pages, archive listings, audio detail and the streaming answers of the model, through
@@ -66,12 +60,7 @@ class TestModelPreview : public QObject
     FeedZorv *fz = nullptr;
     ModelFixture::Session alice, bob;
 
-    QString idOf(const QString &owner, const QString &path)
-    {
-        QMutexLocker lock(&fx->model.mutex());
-        const ModelNode *n = fx->model.nodeByPath(owner, path);
-        return n ? QString::number(n->id) : QString();
-    }
+    QString idOf(const QString &owner, const QString &path) { return fx->nodeId(owner, path); }
     void useWithStorage(const ModelFixture::Session &s)
     {
         ModelFixture::use(s);
@@ -101,7 +90,7 @@ class TestModelPreview : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        fx = std::make_unique<ModelFixture>(fixture("accounts.json"), fixture("model.json"));
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
         fz = FeedZorv::instance();
         alice = signInFully("alice@zorv.test", "alice-1001");
         bob = signInFully("bob@zorv.test", "bob-1002");

@@ -28,16 +28,10 @@ class TestModelRecords : public QObject
     std::unique_ptr<ModelFixture> fx;
     QString sunset; // "owner:node" of a seeded picture with likes and comments
 
-    static QByteArray read(const QString &name)
-    {
-        QFile f(QStringLiteral(ZORV_SERVICE_FIXTURES) + u'/' + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        fx = std::make_unique<ModelFixture>(read("accounts.json"), read("model.json"));
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
         File::setViewerUserIdSource([] { return FeedZorv::instance()->getUserId(); });
         fx->signIn("bob@zorv.test", "bob-1002");
         const QVariantMap n = ModelFixture::data(

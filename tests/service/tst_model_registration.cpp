@@ -47,23 +47,7 @@ class TestModelRegistration : public QObject
     std::unique_ptr<ModelFixture> fx;
     FeedZorv *fz = nullptr;
 
-    static CatalogCall failed(const QString &why, qint32 code)
-    {
-        CatalogCall c;
-        c.name = why;
-        c.code = code;
-        return c;
-    }
-    CatalogCall call(const std::function<qint32(FeedZorv *, CatalogSpy *)> &issue)
-    {
-        CatalogSpy spy;
-        const qint32 rc = issue(fz, &spy);
-        if (rc != 0)
-            return failed(QStringLiteral("returned"), rc);
-        if (!QTest::qWaitFor([&] { return !spy.calls.isEmpty(); }, 10000))
-            return failed(QStringLiteral("timeout"), -999);
-        return spy.calls.first();
-    }
+    CatalogCall call(const std::function<qint32(FeedZorv *, CatalogSpy *)> &issue) { return callOnce(fz, issue); }
     QString smsCodeFor(const QString &mobile)
     {
         QMutexLocker lock(&fx->model.mutex());

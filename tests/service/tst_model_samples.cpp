@@ -10,17 +10,11 @@ class TestModelSamples : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
 
-    static QByteArray read(const QString &name)
-    {
-        QFile f(QStringLiteral(ZORV_SERVICE_FIXTURES) + u'/' + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        const QByteArray accounts = read("accounts.json");
-        const QByteArray model = read("model.json");
+        const QByteArray accounts = ModelFixture::sample("accounts.json");
+        const QByteArray model = ModelFixture::sample("model.json");
         QVERIFY(!accounts.isEmpty() && !model.isEmpty());
         fx = std::make_unique<ModelFixture>(accounts, model);
     }

@@ -63,23 +63,7 @@ class TestModelTopics : public QObject
 
     // Issues one request through the client and waits for its one callback; "returned" with the
     // method's value when it sent nothing.
-    static CatalogCall failed(const QString &why, qint32 code)
-    {
-        CatalogCall c;
-        c.name = why;
-        c.code = code;
-        return c;
-    }
-    CatalogCall call(const std::function<qint32(FeedZorv *, CatalogSpy *)> &issue)
-    {
-        CatalogSpy spy;
-        const qint32 rc = issue(fz, &spy);
-        if (rc != 0)
-            return failed(QStringLiteral("returned"), rc);
-        if (!QTest::qWaitFor([&] { return !spy.calls.isEmpty(); }, 10000))
-            return failed(QStringLiteral("timeout"), -999);
-        return spy.calls.first();
-    }
+    CatalogCall call(const std::function<qint32(FeedZorv *, CatalogSpy *)> &issue) { return callOnce(fz, issue); }
     // A request that delivers nothing: waits until the stand-in has answered it.
     void send(const QString &path, const std::function<qint32(FeedZorv *, CatalogSpy *)> &issue)
     {

@@ -11,6 +11,7 @@
 #include "URLLoader.h"
 
 #include <QFile>
+#include <QMutexLocker>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,8 +53,23 @@ struct ModelFixture {
         model.install(server);
         if (!uploads.install())
             qFatal("cannot start the upload host");
-        env.setSetting(QStringLiteral("service/upload"), QStringLiteral("http://127.0.0.1:%1").arg(uploads.uploadPort()));
+        env.pointUploadsAt(uploads.uploadPort());
         ModelFileRoutes::installUploads(model, server, uploads);
+    }
+
+    // A file of the sample data that zorv-service serves; empty when it cannot be read.
+    static QByteArray sample(const QString &name)
+    {
+        QFile f(QStringLiteral(ZORV_SERVICE_FIXTURES) + u'/' + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The id of the model's node at `path` in the space of `owner`; empty when there is none.
+    QString nodeId(const QString &owner, const QString &path)
+    {
+        QMutexLocker lock(&model.mutex());
+        const ModelNode *n = model.nodeByPath(owner, path);
+        return n ? QString::number(n->id) : QString();
     }
 
     void write(const QString &name, const QByteArray &text)

@@ -54,3 +54,8 @@ void TestEnv::pointServiceAt(quint16 port)
     s.sync();
     ZorvSettings::reload();
 }
+
+void TestEnv::pointUploadsAt(quint16 port)
+{
+    setSetting(QStringLiteral("service/upload"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+}

@@ -18,6 +18,8 @@ public:
     void setSetting(const QString &key, const QString &value);
     // Points every service endpoint at http://127.0.0.1:port.
     void pointServiceAt(quint16 port);
+    // Points the upload endpoint at http://127.0.0.1:port.
+    void pointUploadsAt(quint16 port);
 
 private:
     std::unique_ptr<QTemporaryDir> mDir;
