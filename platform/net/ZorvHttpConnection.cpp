@@ -6,6 +6,9 @@
 #include <QLoggingCategory>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
+
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcHttp, "zorv.platform")
 
@@ -33,13 +36,20 @@ public:
     static constexpr int kMaxPerOrigin = 6;
     static constexpr int kIdleMs = 10000;
 
+    // The sockets are released before the application object goes: by a post routine on the
+    // application's thread, when the thread finishes on any other thread.
     ~IdlePool()
     {
-        if (!QCoreApplication::instance())
-            return; // the process is ending: the sockets go with it
-        for (auto &e : mEntries)
-            if (e.socket)
-                e.socket->deleteLater();
+        if (QCoreApplication::instance())
+            clear();
+        else
+            (void)mHolder.release(); // no application left to destroy sockets under: the process is ending
+    }
+
+    void clear()
+    {
+        mEntries.clear();
+        mHolder.reset();
     }
 
     QSslSocket *take(const QByteArray &origin)
@@ -76,7 +86,7 @@ public:
             return;
         }
         socket->disconnect();
-        socket->setParent(nullptr);
+        socket->setParent(holder());
         QPointer<QSslSocket> guard(socket);
         auto drop = [this, guard]() {
             for (qsizetype i = 0; i < mEntries.size(); ++i) {
@@ -105,13 +115,43 @@ private:
         QPointer<QSslSocket> socket;
         QElapsedTimer idle;
     };
+
+    // The parent of the idle sockets, created on the pool's thread with the first one.
+    QObject *holder();
+
     QList<Entry> mEntries;
+    std::unique_ptr<QObject> mHolder;
 };
 
 IdlePool &idlePool()
 {
     thread_local IdlePool pool;
     return pool;
+}
+
+void clearMainThreadPool()
+{
+    idlePool().clear();
+}
+
+QObject *IdlePool::holder()
+{
+    if (mHolder)
+        return mHolder.get();
+    mHolder = std::make_unique<QObject>();
+    QCoreApplication *app = QCoreApplication::instance();
+    QThread *thread = QThread::currentThread();
+    if (app && thread == app->thread()) {
+        static bool routineAdded = false;
+        if (!routineAdded) {
+            routineAdded = true;
+            qAddPostRoutine(clearMainThreadPool);
+        }
+    } else {
+        // Runs on the finishing thread while its event dispatcher still exists.
+        QObject::connect(thread, &QThread::finished, mHolder.get(), [] { idlePool().clear(); }, Qt::DirectConnection);
+    }
+    return mHolder.get();
 }
 
 } // namespace

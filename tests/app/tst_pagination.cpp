@@ -8,6 +8,8 @@
 #include <QPointingDevice>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 struct SliderSpy : QObject, ZorvPaginationSliderDelegate
 {
@@ -107,7 +109,8 @@ private Q_SLOTS:
         slider.setDelegate(&spy);
         slider.show();
         QVERIFY(QTest::qWaitForWindowExposed(&slider));
-        QPointingDevice *device = QTest::createTouchDevice();
+        const std::unique_ptr<QPointingDevice> touchDevice(QTest::createTouchDevice());
+        QPointingDevice *device = touchDevice.get();
         QTest::touchEvent(&slider, device).press(0, QPoint(50, 10));
         QCOMPARE(spy.reports.size(), 1);
         QCOMPARE(spy.reports[0].second, 0);

@@ -201,7 +201,8 @@ void tst_UiManager::modalRefusesRepeatsAndStrangers()
     QCOMPARE(neverShown.willDisappear, 0);
     QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
     ZorvUIManager::showModelViewController(nullptr, top, false);
-    ZorvUIManager::showModelViewController(new CountingDialog(QRect()), nullptr, false);
+    CountingDialog refused{QRect()};
+    ZorvUIManager::showModelViewController(&refused, nullptr, false);
     QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
 }
 

@@ -2,7 +2,49 @@
 
 #include "ZorvTimeScale.h"
 
+#include <QCoreApplication>
+#include <QSet>
 #include <QThread>
+
+namespace {
+// The loaders of this thread that keep themselves alive until they report. Those still running when
+// the application goes (or their thread finishes) are cancelled and freed then.
+struct RunningLoaders {
+    QSet<DataLoader *> loaders;
+    bool hooked = false;
+};
+
+RunningLoaders &running()
+{
+    thread_local RunningLoaders r;
+    return r;
+}
+
+void cancelRunning()
+{
+    const QSet<DataLoader *> loaders = running().loaders;
+    for (DataLoader *l : loaders)
+        l->cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void track(DataLoader *loader)
+{
+    RunningLoaders &r = running();
+    r.loaders.insert(loader);
+    if (r.hooked)
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    r.hooked = true;
+    if (QThread::currentThread() == app->thread())
+        qAddPostRoutine(cancelRunning);
+    else // runs on the finishing thread, before it drops its pending deletions
+        QObject::connect(QThread::currentThread(), &QThread::finished, QThread::currentThread(), cancelRunning,
+                         Qt::DirectConnection);
+}
+} // namespace
 
 std::shared_ptr<DataLoader> DataLoader::create()
 {
@@ -57,6 +99,7 @@ void DataLoader::loadWithContent(const QByteArray &bytes)
 void DataLoader::begin(Start how, const QByteArray &body, const QByteArray &contentType)
 {
     mSelf = shared_from_this();
+    track(this);
     std::shared_ptr<URLLoader> loader = URLLoader::create();
     mLoader = loader;
     if (!mTimer) {
@@ -99,6 +142,7 @@ bool DataLoader::isCancelled() const
 
 void DataLoader::releaseSelf()
 {
+    running().loaders.remove(this);
     mSelf.reset();
 }
 
