@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -248,16 +249,18 @@ private Q_SLOTS:
         QCOMPARE(thumbs.timerOutNum(), 10u);
         fx->server.setFault("/thumb/pic.png", {StandInFault::NoAnswer, 0}, 5);
         QList<std::shared_ptr<Caller>> callers;
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         for (int i = 0; i < 6; ++i) {
             callers << std::make_shared<Caller>();
             thumbs.downloadWithThumbURL(files->thumbUrl("pic.png"), QSize(20 + i, 20), callers.last().get());
         }
         QCOMPARE(thumbs.workingTaskNum(), 5u);
         QTRY_COMPARE(requestsTo("/thumb/"), 5);
-        QTest::qWait(50); // fewer than ten ticks (100 ms): nothing yet
-        for (int i = 0; i < 6; ++i)
-            QCOMPARE(callers[i]->results.size(), 0);
         QTRY_COMPARE(callers[0]->results.size(), 1);
+        // Nothing times out before the tenth tick (10 x 10 ms, coarse timers may fire 5% early);
+        // a loaded machine can only make it later.
+        QVERIFY2(sinceStart.elapsed() >= 90, qPrintable(QString::number(sinceStart.elapsed())));
         QCOMPARE(callers[0]->results[0].code, qint8(1));
         QVERIFY(callers[0]->results[0].path.isNull());
         // The sixth starts once a slot is free, and finishes.
