@@ -51,3 +51,16 @@ void ZorvActivityIndicatorView::paintEvent(QPaintEvent *)
                    QPointF(qCos(angle) * (outer - pen.widthF()), qSin(angle) * (outer - pen.widthF())));
     }
 }
+
+QWidget *ZorvActivityIndicatorView::addBusyCover(QWidget *view, const QString &objectName)
+{
+    auto *cover = new QWidget(view);
+    cover->setObjectName(objectName);
+    cover->setGeometry(view->rect());
+    auto *spinner = new ZorvActivityIndicatorView(Gray, cover);
+    spinner->setGeometry((cover->width() - 36) / 2, (cover->height() - 36) / 2, 36, 36);
+    spinner->startAnimating();
+    cover->show();
+    cover->raise();
+    return cover;
+}

@@ -17,6 +17,10 @@ public:
     void stopAnimating();
     bool isAnimating() const { return mTimer.isActive(); }
 
+    // A clear cover over the whole of `view`, taking every touch, with a grey 36 x 36 indicator
+    // spinning at its centre; raised and shown. The caller removes it by deleting it.
+    static QWidget *addBusyCover(QWidget *view, const QString &objectName);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

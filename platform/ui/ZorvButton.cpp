@@ -17,34 +17,36 @@ template <typename T> T ZorvButton::pick(const QHash<int, T> &map, State state) 
     return map.value(Normal);
 }
 
+template <typename T> void ZorvButton::store(QHash<int, T> &map, const T &value, State state)
+{
+    map.insert(state, value);
+    update();
+}
+
 void ZorvButton::setTitle(const QString &t, State state)
 {
-    mTitles.insert(state, t);
-    update();
+    store(mTitles, t, state);
 }
 
 QString ZorvButton::title(State state) const { return pick(mTitles, state); }
 
 void ZorvButton::setTitleColor(const QColor &color, State state)
 {
-    mTitleColors.insert(state, color);
-    update();
+    store(mTitleColors, color, state);
 }
 
 QColor ZorvButton::titleColor(State state) const { return pick(mTitleColors, state); }
 
 void ZorvButton::setImage(const ZorvImage &img, State state)
 {
-    mImages.insert(state, img);
-    update();
+    store(mImages, img, state);
 }
 
 ZorvImage ZorvButton::image(State state) const { return pick(mImages, state); }
 
 void ZorvButton::setBackgroundImage(const ZorvImage &img, State state)
 {
-    mBackgrounds.insert(state, img);
-    update();
+    store(mBackgrounds, img, state);
 }
 
 ZorvImage ZorvButton::backgroundImage(State state) const { return pick(mBackgrounds, state); }

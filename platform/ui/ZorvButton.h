@@ -37,6 +37,7 @@ protected:
 
 private:
     template <typename T> T pick(const QHash<int, T> &map, State state) const;
+    template <typename T> void store(QHash<int, T> &map, const T &value, State state);
 
     QHash<int, QString> mTitles;
     QHash<int, QColor> mTitleColors;

@@ -41,6 +41,22 @@ double bubbleOffset(ZorvPaginationView *bar)
 {
     return QRectF(bar->pageNumView()->geometry()).center().x() - bar->dotView()->frame().x();
 }
+// The part of `w` that `top` shows: every widget clips its children to its rectangle and mask.
+QRegion shownPart(QWidget *w, QWidget *top)
+{
+    QRegion shown(w->rect());
+    for (QWidget *p = w; p != top; p = p->parentWidget()) {
+        shown &= p->rect();
+        if (!p->mask().isEmpty())
+            shown &= p->mask();
+        shown.translate(p->pos());
+    }
+    return shown & top->rect();
+}
+QRect inTop(QWidget *w, QWidget *top)
+{
+    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+}
 QList<double> dotCentres(ZorvPaginationView *bar)
 {
     QList<double> c;
@@ -173,7 +189,7 @@ private Q_SLOTS:
         bar.setMaxPage(pages);
         bar.setCurrentPage(current);
         QCOMPARE(bar.dotView()->frame().width(), double(dotRow));
-        QCOMPARE(bar.dotView()->frame().center().x(), width / 2.0);
+        QCOMPARE(bar.dotView()->frame().center().x() - bar.origin().x(), width / 2.0);
         QCOMPARE(int(bar.dotView()->normalDotNum()), dots);
         QList<double> expected;
         for (int k = 0; k < dots; ++k)
@@ -185,7 +201,9 @@ private Q_SLOTS:
         QCOMPARE(bar.pageNumLabel()->geometry().right() + 1,
                  int(bar.dotView()->frame().x()) - ZorvPaginationView::kLabelGap);
         QCOMPARE(bar.pageSlider()->width(), std::min(width, dotRow + 20));
-        QCOMPARE(QRectF(bar.pageSlider()->geometry()).center().x(), width / 2.0);
+        QCOMPARE(QRectF(bar.pageSlider()->geometry()).center().x() - bar.origin().x(), width / 2.0);
+        QCOMPARE(bar.pageSlider()->y(), bar.origin().y());
+        QCOMPARE(bar.frame(), QRect(0, 0, width, 20));
     }
 
     void newBarShowsOnePage()
@@ -232,6 +250,93 @@ private Q_SLOTS:
         QDir().mkpath(QCoreApplication::applicationDirPath() + "/../screens");
         window.setStyleSheet(QStringLiteral("background: white;"));
         window.grab().save(QCoreApplication::applicationDirPath() + "/../screens/page_bar.png");
+    }
+
+    void endsAndLabelAreShown_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("labelOutside");
+        QTest::newRow("dots fill the bar") << 40 << 0 << 20 << true;
+        QTest::newRow("last page of a full bar") << 40 << 0 << 40 << true;
+        QTest::newRow("a few pages") << 5 << 0 << 3 << false;
+        QTest::newRow("item at the right end") << 40 << 1 << 40 << true;
+        QTest::newRow("one page") << 1 << 0 << 1 << false;
+    }
+    void endsAndLabelAreShown()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, items);
+        QFETCH(int, current);
+        QFETCH(bool, labelOutside);
+        QWidget window;
+        window.resize(1024, 120);
+        window.setStyleSheet(QStringLiteral("background: white;"));
+        QList<ZorvPaginationParticularItem *> list;
+        for (int i = 0; i < items; ++i)
+            list.append(makeItem());
+        const QRect frame(362, 50, 300, 20);
+        auto *bar = new ZorvPaginationView(frame, list, &window);
+        bar->setMaxPage(pages);
+        bar->setCurrentPage(current);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(bar->frame(), frame);
+
+        // The frames stay those of a bar at `frame`, in the window's coordinates.
+        const QPoint barOrigin = frame.topLeft() - bar->origin();
+        QLabel *label = bar->pageNumLabel();
+        const QRect labelFrame = label->geometry().translated(barOrigin);
+        const QRectF dotRow = bar->dotView()->frame().translated(barOrigin);
+        const QPointF middle = QRectF(frame).center();
+        QCOMPARE(dotRow.center().x(), middle.x());
+        QCOMPARE(labelFrame.right() + 1, int(dotRow.x()) - ZorvPaginationView::kLabelGap);
+        QVERIFY(qAbs(QRectF(labelFrame).center().y() - middle.y()) <= 0.5);
+        QCOMPARE(QRectF(bar->pageSlider()->geometry().translated(barOrigin)).center().x(), middle.x());
+
+        // All of the label, the dots, the items and the bubble is shown.
+        QList<QWidget *> parts{label};
+        parts += bar->dotView()->dots();
+        for (ZorvPaginationParticularItem *item : list)
+            parts.append(item);
+        if (!bar->pageNumView()->isHidden())
+            parts.append(bar->pageNumView());
+        for (QWidget *w : parts) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(shownPart(w, &window), QRegion(inTop(w, &window)));
+        }
+        QCOMPARE(inTop(label, &window).right() < frame.left(), labelOutside);
+
+        // Outside the frame, where the bar shows nothing, a tap reaches the window under it.
+        if (labelOutside)
+            QCOMPARE(window.childAt(labelFrame.right() + 5, frame.center().y()), nullptr);
+        QCOMPARE(window.childAt(frame.left() - 200, frame.center().y()), nullptr);
+
+        const QString dir = QCoreApplication::applicationDirPath() + "/../screens";
+        QDir().mkpath(dir);
+        QVERIFY(window.grab(QRect(frame.left() - 100, 0, 500, 120))
+                    .save(dir + "/page_bar_" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png"));
+    }
+
+    void movingTheBarKeepsItsLayout()
+    {
+        QWidget window;
+        window.resize(1024, 120);
+        auto *bar = new ZorvPaginationView(QRect(362, 50, 300, 20), &window);
+        bar->setMaxPage(40);
+        bar->setCurrentPage(20);
+        const QPoint origin = bar->origin();
+        const QRect label = bar->pageNumLabel()->geometry();
+        bar->setFrame(QRect(400, 60, 300, 20));
+        QCOMPARE(bar->origin(), origin);
+        QCOMPARE(bar->pageNumLabel()->geometry(), label);
+        QCOMPARE(bar->pos(), QPoint(400, 60) - origin);
+        // A narrower bar lays its dots out again.
+        bar->setFrame(QRect(400, 60, 200, 20));
+        QCOMPARE(bar->dotView()->frame().width(), 200.0);
+        QCOMPARE(bar->pageNumLabel()->text(), QStringLiteral("20/40"));
+        QCOMPARE(bubbleOffset(bar), 88.0);
     }
 
     void particularItemsFollowTheDots()

@@ -10,6 +10,7 @@
 #include "ZorvModalViewManager.h"
 #include "ZorvNavigationController.h"
 #include "ZorvReachability.h"
+#include "ZorvScrollViewDriver.h"
 #include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
 #include "ZorvView.h"
@@ -56,6 +57,7 @@ private slots:
     void modalRefusesRepeatsAndStrangers();
     void modalBackdropTapDoesNotClose();
     void modalActivityCover();
+    void modalPanelIsAScrollView();
     void modalInWindowIsCentred();
     void hintTypes_data();
     void hintTypes();
@@ -244,6 +246,32 @@ void tst_UiManager::modalActivityCover()
     QCOMPARE(spinner->geometry(), QRect(494, 366, 36, 36));
     dialog->hideActivity();
     QVERIFY(!dialog->indicator());
+}
+
+void tst_UiManager::modalPanelIsAScrollView()
+{
+    const QRect panel(312, 234, 400, 300);
+    auto *dialog = new CountingDialog(panel);
+    dialog->addContentViewBackgroundWithImage(ZorvImage());
+    ZorvUIManager::showModelViewControllerInTopView(dialog, false);
+    ZorvScrollView *content = dialog->contentView();
+    QCOMPARE(content->parentWidget(), dialog->view());
+    QCOMPARE(content->geometry(), panel);
+    QCOMPARE(content->contentSize(), panel.size());
+    QVERIFY(!content->autoFillBackground());
+    // The background scrolls with the panel's content.
+    auto *bg = content->findChild<ZorvImageView *>(QStringLiteral("modalBackground"));
+    QCOMPARE(bg->parentWidget(), content->contentView());
+    QCOMPARE(bg->geometry(), QRect(0, 0, 400, 300));
+
+    // Content no larger than the panel does not scroll; a dialog that enlarges it does.
+    ZorvScrollViewDriver::drag(content, QPoint(300, 150), QPoint(100, 150));
+    QCOMPARE(content->contentOffset(), QPoint(0, 0));
+    content->setContentSize(QSize(800, 300));
+    ZorvScrollViewDriver::drag(content, QPoint(300, 150), QPoint(100, 150));
+    QTRY_VERIFY(!content->isDecelerating());
+    QVERIFY(content->contentOffset().x() > 0);
+    QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
 }
 
 void tst_UiManager::modalInWindowIsCentred()

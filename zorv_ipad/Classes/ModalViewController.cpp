@@ -10,9 +10,10 @@
 ModalViewController::ModalViewController(const QRect &contentViewFrame, QObject *parent)
     : ZorvViewController(parent)
 {
-    mContentView = new QWidget;
+    mContentView = new ZorvScrollView;
     mContentView->setObjectName(QStringLiteral("modalContentView"));
     mContentView->setGeometry(contentViewFrame);
+    mContentView->setContentSize(contentViewFrame.size());
 }
 
 ModalViewController::~ModalViewController()
@@ -61,9 +62,10 @@ bool ModalViewController::eventFilter(QObject *watched, QEvent *event)
 void ModalViewController::addContentViewBackgroundWithImage(const ZorvImage &image)
 {
     const ZorvImage shown = image.isNull() ? ZorvImage::named(QStringLiteral("modal_bg")) : image;
-    auto *bg = new ZorvImageView(shown, mContentView);
+    // Behind everything else, over the panel's visible area.
+    auto *bg = new ZorvImageView(shown, mContentView->contentView());
     bg->setObjectName(QStringLiteral("modalBackground"));
-    bg->setGeometry(mContentView->rect());
+    bg->setGeometry(QRect(mContentView->contentOffset(), mContentView->size()));
     bg->lower();
     bg->show();
 }
@@ -75,24 +77,11 @@ void ModalViewController::backgroundTap()
 
 void ModalViewController::showActivity()
 {
-    if (mIndicator)
-        return;
-    QWidget *v = view();
-    auto *cover = new QWidget(v);
-    cover->setObjectName(QStringLiteral("modalBusyCover"));
-    cover->setGeometry(v->rect());
-    auto *spinner = new ZorvActivityIndicatorView(ZorvActivityIndicatorView::Gray, cover);
-    spinner->setGeometry((cover->width() - 36) / 2, (cover->height() - 36) / 2, 36, 36);
-    spinner->startAnimating();
-    cover->show();
-    cover->raise();
-    mIndicator = cover;
+    if (!mIndicator)
+        mIndicator = ZorvActivityIndicatorView::addBusyCover(view(), QStringLiteral("modalBusyCover"));
 }
 
 void ModalViewController::hideActivity()
 {
-    if (!mIndicator)
-        return;
     delete mIndicator.data();
-    mIndicator = nullptr;
 }

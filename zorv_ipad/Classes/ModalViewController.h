@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ZorvImage.h"
+#include "ZorvScrollView.h"
 #include "ZorvViewController.h"
 
 #include <QPointer>
 #include <QRect>
 
-// The base of the dialogs laid over a screen: a full-screen dimmed view with a content panel.
+// The base of the dialogs laid over a screen: a full-screen dimmed view with a content panel, a
+// scroll view whose content size is its own size (it scrolls only when a dialog enlarges it).
 class ModalViewController : public ZorvViewController
 {
     Q_OBJECT
@@ -14,7 +16,7 @@ public:
     explicit ModalViewController(const QRect &contentViewFrame, QObject *parent = nullptr);
     ~ModalViewController() override;
 
-    QWidget *contentView() const { return mContentView; }
+    ZorvScrollView *contentView() const { return mContentView; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -30,7 +32,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QWidget> mContentView;
+    QPointer<ZorvScrollView> mContentView;
     QPointer<QWidget> mIndicator;
     int mBackgroundTaps = 0;
     quint64 mLastTapTime = 0;

@@ -63,24 +63,11 @@ void TwoLayerViewController::disappearView()
 
 void TwoLayerViewController::showActivity()
 {
-    if (mIndicator)
-        return;
-    QWidget *v = view();
-    auto *cover = new QWidget(v);
-    cover->setObjectName(QStringLiteral("screenBusyCover"));
-    cover->setGeometry(v->rect());
-    auto *spinner = new ZorvActivityIndicatorView(ZorvActivityIndicatorView::Gray, cover);
-    spinner->setGeometry((cover->width() - 36) / 2, (cover->height() - 36) / 2, 36, 36);
-    spinner->startAnimating();
-    cover->show();
-    cover->raise();
-    mIndicator = cover;
+    if (!mIndicator)
+        mIndicator = ZorvActivityIndicatorView::addBusyCover(view(), QStringLiteral("screenBusyCover"));
 }
 
 void TwoLayerViewController::hideActivity()
 {
-    if (!mIndicator)
-        return;
     delete mIndicator.data();
-    mIndicator = nullptr;
 }

@@ -25,6 +25,7 @@ QFont labelFont()
 
 ZorvPaginationView::ZorvPaginationView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
+    , mFrame(frame)
 {
     setGeometry(frame);
     init({});
@@ -33,6 +34,7 @@ ZorvPaginationView::ZorvPaginationView(const QRect &frame, QWidget *parent)
 ZorvPaginationView::ZorvPaginationView(const QRect &frame, const QList<ZorvPaginationParticularItem *> &items,
                                        QWidget *parent)
     : QWidget(parent)
+    , mFrame(frame)
 {
     setGeometry(frame);
     init(items);
@@ -67,9 +69,23 @@ int ZorvPaginationView::creationWidth() const
     return std::max(0, int(getTotalPageNo()) * kPitch - 16);
 }
 
+void ZorvPaginationView::setFrame(const QRect &frame)
+{
+    const bool resized = frame.size() != mFrame.size();
+    mFrame = frame;
+    if (resized) {
+        adjustDotView();
+        adjustSliderPos();
+        adjustPageNumView();
+    } else {
+        updateReach();
+    }
+}
+
 void ZorvPaginationView::centreHorizontally(QWidget *w)
 {
-    w->move(int(std::lround((width() - w->width()) / 2.0)), int(std::lround((height() - w->height()) / 2.0)));
+    w->move(mOrigin.x() + int(std::lround((mFrame.width() - w->width()) / 2.0)),
+            mOrigin.y() + int(std::lround((mFrame.height() - w->height()) / 2.0)));
 }
 
 void ZorvPaginationView::initParticularItemsDelegate()
@@ -82,13 +98,13 @@ void ZorvPaginationView::initParticularItemsDelegate()
 void ZorvPaginationView::initDotView(const QList<ZorvPaginationParticularItem *> &items)
 {
     const double w = creationWidth();
-    mDotView = new ZorvPaginationDotView(QRect(0, 0, int(w), height()), items, this);
-    mDotView->setFrame(QRectF((width() - w) / 2.0, 0, w, height()));
+    mDotView = new ZorvPaginationDotView(QRect(0, 0, int(w), mFrame.height()), items, this);
+    mDotView->setFrame(QRectF(mOrigin.x() + (mFrame.width() - w) / 2.0, mOrigin.y(), w, mFrame.height()));
 }
 
 void ZorvPaginationView::initSlider()
 {
-    mPageSlider = new ZorvPaginationSlider(QRect(0, 0, creationWidth(), height()), 1.0f, float(getTotalPageNo()),
+    mPageSlider = new ZorvPaginationSlider(QRect(0, 0, creationWidth(), mFrame.height()), 1.0f, float(getTotalPageNo()),
                                            1.0f, false, this);
     centreHorizontally(mPageSlider);
     mPageSlider->setDelegate(this);
@@ -116,6 +132,37 @@ void ZorvPaginationView::placeLabel()
     mPageNumLabel->setGeometry(int(std::lround(dots.x() - text.width() - kLabelGap)),
                                int(std::lround(dots.center().y() - text.height() / 2.0)), text.width(),
                                text.height());
+    updateReach();
+}
+
+void ZorvPaginationView::updateReach()
+{
+    // What is shown, in the widget's coordinates: the frame, the label, the dots and items, the bubble.
+    QRegion shown(QRect(mOrigin, mFrame.size()));
+    auto add = [&shown](const QWidget *w, QPoint offset) {
+        if (w && !w->isHidden())
+            shown += w->geometry().translated(offset);
+    };
+    add(mPageNumLabel, {});
+    add(mPageNumView, {});
+    if (mDotView)
+        for (QObject *c : mDotView->children())
+            if (c->isWidgetType())
+                add(static_cast<QWidget *>(c), mDotView->pos());
+    const QPoint origin = mOrigin - shown.boundingRect().topLeft();
+    const QPoint delta = origin - mOrigin;
+    if (!delta.isNull()) {
+        for (QObject *c : children()) {
+            if (c == mDotView)
+                mDotView->setFrame(mDotView->frame().translated(delta));
+            else if (c->isWidgetType())
+                static_cast<QWidget *>(c)->move(static_cast<QWidget *>(c)->pos() + delta);
+        }
+        shown.translate(delta);
+        mOrigin = origin;
+    }
+    setGeometry(QRect(mFrame.topLeft() - mOrigin, shown.boundingRect().size()));
+    setMask(shown);
 }
 
 void ZorvPaginationView::setPageNumView(quint32 page)
@@ -146,18 +193,18 @@ void ZorvPaginationView::adjustDotView()
 {
     const double total = mPageSlider->maxValue();
     int c = int(std::max(0.0, (total - 1) * kPitch));
-    if (c > width())
-        c = width();
+    if (c > mFrame.width())
+        c = mFrame.width();
     mDotView->changeWidth(c);
-    mDotView->setFrame(QRectF((width() - c) / 2.0, mDotView->frame().y(), c, mDotView->frame().height()));
+    mDotView->setFrame(QRectF(mOrigin.x() + (mFrame.width() - c) / 2.0, mOrigin.y(), c, mFrame.height()));
 }
 
 void ZorvPaginationView::adjustSliderPos()
 {
     int a = int(mDotView->frame().width() + 20);
-    if (width() < a)
-        a = width();
-    mPageSlider->setGeometry(0, 0, a, height());
+    if (mFrame.width() < a)
+        a = mFrame.width();
+    mPageSlider->setGeometry(0, 0, a, mFrame.height());
     centreHorizontally(mPageSlider);
 }
 
@@ -165,8 +212,8 @@ void ZorvPaginationView::adjustPageNumView()
 {
     const double total = mPageSlider->maxValue();
     int c = int(std::max(0.0, (total - 1) * kPitch));
-    if (c > width())
-        c = width();
+    if (c > mFrame.width())
+        c = mFrame.width();
     const double v = mPageSlider->curValue();
     long e = total > 1 ? long(std::trunc(c * (v - 1) / (total - 1))) : 0;
     e = std::max(0L, e);
@@ -177,7 +224,7 @@ void ZorvPaginationView::adjustPageNumView()
         if (e > last)
             e = last;
     }
-    const QPointF centre(mDotView->frame().x() + e, height() / 2.0);
+    const QPointF centre(mDotView->frame().x() + e, mOrigin.y() + mFrame.height() / 2.0);
     mPageNumView->move(int(std::lround(centre.x() - mPageNumView->width() / 2.0)),
                        int(std::lround(centre.y() - mPageNumView->height() / 2.0)));
     mPageNumLabel->setText(zformat(QStringLiteral("%d/%d"), {int(mCurrentPage), int(total)}));

@@ -18,6 +18,11 @@ class ZorvPaginationParticularItem;
 // The page bar under a paged view: one dot per page, a bubble over the current page's dot, the
 // label "current/total" left of the dots, and an invisible slider over the dots to drag to another
 // page. Particular items stand after the dots and count as the last pages.
+//
+// The label and the outer halves of the end dots stand outside the bar's frame. Since a widget
+// clips its children, the widget reaches as far beyond frame() as they do (origin() is where the
+// frame's top-left lies inside it) and is masked to the frame plus what it shows there, so that
+// touches beside it still reach the views underneath.
 class ZorvPaginationView : public QWidget, public ZorvPaginationParticularItemDelegate, public ZorvPaginationSliderDelegate
 {
     Q_OBJECT
@@ -29,6 +34,11 @@ public:
     ZorvPaginationView(const QRect &frame, const QList<ZorvPaginationParticularItem *> &theParticularItems,
                        QWidget *parent = nullptr);
     ~ZorvPaginationView() override;
+
+    // The bar's rectangle in the parent, as given at creation.
+    QRect frame() const { return mFrame; }
+    void setFrame(const QRect &frame);
+    QPoint origin() const { return mOrigin; }
 
     quint32 getTotalPageNo() const { return mNormalPageNum + mParticularPageNum; }
     void setMaxPage(int total);
@@ -58,6 +68,7 @@ private:
     void initDotView(const QList<ZorvPaginationParticularItem *> &items);
     void initSlider();
     void placeLabel();
+    void updateReach();
     void centreHorizontally(QWidget *w);
     int creationWidth() const;
 
@@ -70,4 +81,6 @@ private:
     quint32 mNormalPageNum = 1;
     QList<QPointer<ZorvPaginationParticularItem>> mParticularItems;
     QLabel *mPageNumLabel = nullptr;
+    QRect mFrame;
+    QPoint mOrigin;
 };
