@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -325,7 +326,14 @@ private slots:
         const QString a = file("c1.bin", 100), b = file("c2.bin", 100);
         auto first = queue->uploadFileWithLocalPath(a, "1001", "t1", "f1", "/t/c1.bin");
         queue->uploadFileWithLocalPath(b, "1001", "t1", "f1", "/t/c2.bin");
-        QTRY_VERIFY_WITH_TIMEOUT(queue->task() != nullptr, 5000);
+        // Clear while the first transfer runs: watch for its task without QTRY's 50 ms steps, which
+        // on a loaded machine can outlast the whole (time-scaled) transfer.
+        QElapsedTimer waited;
+        waited.start();
+        while (!queue->task() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QVERIFY(queue->task() != nullptr);
+        QVERIFY2(spy.calls.isEmpty(), "the transfer ended before it could be cleared");
         if (signOut)
             ZorvNotificationCenter::defaultCenter().postNotification(QMUserCenterManager::kLogoutNotification);
         else
