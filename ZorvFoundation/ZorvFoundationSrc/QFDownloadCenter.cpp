@@ -21,13 +21,22 @@ bool usableURL(const QString &url)
     return url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
 }
 
-QString urlOf(const QFDownloadRequest &request)
+// The oldest request of the list still waiting for a task; null when none waits.
+template<typename Request>
+std::shared_ptr<Request> firstQueued(const QList<std::shared_ptr<Request>> &requests)
 {
-    if (auto *t = dynamic_cast<const QFThumbRequest *>(&request))
-        return t->mDownloadURL;
-    if (auto *f = dynamic_cast<const QFFileRequest *>(&request))
-        return f->mFile ? f->mFile->mDownloadURL : QString();
-    return QString();
+    for (const auto &r : requests)
+        if (r->mRequestStatus == QFDownloadRequest::Queued)
+            return r;
+    return nullptr;
+}
+
+// One asker fewer; true when nobody asks for the request any more.
+bool dropAsker(QFDownloadRequest &request)
+{
+    if (request.mRequestCount > 0)
+        --request.mRequestCount;
+    return request.mRequestCount == 0;
 }
 } // namespace
 
@@ -207,13 +216,15 @@ bool QFDownloadCenter::isThumbInRequest(const QString &url) const
 
 void QFDownloadCenter::failAtOnce(const std::shared_ptr<File> &file, const QString &localPath)
 {
-    auto request = std::make_shared<QFFileRequest>();
-    request->mFile = file;
-    request->mRequestStatus = QFDownloadRequest::Failed;
     auto ret = std::make_shared<QFDownloadRet>();
     ret->mRetCode = -1;
     ret->mDownloadURL = file->mDownloadURL;
     ret->mLocalPath = localPath;
+    postResult(ret);
+}
+
+void QFDownloadCenter::postResult(const std::shared_ptr<QFDownloadRet> &ret)
+{
     const QString name = mNotificationName.isEmpty() ? QString::fromLatin1(kCallBackNotification) : mNotificationName;
     ZorvNotificationCenter::defaultCenter().postNotification(name, QVariant::fromValue(ret));
 }
@@ -265,11 +276,7 @@ void QFDownloadCenter::cancelRequestFile(const std::shared_ptr<File> &file)
     if (!file)
         return;
     auto request = fileRequestWithURL(file->mDownloadURL);
-    if (!request)
-        return;
-    if (request->mRequestCount > 0)
-        --request->mRequestCount;
-    if (request->mRequestCount > 0)
+    if (!request || !dropAsker(*request))
         return;
     mFileDownloadRequestList.removeOne(request);
     if (request->mRequestStatus == QFDownloadRequest::Running && !request->mJoined.lock()) {
@@ -283,11 +290,7 @@ void QFDownloadCenter::cancelRequestFile(const std::shared_ptr<File> &file)
 void QFDownloadCenter::cancelRequestThumbWithURL(const QString &url)
 {
     auto request = thumbRequestWithURL(url);
-    if (!request)
-        return;
-    if (request->mRequestCount > 0)
-        --request->mRequestCount;
-    if (request->mRequestCount > 0)
+    if (!request || !dropAsker(*request))
         return;
     if (request->mRequestStatus == QFDownloadRequest::Running)
         decrement(mThumbWorkTaskNum);
@@ -300,12 +303,7 @@ void QFDownloadCenter::internalFileDownload()
 {
     auto *worker = FeedZorvThread::instance();
     while (mFileWorkTaskNum < mFileLimit) {
-        std::shared_ptr<QFFileRequest> next;
-        for (const auto &r : mFileDownloadRequestList)
-            if (r->mRequestStatus == QFDownloadRequest::Queued) {
-                next = r;
-                break;
-            }
+        const std::shared_ptr<QFFileRequest> next = firstQueued(mFileDownloadRequestList);
         if (!next)
             return;
         const std::shared_ptr<File> &file = next->mFile;
@@ -339,12 +337,7 @@ void QFDownloadCenter::internalThumbDownload()
     qCDebug(lcCenter, "mThumbWorkTaskNum:%d\n", int(mThumbWorkTaskNum));
     if (mThumbWorkTaskNum >= mThumbLimit)
         return;
-    std::shared_ptr<QFThumbRequest> next;
-    for (const auto &r : mThumbDownloadRequestList)
-        if (r->mRequestStatus == QFDownloadRequest::Queued) {
-            next = r;
-            break;
-        }
+    const std::shared_ptr<QFThumbRequest> next = firstQueued(mThumbDownloadRequestList);
     if (!next)
         return;
     next->mLocalPath = thumbnailPathForURL(next->mDownloadURL);
@@ -449,6 +442,5 @@ void QFDownloadCenter::callbackRequest(const std::shared_ptr<QFDownloadRequest> 
         ret->mLocalPath = task ? task->mPath : localPathWithFile(f->mFile);
         ret->mDownloadURL = f->mFile ? f->mFile->mDownloadURL : QString();
     }
-    const QString name = mNotificationName.isEmpty() ? QString::fromLatin1(kCallBackNotification) : mNotificationName;
-    ZorvNotificationCenter::defaultCenter().postNotification(name, QVariant::fromValue(ret));
+    postResult(ret);
 }

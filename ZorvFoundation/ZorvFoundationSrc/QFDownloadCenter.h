@@ -94,6 +94,8 @@ private:
     // Takes the request out of its list, then posts it: a listener that asks again makes a new request.
     void settle(const std::shared_ptr<QFDownloadRequest> &request, bool done);
     void failAtOnce(const std::shared_ptr<File> &file, const QString &localPath);
+    // Posts the result under the callback notification name.
+    void postResult(const std::shared_ptr<QFDownloadRet> &ret);
     static void decrement(quint32 &counter) { if (counter > 0) --counter; }
 
     quint32 mFileLimit = kFileConcurrency;

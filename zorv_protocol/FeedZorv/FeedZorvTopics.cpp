@@ -52,11 +52,6 @@ QString joined(const QStringList &items)
     return items.isEmpty() ? QStringLiteral("") : items.join(QLatin1Char(','));
 }
 
-QString nodeRef(const QString &userId, const QString &nodeId)
-{
-    return zformat(QStringLiteral("%@:%@"), {userId, nodeId});
-}
-
 // The text of a JSON string without its quotes.
 QString jsonStringContent(const QString &text)
 {

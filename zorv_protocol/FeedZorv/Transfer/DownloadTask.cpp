@@ -62,6 +62,43 @@ QString DownloadTask::temporaryPath(const QString &path)
     return zformat(QStringLiteral("%@~tmp"), {path});
 }
 
+int DownloadTask::openTemporaryFile(const QString &path)
+{
+    const QString tmp = temporaryPath(path);
+    if (!FileManager::createFile(tmp))
+        return -1;
+    return ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+}
+
+bool DownloadTask::writeAll(int fd, const char *p, qsizetype left)
+{
+    if (fd < 0)
+        return false;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool DownloadTask::moveTemporaryFile(const QString &path)
+{
+    const QString tmp = temporaryPath(path);
+    // Downloaded files are never executable; the copy replaces the old one in one step.
+    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ReadOther);
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        FileManager::removeFile(tmp);
+        return false;
+    }
+    return true;
+}
+
 void DownloadTask::start()
 {
     setState(StateRunning);
@@ -140,40 +177,19 @@ void DownloadTask::onResponse(const URLResponse &response, URLLoader *)
     mInfo->mFileSize = quint64(length);
     mInfo->mOperatedSize = 0;
     mInfo->mProgress = 0;
-    const QString tmp = temporaryPath(mPath);
-    if (!FileManager::createFile(tmp)) {
-        failOnWorker();
-        return;
-    }
     closeFile();
-    mFd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    mFd = openTemporaryFile(mPath);
     if (mFd < 0) {
         failOnWorker();
         return;
     }
 }
 
-bool DownloadTask::writeBytes(const char *p, qsizetype left)
-{
-    if (mFd < 0)
-        return false;
-    while (left > 0) {
-        const ssize_t n = ::write(mFd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 bool DownloadTask::writeData()
 {
     if (mData.isEmpty())
         return true;
-    if (!writeBytes(mData.constData(), mData.size())) {
+    if (!writeAll(mFd, mData.constData(), mData.size())) {
         failOnWorker();
         return false;
     }
@@ -190,7 +206,7 @@ void DownloadTask::onData(const QByteArray &data, URLLoader *)
     }
     if (mData.isEmpty() && data.size() >= kFlushBytes) {
         // A piece large enough on its own goes to the file as it is, without buffering.
-        if (!writeBytes(data.constData(), data.size())) {
+        if (!writeAll(mFd, data.constData(), data.size())) {
             mData = data;
             failOnWorker();
             return;
@@ -218,11 +234,7 @@ void DownloadTask::onCompleted(URLLoader *)
     const quint64 expected = mInfo->mFileSize;
     if (expected != 0 && FileManager::getFileSize(tmp) >= expected) {
         qCDebug(lcTransfer).noquote() << "****************************************\nfinishDownload:" << mPath;
-        // Downloaded files are never executable; the copy replaces the old one in one step.
-        QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                       | QFileDevice::ReadOther);
-        if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(mPath).constData()) != 0) {
-            FileManager::removeFile(tmp);
+        if (!moveTemporaryFile(mPath)) {
             mInfo->mError = true;
             finishOnWorker(QString());
             return;

@@ -30,6 +30,13 @@ public:
 
     // "<path>~tmp"
     static QString temporaryPath(const QString &path);
+    // Creates the temporary copy of path afresh and opens it for writing; -1 when it cannot.
+    static int openTemporaryFile(const QString &path);
+    // Writes all of it; false when fd is not open or a write fails.
+    static bool writeAll(int fd, const char *data, qsizetype size);
+    // Makes the temporary copy of path non-executable and puts it in place of path in one step;
+    // when that fails the temporary copy is removed.
+    static bool moveTemporaryFile(const QString &path);
 
     void start() override;
     void run() override;
@@ -66,8 +73,6 @@ private:
     void failOnWorker();
     void finishOnWorker(const QString &path);
     bool writeData();
-    // Writes all of it to the temporary file; false when the file is not open or a write fails.
-    bool writeBytes(const char *data, qsizetype size);
     void closeFile();
 
     ObserverRef<DownloadTaskListener> mListener;

@@ -4,10 +4,6 @@
 #include "FeedZorvThread.h"
 #include "FileManager.h"
 
-#include <QFile>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 std::shared_ptr<ThumbTask> ThumbTask::create(const QString &url, const QString &path, ThumbTaskListener *observer)
@@ -99,13 +95,12 @@ void ThumbTask::onResponse(const URLResponse &response, URLLoader *)
     mData.reserve(kFlushBytes * 2);
     bool ok = false;
     const qint64 length = zorvHeaderValue(response.headers, "Content-Length").trimmed().toLongLong(&ok);
-    const QString tmp = DownloadTask::temporaryPath(mPath);
-    if (!ok || length <= 0 || !FileManager::createFile(tmp)) {
+    if (!ok || length <= 0) {
         failOnWorker(true);
         return;
     }
     closeFile();
-    mFd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    mFd = DownloadTask::openTemporaryFile(mPath);
     if (mFd < 0)
         failOnWorker(true);
 }
@@ -114,19 +109,8 @@ bool ThumbTask::flush()
 {
     if (mData.isEmpty())
         return true;
-    if (mFd < 0)
+    if (!DownloadTask::writeAll(mFd, mData.constData(), mData.size()))
         return false;
-    const char *p = mData.constData();
-    qsizetype left = mData.size();
-    while (left > 0) {
-        const ssize_t n = ::write(mFd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
     mData.resize(0);
     return true;
 }
@@ -146,7 +130,6 @@ void ThumbTask::onCompleted(URLLoader *)
         endTransfer();
         return;
     }
-    const QString tmp = DownloadTask::temporaryPath(mPath);
     const bool written = flush();
     const int fd = mFd;
     mFd = -1;
@@ -155,10 +138,7 @@ void ThumbTask::onCompleted(URLLoader *)
         finishOnWorker(QString());
         return;
     }
-    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                   | QFileDevice::ReadOther);
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(mPath).constData()) != 0) {
-        FileManager::removeFile(tmp);
+    if (!DownloadTask::moveTemporaryFile(mPath)) {
         finishOnWorker(QString());
         return;
     }
