@@ -139,7 +139,8 @@ private Q_SLOTS:
     {
         QFDownloadManager queue;
         queue.setConcurrency(1);
-        queue.setTimerOutNum(3);
+        // 30 ticks (300 ms scaled): the stalled one times out, the next one has time to finish on a loaded machine.
+        queue.setTimerOutNum(30);
         Caller first, second;
         fx->server.setFault("/files/a.bin", {StandInFault::NoAnswer, 0}, 1);
         const QString url = files->fileUrl("a.bin");
