@@ -245,6 +245,8 @@ private Q_SLOTS:
 
     void thumbnailTimesOutOnTheTenthTick()
     {
+        // Ticks of 50 ms: ten of them leave a loaded machine time to finish the sixth thumbnail.
+        ZorvTimeScale::setFactor(0.05);
         ThumbnailManager thumbs;
         QCOMPARE(thumbs.concurrency(), 5u);
         QCOMPARE(thumbs.timerOutNum(), 10u);
@@ -259,9 +261,10 @@ private Q_SLOTS:
         QCOMPARE(thumbs.workingTaskNum(), 5u);
         QTRY_COMPARE(requestsTo("/thumb/"), 5);
         QTRY_COMPARE(callers[0]->results.size(), 1);
-        // Nothing times out before the tenth tick (10 x 10 ms, coarse timers may fire 5% early);
-        // a loaded machine can only make it later.
-        QVERIFY2(sinceStart.elapsed() >= 90, qPrintable(QString::number(sinceStart.elapsed())));
+        // Nothing times out before the tenth tick (coarse timers may fire 5% early); a loaded machine
+        // can only make it later.
+        QVERIFY2(sinceStart.elapsed() >= ZorvTimeScale::scaledMs(10.0) * 9 / 10,
+                 qPrintable(QString::number(sinceStart.elapsed())));
         QCOMPARE(callers[0]->results[0].code, qint8(1));
         QVERIFY(callers[0]->results[0].path.isNull());
         // The sixth starts once a slot is free, and finishes.
@@ -276,6 +279,7 @@ private Q_SLOTS:
         for (const auto &c : callers)
             QCOMPARE(c->results.size(), 1);
         QVERIFY(!thumbs.timeoutTimer()->isActive());
+        ZorvTimeScale::setFactor(0.01);
     }
 
     void callerDestroyedWhileItsQueueWaits()
