@@ -15,3 +15,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcFileNames)  // zorv.foundation.filenames
 Q_DECLARE_LOGGING_CATEGORY(lcFileSystem) // zorv.foundation.filesystem
 Q_DECLARE_LOGGING_CATEGORY(lcPaging)     // zorv.foundation.paging
 Q_DECLARE_LOGGING_CATEGORY(lcPopover)    // zorv.foundation.popover
+Q_DECLARE_LOGGING_CATEGORY(lcViewer)      // zorv.foundation.viewer
+Q_DECLARE_LOGGING_CATEGORY(lcViewerModel) // zorv.foundation.viewer.model
+Q_DECLARE_LOGGING_CATEGORY(lcViewerGroup) // zorv.foundation.viewer.group
