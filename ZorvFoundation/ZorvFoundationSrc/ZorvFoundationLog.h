@@ -18,3 +18,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcPopover)    // zorv.foundation.popover
 Q_DECLARE_LOGGING_CATEGORY(lcViewer)      // zorv.foundation.viewer
 Q_DECLARE_LOGGING_CATEGORY(lcViewerModel) // zorv.foundation.viewer.model
 Q_DECLARE_LOGGING_CATEGORY(lcViewerGroup) // zorv.foundation.viewer.group
+Q_DECLARE_LOGGING_CATEGORY(lcRights)      // zorv.foundation.rights
