@@ -769,9 +769,12 @@ void tst_WaterfallTiles::screenshots()
     strip->setParent(host.get());
     strip->setGeometry(0, 80, 1024, 600);
     strip->show();
-    QTRY_VERIFY(std::all_of(strip->findChildren<CompoundedListingImageView *>().cbegin(),
-                            strip->findChildren<CompoundedListingImageView *>().cend(),
-                            [](CompoundedListingImageView *t) { return t->imageView()->hasPicture(); }));
+    auto allShown = [strip] {
+        const auto tiles = strip->findChildren<CompoundedListingImageView *>();
+        return !tiles.isEmpty()
+            && std::all_of(tiles.cbegin(), tiles.cend(), [](CompoundedListingImageView *t) { return t->imageView()->hasPicture(); });
+    };
+    QTRY_VERIFY(allShown());
     saveScreen(host.get(), QStringLiteral("waterfall-pictures.png"));
     delete strip;
 
