@@ -11,52 +11,80 @@
 
 namespace {
 
-// One QString per distinct spelling of a short key: the keys of every item of a list share their data.
-class KeyCache
+// Shared strings for short plain-ASCII texts that repeat: the keys of every item of a list, and values
+// such as a user id or an icon URL. Direct-mapped: a text that collides replaces the older one.
+class StringCache
 {
 public:
-    static constexpr qsizetype kMaxLength = 48;
+    static constexpr qsizetype kMaxLength = 64;
 
-    // The shared string for the key spelled by [p, p + n) (plain ASCII without escapes).
+    explicit StringCache(qsizetype textSize)
+    {
+        // About one slot per 64 bytes of text, between 16 and 4096.
+        mMask = 15;
+        while (mMask < 4095 && (mMask + 1) * 64 < quint64(textSize))
+            mMask = mMask * 2 + 1;
+    }
+
+    // The string spelled by [p, p + n), plain ASCII without escapes.
     QString get(const char *p, qsizetype n)
     {
         if (n > kMaxLength)
             return QString::fromLatin1(p, n);
         if (mSlots.empty())
-            mSlots.resize(kSlots);
-        quint32 h = 2166136261u;
-        for (qsizetype i = 0; i < n; ++i)
-            h = (h ^ uchar(p[i])) * 16777619u;
-        for (quint32 i = h & (kSlots - 1), probes = 0; probes < kProbes; i = (i + 1) & (kSlots - 1), ++probes) {
-            Slot &s = mSlots[i];
-            if (!s.text) {
-                if (mUsed >= kSlots / 2)
-                    break;
-                ++mUsed;
-                s.text = p;
-                s.length = quint32(n);
-                s.hash = h;
-                s.key = QString::fromLatin1(p, n);
-                return s.key;
-            }
-            if (s.hash == h && s.length == quint32(n) && std::memcmp(s.text, p, size_t(n)) == 0)
-                return s.key;
-        }
-        return QString::fromLatin1(p, n);
+            mSlots.resize(mMask + 1);
+        const quint32 h = hash(p, n);
+        Slot &s = mSlots[h & mMask];
+        if (s.text && s.hash == h && s.length == quint32(n) && std::memcmp(s.text, p, size_t(n)) == 0)
+            return s.string;
+        s.text = p;
+        s.length = quint32(n);
+        s.hash = h;
+        s.string = QString::fromLatin1(p, n);
+        return s.string;
     }
 
 private:
-    static constexpr quint32 kSlots = 256;
-    static constexpr quint32 kProbes = 8;
+    // Eight bytes at a time; the last word overlaps the one before it.
+    static quint32 hash(const char *p, qsizetype n)
+    {
+        quint64 h = 0x9e3779b97f4a7c15ULL ^ quint64(n);
+        const auto mix = [&h](quint64 w) { h = (h ^ w) * 0xff51afd7ed558ccdULL; h ^= h >> 29; };
+        if (n < 8) {
+            quint64 w = 0;
+            std::memcpy(&w, p, size_t(n));
+            mix(w);
+        } else {
+            for (qsizetype i = 0; i + 8 < n; i += 8) {
+                quint64 w;
+                std::memcpy(&w, p + i, 8);
+                mix(w);
+            }
+            quint64 w;
+            std::memcpy(&w, p + n - 8, 8);
+            mix(w);
+        }
+        return quint32(h ^ (h >> 32));
+    }
+
     struct Slot {
         const char *text = nullptr; // into the text being read, which outlives the cache
         quint32 length = 0;
         quint32 hash = 0;
-        QString key;
+        QString string;
     };
     std::vector<Slot> mSlots;
-    quint32 mUsed = 0;
+    quint64 mMask;
 };
+
+// A QVariant that takes the value over without touching its reference count.
+template <typename T>
+QVariant variantOf(T &&value)
+{
+    QVariant v(QMetaType::fromType<std::decay_t<T>>());
+    *static_cast<std::decay_t<T> *>(v.data()) = std::move(value);
+    return v;
+}
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -85,7 +113,7 @@ inline int hexValue(char c)
 class Reader
 {
 public:
-    Reader(const char *begin, const char *end) : p(begin), end(end) {}
+    Reader(const char *begin, const char *end) : p(begin), end(end), strings(end - begin) {}
 
     bool readTop(QVariantMap &out)
     {
@@ -103,7 +131,7 @@ private:
     const char *p;
     const char *const end;
     int depth = 0;
-    KeyCache keys;
+    StringCache strings;
     QVarLengthArray<char16_t, 256> scratch;
 
     void skipSpace()
@@ -120,9 +148,9 @@ private:
         case '"': {
             ++p;
             QString s;
-            if (!string(s, false))
+            if (!string(s))
                 return false;
-            out = QVariant(s);
+            out = variantOf(std::move(s));
             return true;
         }
         case '{': {
@@ -130,7 +158,7 @@ private:
             QVariantMap m;
             if (!object(m))
                 return false;
-            out = QVariant(m);
+            out = variantOf(std::move(m));
             return true;
         }
         case '[': {
@@ -138,7 +166,7 @@ private:
             QVariantList l;
             if (!array(l))
                 return false;
-            out = QVariant(l);
+            out = variantOf(std::move(l));
             return true;
         }
         case 't':
@@ -161,7 +189,7 @@ private:
         return true;
     }
 
-    // After '{'. Later duplicates replace earlier ones, as QJsonDocument keeps the last.
+    // After '{'. A later duplicate replaces the earlier value, as QJsonDocument keeps the last.
     bool object(QVariantMap &out)
     {
         if (++depth > ZorvJsonReader::kMaxDepth)
@@ -179,7 +207,7 @@ private:
                 return false;
             ++p;
             QString key;
-            if (!string(key, true))
+            if (!string(key))
                 return false;
             skipSpace();
             if (p >= end || *p != ':')
@@ -189,7 +217,8 @@ private:
             QVariant v;
             if (!value(v))
                 return false;
-            members.insert_or_assign(std::move(key), std::move(v));
+            // Keys often come sorted (Qt writes them so): the hint at the end then costs one comparison.
+            members.try_emplace(members.end(), std::move(key))->second = std::move(v);
             skipSpace();
             if (p >= end)
                 return false;
@@ -242,7 +271,7 @@ private:
     }
 
     // After the opening quote. Plain ASCII is taken as it stands; escapes and UTF-8 are decoded.
-    bool string(QString &out, bool isKey)
+    bool string(QString &out)
     {
         const char *start = p;
         while (end - p >= 8) {
@@ -259,7 +288,7 @@ private:
         if (*p == '"') {
             const qsizetype n = p - start;
             ++p;
-            out = isKey ? keys.get(start, n) : QString::fromLatin1(start, n);
+            out = strings.get(start, n);
             return true;
         }
         scratch.clear();
