@@ -70,13 +70,8 @@ void QFQueryFileFolderPropProxy::countRefused(qint32 code, qint32 *retCode)
     ++mRetCount;
 }
 
-qint32 QFQueryFileFolderPropProxy::queryFileAndFolderAndFolderPropInfoWithFileNodeID(const QString &fileNodeId,
-                                                                                     const QString &folderNodeId,
-                                                                                     const QString &ownerUserId)
+int QFQueryFileFolderPropProxy::issueFolderAndProp(const QString &folderNodeId, const QString &ownerUserId)
 {
-    beginQuery(FileFolderAndProp);
-    if (fileNodeId.isNull() || folderNodeId.isNull() || ownerUserId.isNull())
-        return -1;
     int started = 0;
     if (queryFolderWithFolderNodeID(folderNodeId, ownerUserId) == 0)
         ++started;
@@ -86,6 +81,17 @@ qint32 QFQueryFileFolderPropProxy::queryFileAndFolderAndFolderPropInfoWithFileNo
         ++started;
     else
         countRefused(-1, &mRetCodeProp);
+    return started;
+}
+
+qint32 QFQueryFileFolderPropProxy::queryFileAndFolderAndFolderPropInfoWithFileNodeID(const QString &fileNodeId,
+                                                                                     const QString &folderNodeId,
+                                                                                     const QString &ownerUserId)
+{
+    beginQuery(FileFolderAndProp);
+    if (fileNodeId.isNull() || folderNodeId.isNull() || ownerUserId.isNull())
+        return -1;
+    int started = issueFolderAndProp(folderNodeId, ownerUserId);
     if (queryFileWithFileNodeID(fileNodeId, ownerUserId) == 0) {
         ++started;
     } else {
@@ -101,16 +107,7 @@ qint32 QFQueryFileFolderPropProxy::queryFolderAndFolderPropInfoWithFolderNodeID(
     beginQuery(FolderAndProp);
     if (folderNodeId.isNull() || ownerUserId.isNull())
         return -1;
-    int started = 0;
-    if (queryFolderWithFolderNodeID(folderNodeId, ownerUserId) == 0)
-        ++started;
-    else
-        countRefused(-1, &mRetCodeFolder);
-    if (queryFolderPropWithFolderNodeID(folderNodeId, ownerUserId) == 0)
-        ++started;
-    else
-        countRefused(-1, &mRetCodeProp);
-    return started > 0 ? 0 : -1;
+    return issueFolderAndProp(folderNodeId, ownerUserId) > 0 ? 0 : -1;
 }
 
 void QFQueryFileFolderPropProxy::answered()

@@ -67,6 +67,8 @@ private:
     bool isCurrent(void *userData) const;
     // A sub-request the client refused counts as one answer with its code.
     void countRefused(qint32 code, qint32 *retCode);
+    // The folder request, then the properties request; how many were issued.
+    int issueFolderAndProp(const QString &folderNodeId, const QString &ownerUserId);
     void answered();
 
     std::shared_ptr<File> mTheFile;

@@ -87,21 +87,10 @@ bool QFUserInfoQueryManager::nicknameFromServerWithUserIDString(const QString &u
     return queryUserInfoFromServerWithUserIDString(userIdString);
 }
 
-void QFUserInfoQueryManager::askForNickname(const QString &userIdString)
-{
-    if (nicknameFromServerWithUserIDString(userIdString))
-        mDelegateDicForNickName.append(userIdString);
-}
-
 QString QFUserInfoQueryManager::userNicknameWithUserIDString(const QString &userIdString)
 {
-    if (userIdString.isNull())
-        return QString();
-    const QString nickname = nicknameFromLocalWithUserIDString(userIdString);
-    if (!nickname.isNull())
-        return nickname;
-    askForNickname(userIdString);
-    return QString(userIdString);
+    const QString nickname = queryUserNicknameWithUserIDString(userIdString);
+    return nickname.isNull() ? QString(userIdString) : nickname;
 }
 
 QString QFUserInfoQueryManager::queryUserNicknameWithUserIDString(const QString &userIdString)
@@ -111,7 +100,8 @@ QString QFUserInfoQueryManager::queryUserNicknameWithUserIDString(const QString 
     const QString nickname = nicknameFromLocalWithUserIDString(userIdString);
     if (!nickname.isNull())
         return nickname;
-    askForNickname(userIdString);
+    if (nicknameFromServerWithUserIDString(userIdString))
+        mDelegateDicForNickName.append(userIdString);
     return QString();
 }
 

@@ -56,8 +56,6 @@ public:
     qsizetype waiterCount(const QString &userIdString) const;
 
 private:
-    // On a miss: the request, and the id in the nickname waiting list when issued.
-    void askForNickname(const QString &userIdString);
     void resetCache();
 
     QHash<QString, std::shared_ptr<UserInfo>> mUserInfoDic;
