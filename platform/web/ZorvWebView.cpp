@@ -1,16 +1,15 @@
 #include "ZorvWebView.h"
 
+#include "ZorvPlatformLog.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPluginLoader>
 #include <QResizeEvent>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
-
-Q_LOGGING_CATEGORY(lcWeb, "zorv.platform.web")
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "BrowserController.h"
 
 #include "HintView.h"
+#include "ZorvAppLog.h"
 #include "ZorvButton.h"
 #include "ZorvImage.h"
 #include "ZorvTimeScale.h"
@@ -10,11 +11,8 @@
 #include "ZorvWebView.h"
 
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcBrowser, "zorv.app.browser")
 
 namespace {
 constexpr int kViewWidth = 1024;
