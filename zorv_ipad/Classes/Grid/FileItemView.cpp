@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "QFDownloadCenter.h"
+#include "OverEdgeFollower.h"
 #include "QFZorvFileNameUtility.h"
 #include "TileServices.h"
 #include "TilesLog.h"
@@ -76,7 +77,8 @@ FileItemView::FileItemView(const std::shared_ptr<File> &file, QWidget *parent)
             const QString badge = extensionBadgeName(file->mName);
             mExtBadge = new ZorvImageView(badge.isNull() ? ZorvImage() : ZorvImage::named(badge), this);
             mExtBadge->setObjectName(QStringLiteral("extensionBadge"));
-            mExtBadge->setGeometry(W - 45, H - 24, 52, 24);
+            mExtBadge->resize(52, 24);
+            new OverEdgeFollower(this, mExtBadge, QPoint(W - 45, H - 24));
         }
     }
     ZorvNotificationCenter::defaultCenter().addObserver(

@@ -1,6 +1,7 @@
 #include "TopicItemView.h"
 
 #include "FeedZorv.h"
+#include "OverEdgeFollower.h"
 #include "QFDownloadCenter.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
@@ -38,60 +39,6 @@ QSize sizeOf(const QSizeF &s)
     return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
 }
 
-// Keeps a badge that stands over the tile's edge whole: it lives beside the tile in the tile's
-// parent and follows the tile.
-class BadgeFollower : public QObject
-{
-public:
-    BadgeFollower(QWidget *tile, QWidget *badge, const QPoint &offset)
-        : QObject(tile), mTile(tile), mBadge(badge), mOffset(offset)
-    {
-        tile->installEventFilter(this);
-        place();
-    }
-    ~BadgeFollower() override
-    {
-        if (mBadge && mBadge->parentWidget() != mTile)
-            delete mBadge.data();
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::ParentChange:
-        case QEvent::Move:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ZOrderChange:
-            place();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    void place()
-    {
-        if (!mBadge)
-            return;
-        QWidget *host = mTile->parentWidget();
-        if (!host) {
-            mBadge->setParent(mTile);
-            mBadge->move(mOffset);
-        } else {
-            if (mBadge->parentWidget() != host)
-                mBadge->setParent(host);
-            mBadge->move(mTile->pos() + mOffset);
-        }
-        mBadge->setVisible(!mTile->isHidden());
-        mBadge->raise();
-    }
-
-    QWidget *mTile;
-    QPointer<QWidget> mBadge;
-    QPoint mOffset;
-};
 } // namespace
 
 TopicItemView *TopicItemView::create(const std::shared_ptr<SzFolder> &topic, QWidget *parent)
@@ -149,7 +96,7 @@ TopicItemView::TopicItemView(const std::shared_ptr<SzFolder> &topic, QWidget *pa
         qCDebug(lcTiles, "精品主题 mAudit=%d,level = %d,", topic->mAudit, topic->mLevel);
         badgeX = W - 65;
         mBadge->resize(68, 68);
-        new BadgeFollower(this, mBadge, QPoint(badgeX, -3));
+        new OverEdgeFollower(this, mBadge, QPoint(badgeX, -3));
     } else {
         mBadge->setGeometry(badgeX, 19, 20, 20);
     }
@@ -244,7 +191,7 @@ void TopicItemView::applyView()
     mOfferLabel->setText(question ? QStringLiteral("您需要回答问题才能访问该主题")
                                   : QStringLiteral("您需要提交申请才能访问该主题"));
     for (ZorvButton *b : {mIconBtn, mWideBtn}) {
-        connect(b, &ZorvButton::clicked, this, [this] { onButton(); }, Qt::UniqueConnection);
+        connect(b, &ZorvButton::clicked, this, &TopicItemView::onButton, Qt::UniqueConnection);
         b->show();
     }
 }
