@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QtMath>
 
@@ -73,8 +74,12 @@ void ZorvAlertView::show(QWidget *parent)
     pal.setColor(QPalette::Window, QColor(0, 0, 0, 90));
     setPalette(pal);
 
-    const int panelWidth = 284;
+    const bool fixedSize = mPanelSize.isValid() && !mPanelSize.isEmpty();
+    const int panelWidth = fixedSize ? mPanelSize.width() : 284;
+    // Room the buttons take at the bottom of a panel of fixed size.
+    const int buttonRoom = fixedSize ? (mButtonTitles.size() == 2 ? 56 : int(mButtonTitles.size()) * 48 + 8) : 0;
     auto *panel = new AlertPanel(this);
+    mPanel = panel;
     int y = 16;
     auto addLabel = [&](const QString &text, qreal size, bool bold) {
         auto *label = new QLabel(panel);
@@ -86,7 +91,11 @@ void ZorvAlertView::show(QWidget *parent)
         f.setBold(bold);
         label->setFont(f);
         label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        const int h = qCeil(ZorvView::sizeWithFont(text, f, QSizeF(panelWidth - 24, 400)).height());
+        int h = qCeil(ZorvView::sizeWithFont(text, f, QSizeF(panelWidth - 24, 400)).height());
+        if (fixedSize) {
+            h = qMax(0, qMin(h, mPanelSize.height() - buttonRoom - y - 8));
+            label->setText(ZorvView::fitLines(text, f, panelWidth - 24, qMax(1, h / QFontMetrics(f).lineSpacing())));
+        }
         label->setGeometry(12, y, panelWidth - 24, h);
         y += h + 8;
         return label;
@@ -96,6 +105,8 @@ void ZorvAlertView::show(QWidget *parent)
     if (!mMessage.isEmpty())
         addLabel(mMessage, 16, false)->setObjectName(QStringLiteral("alertMessage"));
     y += 6;
+    if (fixedSize)
+        y = mPanelSize.height() - buttonRoom;
     const int count = mButtonTitles.size();
     const bool sideBySide = count == 2;
     const int bw = sideBySide ? (panelWidth - 36) / 2 : panelWidth - 24;
@@ -114,9 +125,29 @@ void ZorvAlertView::show(QWidget *parent)
     }
     y += sideBySide ? 48 : count * 48;
     panel->setGeometry((bounds.width() - panelWidth) / 2, (bounds.height() - y - 8) / 2, panelWidth, y + 8);
+    if (mTextField) {
+        mTextField->setParent(panel);
+        mTextField->show();
+    }
     shownAlerts().append(this);
+    mShown = true;
+    if (auto *d = dynamic_cast<ZorvAlertViewDelegate *>(mDelegate.data()))
+        d->willPresentAlertView(this);
     QWidget::show();
     raise();
+    if (mTextField)
+        mTextField->setFocus();
+}
+
+void ZorvAlertView::setTextField(QLineEdit *field)
+{
+    mTextField = field;
+    mTextFieldHome = field ? field->parentWidget() : nullptr;
+}
+
+QList<QLabel *> ZorvAlertView::labels() const
+{
+    return mPanel ? mPanel->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly) : QList<QLabel *>();
 }
 
 void ZorvAlertView::dismissWithClickedButtonIndex(int index)
@@ -126,6 +157,10 @@ void ZorvAlertView::dismissWithClickedButtonIndex(int index)
     mDismissed = true;
     shownAlerts().removeAll(QPointer<ZorvAlertView>(this));
     hide();
+    if (mTextField && mTextField->parentWidget() == mPanel) {
+        mTextField->hide();
+        mTextField->setParent(mTextFieldHome);
+    }
     if (auto *d = dynamic_cast<ZorvAlertViewDelegate *>(mDelegate.data()))
         d->alertViewClickedButtonAtIndex(this, index);
     deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -14,6 +15,8 @@ class ZorvAlertViewDelegate
 public:
     virtual ~ZorvAlertViewDelegate() = default;
     virtual void alertViewClickedButtonAtIndex(ZorvAlertView *alert, int buttonIndex) {}
+    // The alert is laid out and about to show: its panel, labels and text field may be adjusted.
+    virtual void willPresentAlertView(ZorvAlertView *alert) {}
 };
 
 // A modal alert laid over the window: title, message (plain text) and buttons. show() returns at once
@@ -31,9 +34,23 @@ public:
     QStringList buttonTitles() const { return mButtonTitles; }
     QList<ZorvButton *> buttons() const { return mButtons; }
 
+    void setDelegate(QObject *delegate) { mDelegate = delegate; }
+
+    // A panel of this size in place of one sized to its texts; the buttons stand at its bottom.
+    void setPanelSize(const QSize &size) { mPanelSize = size; }
+    // A text field shown on the panel (not owned: when the alert closes it goes back, hidden, to the
+    // parent it had). The delegate places it in willPresentAlertView.
+    void setTextField(QLineEdit *field);
+    QLineEdit *textField() const { return mTextField; }
+
     // Lays the alert over the window of the shared application (or the given parent) and shows it.
     void show(QWidget *parent = nullptr);
     void dismissWithClickedButtonIndex(int index);
+    bool isVisibleAlert() const { return mShown && !mDismissed; }
+
+    // The panel holding the texts and buttons (null before show), and its labels in order.
+    QWidget *panel() const { return mPanel; }
+    QList<QLabel *> labels() const;
 
     // Alerts shown and not yet closed, oldest first.
     static QList<ZorvAlertView *> visibleAlerts();
@@ -44,5 +61,10 @@ private:
     QStringList mButtonTitles;
     QPointer<QObject> mDelegate;
     QList<ZorvButton *> mButtons;
+    QSize mPanelSize;
+    QPointer<QLineEdit> mTextField;
+    QPointer<QWidget> mTextFieldHome;
+    QWidget *mPanel = nullptr;
+    bool mShown = false;
     bool mDismissed = false;
 };

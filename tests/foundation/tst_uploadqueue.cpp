@@ -324,21 +324,18 @@ private slots:
     {
         QFETCH(bool, signOut);
         const QString a = file("c1.bin", 100), b = file("c2.bin", 100);
+        // The upload host holds the body until the queue is cleared, so the transfer cannot end first.
+        routes->setReceivingPaused(true);
         auto first = queue->uploadFileWithLocalPath(a, "1001", "t1", "f1", "/t/c1.bin");
         queue->uploadFileWithLocalPath(b, "1001", "t1", "f1", "/t/c2.bin");
-        // Clear while the first transfer runs: watch for its task without QTRY's 50 ms steps, which
-        // on a loaded machine can outlast the whole (time-scaled) transfer.
-        QElapsedTimer waited;
-        waited.start();
-        while (!queue->task() && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QVERIFY(queue->task() != nullptr);
-        QVERIFY2(spy.calls.isEmpty(), "the transfer ended before it could be cleared");
+        QTRY_VERIFY_WITH_TIMEOUT(queue->task() != nullptr, 5000);
+        QVERIFY(spy.calls.isEmpty());
         if (signOut)
             ZorvNotificationCenter::defaultCenter().postNotification(QMUserCenterManager::kLogoutNotification);
         else
             queue->clearAllTask();
         QVERIFY(queue->uploadList().isEmpty());
+        routes->setReceivingPaused(false);
         // The running transfer's later reports change nothing.
         QTRY_VERIFY_WITH_TIMEOUT(!stored().isEmpty() && stored().last().path == QLatin1String("/t/c1.bin"), 10000);
         QTest::qWait(ZorvTimeScale::scaledMs(10.0));

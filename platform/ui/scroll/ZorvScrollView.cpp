@@ -7,7 +7,13 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <cmath>
+
+namespace {
+// One drag at a time among nested scroll views: the first to take a gesture keeps it.
+QPointer<ZorvScrollView> sDragOwner;
+}
 
 ZorvScrollView::ZorvScrollView(QWidget *parent)
     : QWidget(parent)
@@ -21,6 +27,8 @@ ZorvScrollView::ZorvScrollView(QWidget *parent)
 ZorvScrollView::~ZorvScrollView()
 {
     stopAnimation();
+    if (sDragOwner == this)
+        sDragOwner = nullptr;
 }
 
 void ZorvScrollView::watchTree(QObject *object)
@@ -41,6 +49,62 @@ void ZorvScrollView::setContentSize(const QSize &size)
 int ZorvScrollView::maxOffsetX() const
 {
     return std::max(0, mContentSize.width() - width());
+}
+
+int ZorvScrollView::maxOffsetY() const
+{
+    return std::max(minOffsetY(), mContentSize.height() + mInset.bottom() - height());
+}
+
+void ZorvScrollView::setContentInset(const QMargins &inset)
+{
+    mInset = inset;
+    // Outside a drag the content rests inside the new range.
+    if ((mDirections & Qt::Vertical) && !mDragging && !mAnimation && !mEndingDrag)
+        applyOffset(QPoint(mOffset.x(), std::clamp(mOffset.y(), minOffsetY(), maxOffsetY())));
+}
+
+double ZorvScrollView::dragDistance(const QPointF &global) const
+{
+    double d = 0;
+    if (mDirections & Qt::Horizontal)
+        d = std::abs(global.x() - mPressGlobal.x());
+    // A vertical drag starts only where the content can move: it has room, or may be pulled past its ends.
+    if ((mDirections & Qt::Vertical) && (mBounces || maxOffsetY() > minOffsetY()))
+        d = std::max(d, std::abs(global.y() - mPressGlobal.y()));
+    return d;
+}
+
+int ZorvScrollView::draggedOffsetY(double globalY) const
+{
+    const int y = int(std::lround(mDragStartOffset.y() - (globalY - mPressGlobal.y())));
+    return mBounces ? y : std::clamp(y, minOffsetY(), maxOffsetY());
+}
+
+// Where the content goes after a vertical drag: back inside its ends when pulled past them, on by
+// the release speed after a flick, else where it is.
+int ZorvScrollView::restingOffsetY() const
+{
+    const int lo = minOffsetY();
+    const int hi = maxOffsetY();
+    if (mOffset.y() < lo || mOffset.y() > hi)
+        return std::clamp(mOffset.y(), lo, hi);
+    const double speed = mVelocityY * 1000.0;
+    if (std::abs(speed) <= kFlickSpeed)
+        return mOffset.y();
+    return std::clamp(int(std::lround(mOffset.y() + speed * kGlideSeconds)), lo, hi);
+}
+
+void ZorvScrollView::wheelEvent(QWheelEvent *event)
+{
+    if (!(mDirections & Qt::Vertical) || event->angleDelta().y() == 0 || mDragging) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    stopAnimation();
+    const int dy = -event->angleDelta().y() * kWheelStep / 120;
+    applyOffset(QPoint(mOffset.x(), std::clamp(mOffset.y() + dy, minOffsetY(), maxOffsetY())));
+    event->accept();
 }
 
 void ZorvScrollView::applyOffset(const QPoint &offset)
@@ -162,6 +226,7 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
     if (mCancelling)
         return false;
     const double gx = event->globalPosition().x();
+    const double gy = event->globalPosition().y();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (event->button() != Qt::LeftButton)
@@ -172,16 +237,21 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
             mPressReceiver = receiver;
             mPressGlobal = event->globalPosition();
             mLastX = gx;
+            mLastY = gy;
             mLastTime = event->timestamp();
             mVelocity = 0;
+            mVelocityY = 0;
         }
         return false;
     case QEvent::MouseMove: {
         if (!mTracking || !(event->buttons() & Qt::LeftButton))
             return false;
         if (!mDragging) {
-            if (std::abs(gx - mPressGlobal.x()) < QApplication::startDragDistance())
+            if (dragDistance(event->globalPosition()) < QApplication::startDragDistance())
                 return false;
+            if (sDragOwner && sDragOwner != this)
+                return false;
+            sDragOwner = this;
             mDragging = true;
             stopAnimation();
             mDragStartOffset = mOffset;
@@ -198,14 +268,26 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
             Q_EMIT willBeginDragging();
         }
         const qint64 dt = qint64(event->timestamp()) - mLastTime;
-        if (dt > 0)
+        if (dt > 0) {
             mVelocity = -(gx - mLastX) / double(dt);
-        else if (gx != mLastX)
-            mVelocity = -(gx - mLastX);
+            mVelocityY = -(gy - mLastY) / double(dt);
+        } else {
+            if (gx != mLastX)
+                mVelocity = -(gx - mLastX);
+            if (gy != mLastY)
+                mVelocityY = -(gy - mLastY);
+        }
         mLastX = gx;
+        mLastY = gy;
         mLastTime = event->timestamp();
-        const int x = int(std::lround(mDragStartOffset.x() - (gx - mPressGlobal.x())));
-        applyOffset(QPoint(std::clamp(x, 0, maxOffsetX()), mOffset.y()));
+        QPoint next = mOffset;
+        if (mDirections & Qt::Horizontal) {
+            const int x = int(std::lround(mDragStartOffset.x() - (gx - mPressGlobal.x())));
+            next.setX(mBounces ? x : std::clamp(x, 0, maxOffsetX()));
+        }
+        if (mDirections & Qt::Vertical)
+            next.setY(draggedOffsetY(gy));
+        applyOffset(next);
         event->accept();
         return true;
     }
@@ -217,7 +299,7 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
         mPressReceiver = nullptr;
         if (!dragged)
             return false;
-        finishDrag(event->timestamp(), gx);
+        finishDrag(event->timestamp(), event->globalPosition());
         event->accept();
         return true;
     }
@@ -226,20 +308,51 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
     }
 }
 
-void ZorvScrollView::finishDrag(qint64 timestamp, double x)
+void ZorvScrollView::finishDrag(qint64 timestamp, const QPointF &global)
 {
     mDragging = false;
+    if (sDragOwner == this)
+        sDragOwner = nullptr;
     // A pause before lifting the finger leaves no speed.
     const qint64 dt = timestamp - mLastTime;
-    if (x != mLastX && dt > 0)
-        mVelocity = -(x - mLastX) / double(dt);
+    if (global.x() != mLastX && dt > 0)
+        mVelocity = -(global.x() - mLastX) / double(dt);
     else if (dt > 50)
         mVelocity = 0;
-    if (!mPaging)
+    if (global.y() != mLastY && dt > 0)
+        mVelocityY = -(global.y() - mLastY) / double(dt);
+    else if (dt > 50)
+        mVelocityY = 0;
+    const bool settles = restingOffset() != mOffset;
+    // The receivers may change the insets (a pull-down area kept in view): the settle goes to
+    // where the content rests after them.
+    mEndingDrag = true;
+    Q_EMIT didEndDragging(settles);
+    mEndingDrag = false;
+    const QPoint target = restingOffset();
+    if (target == mOffset)
         return;
+    Q_EMIT willBeginDecelerating();
+    animateTo(target, true);
+}
+
+// Where a released drag leaves the content.
+QPoint ZorvScrollView::restingOffset() const
+{
+    QPoint target = mOffset;
+    if (mDirections & Qt::Horizontal)
+        target.setX(mPaging ? pagedOffsetX() : std::clamp(mOffset.x(), 0, maxOffsetX()));
+    if (mDirections & Qt::Vertical)
+        target.setY(restingOffsetY());
+    return target;
+}
+
+// The page boundary a released horizontal drag settles on.
+int ZorvScrollView::pagedOffsetX() const
+{
     const int pageWidth = width();
     if (pageWidth <= 0)
-        return;
+        return mOffset.x();
     const int pages = std::max(1, int(std::ceil(double(mContentSize.width()) / pageWidth)));
     const double speed = mVelocity * 1000.0;
     const int startPage = int(std::lround(double(mDragStartOffset.x()) / pageWidth));
@@ -251,10 +364,5 @@ void ZorvScrollView::finishDrag(qint64 timestamp, double x)
     else
         page = int(std::lround(double(mOffset.x()) / pageWidth));
     page = std::clamp(page, std::max(0, startPage - 1), std::min(pages - 1, startPage + 1));
-    const QPoint target(std::min(page * pageWidth, std::max(0, mContentSize.width() - pageWidth)),
-                        mOffset.y());
-    if (target == mOffset)
-        return;
-    Q_EMIT willBeginDecelerating();
-    animateTo(target, true);
+    return std::min(page * pageWidth, std::max(0, mContentSize.width() - pageWidth));
 }

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 class QVariantAnimation;
 
-// A horizontally scrolling view: a content widget moved under a clipping frame. The offset is set
-// by code or by dragging with the mouse (or a touch turned into mouse events) anywhere over the
-// content, including over child widgets; with paging enabled a released drag settles on a page
-// boundary (one view width per page), a fast release moving on to the neighbouring page.
+// A scrolling view: a content widget moved under a clipping frame. The offset is set by code or by
+// dragging with the mouse (or a touch turned into mouse events) anywhere over the content,
+// including over child widgets. It scrolls horizontally unless told otherwise; with paging enabled
+// a released drag settles on a page boundary (one view width per page), a fast release moving on
+// to the neighbouring page.
+//
+// Vertical scrolling (setScrollDirections): the content moves between the top inset and its end;
+// with bounces on it follows the finger past either end while held and springs back when released;
+// a fast release glides on (decelerates) up to the end.
 //
 // Signals follow the scroll life cycle: didScroll for every change of the offset (by code too),
-// willBeginDragging when a press turns into a drag, willBeginDecelerating when a released drag
-// starts settling, didEndDecelerating when it has settled, didEndScrollingAnimation after an
-// animated offset change made by code.
+// willBeginDragging when a press turns into a drag, didEndDragging when the finger lifts (with
+// whether a settle follows), willBeginDecelerating when a released drag starts settling,
+// didEndDecelerating when it has settled, didEndScrollingAnimation after an animated offset change
+// made by code.
 class ZorvScrollView : public QWidget
 {
     Q_OBJECT
@@ -23,6 +30,10 @@ public:
     static constexpr double kSettleSeconds = 0.3;
     // A release faster than this (points per second) moves on to the next page.
     static constexpr double kFlickSpeed = 400.0;
+    // How long a vertical flick glides on: the release speed times this gives the distance.
+    static constexpr double kGlideSeconds = 0.35;
+    // Points scrolled per wheel notch (vertical scrolling).
+    static constexpr int kWheelStep = 40;
 
     explicit ZorvScrollView(QWidget *parent = nullptr);
     ~ZorvScrollView() override;
@@ -39,12 +50,26 @@ public:
     bool isPagingEnabled() const { return mPaging; }
     void setPagingEnabled(bool on) { mPaging = on; }
 
+    // The directions the view scrolls in; Qt::Horizontal at creation.
+    Qt::Orientations scrollDirections() const { return mDirections; }
+    void setScrollDirections(Qt::Orientations directions) { mDirections = directions; }
+    // Whether a drag may pull the content past either end while the finger is held.
+    bool bounces() const { return mBounces; }
+    void setBounces(bool on) { mBounces = on; }
+    // Room around the content; the top inset lets the offset go up to -top (vertical scrolling).
+    QMargins contentInset() const { return mInset; }
+    void setContentInset(const QMargins &inset);
+    // The offsets the content rests between when vertical scrolling is on.
+    int minOffsetY() const { return -mInset.top(); }
+    int maxOffsetY() const;
+
     bool isDragging() const { return mDragging; }
     bool isDecelerating() const { return mDecelerating; }
 
 Q_SIGNALS:
     void didScroll();
     void willBeginDragging();
+    void didEndDragging(bool willDecelerate);
     void willBeginDecelerating();
     void didEndDecelerating();
     void didEndScrollingAnimation();
@@ -55,6 +80,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void watchTree(QObject *object);
@@ -62,25 +88,36 @@ private:
     void applyOffset(const QPoint &offset);
     void stopAnimation();
     void animateTo(const QPoint &target, bool settling);
-    void finishDrag(qint64 timestamp, double x);
+    void finishDrag(qint64 timestamp, const QPointF &global);
+    int pagedOffsetX() const;
+    QPoint restingOffset() const;
     int maxOffsetX() const;
+    double dragDistance(const QPointF &global) const;
+    int draggedOffsetY(double globalY) const;
+    int restingOffsetY() const;
 
     QWidget *mContent = nullptr;
     QSize mContentSize;
     QPoint mOffset;
     bool mPaging = false;
+    Qt::Orientations mDirections = Qt::Horizontal;
+    bool mBounces = false;
+    QMargins mInset;
 
     // Touch tracking
     bool mTracking = false;
     bool mDragging = false;
     bool mDecelerating = false;
     bool mCancelling = false;
+    bool mEndingDrag = false;
     QPointer<QObject> mPressReceiver;
     QPointF mPressGlobal;
     QPoint mDragStartOffset;
     double mLastX = 0;
     qint64 mLastTime = 0;
     double mVelocity = 0; // points per millisecond, of the content offset
+    double mLastY = 0;
+    double mVelocityY = 0; // points per millisecond, of the vertical content offset
 
     QVariantAnimation *mAnimation = nullptr;
     bool mAnimationSettles = false;

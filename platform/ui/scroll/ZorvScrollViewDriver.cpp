@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPointer>
 
 namespace ZorvScrollViewDriver {
 namespace {
@@ -26,27 +25,67 @@ void send(QWidget *receiver, QEvent::Type type, QPoint viewPoint, ZorvScrollView
 }
 } // namespace
 
+Touch::Touch(ZorvScrollView *view, QPoint at)
+    : mView(view)
+    , mAt(at)
+    , mTime(clock())
+{
+    QWidget *target = view->childAt(at);
+    mReceiver = target ? target : view;
+    mDown = true;
+    send(mReceiver, QEvent::MouseButtonPress, at, view, Qt::LeftButton, Qt::LeftButton, mTime);
+}
+
+Touch::~Touch()
+{
+    if (mDown)
+        release();
+}
+
+// The widget under the press may go (a page dropped while scrolling): the rest of the gesture
+// then goes to the view itself.
+QWidget *Touch::receiver() const
+{
+    return mReceiver ? mReceiver.data() : static_cast<QWidget *>(mView.data());
+}
+
+void Touch::moveTo(QPoint to, int steps, int msPerStep)
+{
+    if (!mDown || !mView)
+        return;
+    steps = std::max(1, steps);
+    const QPoint from = mAt;
+    for (int i = 1; i <= steps; ++i) {
+        mAt = from + (to - from) * i / steps;
+        mTime += ulong(msPerStep);
+        send(receiver(), QEvent::MouseMove, mAt, mView, Qt::NoButton, Qt::LeftButton, mTime);
+    }
+}
+
+void Touch::hold(int ms)
+{
+    if (!mDown || !mView)
+        return;
+    mTime += ulong(ms);
+    send(receiver(), QEvent::MouseMove, mAt, mView, Qt::NoButton, Qt::LeftButton, mTime);
+}
+
+void Touch::release()
+{
+    if (!mDown)
+        return;
+    mDown = false;
+    if (mView)
+        send(receiver(), QEvent::MouseButtonRelease, mAt, mView, Qt::LeftButton, Qt::NoButton, ++mTime);
+}
+
 void gesture(ZorvScrollView *view, QPoint from, QPoint to, int steps, int msPerStep, int holdMs)
 {
-    steps = std::max(1, steps);
-    QWidget *target = view->childAt(from);
-    QPointer<QWidget> receiver = target ? target : view;
-    ulong t = clock();
-    send(receiver, QEvent::MouseButtonPress, from, view, Qt::LeftButton, Qt::LeftButton, t);
-    QPoint last = from;
-    // The widget under the press may go (a page dropped while scrolling): the rest of the gesture
-    // then goes to the view itself.
-    auto current = [&]() -> QWidget * { return receiver ? receiver.data() : view; };
-    for (int i = 1; i <= steps; ++i) {
-        last = from + (to - from) * i / steps;
-        t += ulong(msPerStep);
-        send(current(), QEvent::MouseMove, last, view, Qt::NoButton, Qt::LeftButton, t);
-    }
-    if (holdMs > 0) {
-        t += ulong(holdMs);
-        send(current(), QEvent::MouseMove, last, view, Qt::NoButton, Qt::LeftButton, t);
-    }
-    send(current(), QEvent::MouseButtonRelease, to, view, Qt::LeftButton, Qt::NoButton, t + 1);
+    Touch touch(view, from);
+    touch.moveTo(to, steps, msPerStep);
+    if (holdMs > 0)
+        touch.hold(holdMs);
+    touch.release();
 }
 
 void drag(ZorvScrollView *view, QPoint from, QPoint to, int steps, int msPerStep)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QSizeF>
+#include <QStringList>
+
+// A label for outside text: always plain text, wrapped or cut inside its frame, never drawn beyond it.
+// numberOfLines 0 shows as many lines as the height holds; a text longer than the lines shown is cut
+// at a character boundary with an ellipsis at its head, middle or tail. The text is vertically centred.
+class ZorvLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    enum LineBreakMode { WordWrap, CharacterWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+    explicit ZorvLabel(QWidget *parent = nullptr);
+    ZorvLabel(const QString &text, QWidget *parent = nullptr);
+
+    int numberOfLines() const { return mNumberOfLines; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return mMode; }
+    void setLineBreakMode(LineBreakMode mode);
+    QColor textColor() const { return mTextColor; }
+    void setTextColor(const QColor &color);
+    QColor backgroundColor() const { return mBackground; }
+    void setBackgroundColor(const QColor &color);
+    void setFontSize(qreal pointSize);
+
+    // The lines drawn in the current frame.
+    QStringList displayedLines() const;
+    QString displayedText() const { return displayedLines().join(QLatin1Char('\n')); }
+    bool isTruncated() const;
+
+    // The size the text takes within the bounds, by the label's lines and mode.
+    QSizeF sizeThatFits(const QSizeF &bounds) const;
+    // Resizes to the text within the current width (any height when numberOfLines is 0), keeping the origin.
+    void sizeToFit();
+    // Resizes to the text within the bounds, keeping the origin.
+    void sizeToFitWithin(const QSizeF &bounds);
+
+    // The lines of `text` in `font` within `width`, at most maxLines (at least 1), cut by `mode`.
+    static QStringList fitText(const QString &text, const QFont &font, qreal width, int maxLines,
+                               LineBreakMode mode, bool *truncated = nullptr);
+    // The size `text` takes in `font` within `bounds`; maxLines 0: as many as the height holds.
+    static QSizeF textSize(const QString &text, const QFont &font, const QSizeF &bounds, int maxLines,
+                           LineBreakMode mode);
+    // Lines of `font` that fit in `height` (at least 1).
+    static int linesInHeight(const QFont &font, qreal height);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int maxLinesFor(qreal height) const;
+
+    int mNumberOfLines = 1;
+    LineBreakMode mMode = TruncateTail;
+    QColor mTextColor = Qt::black;
+    QColor mBackground = Qt::transparent;
+};

@@ -1,0 +1,292 @@
+// The platform pieces the tiles stand on: the outside-text label, the tap recogniser, local
+// pictures in image views and the alert's text field.
+#include "TestEnv.h"
+#include "ZorvAlertView.h"
+#include "ZorvButton.h"
+#include "ZorvImageView.h"
+#include "ZorvLabel.h"
+#include "ZorvTapGestureRecognizer.h"
+#include "ZorvView.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPointingDevice>
+#include <QtTest>
+
+namespace {
+class FieldPlacer : public QObject, public ZorvAlertViewDelegate
+{
+public:
+    int presented = 0;
+    QList<int> clicked;
+    void willPresentAlertView(ZorvAlertView *alert) override
+    {
+        ++presented;
+        if (alert->textField())
+            alert->textField()->setGeometry(27, 80, alert->panel()->width() - 54, 25);
+    }
+    void alertViewClickedButtonAtIndex(ZorvAlertView *, int index) override { clicked.append(index); }
+};
+} // namespace
+
+class tst_TileParts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void labelCutsLongTexts_data();
+    void labelCutsLongTexts();
+    void labelLinesFromHeight();
+    void labelIsPlainText();
+    void labelSizeToFit();
+    void tapCountsTouches();
+    void innerTapTakesTheGesture();
+    void pressOutsideIsNoTap();
+    void imageModes_data();
+    void imageModes();
+    void localPictures();
+    void alertTextField();
+
+private:
+    std::unique_ptr<TestEnv> mEnv;
+    QPointingDevice *mTouch = nullptr;
+};
+
+void tst_TileParts::initTestCase()
+{
+    mEnv = std::make_unique<TestEnv>();
+    mTouch = QTest::createTouchDevice();
+}
+
+void tst_TileParts::cleanupTestCase()
+{
+    delete mTouch;
+}
+
+void tst_TileParts::labelCutsLongTexts_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("text");
+    const QString longName = QStringLiteral("一个很长很长的文件名字用来测试截断是否正确而且不会溢出到外面.jpg");
+    QTest::newRow("tail, one line") << int(ZorvLabel::TruncateTail) << 1 << longName;
+    QTest::newRow("middle, one line") << int(ZorvLabel::TruncateMiddle) << 1 << longName;
+    QTest::newRow("tail, two lines") << int(ZorvLabel::TruncateTail) << 2 << longName + longName;
+    QTest::newRow("middle, two lines") << int(ZorvLabel::TruncateMiddle) << 2 << longName + longName;
+    QTest::newRow("emoji and latin") << int(ZorvLabel::TruncateTail) << 1
+                                     << QStringLiteral("😀😀😀😀😀 abcdefghijklmnopqrstuvwxyz 😀😀😀😀😀😀😀😀");
+}
+
+void tst_TileParts::labelCutsLongTexts()
+{
+    QFETCH(int, mode);
+    QFETCH(int, lines);
+    QFETCH(QString, text);
+    ZorvLabel label;
+    label.setFontSize(20);
+    label.setNumberOfLines(lines);
+    label.setLineBreakMode(ZorvLabel::LineBreakMode(mode));
+    label.setText(text);
+    label.setGeometry(0, 0, 160, lines * 30);
+    const QStringList shown = label.displayedLines();
+    QCOMPARE(shown.size(), lines);
+    QVERIFY(label.isTruncated());
+    const QFontMetricsF fm(label.font());
+    for (const QString &l : shown) {
+        QVERIFY2(fm.horizontalAdvance(l) <= 160.5, qPrintable(l));
+        // No half of a surrogate pair is left at the cut.
+        for (int i = 0; i < l.size(); ++i)
+            QVERIFY(!(l.at(i).isHighSurrogate() && (i + 1 == l.size() || !l.at(i + 1).isLowSurrogate())));
+    }
+    const QString last = shown.last();
+    QVERIFY(last.contains(QChar(0x2026)));
+    if (mode == ZorvLabel::TruncateMiddle) {
+        QVERIFY(!last.endsWith(QChar(0x2026)));
+        QVERIFY(last.endsWith(QStringLiteral(".jpg")));
+    } else {
+        QVERIFY(last.endsWith(QChar(0x2026)));
+    }
+    // A short text is left whole.
+    label.setText(QStringLiteral("短名.jpg"));
+    QCOMPARE(label.displayedLines(), QStringList{QStringLiteral("短名.jpg")});
+    QVERIFY(!label.isTruncated());
+}
+
+void tst_TileParts::labelLinesFromHeight()
+{
+    ZorvLabel label;
+    label.setFontSize(13);
+    label.setNumberOfLines(0);
+    label.setText(QString(200, QChar(0x6587)));
+    const qreal lh = QFontMetricsF(label.font()).lineSpacing();
+    label.setGeometry(0, 0, 100, int(lh * 3 + 2));
+    QCOMPARE(label.displayedLines().size(), 3);
+    // More lines than the height holds are never drawn.
+    label.setNumberOfLines(5);
+    QCOMPARE(label.displayedLines().size(), 3);
+    label.setGeometry(0, 0, 100, 4);
+    QCOMPARE(label.displayedLines().size(), 1);
+}
+
+void tst_TileParts::labelIsPlainText()
+{
+    ZorvLabel label(QStringLiteral("<b>粗</b><img src=x>"));
+    QCOMPARE(label.textFormat(), Qt::PlainText);
+    label.setGeometry(0, 0, 400, 30);
+    QCOMPARE(label.displayedText(), QStringLiteral("<b>粗</b><img src=x>"));
+}
+
+void tst_TileParts::labelSizeToFit()
+{
+    ZorvLabel label;
+    label.setFontSize(16);
+    label.setText(QStringLiteral("(12)"));
+    label.sizeToFitWithin(QSizeF(100, 30));
+    const QFontMetricsF fm(label.font());
+    QCOMPARE(label.width(), int(std::ceil(fm.horizontalAdvance(QStringLiteral("(12)")))));
+    QVERIFY(label.height() <= 30);
+    label.setText(QString(50, QChar(0x540d)));
+    label.sizeToFitWithin(QSizeF(100, 30));
+    QVERIFY(label.width() <= 100 && label.width() > 80);
+    QVERIFY(label.isTruncated());
+}
+
+void tst_TileParts::tapCountsTouches()
+{
+    QWidget view;
+    view.resize(200, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QList<int> taps;
+    new ZorvTapGestureRecognizer(&view, [&](ZorvTapGestureRecognizer *r) { taps.append(r->numberOfTouches()); });
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    QCOMPARE(taps, QList<int>{1});
+    QTest::touchEvent(&view, mTouch).press(0, QPoint(40, 40)).press(1, QPoint(80, 80));
+    QTest::touchEvent(&view, mTouch).release(0, QPoint(40, 40)).release(1, QPoint(80, 80));
+    QCOMPARE(taps, (QList<int>{1, 2}));
+    QTest::touchEvent(&view, mTouch).press(0, QPoint(40, 40));
+    QTest::touchEvent(&view, mTouch).release(0, QPoint(40, 40));
+    QCOMPARE(taps, (QList<int>{1, 2, 1}));
+}
+
+void tst_TileParts::innerTapTakesTheGesture()
+{
+    QWidget outer;
+    outer.resize(200, 200);
+    auto *inner = new QWidget(&outer);
+    inner->setGeometry(10, 10, 50, 50);
+    auto *plain = new QWidget(&outer);
+    plain->setGeometry(100, 100, 50, 50);
+    outer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&outer));
+    QStringList taps;
+    new ZorvTapGestureRecognizer(&outer, [&](ZorvTapGestureRecognizer *) { taps << "outer"; });
+    new ZorvTapGestureRecognizer(inner, [&](ZorvTapGestureRecognizer *) { taps << "inner"; });
+    QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(taps, QStringList{"inner"});
+    // A view without its own recogniser passes the tap on.
+    QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(taps, (QStringList{"inner", "outer"}));
+    QTest::touchEvent(&outer, mTouch).press(0, QPoint(20, 20));
+    QTest::touchEvent(&outer, mTouch).release(0, QPoint(20, 20));
+    QCOMPARE(taps, (QStringList{"inner", "outer", "inner"}));
+}
+
+void tst_TileParts::pressOutsideIsNoTap()
+{
+    QWidget outer;
+    outer.resize(200, 200);
+    auto *inner = new QWidget(&outer);
+    inner->setGeometry(10, 10, 50, 50);
+    outer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&outer));
+    int taps = 0;
+    new ZorvTapGestureRecognizer(inner, [&](ZorvTapGestureRecognizer *) { ++taps; });
+    QTest::mousePress(inner, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(inner, Qt::LeftButton, {}, QPoint(120, 120));
+    QCOMPARE(taps, 0);
+}
+
+void tst_TileParts::imageModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QRectF>("target");
+    // A 200 x 100 picture in a 100 x 100 view.
+    QTest::newRow("fill") << int(ZorvImageView::ScaleToFill) << QRectF(0, 0, 100, 100);
+    QTest::newRow("aspect fit") << int(ZorvImageView::ScaleAspectFit) << QRectF(0, 25, 100, 50);
+    QTest::newRow("aspect fill") << int(ZorvImageView::ScaleAspectFill) << QRectF(-50, 0, 200, 100);
+    QTest::newRow("centre") << int(ZorvImageView::Center) << QRectF(-50, 0, 200, 100);
+}
+
+void tst_TileParts::imageModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QRectF, target);
+    QCOMPARE(ZorvImageView::targetRect(QSizeF(200, 100), QRectF(0, 0, 100, 100), ZorvImageView::ContentMode(mode)),
+             target);
+}
+
+void tst_TileParts::localPictures()
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    QImage img(300, 120, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QVERIFY(img.save(png));
+    const QString junk = dir.filePath(QStringLiteral("junk.png"));
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+
+    ZorvImageView view;
+    view.resize(100, 40);
+    view.setContentMode(ZorvImageView::ScaleAspectFill);
+    QVERIFY(view.setImageWithContentsOfFile(png));
+    QCOMPARE(view.localPath(), png);
+    QCOMPARE(view.pictureSize(), QSize(300, 120));
+    QVERIFY(!view.grab().isNull());
+    QVERIFY(!view.setImageWithContentsOfFile(junk));
+    QVERIFY(!view.setImageWithContentsOfFile(dir.filePath(QStringLiteral("missing.png"))));
+    QCOMPARE(view.localPath(), png);
+    view.setImage(ZorvImage());
+    QVERIFY(!view.hasPicture());
+}
+
+void tst_TileParts::alertTextField()
+{
+    QWidget window;
+    window.resize(1024, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *home = new QWidget(&window);
+    auto *field = new QLineEdit(home);
+    field->setText(QStringLiteral("旧答案"));
+    FieldPlacer placer;
+    auto *alert = new ZorvAlertView(QStringLiteral("回答问题"), QStringLiteral("问题: 1+1?\n\n\n"), &placer,
+                                    QStringLiteral("取消"), {QStringLiteral("确定")});
+    QPointer<ZorvAlertView> guard(alert);
+    alert->setPanelSize(QSize(500, 400));
+    alert->setTextField(field);
+    alert->show(&window);
+    QCOMPARE(placer.presented, 1);
+    QCOMPARE(alert->panel()->size(), QSize(500, 400));
+    QCOMPARE(field->parentWidget(), alert->panel());
+    QVERIFY(field->isVisible());
+    QCOMPARE(field->geometry(), QRect(27, 80, 446, 25));
+    // The buttons stand at the panel's bottom, clear of the field.
+    for (ZorvButton *b : alert->buttons())
+        QVERIFY(b->geometry().top() > field->geometry().bottom());
+    QTest::keyClicks(field, QStringLiteral("2"));
+    QTest::mouseClick(alert->buttons().at(1), Qt::LeftButton);
+    QCOMPARE(placer.clicked, QList<int>{1});
+    // The field goes back to its owner, hidden, with its text.
+    QCOMPARE(field->parentWidget(), home);
+    QVERIFY(!field->isVisible());
+    QCOMPARE(field->text(), QStringLiteral("旧答案2"));
+    QTRY_VERIFY(guard.isNull());
+}
+
+QTEST_MAIN(tst_TileParts)
+#include "tst_tileparts.moc"
