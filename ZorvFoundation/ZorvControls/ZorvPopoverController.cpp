@@ -2,10 +2,9 @@
 
 #include "ZorvButton.h"
 #include "ZorvImageView.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcPopover, "zorv.foundation")
 
 ZorvPopoverController::ZorvPopoverController(QWidget *contentView, QObject *parent)
     : ZorvViewController(parent), mMenuViewPtr(contentView)

@@ -1,10 +1,9 @@
 #include "QFChmod.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcRights, "zorv.foundation.rights", QtInfoMsg)
-
 // Access statuses under which a topic's files are open to everyone who may see it.
 bool isOpenStatus(qint32 s)
 {

@@ -9,12 +9,12 @@
 #include "ZorvFileSystemUtility.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvTimeScale.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
 
 namespace {
-Q_LOGGING_CATEGORY(lcCenter, "zorv.foundation.download")
 
 bool usableURL(const QString &url)
 {

@@ -1,4 +1,5 @@
 #include "ZorvHttpConnection.h"
+#include "ZorvPlatformLog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,8 +10,6 @@
 #include <QThread>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcHttp, "zorv.platform")
 
 namespace {
 constexpr qint64 kStreamChunk = 64 * 1024;

@@ -1,6 +1,7 @@
 #include "ZorvReachability.h"
 
 #include "ZorvNotificationCenter.h"
+#include "ZorvPlatformLog.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -8,8 +9,6 @@
 #include <QNetworkInformation>
 #include <QPointer>
 #include <QVariant>
-
-Q_LOGGING_CATEGORY(lcReach, "zorv.platform")
 
 const QString ZorvReachability::kChangedNotification = QStringLiteral("ZorvReachabilityChangedNotification");
 

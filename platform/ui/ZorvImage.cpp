@@ -1,4 +1,5 @@
 #include "ZorvImage.h"
+#include "ZorvPlatformLog.h"
 
 #include <QFile>
 #include <QHash>
@@ -6,9 +7,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <qdrawutil.h>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPlatformUi)
-Q_LOGGING_CATEGORY(lcPlatformUi, "zorv.platform")
 
 static void initImageResources()
 {

@@ -31,10 +31,19 @@ class TestCuratedRecords : public QObject
 private Q_SLOTS:
     void curatedLayout()
     {
+        // Debug lines are off unless asked for.
         logged.clear();
         QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        QVERIFY(BestMenu::createMenuFromDictionary(curated("menu")));
+        qInstallMessageHandler(previous);
+        QVERIFY(logged.filter(QStringLiteral("category image url is")).isEmpty());
+
+        logged.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("zorv.*.debug=true"));
+        previous = qInstallMessageHandler(keepMessage);
         auto menu = BestMenu::createMenuFromDictionary(curated("menu"));
         qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
         QVERIFY(menu);
 
         // Entries that give nothing ({} and null) are skipped.

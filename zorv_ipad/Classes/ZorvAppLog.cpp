@@ -1,6 +1,8 @@
 #include "ZorvAppLog.h"
 
-Q_LOGGING_CATEGORY(lcZorvApp, "zorv.app")
+Q_LOGGING_CATEGORY(lcZorvApp, "zorv.app", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPagination, "zorv.app.pagination", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWaterfall, "zorv.app.waterfall", QtInfoMsg)
 
 QString zrectDescription(const QRect &r)
 {

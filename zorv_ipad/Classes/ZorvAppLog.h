@@ -4,7 +4,12 @@
 #include <QRect>
 #include <QString>
 
-Q_DECLARE_LOGGING_CATEGORY(lcZorvApp)
+// The logging categories of the app, one per component, each defined once in ZorvAppLog.cpp.
+// Debug lines are off unless asked for: QT_LOGGING_RULES="zorv.*.debug=true" (or one category's name).
+// New categories of zorv_ipad/ are declared here.
+Q_DECLARE_LOGGING_CATEGORY(lcZorvApp)    // zorv.app
+Q_DECLARE_LOGGING_CATEGORY(lcPagination) // zorv.app.pagination
+Q_DECLARE_LOGGING_CATEGORY(lcWaterfall)  // zorv.app.waterfall
 
 // A rectangle as the log lines write it: "{{x, y}, {w, h}}".
 QString zrectDescription(const QRect &rect);

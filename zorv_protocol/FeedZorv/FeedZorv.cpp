@@ -8,10 +8,6 @@
 #include "ZorvFormat.h"
 #include "ZorvSettings.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcProtocol, "zorv.protocol")
-
 QVariant FeedZorvAnswer::data() const
 {
     return AnswerValue::get(answer(), QStringLiteral("data"));

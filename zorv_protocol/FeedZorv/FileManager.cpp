@@ -3,6 +3,7 @@
 #include "PathOperator.h"
 #include "ZorvFormat.h"
 #include "ZorvPaths.h"
+#include "ZorvProtocolLog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QRegularExpression>
 
 #include <sys/stat.h>
-
-Q_LOGGING_CATEGORY(lcFileStore, "zorv.protocol.filestore")
 
 namespace {
 

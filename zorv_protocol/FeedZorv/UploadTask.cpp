@@ -8,6 +8,7 @@
 #include "ZorvSettings.h"
 #include "ZorvFormat.h"
 #include "ZorvTimeScale.h"
+#include "ZorvProtocolLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

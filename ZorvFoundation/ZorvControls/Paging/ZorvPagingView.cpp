@@ -2,6 +2,7 @@
 
 #include "ZorvPagingCellView.h"
 #include "ZorvScrollView.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
 #include <QProgressBar>
@@ -9,7 +10,6 @@
 #include <cmath>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPaging, "zorv.foundation")
 const char *const kTagProperty = "zorvViewTag";
 
 ZorvPagingCellView *asCell(QWidget *w)

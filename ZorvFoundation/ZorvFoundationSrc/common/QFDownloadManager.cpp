@@ -7,11 +7,11 @@
 #include "QFDownloadCenter.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvTimeScale.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcQueue, "zorv.foundation.queue")
 }
 
 QFDownloadManager::QFDownloadManager() : mContext(std::make_unique<QObject>())

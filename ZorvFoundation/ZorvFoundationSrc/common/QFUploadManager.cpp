@@ -6,6 +6,7 @@
 #include "Util.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPhotoLibrary.h"
+#include "ZorvFoundationLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,8 +19,6 @@
 #include <mutex>
 #include <thread>
 
-Q_LOGGING_CATEGORY(lcUpload, "zorv.foundation")
-
 namespace {
 
 // The process-wide parts of the queue: the list, the registration lock, the write-step lock and the
@@ -31,6 +30,7 @@ struct Shared {
     std::mutex writeMutex;
     QSemaphore readGate{1};
     std::atomic<quint64> nextRegistration{1};
+    std::atomic<quint64> clears{0}; // how often the list was cleared
 };
 
 Shared &shared()
@@ -324,6 +324,7 @@ void QFUploadManager::clearAllTask()
     {
         QMutexLocker lock(&shared().listMutex);
         shared().list.clear();
+        ++shared().clears;
     }
     // The transfer under way goes on, but its reports no longer reach the queue.
     if (mTask)
@@ -363,12 +364,14 @@ void QFUploadManager::beginWriteThread()
 {
     QPointer<QFUploadManager> self(this);
     QObject *home = QCoreApplication::instance();
-    std::thread([self, home]() {
+    const quint64 clears = shared().clears.load();
+    std::thread([self, home, clears]() {
         // One write step at a time: two steps never choose or write the same entry.
         std::lock_guard writeLock(shared().writeMutex);
+        // A step that began before the list was cleared hands back nothing: a cleared queue reports no more.
         auto handBack = [&]() {
-            QMetaObject::invokeMethod(home, [self]() {
-                if (self)
+            QMetaObject::invokeMethod(home, [self, clears]() {
+                if (self && shared().clears.load() == clears)
                     self->writeDataToFileFinished();
             }, Qt::QueuedConnection);
         };

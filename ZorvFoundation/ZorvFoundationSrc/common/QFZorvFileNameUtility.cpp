@@ -2,14 +2,13 @@
 
 #include "ZorvFileSystemUtility.h"
 #include "ZorvFormat.h"
+#include "ZorvFoundationLog.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
-
-Q_LOGGING_CATEGORY(lcFileNames, "zorv.foundation")
 
 namespace {
 using G = QFZorvFileNameUtility::FileGroup;

@@ -3,10 +3,9 @@
 #include "FeedZorv.h"
 
 #include "ZorvNotificationCenter.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSession, "zorv.foundation")
 
 namespace {
 struct SessionValues {

@@ -5,11 +5,11 @@
 #include "FileManager.h"
 #include "PathOperator.h"
 #include "ThumbTask.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcThumbQueue, "zorv.foundation.queue")
 }
 
 ThumbnailManager::ThumbnailManager()

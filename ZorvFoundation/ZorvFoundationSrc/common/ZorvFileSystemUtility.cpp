@@ -4,14 +4,13 @@
 #include "ZorvFormat.h"
 #include "ZorvPaths.h"
 #include "ZorvUserDefaults.h"
+#include "ZorvFoundationLog.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcFileSystem, "zorv.foundation")
 
 namespace {
 void logSize(double w, double h)

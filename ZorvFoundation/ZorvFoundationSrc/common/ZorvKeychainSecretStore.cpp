@@ -1,4 +1,5 @@
 #include "ZorvKeychainSecretStore.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -7,8 +8,6 @@
 #ifdef ZORV_HAVE_KEYCHAIN
 #include <qt6keychain/keychain.h>
 #endif
-
-Q_LOGGING_CATEGORY(lcSecrets, "zorv.foundation")
 
 ZorvKeychainSecretStore::ZorvKeychainSecretStore(const QString &service)
     : mService(service)

@@ -2,12 +2,12 @@
 
 #include "ZorvPaginationDotImage.h"
 #include "ZorvPaginationParticularItem.h"
+#include "ZorvAppLog.h"
 
 #include <QLoggingCategory>
 #include <cmath>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPagination, "zorv.app")
 }
 
 ZorvPaginationDotView::ZorvPaginationDotView(const QRect &frame,

@@ -1,11 +1,11 @@
 #include "ZorvPaginationPageNumView.h"
 
 #include "ZorvPaginationDotImage.h"
+#include "ZorvAppLog.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPagination, "zorv.app")
 }
 
 ZorvPaginationPageNumView::ZorvPaginationPageNumView(quint32 pageNo, QWidget *parent)

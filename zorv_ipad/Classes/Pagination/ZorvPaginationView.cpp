@@ -5,6 +5,7 @@
 #include "ZorvPaginationPageNumView.h"
 #include "ZorvPaginationParticularItem.h"
 #include "ZorvPaginationSlider.h"
+#include "ZorvAppLog.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <cmath>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPagination, "zorv.app")
 constexpr int kPitch = 22;
 
 QFont labelFont()

@@ -1,9 +1,9 @@
 #include "CompoundedListingModel.h"
+#include "ZorvAppLog.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcWaterfall, "zorv.app")
 }
 
 CompoundedListingModel::CompoundedListingModel()

@@ -1,11 +1,11 @@
 #include "CompoundedListingSelector.h"
+#include "ZorvAppLog.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <cmath>
 
 namespace {
-Q_LOGGING_CATEGORY(lcWaterfall, "zorv.app")
 // A random source that keeps hitting taken blocks gives up drawing after this many tries and takes
 // the first fitting block instead; a uniform source practically never gets there.
 constexpr int kMaxDraws = 256;

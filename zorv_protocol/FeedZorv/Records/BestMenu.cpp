@@ -2,12 +2,12 @@
 
 #include "RecordSupport.h"
 #include "ZorvFormat.h"
+#include "ZorvProtocolLog.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
 
 namespace {
-Q_LOGGING_CATEGORY(lcCuratedRecords, "zorv.protocol")
 }
 
 std::shared_ptr<BestMenu> BestMenu::createMenuFromDictionary(const QVariantMap &answer)

@@ -6,6 +6,7 @@
 #include "FileManager.h"
 #include "ZorvFormat.h"
 #include "ZorvSettings.h"
+#include "ZorvProtocolLog.h"
 
 #include <QFile>
 #include <cerrno>

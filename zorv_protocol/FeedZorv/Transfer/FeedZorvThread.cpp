@@ -4,11 +4,10 @@
 #include "FileManager.h"
 #include "TaskListeners.h"
 #include "ThumbTask.h"
+#include "ZorvProtocolLog.h"
 
 #include <QCoreApplication>
 #include <QUrl>
-
-Q_LOGGING_CATEGORY(lcTransfer, "zorv.protocol.transfer")
 
 namespace {
 FeedZorvThread *gThread = nullptr;

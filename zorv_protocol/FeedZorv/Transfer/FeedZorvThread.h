@@ -13,8 +13,6 @@ class FileTaskInfo;
 class ThumbTask;
 class UpdateFileTaskInfoListener;
 
-Q_DECLARE_LOGGING_CATEGORY(lcTransfer)
-
 // The one worker thread of the transfers: its own event loop, started by the first task, kept for
 // the life of the process. It also keeps the list of running whole-file downloads, so that a second
 // requester of a cloud file can join the running download.

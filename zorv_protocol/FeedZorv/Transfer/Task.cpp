@@ -1,6 +1,7 @@
 #include "Task.h"
 
 #include "FeedZorvThread.h"
+#include "ZorvProtocolLog.h"
 
 #include <QCoreApplication>
 

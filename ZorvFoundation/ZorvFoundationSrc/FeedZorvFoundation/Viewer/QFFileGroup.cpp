@@ -4,12 +4,11 @@
 #include "File.h"
 #include "FileList.h"
 #include "QFZorvFileNameUtility.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcGroup, "zorv.foundation.viewer", QtInfoMsg)
-
 constexpr qsizetype kListRoom = 64;
 } // namespace
 
@@ -68,7 +67,7 @@ void QFFileGroup::fetchOrGroup(qint32 number)
     }
     void *context = reinterpret_cast<void *>(static_cast<quintptr>(number));
     if (FeedZorv::instance()->getUserFileList(mUserID, mPath, context, this) != 0) {
-        qCWarning(lcGroup, "Folder listing refused");
+        qCWarning(lcViewerGroup, "Folder listing refused");
         groupFileList(GroupFailed);
     }
 }

@@ -6,12 +6,11 @@
 #include "QFSystem.h"
 #include "QFZorvFileNameUtility.h"
 #include "ZorvFileSystemUtility.h"
+#include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcViewer, "zorv.foundation.viewer", QtInfoMsg)
-
 constexpr int kThumbSide = 640;
 constexpr qint32 kGifType = 3;
 } // namespace

@@ -9,6 +9,7 @@
 #include "ZorvClock.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvSettings.h"
+#include "ZorvFoundationLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,6 @@
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcModel, "zorv.foundation.viewer", QtInfoMsg)
-
 constexpr int kThumbSide = 640;
 constexpr int kAlbumNameTries = 1000;
 
@@ -74,7 +73,7 @@ QFFileViewerModel::QFFileViewerModel(const std::shared_ptr<File> &file)
 
 QFFileViewerModel::~QFFileViewerModel()
 {
-    qCDebug(lcModel, "QFFileViewerModel dealloc.");
+    qCDebug(lcViewerModel, "QFFileViewerModel dealloc.");
     ZorvNotificationCenter::defaultCenter().removeObserver(this);
     if (mFileItem)
         withdrawAsk(mFileItem->mDownloadURL);
@@ -156,7 +155,7 @@ void QFFileViewerModel::imageWriteToAlbum(const QString &imagePath)
 {
     const QString error = copyIntoAlbum(imagePath);
     if (!error.isNull())
-        qCWarning(lcModel, "Saving into the album failed: %s", qPrintable(error));
+        qCWarning(lcViewerModel, "Saving into the album failed: %s", qPrintable(error));
     QMetaObject::invokeMethod(
         this,
         [this, imagePath, error]() {

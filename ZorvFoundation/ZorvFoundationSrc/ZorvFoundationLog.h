@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The logging categories of the foundation, one per component, each defined once in ZorvFoundationLog.cpp.
+// Debug lines are off unless asked for: QT_LOGGING_RULES="zorv.*.debug=true" (or one category's name).
+// New categories of ZorvFoundation/ are declared here.
+Q_DECLARE_LOGGING_CATEGORY(lcCenter)     // zorv.foundation.download
+Q_DECLARE_LOGGING_CATEGORY(lcQueue)      // zorv.foundation.downloadqueue
+Q_DECLARE_LOGGING_CATEGORY(lcThumbQueue) // zorv.foundation.thumbqueue
+Q_DECLARE_LOGGING_CATEGORY(lcUpload)     // zorv.foundation.upload
+Q_DECLARE_LOGGING_CATEGORY(lcSession)    // zorv.foundation.session
+Q_DECLARE_LOGGING_CATEGORY(lcSecrets)    // zorv.foundation.secrets
+Q_DECLARE_LOGGING_CATEGORY(lcFileNames)  // zorv.foundation.filenames
+Q_DECLARE_LOGGING_CATEGORY(lcFileSystem) // zorv.foundation.filesystem
+Q_DECLARE_LOGGING_CATEGORY(lcPaging)     // zorv.foundation.paging
+Q_DECLARE_LOGGING_CATEGORY(lcPopover)    // zorv.foundation.popover
+Q_DECLARE_LOGGING_CATEGORY(lcViewer)      // zorv.foundation.viewer
+Q_DECLARE_LOGGING_CATEGORY(lcViewerModel) // zorv.foundation.viewer.model
+Q_DECLARE_LOGGING_CATEGORY(lcViewerGroup) // zorv.foundation.viewer.group
+Q_DECLARE_LOGGING_CATEGORY(lcRights)      // zorv.foundation.rights

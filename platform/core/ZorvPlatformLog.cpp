@@ -1,0 +1,5 @@
+#include "ZorvPlatformLog.h"
+
+Q_LOGGING_CATEGORY(lcHttp, "zorv.platform.http", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReach, "zorv.platform.reachability", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPlatformUi, "zorv.platform.ui", QtInfoMsg)
