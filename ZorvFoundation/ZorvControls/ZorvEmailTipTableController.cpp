@@ -5,11 +5,10 @@
 #include "ZorvSettings.h"
 #include "ZorvView.h"
 
-#include <QListView>
-#include <QLoggingCategory>
-#include <QStandardItemModel>
+#include "ZorvFoundationLog.h"
 
-Q_LOGGING_CATEGORY(lcEmailTip, "zorv.foundation.emailtip", QtInfoMsg)
+#include <QListView>
+#include <QStandardItemModel>
 
 namespace {
 // The list's view: its background and table always fill it, also while its height animates.

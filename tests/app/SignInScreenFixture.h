@@ -27,6 +27,7 @@
 #include "zorv_ipadAppDelegate.h"
 
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QMutex>
 #include <QtTest>
 
@@ -136,11 +137,26 @@ inline void click(QWidget *w)
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
+// Types at the caret: keys for ASCII, the input method's commit for anything else (as a Chinese
+// input method hands its text over).
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(w, QString(c));
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(w, &commit);
+        }
+    }
+}
+
 // Clicks into the field (it takes the focus) and types the text.
 inline void typeInto(ZorvTextInput *field, const QString &text)
 {
     click(field);
-    QTest::keyClicks(field, text);
+    typeText(field, text);
 }
 
 inline void pressReturn(QWidget *w)

@@ -141,7 +141,7 @@ void LoginRegisterBaseView::gotoProtocolWeb()
         webPageOpener()(agreementUrl(), agreementTitle());
         return;
     }
-    qCInfo(lcZorvApp) << "the user agreement goes to the desktop's URL handler";
+    qCInfo(lcLogin) << "the user agreement goes to the desktop's URL handler";
     ZorvUrlOpener::openUrl(QUrl(agreementUrl()));
 }
 
@@ -245,7 +245,7 @@ void LoginRegisterBaseView::removeEmailTip(double seconds)
 {
     if (!mUserTxtFldEmailTip)
         return;
-    qCDebug(lcZorvApp).noquote() << QStringLiteral("removeEmailTip inDuration:%1").arg(seconds, 0, 'f', 6);
+    qCDebug(lcLogin).noquote() << QStringLiteral("removeEmailTip inDuration:%1").arg(seconds, 0, 'f', 6);
     // From now on the list is closing: a new "@" drops down a new one.
     ZorvEmailTipTableController *list = mUserTxtFldEmailTip;
     mUserTxtFldEmailTip = nullptr;

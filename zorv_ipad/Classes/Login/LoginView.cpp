@@ -68,7 +68,7 @@ LoginView::LoginView(const QRect &frame, QWidget *parent)
         QFRememberedLogin::readRememberedPassword(this, [this, account](const QString &password) {
             if (password.isNull() || mPwdEdited || !mPwdTxtFld->text().isEmpty())
                 return;
-            qCInfo(lcZorvApp) << "get Account info from PersistString";
+            qCInfo(lcLogin) << "get Account info from PersistString";
             if (mUserTxtFld->text().isEmpty())
                 mUserTxtFld->setText(account);
             if (mUserTxtFld->text() == account)
@@ -137,7 +137,7 @@ void LoginView::onAgreeBtnClicked()
 
 void LoginView::showUserTxtFldAndUpdateInput(const QString &text)
 {
-    qCDebug(lcZorvApp).noquote() << QStringLiteral("showUserTxtFldAndUpdateInput %1").arg(text);
+    qCDebug(lcLogin).noquote() << QStringLiteral("showUserTxtFldAndUpdateInput %1").arg(text);
     showEmailTip(mUserTxtFld, text, kEmailTipHeight);
 }
 
@@ -188,7 +188,7 @@ void LoginView::textFieldDidEdit(ZorvTextInput *field, const QString &textAfterE
     }
     if (field != mUserTxtFld)
         return;
-    qCDebug(lcZorvApp).noquote() << QStringLiteral("userTxtFld text=%1").arg(textAfterEdit);
+    qCDebug(lcLogin).noquote() << QStringLiteral("userTxtFld text=%1").arg(textAfterEdit);
     showUserTxtFldAndUpdateInput(textAfterEdit);
 }
 
@@ -196,7 +196,7 @@ void LoginView::textFieldDidEndEditing(ZorvTextInput *field)
 {
     if (field != mUserTxtFld)
         return;
-    qCDebug(lcZorvApp) << "textFieldDidEndEditing";
+    qCDebug(lcLogin) << "textFieldDidEndEditing";
     QTimer::singleShot(ZorvTimeScale::scaledMs(kEndEditingCloseDelaySeconds), this,
                        [this] { removeEmailTip(kEndEditingCloseDelaySeconds); });
 }

@@ -224,13 +224,13 @@ void LoginViewController::newbieTaskQueryRet(qint32 retCode, const std::shared_p
         const std::shared_ptr<NewbieTask> last = taskState->mNewbieTaskList.last();
         if (last && last->mTaskType == kNewComerTaskType) {
             if (last->mTaskStatus == 0) {
-                qCInfo(lcZorvApp) << "进入新手引导";
+                qCInfo(lcLogin) << "进入新手引导";
                 if (newComerOpener())
                     newComerOpener()();
                 else
-                    qCInfo(lcZorvApp) << "the newcomer guide is not available in this build";
+                    qCInfo(lcLogin) << "the newcomer guide is not available in this build";
             } else {
-                qCInfo(lcZorvApp) << "新手引导已完成了";
+                qCInfo(lcLogin) << "新手引导已完成了";
             }
         }
     }

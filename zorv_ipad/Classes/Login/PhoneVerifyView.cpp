@@ -26,6 +26,9 @@ PhoneVerifyView::PhoneVerifyView(const QRect &frame, QWidget *parent)
 {
     setObjectName(QStringLiteral("phoneVerifyView"));
     setViewTitle(QStringLiteral("短信认证"));
+    // This page has no agreement to accept.
+    agreeProtocolSelectedBtn()->hide();
+    seeProtocolBtn()->hide();
 
     auto centre = [](QLabel *label, int y) {
         const QSize size = label->sizeHint();

@@ -454,7 +454,7 @@ void RegisterView::onAgreeBtnClicked()
 
 void RegisterView::showUserTxtFldAndUpdateInput(const QString &text)
 {
-    qCDebug(lcZorvApp).noquote() << QStringLiteral("showUserTxtFldAndUpdateInput %1").arg(text);
+    qCDebug(lcLogin).noquote() << QStringLiteral("showUserTxtFldAndUpdateInput %1").arg(text);
     showEmailTip(mAccountTxtFld, text, kEmailTipHeight);
 }
 
@@ -541,7 +541,7 @@ void RegisterView::textFieldDidEdit(ZorvTextInput *field, const QString &textAft
     if (field == mAccountTxtFld) {
         mIsAccountReady = false;
         ++mAccountSerial;
-        qCDebug(lcZorvApp).noquote() << QStringLiteral("shouldChangeCharactersInRange textField =accountTxtFld,string=%1")
+        qCDebug(lcLogin).noquote() << QStringLiteral("shouldChangeCharactersInRange textField =accountTxtFld,string=%1")
                                             .arg(textAfterEdit);
         showUserTxtFldAndUpdateInput(textAfterEdit);
     }

@@ -31,7 +31,7 @@ RegisterView *RegisterViewController::registerView()
 
 void RegisterViewController::registerSuccessfulAct()
 {
-    qCInfo(lcZorvApp) << "Register Successful!";
+    qCInfo(lcLogin) << "Register Successful!";
     const QString account = registerView()->accountTxtFld()->text();
     const QString password = registerView()->pwdTxtFld()->text();
     ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
