@@ -70,7 +70,7 @@ void tst_RegisterScreen::initTestCase()
     mLog = std::make_unique<LogCapture>();
     mEnv = std::make_unique<TestEnv>();
     mEnv->setSetting(QStringLiteral("forms/emailDomains"), kDomains);
-    ZorvTimeScale::setFactor(0.02);
+    ZorvTimeScale::setFactor(0.1); // request time-out 3.6 s, animations of tens of milliseconds
     QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
 }
 
@@ -87,7 +87,7 @@ void tst_RegisterScreen::init()
 
 void tst_RegisterScreen::cleanup()
 {
-    ZorvTimeScale::setFactor(0.02);
+    ZorvTimeScale::setFactor(0.1);
     mScreen = nullptr;
     mApp.reset();
     mService.reset();

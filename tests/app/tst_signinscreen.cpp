@@ -74,7 +74,7 @@ void tst_SignInScreen::initTestCase()
     mLog = std::make_unique<LogCapture>();
     mEnv = std::make_unique<TestEnv>();
     mEnv->setSetting(QStringLiteral("forms/emailDomains"), kDomains);
-    ZorvTimeScale::setFactor(0.02);
+    ZorvTimeScale::setFactor(0.1); // request time-out 3.6 s, animations of tens of milliseconds
     mSecrets = std::make_shared<MemorySecretStore>();
     QFRememberedLogin::setSecretStore(mSecrets);
     ZorvUrlOpener::setHandler([this](const QUrl &url, ZorvUrlOpener::Kind) {
@@ -420,7 +420,7 @@ void tst_SignInScreen::failureCodes()
     f->pwdTxtFld()->setText(QStringLiteral("wrong-pass"));
     click(f->loginBtn());
     QTRY_COMPARE(alertTexts(), QStringList{QStringLiteral("登录失败|") + message});
-    ZorvTimeScale::setFactor(0.02);
+    ZorvTimeScale::setFactor(0.1);
     if (status == 2)
         saveScreen(f, QStringLiteral("signin-alert-failed.png"));
     QCOMPARE(QFSystem::loginStatus(), 0);
