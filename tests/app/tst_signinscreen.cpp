@@ -7,6 +7,7 @@
 #include "ZorvActivityIndicatorView.h"
 #include "ZorvEmailTipTableController.h"
 #include "ZorvSettings.h"
+#include "ZorvWebView.h"
 
 #include <QLabel>
 #include <QListView>
@@ -77,6 +78,8 @@ void tst_SignInScreen::initTestCase()
     ZorvTimeScale::setFactor(0.1); // request time-out 3.6 s, animations of tens of milliseconds
     mSecrets = std::make_shared<MemorySecretStore>();
     QFRememberedLogin::setSecretStore(mSecrets);
+    // No web engine here: the agreement page goes to the desktop's handler, which is recorded.
+    ZorvWebView::setPluginFile(QDir::temp().filePath(QStringLiteral("no-such-dir/zorv_webengine.so")));
     ZorvUrlOpener::setHandler([this](const QUrl &url, ZorvUrlOpener::Kind) {
         mOpened << url;
         return true;
@@ -231,7 +234,10 @@ void tst_SignInScreen::formLayout()
     QCOMPARE(f->findChild<QWidget *>(QStringLiteral("login_page_line"))->geometry(), QRect(0, 67, 1024, 2));
     saveScreen(f, QStringLiteral("signin-empty.png"));
 
-    // The agreement link opens the agreement page (the desktop handler until the viewer is set).
+    // The agreement link opens the agreement page in the page viewer, which without an engine hands
+    // it to the desktop's handler.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^web engine unavailable: ")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("handed to the desktop's URL handler$")));
     click(f->seeProtocolBtn());
     QCOMPARE(mOpened, QList<QUrl>{QUrl(ZorvSettings::webBase() + "/ipad/agreement.html")});
 }

@@ -2,6 +2,7 @@
 
 #include "LoginViewController.h"
 #include "QFSystem.h"
+#include "QMMessageManager.h"
 
 #include "ZorvImageView.h"
 #include "ZorvWindow.h"
@@ -50,4 +51,6 @@ void StartPageViewController::loginSuccessful(const std::shared_ptr<User> &)
 {
     mHaveLogin = true;
     QFSystem::setLoginStatus(1);
+    // The unread count is polled again for the new session (sign-out stopped it).
+    QMMessageManager::instance()->startListening();
 }

@@ -29,7 +29,7 @@ public:
     LoginViewController *loginController();
     // The sign-in answered: the automatic sign-in's spinner ends.
     void endAutoLogin();
-    // Signed in: haveLogin and sign-in status 1.
+    // Signed in: haveLogin, sign-in status 1, the message-count poll running.
     void loginSuccessful(const std::shared_ptr<User> &user);
 
     void loadView() override;

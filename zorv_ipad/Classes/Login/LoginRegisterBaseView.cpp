@@ -1,5 +1,6 @@
 #include "LoginRegisterBaseView.h"
 
+#include "BrowserController.h"
 #include "ZorvAppLog.h"
 #include "ZorvButton.h"
 #include "ZorvEmailTipTableController.h"
@@ -7,7 +8,7 @@
 #include "ZorvImageView.h"
 #include "ZorvSettings.h"
 #include "ZorvTextInput.h"
-#include "ZorvUrlOpener.h"
+#include "ZorvUIManager.h"
 #include "ZorvView.h"
 
 #include <QLabel>
@@ -25,12 +26,6 @@ public:
 protected:
     void nextCheckState() override {}
 };
-
-LoginRegisterBaseView::WebPageOpener &webPageOpener()
-{
-    static LoginRegisterBaseView::WebPageOpener opener;
-    return opener;
-}
 
 // The list and its view go together (the view lies in the form, so the list alone would leave it).
 void discardEmailTip(ZorvEmailTipTableController *list)
@@ -130,19 +125,10 @@ QString LoginRegisterBaseView::agreementTitle()
     return QStringLiteral("用户协议");
 }
 
-void LoginRegisterBaseView::setWebPageOpener(WebPageOpener opener)
-{
-    webPageOpener() = std::move(opener);
-}
-
 void LoginRegisterBaseView::gotoProtocolWeb()
 {
-    if (webPageOpener()) {
-        webPageOpener()(agreementUrl(), agreementTitle());
-        return;
-    }
-    qCInfo(lcLogin) << "the user agreement goes to the desktop's URL handler";
-    ZorvUrlOpener::openUrl(QUrl(agreementUrl()));
+    // The dialog closes itself; the manager keeps it while shown.
+    ZorvUIManager::showModelViewControllerInTopView(new BrowserController(agreementUrl(), agreementTitle()), true);
 }
 
 void LoginRegisterBaseView::enableButtons()

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class ZorvEmailTipTableController;
@@ -45,10 +44,6 @@ public:
     // The address of the user agreement: the web pages' base with "/ipad/agreement.html".
     static QString agreementUrl();
     static QString agreementTitle(); // "用户协议"
-    // Shows a web page in the program (address, title). Until the in-app viewer is set, the page
-    // goes to the desktop's URL handler.
-    using WebPageOpener = std::function<void(const QString &url, const QString &title)>;
-    static void setWebPageOpener(WebPageOpener opener);
 
     // The e-mail suggestions under an account field while shown (not while closing).
     ZorvEmailTipTableController *userTxtFldEmailTip() const { return mUserTxtFldEmailTip; }
