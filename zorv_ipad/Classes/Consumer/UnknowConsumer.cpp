@@ -1,0 +1,8 @@
+#include "UnknowConsumer.h"
+
+UnknowConsumer::UnknowConsumer(QObject *parent)
+    : FileConsumer(parent)
+{
+}
+
+UnknowConsumer::~UnknowConsumer() = default;
