@@ -1,7 +1,7 @@
 // Pages through 1,000 waterfall pages of real file tiles, their thumbnails served by a stand-in on a
 // thread of its own. For every page the main thread's busy time (building page views, showing the
 // thumbnails that arrive) is summed until the page's thumbnails are all shown; prints the median and
-// the worst page and the longest single event-loop turn against the 16 ms frame budget, and the
+// the worst page and the longest single pass over the pending events against the 16 ms frame budget, and the
 // resident memory at pages 100 and 1,000 and its peak. Usage: bench_tiles [pages]
 #include "BenchServer.h"
 #include "CompoundedListingFactory.h"
@@ -12,12 +12,12 @@
 #include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -81,27 +81,20 @@ public:
     QWidget *zorvPagingViewFooterPageAtIndex(ZorvPagingView *, quint32) override { return nullptr; }
 };
 
-// Busy time of the main thread: from each wake-up of its event loop to the next time it blocks.
+// Busy time of the main thread: every pass over the pending events is timed; between passes the
+// thread sleeps a millisecond, so the time it waits for the network is not counted.
 struct BusyMeter {
-    QElapsedTimer clock;
-    qint64 awakeAt = -1;
     qint64 busyNs = 0;
     qint64 longestTurnNs = 0;
-    explicit BusyMeter(QAbstractEventDispatcher *d)
+    void turn()
     {
-        clock.start();
-        QObject::connect(d, &QAbstractEventDispatcher::awake, [this] {
-            if (awakeAt < 0)
-                awakeAt = clock.nsecsElapsed();
-        });
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (awakeAt < 0)
-                return;
-            const qint64 turn = clock.nsecsElapsed() - awakeAt;
-            busyNs += turn;
-            longestTurnNs = std::max(longestTurnNs, turn);
-            awakeAt = -1;
-        });
+        QElapsedTimer t;
+        t.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 ns = t.nsecsElapsed();
+        busyNs += ns;
+        longestTurnNs = std::max(longestTurnNs, ns);
     }
 };
 
@@ -145,22 +138,27 @@ int main(int argc, char **argv)
     view.reloadData();
     view.show();
 
-    BusyMeter meter(QAbstractEventDispatcher::instance());
+    BusyMeter meter;
     QList<double> perPageMs;
     qint64 rssAt100 = 0;
     int unfinished = 0;
     benchResetPeak();
     for (quint32 p = 1; p <= pages; ++p) {
         const qint64 busyBefore = meter.busyNs;
-        if (p > 1)
+        if (p > 1) {
+            QElapsedTimer t;
+            t.start();
             view.jumpToPage(p);
+            meter.busyNs += t.nsecsElapsed();
+        }
         QElapsedTimer wait;
         wait.start();
-        while (!pageShown(view, p) && wait.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        while (!pageShown(view, p) && wait.elapsed() < 5000) {
+            meter.turn();
+            QThread::msleep(1);
+        }
         if (!pageShown(view, p))
             ++unfinished;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         perPageMs << (meter.busyNs - busyBefore) / 1e6;
         if (p == 100)
             rssAt100 = benchMemoryKiB("VmRSS:");
@@ -173,7 +171,7 @@ int main(int argc, char **argv)
     const double worst = sorted.last();
     std::printf("waterfall tiles: %u pages, %d items delivered, %d pages without all thumbnails\n", pages,
                 screen.delivered, unfinished);
-    std::printf("main thread per page: median %.3f ms, worst %.3f ms; longest event-loop turn %.3f ms (frame budget 16 ms)\n",
+    std::printf("main thread per page: median %.3f ms, worst %.3f ms; longest event pass %.3f ms (frame budget 16 ms)\n",
                 median, worst, meter.longestTurnNs / 1e6);
     std::printf("resident memory: %lld KiB at page 100, %lld KiB at page %u, peak %lld KiB\n",
                 static_cast<long long>(rssAt100), static_cast<long long>(rssAtEnd), pages, static_cast<long long>(peak));
