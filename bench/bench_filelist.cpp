@@ -1,10 +1,12 @@
 // Builds the record of a 10,000-item file list from its JSON text the way the client does (the JSON
 // loader's parse, then the FileList factory), against parsing the same text with QJsonDocument
-// alone, and prints the ratio (goal: at most 2.0x). Usage: bench_filelist [items] [rounds]
-// Measure in an optimised build (-DCMAKE_BUILD_TYPE=Release). "bench_filelist N R factory" runs
-// only the factory, R times, for a profiler.
+// alone, and prints the ratio (goal: at most 2.0x, aim 1.5x); the old path (QJsonDocument followed by
+// toVariantMap) is measured beside it. Usage: bench_filelist [items] [rounds]
+// Measure in an optimised build (scripts/bench). "bench_filelist N R factory" runs only the factory,
+// R times, and "bench_filelist N R parse" only the loader's parse, for a profiler.
 #include "FileList.h"
 #include "JSONLoader.h"
+#include "ZorvJsonReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -84,35 +86,47 @@ int main(int argc, char *argv[])
     auto loader = JSONLoader::create();
 
     qsizetype sink = 0;
-    if (argc > 3 && QByteArray(argv[3]) == "factory") {
+    const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    if (only == "factory" || only == "parse") {
         const QVariantMap answer = *loader->parse(text, nullptr);
         for (int r = 0; r < rounds; ++r)
-            sink += FileList::createFileListFromDictionary(answer)->mList.size();
+            sink += only == "factory" ? FileList::createFileListFromDictionary(answer)->mList.size()
+                                      : loader->parse(text, nullptr)->size();
         std::printf("(checksum %lld)\n", static_cast<long long>(sink));
         return 0;
     }
-    // Warm up both paths once.
+    const auto oldParse = [&] { return ZorvJsonReader::readObjectWithQJsonDocument(text); };
+    // Warm up every path once.
     sink += QJsonDocument::fromJson(text).object().size();
     sink += FileList::createFileListFromDictionary(*loader->parse(text, nullptr))->mList.size();
+    sink += oldParse()->size();
 
     const double parseMs = medianMs(rounds, [&] { sink += QJsonDocument::fromJson(text).object().size(); });
     const double variantMs = medianMs(rounds, [&] { sink += loader->parse(text, nullptr)->size(); });
+    const double oldVariantMs = medianMs(rounds, [&] { sink += oldParse()->size(); });
     const QVariantMap answer = *loader->parse(text, nullptr);
     const double factoryMs = medianMs(rounds, [&] { sink += FileList::createFileListFromDictionary(answer)->mList.size(); });
     const double recordMs = medianMs(rounds, [&] {
         const auto parsed = loader->parse(text, nullptr);
         sink += FileList::createFileListFromDictionary(*parsed)->mList.size();
     });
+    const double oldRecordMs = medianMs(rounds, [&] {
+        const auto parsed = oldParse();
+        sink += FileList::createFileListFromDictionary(*parsed)->mList.size();
+    });
 
     std::printf("file list of %d items, %lld bytes of JSON, median of %d rounds\n", items,
                 static_cast<long long>(text.size()), rounds);
-    std::printf("QJsonDocument parse alone:            %8.2f ms\n", parseMs);
-    std::printf("loader parse (to QVariantMap):        %8.2f ms\n", variantMs);
-    std::printf("FileList factory on the parsed answer: %7.2f ms\n", factoryMs);
-    std::printf("record from JSON text (both):         %8.2f ms\n", recordMs);
-    std::printf("ratio record / parse alone: %.2fx (goal at most 2.0x)\n", recordMs / parseMs);
-    std::printf("  of which the FileList factory: %.2fx, the loader's conversion to QVariantMap and its freeing: %.2fx\n",
-                factoryMs / parseMs, (variantMs - parseMs) / parseMs);
+    std::printf("QJsonDocument parse alone:                    %8.2f ms\n", parseMs);
+    std::printf("loader parse (ZorvJsonReader to QVariantMap): %8.2f ms\n", variantMs);
+    std::printf("old parse (QJsonDocument + toVariantMap):     %8.2f ms\n", oldVariantMs);
+    std::printf("FileList factory on the parsed answer:        %8.2f ms\n", factoryMs);
+    std::printf("record from JSON text, loader path:           %8.2f ms\n", recordMs);
+    std::printf("record from JSON text, old path:              %8.2f ms\n", oldRecordMs);
+    std::printf("ratio record / parse alone: %.2fx (goal at most 2.0x, aim 1.5x); old path %.2fx\n",
+                recordMs / parseMs, oldRecordMs / parseMs);
+    std::printf("  of which the loader's parse with its freeing: %.2fx (old path %.2fx), the FileList factory: %.2fx\n",
+                variantMs / parseMs, oldVariantMs / parseMs, factoryMs / parseMs);
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     File::setViewerUserIdSource(nullptr);
     return 0;

@@ -1,0 +1,315 @@
+// The JSON reader gives exactly the maps of QJsonDocument followed by toVariantMap: the same QVariant
+// types, the same strings (null or not), the same bits of every double, the same outcome and error
+// text for text that is not an answer. Checked over every fixture answer, a table of edge cases, and
+// the record fuzz test's generated, mutated and mangled answers.
+#include "AnswerGenerator.h"
+#include "FixtureAnswers.h"
+#include "ZorvJsonReader.h"
+
+#include <QSet>
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+// The first difference between two parsed values, empty when they are the same.
+QString difference(const QVariant &a, const QVariant &b, const QString &at)
+{
+    if (a.metaType() != b.metaType())
+        return QStringLiteral("%1: type %2, expected %3").arg(at, QString::fromLatin1(a.metaType().name()),
+                                                              QString::fromLatin1(b.metaType().name()));
+    switch (a.typeId()) {
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap();
+        const QVariantMap y = b.toMap();
+        if (x.keys() != y.keys())
+            return QStringLiteral("%1: keys %2, expected %3").arg(at, x.keys().join(','), y.keys().join(','));
+        for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
+            if (i.key().isNull() != j.key().isNull())
+                return at + QStringLiteral(": a key differs in being null");
+            const QString d = difference(i.value(), j.value(), at + QLatin1Char('/') + i.key());
+            if (!d.isEmpty())
+                return d;
+        }
+        return QString();
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        if (x.size() != y.size())
+            return QStringLiteral("%1: %2 elements, expected %3").arg(at).arg(x.size()).arg(y.size());
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            const QString d = difference(x.at(i), y.at(i), at + QStringLiteral("[%1]").arg(i));
+            if (!d.isEmpty())
+                return d;
+        }
+        return QString();
+    }
+    case QMetaType::QString: {
+        const QString x = a.toString();
+        const QString y = b.toString();
+        if (x.isNull() != y.isNull() || x != y)
+            return QStringLiteral("%1: string \"%2\", expected \"%3\"").arg(at, x.left(40), y.left(40));
+        return QString();
+    }
+    case QMetaType::Double: {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            return QStringLiteral("%1: %2, expected %3").arg(at).arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
+        return QString();
+    }
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong() ? QString() : QStringLiteral("%1: %2, expected %3").arg(at).arg(a.toLongLong()).arg(b.toLongLong());
+    case QMetaType::Bool:
+        return a.toBool() == b.toBool() ? QString() : at + QStringLiteral(": boolean differs");
+    case QMetaType::Nullptr:
+        return QString();
+    default:
+        return at + QStringLiteral(": unexpected type ") + QString::fromLatin1(a.metaType().name());
+    }
+}
+
+// Compares the reader with the old path on one text; counts the texts the fast reader took.
+struct Comparison {
+    int fast = 0;
+    int total = 0;
+    QStringList faults;
+
+    void check(const QByteArray &text, const QString &name)
+    {
+        ++total;
+        QVariantMap fastMap;
+        fast += ZorvJsonReader::readObjectFast(text, fastMap) ? 1 : 0;
+        QString error;
+        QString expectedError;
+        const std::optional<QVariantMap> got = ZorvJsonReader::readObject(text, &error);
+        const std::optional<QVariantMap> expected = ZorvJsonReader::readObjectWithQJsonDocument(text, &expectedError);
+        QString d;
+        if (got.has_value() != expected.has_value())
+            d = got ? QStringLiteral("read text that QJsonDocument refuses") : QStringLiteral("refused text that QJsonDocument reads");
+        else if (got)
+            d = difference(QVariant(*got), QVariant(*expected), QString());
+        else if (error != expectedError)
+            d = QStringLiteral("error \"%1\", expected \"%2\"").arg(error, expectedError);
+        if (d.isEmpty() && got && !fastMap.isEmpty())
+            d = difference(QVariant(fastMap), QVariant(*expected), QStringLiteral("(fast)"));
+        if (!d.isEmpty() && faults.size() < 20)
+            faults << name + QStringLiteral(": ") + d + QStringLiteral("\n  text: ") + QString::fromLatin1(text.left(160).toPercentEncoding(" {}[],:\"\\"));
+    }
+};
+
+// JSON text written with single quotes, for readable rows.
+QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
+
+QByteArray compact(const QVariantMap &m) { return QJsonDocument(QJsonObject::fromVariantMap(m)).toJson(QJsonDocument::Compact); }
+QByteArray indented(const QVariantMap &m) { return QJsonDocument(QJsonObject::fromVariantMap(m)).toJson(QJsonDocument::Indented); }
+
+} // namespace
+
+class TestJsonReader : public QObject
+{
+    Q_OBJECT
+
+    QList<QByteArray> mFixtureTexts;
+    QList<QVariantMap> mAnswers;
+    QStringList mKeys;
+
+    static void expectNoFaults(const Comparison &c)
+    {
+        QVERIFY2(c.faults.isEmpty(), qPrintable(c.faults.join(QLatin1Char('\n'))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QSet<QString> keys;
+        for (const QString &family : FixtureAnswers::families()) {
+            QFile f(QDir(FixtureAnswers::folder()).filePath(family + QStringLiteral(".json")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            mFixtureTexts << f.readAll();
+            for (const QVariant &entry : FixtureAnswers::entries(family)) {
+                const QVariantMap answer = entry.toMap().value(QStringLiteral("answer")).toMap();
+                mAnswers << answer;
+                for (auto it = answer.cbegin(); it != answer.cend(); ++it)
+                    keys.insert(it.key());
+            }
+        }
+        QVERIFY(mAnswers.size() >= 40);
+        mKeys = keys.values();
+        mKeys.sort();
+    }
+
+    // Every fixture file and every answer in it, as written and as QJsonDocument writes it: all read
+    // by the fast reader, all the same.
+    void fixtureAnswers()
+    {
+        Comparison c;
+        for (const QByteArray &text : std::as_const(mFixtureTexts))
+            c.check(text, QStringLiteral("fixture file"));
+        for (const QVariantMap &answer : std::as_const(mAnswers)) {
+            c.check(compact(answer), QStringLiteral("fixture answer"));
+            c.check(indented(answer), QStringLiteral("fixture answer, indented"));
+        }
+        expectNoFaults(c);
+        QCOMPARE(c.fast, c.total);
+    }
+
+    void edgeCases_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("fast"); // read by the fast reader, not handed to QJsonDocument
+
+        const auto row = [](const char *name, const QByteArray &text, bool fast) { QTest::newRow(name) << text << fast; };
+        row("integers", j("{'a':0,'b':-0,'c':42,'d':-17,'e':3221225472}"), true);
+        row("largest and smallest qint64", j("{'a':9223372036854775807,'b':-9223372036854775808}"), true);
+        row("integers beyond qint64", j("{'a':9223372036854775808,'b':-9223372036854775809,'c':18446744073709551616,'d':99999999999999999999999}"), true);
+        row("doubles", j("{'a':1.5,'b':-0.25,'c':3.141592653589793,'d':1e-7,'e':2.5E+10,'f':0.1}"), true);
+        row("integral doubles become integers", j("{'a':1.0,'b':-0.0,'c':1e2,'d':3.0E9,'e':9.2e18,'f':1e19}"), true);
+        row("smallest doubles", j("{'a':5e-324,'b':2.2250738585072014e-308,'c':1e-310,'d':1.7976931348623157e308}"), true);
+        row("number out of range", j("{'a':1e400}"), false);
+        row("number that underflows", j("{'a':1e-400}"), false);
+        row("booleans and null", j("{'a':true,'b':false,'c':null,'d':[true,false,null]}"), true);
+        row("empty containers and strings", j("{'a':{},'b':[],'c':'','':'empty key','d':[''],'e':[[]],'f':[{}]}"), true);
+        row("empty object", "{}", true);
+        row("escapes", j("{'a':'q\\'b\\\\s\\/b\\bf\\fn\\nr\\rt\\t','b':'\\u00e9\\u4e2d\\u0000x'}"), true);
+        row("non-BMP escape pair", j("{'a':'\\ud83d\\ude00','b':'x\\uD834\\uDD1Ey'}"), true);
+        row("lone surrogate escapes", j("{'a':'\\ud800','b':'\\udc00x','c':'\\ude00\\ud83d'}"), true);
+        row("raw UTF-8", "{\"a\":\"\xe6\xb5\x8b\xe8\xaf\x95\",\"\xe9\x94\xae\":\"\xc3\xa9\",\"b\":\"\xf0\x9f\x98\x80\"}", true);
+        row("noncharacters", "{\"a\":\"\xef\xbf\xbe\xef\xbf\xbf\xef\xb7\x90\"}", true);
+        row("byte order marks inside strings", "{\"\xef\xbb\xbfk\":\"\xef\xbb\xbfv\",\"b\":\"\xef\xbb\xbf\",\"c\":\"x\xef\xbb\xbf\","
+                                              "\"d\":\"\xef\xbb\xbf\\n\",\"e\":[\"\xef\xbb\xbf\xef\xbb\xbf\"]}", true);
+        row("raw control characters", QByteArray("{\"a\":\"x\x01\x1f\ty\"}"), true);
+        row("NUL inside a string", QByteArray("{\"a\":\"x\0y\"}", 11), true);
+        row("whitespace everywhere", " \t\r\n{ \"a\" : [ 1 , 2 ] ,\n\"b\"\t:\r{ } } \n", true);
+        row("duplicate keys", j("{'a':1,'b':2,'a':'last'}"), true);
+        row("duplicate keys, nested", j("{'a':{'x':1},'a':{'y':[1,{'z':1,'z':2}]}}"), true);
+        row("keys spelt two ways", j("{'a':1,'\\u0061':2}"), true);
+        row("long strings and keys", "{\"" + QByteArray(300, 'k') + "\":\"" + QByteArray(5000, 'v') + "\"}", true);
+
+        row("empty text", "", false);
+        row("only spaces", "   ", false);
+        row("top-level array", "[1,2]", false);
+        row("top-level number", "42", false);
+        row("top-level string", "\"a\"", false);
+        row("byte order mark", "\xef\xbb\xbf{\"a\":1}", false);
+        row("unterminated object", j("{'a':1"), false);
+        row("unterminated string", j("{'a':'x"), false);
+        row("missing colon", j("{'a' 1}"), false);
+        row("missing value", j("{'a':}"), false);
+        row("trailing comma in object", j("{'a':1,}"), false);
+        row("trailing comma in array", j("{'a':[1,]}"), false);
+        row("single quotes", QByteArray("{'a':1}"), false);
+        row("unquoted key", j("{a:1}"), false);
+        row("trailing garbage", j("{'a':1} x"), false);
+        row("second object", j("{'a':1}{'b':2}"), false);
+        row("trailing NUL", QByteArray("{\"a\":1}\0", 8), false);
+        row("misspelt literal", j("{'a':nul}"), false);
+        row("literal with tail", j("{'a':truex}"), false);
+        row("leading zero", j("{'a':01}"), false);
+        row("lenient number forms", j("{'a':.5,'b':1.,'c':-.5}"), false);
+        row("plus sign", j("{'a':+1}"), false);
+        row("bare minus", j("{'a':-}"), false);
+        row("exponent without digits", j("{'a':1e}"), false);
+        row("hexadecimal", j("{'a':0x10}"), false);
+        row("NaN and Infinity", j("{'a':NaN,'b':Infinity}"), false);
+        row("lenient escape", j("{'a':'\\a\\x'}"), false);
+        row("short unicode escape", j("{'a':'\\u12'}"), false);
+        row("bad unicode escape", j("{'a':'\\u12G4'}"), false);
+        row("escape at the end", "{\"a\":\"\\", false);
+        row("lone continuation byte", "{\"a\":\"\x80\"}", false);
+        row("overlong two bytes", "{\"a\":\"\xc0\x80\"}", false);
+        row("overlong three bytes", "{\"a\":\"\xe0\x80\x80\"}", false);
+        row("encoded surrogate", "{\"a\":\"\xed\xa0\x80\"}", false);
+        row("beyond U+10FFFF", "{\"a\":\"\xf4\x90\x80\x80\"}", false);
+        row("byte F5", "{\"a\":\"\xf5\x80\x80\x80\"}", false);
+        row("truncated sequence", "{\"a\":\"\xe6\xb5\"}", false);
+        row("truncated at the end", "{\"a\":\"\xe6", false);
+        row("invalid UTF-8 in a key", "{\"\xff\":1}", false);
+        row("Latin-1 text", "{\"a\":\"caf\xe9\"}", false);
+
+        const auto nested = [](int levels, char open, char close) {
+            return "{\"a\":" + QByteArray(levels, open) + QByteArray(levels, close) + "}";
+        };
+        row("arrays 511 deep", nested(ZorvJsonReader::kMaxDepth - 1, '[', ']'), true);
+        row("arrays 512 deep", nested(ZorvJsonReader::kMaxDepth, '[', ']'), false);
+        row("arrays 1023 deep", nested(1023, '[', ']'), false);
+        row("arrays 1024 deep", nested(1024, '[', ']'), false);
+        row("arrays 100000 deep", nested(100000, '[', ']'), false);
+        row("arrays 100000 deep, unclosed", "{\"a\":" + QByteArray(100000, '['), false);
+        QByteArray objects;
+        for (int i = 0; i < 2000; ++i)
+            objects += "{\"k\":";
+        row("objects 2000 deep", objects + "1" + QByteArray(2000, '}'), false);
+        row("objects 2000 deep, unclosed", objects, false);
+    }
+
+    void edgeCases()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, fast);
+        Comparison c;
+        c.check(text, QString::fromLatin1(QTest::currentDataTag()));
+        expectNoFaults(c);
+        QCOMPARE(c.fast == 1, fast);
+    }
+
+    // The record fuzz test's answers: mutated fixture trees, random answers, mangled fixture text.
+    void generatedAnswers()
+    {
+        Comparison c;
+        AnswerGenerator g(20240611, mKeys);
+        for (int round = 0; round < 20; ++round) {
+            for (const QVariantMap &answer : std::as_const(mAnswers)) {
+                QVariant v = answer;
+                const quint32 edits = 1 + g.below(3);
+                for (quint32 i = 0; i < edits; ++i)
+                    g.mutate(v);
+                if (AnswerValue::isMap(v)) {
+                    c.check(compact(v.toMap()), QStringLiteral("mutated answer"));
+                    c.check(indented(v.toMap()), QStringLiteral("mutated answer, indented"));
+                }
+                c.check(g.mangledText(answer), QStringLiteral("mangled answer"));
+            }
+        }
+        for (int i = 0; i < 400; ++i) {
+            QVariantMap m;
+            const quint32 n = 1 + g.below(6);
+            for (quint32 k = 0; k < n; ++k)
+                m.insert(g.key(), g.value(5));
+            c.check(compact(m), QStringLiteral("random answer"));
+        }
+        expectNoFaults(c);
+        QVERIFY(c.fast > c.total / 2);
+    }
+
+    // Byte edits of the fixture text beyond the JSON alphabet: high bytes, escapes, spaces, a byte order mark.
+    void mangledBytes()
+    {
+        static const QList<QByteArray> pieces{"\\", "\\u", "\\ud83d", "\\udc00", "\\u00", "\"", "\x80", "\xc3", "\xc3\xa9",
+                                              "\xe6\xb5\x8b", "\xed\xa0\x80", "\xf0\x9f\x98\x80", "\xff", QByteArray(1, '\0'),
+                                              " ", "\t", "\r\n", "\xef\xbb\xbf", "1e", "-0", ".", "e-400", "9999999999999999999",
+                                              "{", "}", "[", "]", ",", ":", "null", "tru"};
+        Comparison c;
+        QRandomGenerator rng(4242);
+        for (int round = 0; round < 20; ++round) {
+            for (const QVariantMap &answer : std::as_const(mAnswers)) {
+                QByteArray text = compact(answer);
+                const int edits = 1 + int(rng.bounded(3));
+                for (int i = 0; i < edits && !text.isEmpty(); ++i) {
+                    const qsizetype at = rng.bounded(text.size());
+                    const QByteArray &piece = pieces.at(rng.bounded(pieces.size()));
+                    if (rng.bounded(2))
+                        text.insert(at, piece);
+                    else
+                        text.replace(at, qMin<qsizetype>(piece.size(), text.size() - at), piece);
+                }
+                c.check(text, QStringLiteral("mangled bytes"));
+            }
+        }
+        expectNoFaults(c);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonReader)
+#include "tst_jsonreader.moc"

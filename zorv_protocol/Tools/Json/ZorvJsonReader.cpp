@@ -1,0 +1,504 @@
+#include "ZorvJsonReader.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVarLengthArray>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Shared strings for short plain-ASCII texts that repeat: the keys of every item of a list, and values
+// such as a user id or an icon URL. Direct-mapped: a text that collides replaces the older one.
+class StringCache
+{
+public:
+    static constexpr qsizetype kMaxLength = 64;
+
+    explicit StringCache(qsizetype textSize)
+    {
+        // About one slot per 64 bytes of text, between 16 and 4096.
+        mMask = 15;
+        while (mMask < 4095 && (mMask + 1) * 64 < quint64(textSize))
+            mMask = mMask * 2 + 1;
+    }
+
+    // The string spelled by [p, p + n), plain ASCII without escapes.
+    QString get(const char *p, qsizetype n)
+    {
+        if (n > kMaxLength)
+            return QString::fromLatin1(p, n);
+        if (mSlots.empty())
+            mSlots.resize(mMask + 1);
+        const quint32 h = hash(p, n);
+        Slot &s = mSlots[h & mMask];
+        if (s.text && s.hash == h && s.length == quint32(n) && std::memcmp(s.text, p, size_t(n)) == 0)
+            return s.string;
+        s.text = p;
+        s.length = quint32(n);
+        s.hash = h;
+        s.string = QString::fromLatin1(p, n);
+        return s.string;
+    }
+
+private:
+    // Eight bytes at a time; the last word overlaps the one before it.
+    static quint32 hash(const char *p, qsizetype n)
+    {
+        quint64 h = 0x9e3779b97f4a7c15ULL ^ quint64(n);
+        const auto mix = [&h](quint64 w) { h = (h ^ w) * 0xff51afd7ed558ccdULL; h ^= h >> 29; };
+        if (n < 8) {
+            quint64 w = 0;
+            std::memcpy(&w, p, size_t(n));
+            mix(w);
+        } else {
+            for (qsizetype i = 0; i + 8 < n; i += 8) {
+                quint64 w;
+                std::memcpy(&w, p + i, 8);
+                mix(w);
+            }
+            quint64 w;
+            std::memcpy(&w, p + n - 8, 8);
+            mix(w);
+        }
+        return quint32(h ^ (h >> 32));
+    }
+
+    struct Slot {
+        const char *text = nullptr; // into the text being read, which outlives the cache
+        quint32 length = 0;
+        quint32 hash = 0;
+        QString string;
+    };
+    std::vector<Slot> mSlots;
+    quint64 mMask;
+};
+
+// A QVariant that takes the value over without touching its reference count.
+template <typename T>
+QVariant variantOf(T &&value)
+{
+    QVariant v(QMetaType::fromType<std::decay_t<T>>());
+    *static_cast<std::decay_t<T> *>(v.data()) = std::move(value);
+    return v;
+}
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when none of the eight bytes is '"', '\\' or outside ASCII.
+inline bool plainWord(quint64 w)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](quint64 v) { return (v - ones) & ~v & highs; };
+    return !((hasZeroByte(w ^ (ones * '"')) | hasZeroByte(w ^ (ones * '\\')) | w) & highs);
+}
+
+inline int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A recursive-descent reader of strict JSON. Every function returns false where the text is malformed
+// or takes a form this reader leaves to QJsonDocument; the caller then reads the text again there.
+class Reader
+{
+public:
+    Reader(const char *begin, const char *end) : p(begin), end(end), strings(end - begin) {}
+
+    bool readTop(QVariantMap &out)
+    {
+        skipSpace();
+        if (p >= end || *p != '{')
+            return false; // also a byte order mark, which QJsonDocument skips
+        ++p;
+        if (!object(out))
+            return false;
+        skipSpace();
+        return p == end;
+    }
+
+private:
+    const char *p;
+    const char *const end;
+    int depth = 0;
+    StringCache strings;
+    QVarLengthArray<char16_t, 256> scratch;
+
+    void skipSpace()
+    {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+    }
+
+    bool value(QVariant &out)
+    {
+        if (p >= end)
+            return false;
+        switch (*p) {
+        case '"': {
+            ++p;
+            QString s;
+            if (!string(s))
+                return false;
+            out = variantOf(std::move(s));
+            return true;
+        }
+        case '{': {
+            ++p;
+            QVariantMap m;
+            if (!object(m))
+                return false;
+            out = variantOf(std::move(m));
+            return true;
+        }
+        case '[': {
+            ++p;
+            QVariantList l;
+            if (!array(l))
+                return false;
+            out = variantOf(std::move(l));
+            return true;
+        }
+        case 't':
+            return literal("true", 4, QVariant(true), out);
+        case 'f':
+            return literal("false", 5, QVariant(false), out);
+        case 'n':
+            return literal("null", 4, QVariant::fromValue(nullptr), out);
+        default:
+            return number(out);
+        }
+    }
+
+    bool literal(const char *word, qsizetype n, QVariant v, QVariant &out)
+    {
+        if (end - p < n || std::memcmp(p, word, size_t(n)) != 0)
+            return false;
+        p += n;
+        out = std::move(v);
+        return true;
+    }
+
+    // After '{'. A later duplicate replaces the earlier value, as QJsonDocument keeps the last.
+    bool object(QVariantMap &out)
+    {
+        if (++depth > ZorvJsonReader::kMaxDepth)
+            return false;
+        std::map<QString, QVariant> members;
+        skipSpace();
+        if (p < end && *p == '}') {
+            ++p;
+            --depth;
+            out = QVariantMap();
+            return true;
+        }
+        for (;;) {
+            if (p >= end || *p != '"')
+                return false;
+            ++p;
+            QString key;
+            if (!string(key))
+                return false;
+            skipSpace();
+            if (p >= end || *p != ':')
+                return false;
+            ++p;
+            skipSpace();
+            QVariant v;
+            if (!value(v))
+                return false;
+            // Keys often come sorted (Qt writes them so): the hint at the end then costs one comparison.
+            members.try_emplace(members.end(), std::move(key))->second = std::move(v);
+            skipSpace();
+            if (p >= end)
+                return false;
+            if (*p == ',') {
+                ++p;
+                skipSpace();
+                continue;
+            }
+            if (*p != '}')
+                return false;
+            ++p;
+            break;
+        }
+        --depth;
+        out = QVariantMap(std::move(members));
+        return true;
+    }
+
+    // After '['.
+    bool array(QVariantList &out)
+    {
+        if (++depth > ZorvJsonReader::kMaxDepth)
+            return false;
+        skipSpace();
+        if (p < end && *p == ']') {
+            ++p;
+            --depth;
+            return true;
+        }
+        for (;;) {
+            QVariant v;
+            if (!value(v))
+                return false;
+            out.append(std::move(v));
+            skipSpace();
+            if (p >= end)
+                return false;
+            if (*p == ',') {
+                ++p;
+                skipSpace();
+                continue;
+            }
+            if (*p != ']')
+                return false;
+            ++p;
+            break;
+        }
+        --depth;
+        return true;
+    }
+
+    // After the opening quote. Plain ASCII is taken as it stands; escapes and UTF-8 are decoded.
+    bool string(QString &out)
+    {
+        const char *start = p;
+        while (end - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (!plainWord(w))
+                break;
+            p += 8;
+        }
+        while (p < end && *p != '"' && *p != '\\' && uchar(*p) < 0x80)
+            ++p;
+        if (p >= end)
+            return false;
+        if (*p == '"') {
+            const qsizetype n = p - start;
+            ++p;
+            out = strings.get(start, n);
+            return true;
+        }
+        scratch.clear();
+        for (const char *c = start; c < p; ++c)
+            scratch.append(char16_t(uchar(*c)));
+        bool escaped = false;
+        while (p < end) {
+            const uchar c = uchar(*p);
+            if (c == '"') {
+                ++p;
+                // QJsonDocument keeps a string without escapes as UTF-8, and its conversion to QString
+                // drops a byte order mark at the start.
+                const qsizetype skip = !escaped && p - start >= 4 && std::memcmp(start, "\xef\xbb\xbf", 3) == 0 ? 1 : 0;
+                out = QString(reinterpret_cast<const QChar *>(scratch.constData()) + skip, scratch.size() - skip);
+                return true;
+            }
+            if (c == '\\') {
+                escaped = true;
+                if (!escape())
+                    return false;
+            } else if (c < 0x80) {
+                scratch.append(char16_t(c));
+                ++p;
+            } else if (!utf8()) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // A backslash sequence; "\uXXXX" gives its code unit as it stands, a lone surrogate too.
+    bool escape()
+    {
+        if (end - p < 2)
+            return false;
+        char16_t ch;
+        switch (p[1]) {
+        case '"': ch = '"'; break;
+        case '\\': ch = '\\'; break;
+        case '/': ch = '/'; break;
+        case 'b': ch = 0x08; break;
+        case 'f': ch = 0x0c; break;
+        case 'n': ch = 0x0a; break;
+        case 'r': ch = 0x0d; break;
+        case 't': ch = 0x09; break;
+        case 'u': {
+            if (end - p < 6)
+                return false;
+            int v = 0;
+            for (int i = 2; i < 6; ++i) {
+                const int h = hexValue(p[i]);
+                if (h < 0)
+                    return false;
+                v = v * 16 + h;
+            }
+            scratch.append(char16_t(v));
+            p += 6;
+            return true;
+        }
+        default:
+            return false; // QJsonDocument takes any other character as itself
+        }
+        scratch.append(ch);
+        p += 2;
+        return true;
+    }
+
+    // One well-formed UTF-8 sequence of two to four bytes (no overlong form, no surrogate, at most U+10FFFF).
+    bool utf8()
+    {
+        const auto *u = reinterpret_cast<const uchar *>(p);
+        const qsizetype left = end - p;
+        const auto cont = [&](qsizetype i) { return i < left && (u[i] & 0xc0) == 0x80; };
+        char32_t cp;
+        qsizetype n;
+        if (u[0] >= 0xc2 && u[0] <= 0xdf) {
+            if (!cont(1))
+                return false;
+            cp = char32_t(u[0] & 0x1f) << 6 | (u[1] & 0x3f);
+            n = 2;
+        } else if (u[0] >= 0xe0 && u[0] <= 0xef) {
+            if (!cont(1) || !cont(2))
+                return false;
+            cp = char32_t(u[0] & 0x0f) << 12 | char32_t(u[1] & 0x3f) << 6 | (u[2] & 0x3f);
+            if (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff))
+                return false;
+            n = 3;
+        } else if (u[0] >= 0xf0 && u[0] <= 0xf4) {
+            if (!cont(1) || !cont(2) || !cont(3))
+                return false;
+            cp = char32_t(u[0] & 0x07) << 18 | char32_t(u[1] & 0x3f) << 12 | char32_t(u[2] & 0x3f) << 6 | (u[3] & 0x3f);
+            if (cp < 0x10000 || cp > 0x10ffff)
+                return false;
+            n = 4;
+        } else {
+            return false;
+        }
+        if (cp >= 0x10000) {
+            scratch.append(char16_t(0xd800 + ((cp - 0x10000) >> 10)));
+            scratch.append(char16_t(0xdc00 + ((cp - 0x10000) & 0x3ff)));
+        } else {
+            scratch.append(char16_t(cp));
+        }
+        p += n;
+        return true;
+    }
+
+    // Strict number grammar. Integer text that fits is a qlonglong; anything else is read as a double,
+    // which becomes a qlonglong when its value is integral and fits, as QJsonDocument does.
+    bool number(QVariant &out)
+    {
+        const char *start = p;
+        if (*p == '-')
+            ++p;
+        if (p >= end)
+            return false;
+        if (*p == '0') {
+            ++p;
+        } else if (*p >= '1' && *p <= '9') {
+            while (p < end && isDigit(*p))
+                ++p;
+        } else {
+            return false;
+        }
+        bool plainInteger = true;
+        if (p < end && *p == '.') {
+            const char *digits = ++p;
+            while (p < end && isDigit(*p))
+                ++p;
+            if (p == digits)
+                return false;
+            plainInteger = false;
+        }
+        const char *mantissaEnd = p;
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < end && (*p == '+' || *p == '-'))
+                ++p;
+            const char *digits = p;
+            while (p < end && isDigit(*p))
+                ++p;
+            if (p == digits)
+                return false;
+            plainInteger = false;
+        }
+        if (p >= end || p - start > 64)
+            return false;
+        if (plainInteger) {
+            qint64 i;
+            const auto r = std::from_chars(start, p, i);
+            if (r.ec == std::errc() && r.ptr == p) {
+                out = QVariant(qlonglong(i));
+                return true;
+            }
+        }
+        double d;
+        const auto r = std::from_chars(start, p, d);
+        if (r.ec != std::errc() || r.ptr != p || !std::isfinite(d))
+            return false;
+        if (d == 0) {
+            // Nonzero digits that came to zero: QJsonDocument refuses the underflow.
+            for (const char *c = start; c < mantissaEnd; ++c)
+                if (*c >= '1' && *c <= '9')
+                    return false;
+        }
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+            const qint64 i = qint64(d);
+            if (double(i) == d) {
+                out = QVariant(qlonglong(i));
+                return true;
+            }
+        }
+        out = QVariant(d);
+        return true;
+    }
+};
+
+} // namespace
+
+namespace ZorvJsonReader {
+
+bool readObjectFast(const QByteArray &text, QVariantMap &out)
+{
+    Reader reader(text.constData(), text.constData() + text.size());
+    QVariantMap result;
+    if (!reader.readTop(result))
+        return false;
+    out = std::move(result);
+    return true;
+}
+
+std::optional<QVariantMap> readObjectWithQJsonDocument(const QByteArray &text, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                   : QStringLiteral("top level is not an object");
+        return std::nullopt;
+    }
+    return doc.object().toVariantMap();
+}
+
+std::optional<QVariantMap> readObject(const QByteArray &text, QString *error)
+{
+    QVariantMap out;
+    if (readObjectFast(text, out))
+        return out;
+    return readObjectWithQJsonDocument(text, error);
+}
+
+} // namespace ZorvJsonReader
