@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -49,12 +50,14 @@ struct BenchServer {
 //   if (benchIsServer(argc, argv)) return benchServe(argc, argv);
 inline bool benchIsServer(int argc, char **argv) { return argc >= 3 && qstrcmp(argv[1], "--serve") == 0; }
 
-inline int benchServe(int argc, char **argv)
+inline int benchServe(int argc, char **argv, const std::function<void(StandInServer &)> &routes = {})
 {
     QCoreApplication app(argc, argv);
     StandInServer server;
     server.start(0);
     FileServing files(&server, QString::fromLocal8Bit(argv[2]));
+    if (routes)
+        routes(server);
     // The base of the file URLs and of the thumbnail URLs, on one line.
     std::printf("%s %s\n", qPrintable(files.fileUrl(QString())), qPrintable(files.thumbUrl(QString())));
     std::fflush(stdout);
@@ -84,6 +87,11 @@ struct BenchServerProcess {
     }
     bool isRunning() const { return !fileBase.isEmpty(); }
     quint16 port() const { return quint16(QUrl(fileBase).port()); }
+    QString url(const QString &path) const
+    {
+        const QUrl base(fileBase);
+        return QStringLiteral("http://%1:%2%3").arg(base.host()).arg(base.port()).arg(path);
+    }
     QString fileUrl(const QString &relativePath) const { return fileBase + encoded(relativePath); }
     QString thumbUrl(const QString &relativePath) const { return thumbBase + encoded(relativePath); }
     // CPU time (user + system) the child has used so far, in seconds.
