@@ -35,12 +35,13 @@ double systemSeconds()
     return seconds(u.ru_stime);
 }
 
-// Wall time of one curl process fetching every URL; its CPU time in `cpu`.
-double curlAll(const QStringList &urls, double *cpu = nullptr)
+// Wall time of one curl process fetching every URL (into files of `folder` when given, else to
+// /dev/null); its CPU time in `cpu`.
+double curlAll(const QStringList &urls, double *cpu = nullptr, const QString &folder = QString())
 {
     QStringList args{"-s"};
-    for (const QString &u : urls)
-        args << "-o" << "/dev/null" << u;
+    for (qsizetype i = 0; i < urls.size(); ++i)
+        args << "-o" << (folder.isEmpty() ? QStringLiteral("/dev/null") : folder + QStringLiteral("/%1.png").arg(i)) << urls.at(i);
     const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -110,12 +111,19 @@ int main(int argc, char **argv)
     const double serverBeforeCurl = server.cpuSeconds();
     const double curlSeconds = curlAll(urls, &curlCpu);
     const double serverForCurl = server.cpuSeconds() - serverBeforeCurl;
+    // The same fetch saving each picture, as the client does, in the client's file system.
+    QTemporaryDir saved(env.dataFolder() + QStringLiteral("/curl-XXXXXX"));
+    double curlSavingCpu = 0;
+    const double curlSavingSeconds = curlAll(urls, &curlSavingCpu, saved.path());
     std::printf("thumbnails: %d (%d failed)\n", count, failed);
     std::printf("client through the centre: %.3f s (CPU a thumbnail: client %.0f us of which kernel %.0f us, stand-in %.0f us)\n",
                 clientSeconds, clientCpu / count * 1e6, clientSystem / count * 1e6, serverForClient / count * 1e6);
     std::printf("  main thread %.0f us, worker thread %.0f us a thumbnail\n", mainCpu / count * 1e6, workerCpu / count * 1e6);
     std::printf("sequential curl:           %.3f s (CPU a thumbnail: curl %.0f us, stand-in %.0f us)\n", curlSeconds,
                 curlCpu / count * 1e6, serverForCurl / count * 1e6);
-    std::printf("ratio client/curl time: %.2f (goal at most 0.8)\n", clientSeconds / curlSeconds);
+    std::printf("sequential curl saving files: %.3f s (CPU a thumbnail: curl %.0f us)\n", curlSavingSeconds,
+                curlSavingCpu / count * 1e6);
+    std::printf("ratio client/curl time: %.2f (goal at most 0.8); against curl saving files: %.2f\n",
+                clientSeconds / curlSeconds, clientSeconds / curlSavingSeconds);
     return failed == 0 ? 0 : 1;
 }
