@@ -12,6 +12,11 @@ ZorvListCell::ZorvListCell(QWidget *parent)
 
 ZorvListCell::~ZorvListCell() = default;
 
+ZorvListView *ZorvListCell::listView() const
+{
+    return mList;
+}
+
 void ZorvListCell::setSelected(bool selected, bool animated)
 {
     Q_UNUSED(animated);

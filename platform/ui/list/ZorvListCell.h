@@ -25,7 +25,7 @@ public:
     void setSelectionStyle(SelectionStyle style);
 
     // The list showing the cell, while it is shown in one.
-    ZorvListView *listView() const { return mList; }
+    ZorvListView *listView() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

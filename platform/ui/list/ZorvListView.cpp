@@ -160,8 +160,7 @@ void ZorvListView::reloadData()
 {
     mSelected.clear();
     measureRows();
-    // Keep the content inside its new ends.
-    setContentOffset(QPoint(0, std::clamp(contentOffset().y(), minOffsetY(), maxOffsetY())));
+    keepOffsetInside();
     layoutRows(true);
 }
 
@@ -186,8 +185,15 @@ void ZorvListView::deleteRow(int row, bool animated)
             selected.insert(r > row ? r - 1 : r);
     mSelected = selected;
     measureRows();
-    setContentOffset(QPoint(0, std::clamp(contentOffset().y(), minOffsetY(), maxOffsetY())));
+    keepOffsetInside();
     layoutRows(false);
+}
+
+// Keeps the content inside its ends after the rows changed, unless a finger or a settle moves it.
+void ZorvListView::keepOffsetInside()
+{
+    if (!isDragging() && !isDecelerating())
+        setContentOffset(QPoint(0, std::clamp(contentOffset().y(), minOffsetY(), maxOffsetY())));
 }
 
 void ZorvListView::resizeEvent(QResizeEvent *event)

@@ -96,6 +96,7 @@ protected:
 
 private:
     void measureRows();
+    void keepOffsetInside();
     void layoutRows(bool askAgain);
     void placeCell(ZorvListCell *cell, int row);
     void releaseCell(ZorvListCell *cell);
