@@ -4,6 +4,7 @@
 #include "ZorvVersion.h"
 
 #include <QApplication>
+#include <atomic>
 #include <memory>
 
 namespace ZorvApplication {
@@ -23,6 +24,11 @@ bool launch(ZorvApplicationDelegate *d)
 }
 
 void reset() { gDelegate = nullptr; }
+
+static std::atomic<bool> gIdleTimerDisabled{false};
+
+void setIdleTimerDisabled(bool disabled) { gIdleTimerDisabled = disabled; }
+bool isIdleTimerDisabled() { return gIdleTimerDisabled; }
 
 int main(int argc, char *argv[], const std::function<ZorvApplicationDelegate *()> &makeDelegate)
 {
