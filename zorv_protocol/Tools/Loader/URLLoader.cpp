@@ -165,18 +165,13 @@ void URLLoader::startRequest(Kind kind, const QString &url, const QByteArray &co
 
 bool URLLoader::isDone() const
 {
-    QMutexLocker lock(&mMutex);
-    return mDone;
+    return mDone.load();
 }
 
 void URLLoader::cancel()
 {
-    {
-        QMutexLocker lock(&mMutex);
-        if (mDone)
-            return;
-        mDone = true;
-    }
+    if (mDone.exchange(true))
+        return;
     if (QThread::currentThread() == thread()) {
         abortOnOwnThread();
     } else {
@@ -218,26 +213,18 @@ void URLLoader::handleSent(qint64 piece, qint64 total)
 
 void URLLoader::handleFinished()
 {
-    {
-        QMutexLocker lock(&mMutex);
-        if (mDone)
-            return;
-        mDone = true;
-        if (URLLoaderObserver *o = mObserver.get())
-            o->onCompleted(this);
-    }
+    if (mDone.exchange(true))
+        return;
+    if (URLLoaderObserver *o = mObserver.get())
+        o->onCompleted(this);
     mSelf.reset();
 }
 
 void URLLoader::handleFailed(int code)
 {
-    {
-        QMutexLocker lock(&mMutex);
-        if (mDone)
-            return;
-        mDone = true;
-        if (URLLoaderObserver *o = mObserver.get())
-            o->onError(code, this);
-    }
+    if (mDone.exchange(true))
+        return;
+    if (URLLoaderObserver *o = mObserver.get())
+        o->onError(code, this);
     mSelf.reset();
 }
