@@ -7,6 +7,7 @@
 #include "XMLLoader.h"
 #include "ZorvFormat.h"
 #include "ZorvSettings.h"
+#include "ZorvServiceCodes.h"
 
 QVariant FeedZorvAnswer::data() const
 {
@@ -181,7 +182,7 @@ void FeedZorv::loadURLRet(qint32 code, const std::optional<ZorvHttpHeaders> &hea
 
     // The sign-in chain ends in its own loginRet, a session error included.
     const bool signInChain = a.taskId >= 60 && a.taskId <= 62;
-    if (a.code == 11 && !signInChain) {
+    if (a.code == ZorvServiceCode::SessionError && !signInChain) {
         if (SessionListener *listener = mObserver.get()) {
             listener->onSessionIdError(getUserId());
             return;
