@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("no [00: splits at first good line")
             << QByteArray("[ti:T]\n[by:B]\n[01:00.00]late\n[02:00.00]later\n") << "60000=late|120000=later"
             << "|T||B|0";
-        QTest::newRow("no good tag") << QByteArray("[ti:T]\nwords\n[x]y\n") << "" << "|T||0";
+        QTest::newRow("no good tag") << QByteArray("[ti:T]\nwords\n[x]y\n") << "" << "|T|||0";
         QTest::newRow("empty") << QByteArray() << "" << "||||0";
         QTest::newRow("short tags") << QByteArray("[0]a\n[00:0]b\n[00:01.0]c\n") << "" << "||||0";
     }
