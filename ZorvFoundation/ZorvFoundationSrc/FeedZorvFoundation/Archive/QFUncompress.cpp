@@ -299,7 +299,7 @@ int QFUncompress::UnzipFrom(const QString &archivePath, const QString &folder, c
     if (caps.ratio < 1)
         caps.ratio = 1;
     QList<Entry> entries;
-    bool ok = listEntries(zf, caps, archivePath, &entries) && makeFolders(folder, QString());
+    bool ok = listEntries(zf, caps, archivePath, &entries) && QDir().mkpath(folder);
     qint64 written = 0;
     if (ok) {
         int rc = unzGoToFirstFile(zf);
