@@ -36,7 +36,7 @@ qint32 leadingInt(const QString &s)
         v = qMin<qint64>(v * 10 + (s.at(i).unicode() - '0'), qint64(1) << 31);
         ++i;
     }
-    return qint32(qBound<qint64>(INT32_MIN, negative ? -v : v, INT32_MAX));
+    return qint32(qBound(qint64(INT32_MIN), negative ? -v : v, qint64(INT32_MAX)));
 }
 
 bool digitAt(const QString &s, qsizetype i)
