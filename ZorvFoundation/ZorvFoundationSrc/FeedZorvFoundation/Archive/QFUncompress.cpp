@@ -241,7 +241,7 @@ QFUncompress::QFUncompress(QObject *parent)
     : QObject(parent), mStop(std::make_shared<std::atomic_bool>(false))
 {
     if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &QFUncompress::stopJobs);
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { stopJobs(); });
 }
 
 QFUncompress::~QFUncompress()

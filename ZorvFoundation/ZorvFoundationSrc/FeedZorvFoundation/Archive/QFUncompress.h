@@ -33,7 +33,6 @@ private:
 // stops its jobs; a delegate is only called while this object lives and still holds it.
 class QFUncompress : public QObject
 {
-    Q_OBJECT
 public:
     explicit QFUncompress(QObject *parent = nullptr);
     ~QFUncompress() override;
