@@ -6,7 +6,7 @@
 #include <QDirIterator>
 #include <QStringEncoder>
 
-#include <zip.h>
+#include <minizip/zip.h>
 #include <zlib.h>
 
 namespace {
