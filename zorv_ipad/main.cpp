@@ -1,7 +1,12 @@
 #include "ZorvApplication.h"
 #include "zorv_ipadAppDelegate.h"
 
+#include <QCoreApplication>
+
 int main(int argc, char *argv[])
 {
+    // The web engine, loaded later as a plugin, shares the application's OpenGL contexts: set before
+    // the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return ZorvApplication::main(argc, argv, [] { return new zorv_ipadAppDelegate; });
 }

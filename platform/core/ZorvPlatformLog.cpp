@@ -3,3 +3,4 @@
 Q_LOGGING_CATEGORY(lcHttp, "zorv.platform.http", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcReach, "zorv.platform.reachability", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcPlatformUi, "zorv.platform.ui", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWeb, "zorv.platform.web", QtInfoMsg)

@@ -8,6 +8,7 @@
 #include "ModelSamples.h"
 #include "ModelTopicRoutes.h"
 #include "ModelUserRoutes.h"
+#include "StandInWebPages.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -274,6 +275,7 @@ void ServiceModel::install(StandInServer &server, const QString &base)
     ModelRegistrationRoutes::install(*this, server);
     ModelCuratedRoutes::install(*this, server);
     ModelPreviewRoutes::install(*this, server);
+    StandInWebPages::install(server);
 }
 
 QString ServiceModel::actingUser(const RecordedRequest &request) const

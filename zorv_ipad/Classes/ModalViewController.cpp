@@ -7,6 +7,11 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+ModalViewController::ModalViewController(QObject *parent)
+    : ZorvViewController(parent)
+{
+}
+
 ModalViewController::ModalViewController(const QRect &contentViewFrame, QObject *parent)
     : ZorvViewController(parent)
 {
@@ -33,13 +38,15 @@ void ModalViewController::viewDidLoad()
 {
     QWidget *v = view();
     v->setGeometry(0, 0, 1024, 768);
-    mContentView->setParent(v);
-    mContentView->show();
+    if (mContentView) {
+        mContentView->setParent(v);
+        mContentView->show();
+        mContentView->setAutoFillBackground(false);
+    }
     v->setAutoFillBackground(true);
     QPalette pal = v->palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 0, qRound(0.7 * 255)));
     v->setPalette(pal);
-    mContentView->setAutoFillBackground(false);
     // Every tap inside the dialog reaches backgroundTap(), and still goes on to the control under it.
     qApp->installEventFilter(this);
 }
@@ -61,6 +68,8 @@ bool ModalViewController::eventFilter(QObject *watched, QEvent *event)
 
 void ModalViewController::addContentViewBackgroundWithImage(const ZorvImage &image)
 {
+    if (!mContentView)
+        return;
     const ZorvImage shown = image.isNull() ? ZorvImage::named(QStringLiteral("modal_bg")) : image;
     // Behind everything else, over the panel's visible area.
     auto *bg = new ZorvImageView(shown, mContentView->contentView());

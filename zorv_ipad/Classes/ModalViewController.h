@@ -9,10 +9,13 @@
 
 // The base of the dialogs laid over a screen: a full-screen dimmed view with a content panel, a
 // scroll view whose content size is its own size (it scrolls only when a dialog enlarges it).
+// A dialog made without a panel frame has no panel (contentView() is null): its whole view is the
+// dialog, and the frame only fades it in and out.
 class ModalViewController : public ZorvViewController
 {
     Q_OBJECT
 public:
+    explicit ModalViewController(QObject *parent = nullptr);
     explicit ModalViewController(const QRect &contentViewFrame, QObject *parent = nullptr);
     ~ModalViewController() override;
 

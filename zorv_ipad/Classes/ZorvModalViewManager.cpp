@@ -3,7 +3,11 @@
 #include "ModalViewController.h"
 #include "ZorvView.h"
 
+#include <QPointer>
+#include <QWidget>
+
 static const char *const kOwnedProperty = "zorvModalOwned";
+static const char *const kLeavingProperty = "zorvModalLeaving";
 
 ZorvModalViewManager::ZorvModalViewManager()
 {
@@ -42,12 +46,24 @@ void ZorvModalViewManager::presentModelViewController(ModalViewController *dialo
     v->raise();
     if (!animated)
         return;
+    ZorvView::setAlpha(v, 0.0);
+    QAbstractAnimation *fade = ZorvView::alphaTo(v, 1.0, kAnimationSeconds, ZorvView::Curve::EaseInOut);
+    // Opaque again, the view draws directly: an effect left on it would paint every child through a
+    // pixmap, which views that render on their own (a web page) do not survive.
+    QPointer<ModalViewController> shown(dialog);
+    auto opaque = [shown] {
+        if (shown && !shown->property(kLeavingProperty).toBool())
+            shown->view()->setGraphicsEffect(nullptr);
+    };
     QWidget *content = dialog->contentView();
+    if (!content) {
+        ZorvView::animate(dialog, {fade}, opaque);
+        return;
+    }
     const QRect frame = content->geometry();
     content->setGeometry(frame.translated(0, v->height()));
-    ZorvView::setAlpha(v, 0.0);
-    ZorvView::animate(dialog, {ZorvView::alphaTo(v, 1.0, kAnimationSeconds, ZorvView::Curve::EaseInOut),
-                               ZorvView::frameTo(content, frame, kAnimationSeconds, ZorvView::Curve::EaseInOut)});
+    ZorvView::animate(dialog, {fade, ZorvView::frameTo(content, frame, kAnimationSeconds, ZorvView::Curve::EaseInOut)},
+                      opaque);
 }
 
 void ZorvModalViewManager::forget(ModalViewController *dialog)
@@ -56,6 +72,7 @@ void ZorvModalViewManager::forget(ModalViewController *dialog)
         dialog->view()->hide();
         dialog->view()->setParent(nullptr);
     }
+    dialog->setProperty(kLeavingProperty, false);
     mModalViewControllerArray.removeAll(QPointer<ModalViewController>(dialog));
     mModalViewControllerArray.removeAll(QPointer<ModalViewController>());
     if (dialog->parent() == this && dialog->property(kOwnedProperty).toBool())
@@ -72,22 +89,29 @@ void ZorvModalViewManager::dismissModelViewController(QObject *object, bool anim
         forget(dialog);
         return;
     }
+    dialog->setProperty(kLeavingProperty, true);
     QWidget *v = dialog->view();
     QWidget *content = dialog->contentView();
-    const QRect frame = content->geometry();
+    const QRect frame = content ? content->geometry() : QRect();
     QPointer<ModalViewController> guard(dialog);
+    auto done = [this, guard, frame] {
+        if (!guard)
+            return;
+        // Ready to be shown again.
+        if (QWidget *c = guard->contentView())
+            c->setGeometry(frame);
+        guard->view()->setGraphicsEffect(nullptr);
+        forget(guard);
+    };
+    QAbstractAnimation *fade = ZorvView::alphaTo(v, 0.0, kAnimationSeconds, ZorvView::Curve::EaseInOut);
+    if (!content) {
+        ZorvView::animate(dialog, {fade}, done);
+        return;
+    }
     ZorvView::animate(dialog,
-                      {ZorvView::alphaTo(v, 0.0, kAnimationSeconds, ZorvView::Curve::EaseInOut),
-                       ZorvView::frameTo(content, frame.translated(0, v->height()), kAnimationSeconds,
-                                         ZorvView::Curve::EaseInOut)},
-                      [this, guard, frame] {
-                          if (!guard)
-                              return;
-                          // Ready to be shown again.
-                          guard->contentView()->setGeometry(frame);
-                          ZorvView::setAlpha(guard->view(), 1.0);
-                          forget(guard);
-                      });
+                      {fade, ZorvView::frameTo(content, frame.translated(0, v->height()), kAnimationSeconds,
+                                               ZorvView::Curve::EaseInOut)},
+                      done);
 }
 
 void ZorvModalViewManager::dismissAllModelViewControllerAnimated(bool animated)

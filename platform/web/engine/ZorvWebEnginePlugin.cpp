@@ -1,0 +1,102 @@
+#include "ZorvWebEnginePlugin.h"
+
+#include <QPointer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+// Lets through web pages only, in every frame, for every kind of navigation (typed, link, redirect,
+// form, history, reload); the listener hears of each one stopped.
+class FilteringPage : public QWebEnginePage
+{
+public:
+    FilteringPage(QWebEngineProfile *profile, ZorvWebPageListener *listener, QObject *parent)
+        : QWebEnginePage(profile, parent)
+        , mListener(listener)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        if (zorvIsWebUrl(url))
+            return true;
+        // Told after the engine has finished with the request.
+        QMetaObject::invokeMethod(
+            this, [this, url] { mListener->webPageNavigationRefused(url); }, Qt::QueuedConnection);
+        return false;
+    }
+
+    // The page's console is its own business: none of it reaches the client's log.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+
+private:
+    ZorvWebPageListener *mListener;
+};
+
+class EngineView : public QWebEngineView, public ZorvWebPage
+{
+public:
+    EngineView(QWidget *parent, ZorvWebPageListener *listener)
+        : QWebEngineView(parent)
+        , mProfile(new QWebEngineProfile) // no storage name: off the record, nothing written to disk
+    {
+        mProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        mProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        QObject::connect(mProfile, &QWebEngineProfile::downloadRequested, mProfile,
+                         [](QWebEngineDownloadRequest *download) { download->cancel(); });
+
+        mPage = new FilteringPage(mProfile, listener, this);
+        QWebEngineSettings *s = mPage->settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        setPage(mPage);
+
+        QObject::connect(mPage, &QWebEnginePage::loadStarted, this, [this] { mLoading = true; });
+        QObject::connect(mPage, &QWebEnginePage::loadFinished, this, [this, listener](bool ok) {
+            mLoading = false;
+            listener->webPageLoadFinished(ok);
+        });
+        QObject::connect(mPage, &QWebEnginePage::urlChanged, this, [listener] { listener->webPageUrlChanged(); });
+    }
+
+    ~EngineView() override
+    {
+        // The page goes before its profile.
+        delete mPage.data();
+        delete mProfile.data();
+    }
+
+    QWidget *widget() override { return this; }
+    void load(const QUrl &url) override { QWebEngineView::load(url); }
+    void reload() override { QWebEngineView::reload(); }
+    void goBack() override { history()->back(); }
+    void goForward() override { history()->forward(); }
+    bool canGoBack() const override { return history()->canGoBack(); }
+    bool canGoForward() const override { return history()->canGoForward(); }
+    bool isLoading() const override { return mLoading; }
+    QUrl url() const override { return QWebEngineView::url(); }
+    QString title() const override { return QWebEngineView::title(); }
+
+private:
+    QPointer<QWebEngineProfile> mProfile;
+    QPointer<FilteringPage> mPage;
+    bool mLoading = false;
+};
+
+} // namespace
+
+ZorvWebPage *ZorvWebEnginePlugin::createPage(QWidget *parent, ZorvWebPageListener *listener)
+{
+    return new EngineView(parent, listener);
+}

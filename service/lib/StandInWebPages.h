@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class StandInServer;
+
+// The client's web pages under the "web" base: the user agreement "/web/ipad/agreement.html" and
+// the page it links to, plain HTML in Chinese.
+class StandInWebPages
+{
+public:
+    static constexpr const char *kAgreementPath = "/web/ipad/agreement.html";
+    static constexpr const char *kPrivacyPath = "/web/ipad/privacy.html";
+
+    static void install(StandInServer &server);
+    // The page at that path, empty when there is none.
+    static QByteArray page(const QString &path);
+};
