@@ -1,0 +1,3 @@
+#include "TilesLog.h"
+
+Q_LOGGING_CATEGORY(lcTiles, "zorv.app.tiles", QtInfoMsg)
