@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QIODevice>
+#include <QPointer>
 #include <QLoggingCategory>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr qint64 kStreamChunk = 64 * 1024;
-constexpr qint64 kMaxHeaderBytes = 256 * 1024;
 // The socket takes at most this much from the system per read. Unbounded reads of a fast body make
 // buffers of several MiB that are allocated, faulted in and released again for every piece; pieces
 // of at most 1 MiB are reused by the allocator and keep the reading thread's cost near the copy itself.
@@ -155,14 +155,6 @@ QObject *IdlePool::holder()
 
 } // namespace
 
-QByteArray zorvHeaderValue(const ZorvHttpHeaders &headers, const QByteArray &name)
-{
-    for (const auto &h : headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second.isNull() ? QByteArray("") : h.second;
-    return QByteArray();
-}
-
 ZorvHttpConnection::ZorvHttpConnection(QObject *parent)
     : QObject(parent)
 {
@@ -203,12 +195,14 @@ void ZorvHttpConnection::start(const Request &request)
     if (mTarget.isEmpty() || mTarget.startsWith('?'))
         mTarget.prepend('/');
 
-    const bool tls = scheme == QLatin1String("https");
-    const int port = url.port(tls ? 443 : 80);
+    mTls = scheme == QLatin1String("https");
+    const int port = url.port(mTls ? 443 : 80);
+    mPort = quint16(port);
+    mHost = url.host();
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
-    if (port != (tls ? 443 : 80))
+    if (port != (mTls ? 443 : 80))
         host += ':' + QByteArray::number(port);
 
     QByteArray head = mRequest.method + ' ' + mTarget + " HTTP/1.1\r\nHost: " + host + "\r\n";
@@ -223,45 +217,57 @@ void ZorvHttpConnection::start(const Request &request)
     if (hasBody && !hasLength)
         head += "Content-Length: " + QByteArray::number(mBodyTotal) + "\r\n";
     head += "\r\n";
+    mHead = head;
 
     mOrigin = scheme.toLatin1() + "://" + host;
+    mRetried = false;
     // A body read from a stream cannot be sent again, so it always gets a connection of its own.
-    QSslSocket *reused = mRequest.bodyStream ? nullptr : idlePool().take(mOrigin);
+    openSocket(!mRequest.bodyStream);
+}
+
+// Takes an idle connection of the origin when allowed, else connects a new one; the head is written
+// once the socket is ready.
+QSslSocket *ZorvHttpConnection::openSocket(bool allowReuse)
+{
+    QSslSocket *reused = allowReuse ? idlePool().take(mOrigin) : nullptr;
     QSslSocket *socket = reused ? reused : new QSslSocket(this);
     if (reused)
         reused->setParent(this);
     mSocket = socket;
+    mReused = reused != nullptr;
+    mParser.reset(mRequest.method);
+    mHeadBytesPending = 0;
+    mBodyWritten = 0;
+    mBodyQueued = 0;
     socket->setReadBufferSize(kReadBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, &ZorvHttpConnection::onReadyRead);
     connect(socket, &QTcpSocket::bytesWritten, this, &ZorvHttpConnection::onBytesWritten);
     connect(socket, &QTcpSocket::errorOccurred, this, &ZorvHttpConnection::onSocketError);
     connect(socket, &QTcpSocket::disconnected, this, &ZorvHttpConnection::onDisconnected);
-    mBuffer = head;  // the head waits here until the socket is ready
     mState = State::Connecting;
     if (reused) {
         QMetaObject::invokeMethod(this, &ZorvHttpConnection::onConnected, Qt::QueuedConnection);
-    } else if (tls) {
+    } else if (mTls) {
         connect(socket, &QSslSocket::encrypted, this, &ZorvHttpConnection::onConnected);
         connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &) {
             // Certificates are verified; any error ends the exchange.
             fail(ZorvHttpError::TlsFailed);
         });
-        socket->connectToHostEncrypted(url.host(), quint16(port));
+        socket->connectToHostEncrypted(mHost, mPort);
     } else {
         connect(socket, &QTcpSocket::connected, this, &ZorvHttpConnection::onConnected);
-        socket->connectToHost(url.host(), quint16(port));
+        socket->connectToHost(mHost, mPort);
     }
+    return socket;
 }
 
 void ZorvHttpConnection::onConnected()
 {
-    if (mState != State::Connecting)
+    if (mState != State::Connecting || !mSocket)
         return;
-    mState = State::Sending;
-    const QByteArray head = mBuffer;
-    mBuffer.clear();
-    mHeadBytesPending = head.size();
-    mSocket->write(head);
+    mState = State::Exchanging;
+    mHeadBytesPending = mHead.size();
+    mSocket->write(mHead);
     if (!mRequest.bodyStream) {
         if (!mRequest.body.isEmpty())
             mSocket->write(mRequest.body);
@@ -269,7 +275,6 @@ void ZorvHttpConnection::onConnected()
     } else {
         writeMoreBody();
     }
-    mState = State::StatusLine;
 }
 
 void ZorvHttpConnection::writeMoreBody()
@@ -289,7 +294,7 @@ void ZorvHttpConnection::writeMoreBody()
 
 void ZorvHttpConnection::onBytesWritten(qint64 n)
 {
-    if (mState == State::Done || mState == State::Idle)
+    if (mState != State::Exchanging)
         return;
     qint64 bodyPart = n;
     if (mHeadBytesPending > 0) {
@@ -301,158 +306,56 @@ void ZorvHttpConnection::onBytesWritten(qint64 n)
         mBodyWritten += bodyPart;
         Q_EMIT bodySent(bodyPart, mBodyWritten);
     }
-    if (mState != State::Done)
+    if (mState == State::Exchanging)
         writeMoreBody();
 }
 
 void ZorvHttpConnection::onReadyRead()
 {
-    if (!mSocket || mState == State::Done || mState == State::Idle)
+    if (!mSocket || mState != State::Exchanging)
         return;
-    if (mBuffer.isEmpty())
-        mBuffer = mSocket->readAll(); // the common case inside a body: no second copy
-    else
-        mBuffer += mSocket->readAll();
-    parse();
+    mParser.feed(mSocket->readAll());
+    drain();
 }
 
-bool ZorvHttpConnection::parseHeaderLine(const QByteArray &line)
+// Hands on what the parser found; a receiver may abort the exchange in any signal.
+void ZorvHttpConnection::drain()
 {
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0)
-        return false;
-    mResponseHeaders.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    return true;
-}
-
-void ZorvHttpConnection::beginBody()
-{
-    const QByteArray te = zorvHeaderValue(mResponseHeaders, "Transfer-Encoding").toLower();
-    const QByteArray cl = zorvHeaderValue(mResponseHeaders, "Content-Length");
-    mChunked = te.contains("chunked");
-    mUntilClose = false;
-    mRemaining = -1;
-    Q_EMIT responseReceived(mStatus, mResponseHeaders);
-    if (mState == State::Done)
-        return;
-    if (mRequest.method == "HEAD" || mStatus == 204 || mStatus == 304 || (mStatus >= 100 && mStatus < 200)) {
-        complete();
-        return;
-    }
-    if (mChunked) {
-        mState = State::ChunkSize;
-    } else if (!cl.isNull()) {
-        bool ok = false;
-        mRemaining = cl.trimmed().toLongLong(&ok);
-        if (!ok || mRemaining < 0) {
-            fail(ZorvHttpError::ProtocolFailure);
+    while (mState == State::Exchanging) {
+        switch (mParser.next()) {
+        case ZorvHttpResponseParser::Event::NeedMore:
             return;
-        }
-        mState = State::Body;
-        if (mRemaining == 0)
-            complete();
-    } else {
-        mUntilClose = true;
-        mState = State::Body;
-    }
-}
-
-void ZorvHttpConnection::parse()
-{
-    while (mState != State::Done && mState != State::Idle) {
-        switch (mState) {
-        case State::StatusLine:
-        case State::Headers:
-        case State::ChunkSize:
-        case State::ChunkTrailer: {
-            const qsizetype eol = mBuffer.indexOf("\r\n");
-            if (eol < 0) {
-                if (mBuffer.size() > kMaxHeaderBytes)
-                    fail(ZorvHttpError::ProtocolFailure);
-                return;
-            }
-            const QByteArray line = mBuffer.left(eol);
-            mBuffer.remove(0, eol + 2);
-            if (mState == State::StatusLine) {
-                // "HTTP/1.x NNN reason"
-                const QList<QByteArray> parts = line.split(' ');
-                bool ok = false;
-                const int status = parts.size() >= 2 ? parts.at(1).toInt(&ok) : 0;
-                if (!line.startsWith("HTTP/") || !ok) {
-                    fail(ZorvHttpError::ProtocolFailure);
-                    return;
-                }
-                mStatus = status;
-                mResponseHeaders.clear();
-                mState = State::Headers;
-            } else if (mState == State::Headers) {
-                if (line.isEmpty()) {
-                    if (mStatus >= 100 && mStatus < 200) {
-                        mState = State::StatusLine; // interim answer: wait for the real one
-                        continue;
-                    }
-                    beginBody();
-                } else if (!parseHeaderLine(line)) {
-                    fail(ZorvHttpError::ProtocolFailure);
-                    return;
-                }
-            } else if (mState == State::ChunkSize) {
-                bool ok = false;
-                const qint64 size = line.split(';').first().trimmed().toLongLong(&ok, 16);
-                if (!ok || size < 0) {
-                    fail(ZorvHttpError::ProtocolFailure);
-                    return;
-                }
-                if (size == 0) {
-                    mState = State::ChunkTrailer;
-                } else {
-                    mRemaining = size;
-                    mState = State::ChunkData;
-                }
-            } else { // trailer lines end with an empty one
-                if (line.isEmpty())
-                    complete();
-            }
+        case ZorvHttpResponseParser::Event::Head:
+            Q_EMIT responseReceived(mParser.status(), mParser.headers());
             break;
-        }
-        case State::Body:
-        case State::ChunkData: {
-            if (mBuffer.isEmpty())
-                return;
-            QByteArray piece;
-            if (mUntilClose || mBuffer.size() <= mRemaining) {
-                // All of it is body: handed on as it is, without a copy.
-                piece.swap(mBuffer);
-                if (!mUntilClose)
-                    mRemaining -= piece.size();
-            } else {
-                piece = mBuffer.left(mRemaining);
-                mBuffer.remove(0, mRemaining);
-                mRemaining = 0;
-            }
+        case ZorvHttpResponseParser::Event::Body: {
+            const QByteArray piece = mParser.takePiece();
             if (!piece.isEmpty())
                 Q_EMIT dataReceived(piece);
-            if (mState == State::Done)
-                return;
-            if (!mUntilClose && mRemaining == 0) {
-                if (mState == State::Body) {
-                    complete();
-                } else {
-                    // chunk data is followed by CRLF
-                    if (mBuffer.size() < 2)
-                        return;
-                    mBuffer.remove(0, 2);
-                    mState = State::ChunkSize;
-                }
-            } else if (mState == State::ChunkData && mRemaining == 0) {
-                mState = State::ChunkSize;
-            }
             break;
         }
-        default:
+        case ZorvHttpResponseParser::Event::Done:
+            complete();
+            return;
+        case ZorvHttpResponseParser::Event::Error:
+            fail(mParser.error());
             return;
         }
     }
+}
+
+// A kept connection may have been closed by the server just before the request reached it: a request
+// that is safe to repeat goes once more on a fresh connection. A POST is never sent twice.
+bool ZorvHttpConnection::retryOnFreshConnection()
+{
+    if (!mReused || mRetried || mParser.receivedAny() || mRequest.bodyStream
+        || (mRequest.method != "GET" && mRequest.method != "HEAD"))
+        return false;
+    mRetried = true;
+    closeSocket();
+    qCDebug(lcHttp) << "kept connection lost before the answer; sending again on a fresh one";
+    openSocket(false);
+    return true;
 }
 
 void ZorvHttpConnection::onDisconnected()
@@ -460,13 +363,12 @@ void ZorvHttpConnection::onDisconnected()
     if (mState == State::Done || mState == State::Idle)
         return;
     if (mSocket)
-        mBuffer += mSocket->readAll();
-    parse();
-    if (mState == State::Done)
+        mParser.feed(mSocket->readAll());
+    if (retryOnFreshConnection())
         return;
-    if (mState == State::Body && mUntilClose)
-        complete();
-    else
+    mParser.feedEnd();
+    drain();
+    if (mState != State::Done)
         fail(ZorvHttpError::RemoteHostClosed);
 }
 
@@ -479,6 +381,8 @@ void ZorvHttpConnection::onSocketError()
         onDisconnected();
         return;
     }
+    if (retryOnFreshConnection())
+        return;
     int code = ZorvHttpError::Unknown;
     switch (err) {
     case QAbstractSocket::ConnectionRefusedError: code = ZorvHttpError::ConnectionRefused; break;
@@ -497,9 +401,8 @@ void ZorvHttpConnection::complete()
 {
     if (mState == State::Done)
         return;
-    const bool reusable = mSocket && !mUntilClose && mBuffer.isEmpty() && mSocket->bytesAvailable() == 0
+    const bool reusable = mSocket && mParser.keepAlive() && mSocket->bytesAvailable() == 0
                           && mSocket->bytesToWrite() == 0 && mSocket->state() == QAbstractSocket::ConnectedState
-                          && !zorvHeaderValue(mResponseHeaders, "Connection").toLower().contains("close")
                           && !mRequest.bodyStream;
     mState = State::Done;
     if (reusable) {

@@ -1,39 +1,21 @@
 #pragma once
 
+#include "ZorvHttpResponseParser.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QObject>
-#include <QPair>
-#include <QPointer>
 #include <QUrl>
 
 class QIODevice;
+class QSslSocket;
 class QTcpSocket;
-
-using ZorvHttpHeaders = QList<QPair<QByteArray, QByteArray>>;
-
-// Case-insensitive header lookup; a null QByteArray when absent.
-QByteArray zorvHeaderValue(const ZorvHttpHeaders &headers, const QByteArray &name);
-
-// Transport failures, as negative codes that no service code and no loader code (-1, -10, -100) uses.
-namespace ZorvHttpError {
-enum Code : int {
-    BadUrl = -1000,
-    ConnectionRefused = -1001,
-    RemoteHostClosed = -1002,
-    HostNotFound = -1003,
-    SocketTimeout = -1004,
-    NetworkUnreachable = -1005,
-    TlsFailed = -1006,
-    ProtocolFailure = -1010,
-    BodyReadFailed = -1011,
-    Unknown = -1099,
-};
-}
 
 // One asynchronous HTTP/1.1 exchange on the event loop of the thread that starts it. The request goes on
 // the wire exactly as given: the connection adds only "Host" (and "Content-Length" when a body is sent
-// and the caller set none). Redirects are answers like any other and are never followed.
+// and the caller set none). Redirects are answers like any other and are never followed. The answer is
+// read by a ZorvHttpResponseParser; the connection only moves bytes. Idle connections are kept per
+// thread and origin; a GET or HEAD that fails on a kept connection before any byte of its answer is
+// sent once more on a fresh one.
 class ZorvHttpConnection : public QObject
 {
     Q_OBJECT
@@ -66,17 +48,17 @@ Q_SIGNALS:
     void failed(int code);
 
 private:
-    enum class State { Idle, Connecting, Sending, StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkTrailer, Done };
+    enum class State { Idle, Connecting, Exchanging, Done };
 
+    QSslSocket *openSocket(bool allowReuse);
     void onConnected();
     void onReadyRead();
     void onBytesWritten(qint64 n);
     void onSocketError();
     void onDisconnected();
+    bool retryOnFreshConnection();
     void writeMoreBody();
-    void parse();
-    bool parseHeaderLine(const QByteArray &line);
-    void beginBody();
+    void drain();
     void complete();
     void fail(int code);
     void closeSocket();
@@ -85,13 +67,14 @@ private:
     Request mRequest;
     QByteArray mTarget;
     QByteArray mOrigin;
+    QByteArray mHead;
+    QString mHost;
+    quint16 mPort = 0;
+    bool mTls = false;
+    bool mReused = false;
+    bool mRetried = false;
     QTcpSocket *mSocket = nullptr;
-    QByteArray mBuffer;
-    int mStatus = 0;
-    ZorvHttpHeaders mResponseHeaders;
-    qint64 mRemaining = -1;      // body bytes still expected; -1 until close
-    bool mChunked = false;
-    bool mUntilClose = false;
+    ZorvHttpResponseParser mParser;
     qint64 mHeadBytesPending = 0;
     qint64 mBodyWritten = 0;
     qint64 mBodyQueued = 0;

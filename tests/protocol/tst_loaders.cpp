@@ -330,10 +330,12 @@ private Q_SLOTS:
     void transportFailures()
     {
         QFETCH(int, fault);
-        fx->server.setFault("/ok", {StandInFault::Kind(fault)}, 1);
+        // Every time: a GET that fails on a kept connection is sent once more on a fresh one.
+        fx->server.setFault("/ok", {StandInFault::Kind(fault)});
         Recorder rec;
         auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         QTRY_COMPARE(rec.reports.size(), 1);
+        fx->server.clearFaults();
         const qint32 code = rec.reports.first().code;
         QVERIFY2(code <= -1000, qPrintable(QString::number(code)));
         QVERIFY(!rec.reports.first().dict);

@@ -132,7 +132,8 @@ private slots:
     void imageCodeWithoutAnswer()
     {
         fx->server.route(kImg, [](const RecordedRequest &) { return image({"VERIFY_KEY=k1"}); });
-        fx->server.setFault(kImg, StandInFault{StandInFault::Drop}, 1);
+        // Every time: a GET that fails on a kept connection is sent once more on a fresh one.
+        fx->server.setFault(kImg, StandInFault{StandInFault::Drop});
         fz->setVerifyKey("kept");
         CatalogSpy spy;
         QCOMPARE(fz->getImageVerification(nullptr, &spy), 0);

@@ -319,7 +319,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, which);
         CatalogSpy spy;
-        fx->server.setFault(path, StandInFault{StandInFault::Drop}, 1);
+        // Every time: a GET that fails on a kept connection is sent once more on a fresh one.
+        fx->server.setFault(path, StandInFault{StandInFault::Drop});
         if (which == 0)
             QCOMPARE(fz->getUserFollowingCount("2002", nullptr, &spy), 0);
         else if (which == 1)
