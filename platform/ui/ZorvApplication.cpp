@@ -3,6 +3,7 @@
 #include "ZorvWindow.h"
 
 #include <QApplication>
+#include <atomic>
 #include <memory>
 
 namespace ZorvApplication {
@@ -22,6 +23,11 @@ bool launch(ZorvApplicationDelegate *d)
 }
 
 void reset() { gDelegate = nullptr; }
+
+static std::atomic<bool> gIdleTimerDisabled{false};
+
+void setIdleTimerDisabled(bool disabled) { gIdleTimerDisabled = disabled; }
+bool isIdleTimerDisabled() { return gIdleTimerDisabled; }
 
 int main(int argc, char *argv[], const std::function<ZorvApplicationDelegate *()> &makeDelegate)
 {

@@ -29,6 +29,11 @@ bool launch(ZorvApplicationDelegate *delegate);
 // Forgets the delegate (tests, teardown).
 void reset();
 
+// Whether the device should stay awake (the idle timer switched off). Only recorded: nothing here
+// holds off a screen saver.
+void setIdleTimerDisabled(bool disabled);
+bool isIdleTimerDisabled();
+
 // The program's main: a QApplication over the arguments, the delegate from the factory, launch, the
 // event loop until the window is closed; the delegate is told of termination.
 int main(int argc, char *argv[], const std::function<ZorvApplicationDelegate *()> &makeDelegate);

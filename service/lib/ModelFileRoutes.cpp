@@ -153,13 +153,18 @@ StandInReply getFileDetail(ServiceModel &m, const RecordedRequest &r, const QStr
                             {"question", topic->dirStatus == 4 ? topic->question : QString()},
                             {"viewStatus", topic->dirStatus},
                             {"followingStatus", m.followStatus(viewer, *topic)}};
-    if (auth != 1) {
-        // Both parts, also when refused: only what the tile already showed.
-        const QVariantMap file{{"name", n->name}, {"nodeId", QString::number(n->id)}, {"userId", n->ownerId},
-                               {"themeNodeId", QString::number(topic->id)}, {"themeNodeName", topic->name},
-                               {"nickname", m.nickName(n->ownerId)}};
-        return ServiceModel::answer(ServiceModel::kNoRight, QVariantMap{{"theme", theme}, {"file", file}});
-    }
+    // Only what the tile already showed: no address of the bytes or of a thumbnail.
+    const QVariantMap bare{{"name", n->name}, {"nodeId", QString::number(n->id)}, {"userId", n->ownerId},
+                           {"themeNodeId", QString::number(topic->id)}, {"themeNodeName", topic->name},
+                           {"nickname", m.nickName(n->ownerId)}};
+    const bool admits = topic->dirStatus == 3 || topic->dirStatus == 4 || topic->dirStatus == 5;
+    // A topic that admits nobody refuses; one open on an application or an answer says how to get in.
+    if (auth != 1 && !admits)
+        return ServiceModel::answer(ServiceModel::kNoRight, QVariantMap{{"theme", theme}, {"file", bare}});
+    if (n->homeStatus != 0)
+        return ServiceModel::answer(n->homeStatus, QVariantMap{{"theme", theme}, {"file", bare}});
+    if (auth != 1)
+        return ServiceModel::answer(0, QVariantMap{{"theme", theme}, {"file", bare}});
     ++n->viewCount;
     QVariantMap file = m.wallFileJson(*n, viewer);
     file.remove(QStringLiteral("icon"));
@@ -545,7 +550,7 @@ StandInReply content(ServiceModel &m, const RecordedRequest &r, const QString &v
         n = m.node(found->id);
     if (!n || n->isDir)
         return StandInReply::raw("not found", "text/plain", 404);
-    if (!m.canSee(viewer, *n))
+    if (!m.canSee(viewer, *n) || n->homeStatus != 0)
         return StandInReply::raw("forbidden", "text/plain", 403);
     if (r.path.endsWith(QLatin1String("/thumb"))) {
         const QByteArray thumb = ModelSamples::thumbnail(n->bytes, r.query.value(QStringLiteral("s")));

@@ -244,6 +244,7 @@ bool ServiceModel::seedItems(const QVariantList &items, ModelNode &parent, qint6
         n.viewCount = m.value(QStringLiteral("views")).toInt();
         n.downloadCount = m.value(QStringLiteral("downloads")).toInt();
         n.saveCount = m.value(QStringLiteral("saves")).toInt();
+        n.homeStatus = m.value(QStringLiteral("status")).toInt();
         if (m.contains(QStringLiteral("items"))) {
             n.isDir = true;
             ModelNode &dir = addNode(n);
@@ -361,6 +362,16 @@ QList<const ModelNode *> ServiceModel::topicsOf(const QString &ownerId) const
         if (n.parentId == 0 && n.ownerId == ownerId)
             out << &n;
     return out;
+}
+
+bool ServiceModel::setFileStatus(qint64 fileId, int homeStatus)
+{
+    QMutexLocker lock(&mMutex);
+    ModelNode *n = node(fileId);
+    if (!n || n->isDir)
+        return false;
+    n->homeStatus = homeStatus;
+    return true;
 }
 
 QList<const ModelNode *> ServiceModel::filesUnder(qint64 topicId) const
@@ -495,7 +506,7 @@ QVariantMap ServiceModel::fileJson(const ModelNode &n, const QString &viewer) co
         {"gcid", n.isDir ? QString() : QStringLiteral("gc%1").arg(n.id)},
         {"cid", n.isDir ? QString() : QStringLiteral("c%1").arg(n.id)},
         {"size", qint64(size)},
-        {"status", 0},
+        {"status", n.homeStatus},
         {"readableSize", size >= 1048576 ? QStringLiteral("%1MB").arg(double(size) / 1048576, 0, 'f', 1)
                                          : QStringLiteral("%1KB").arg(double(size) / 1024, 0, 'f', 1)},
         {"lastModified", n.modified},

@@ -43,6 +43,9 @@ struct ModelNode {
     int viewCount = 0;
     int downloadCount = 0;
     int saveCount = 0;
+    // 0 at home; 601 away, 603 filtered, 606 under review: the detail answers the code, the listing
+    // shows it as the entry's "status", and the bytes are refused.
+    int homeStatus = 0;
 };
 
 struct ModelComment {
@@ -162,6 +165,9 @@ public:
     static constexpr int kSensitive = 502;       // a name with forbidden words
     static constexpr int kNotFound = 604;
     static constexpr int kNoRight = 605;
+    static constexpr int kFileAway = 601;
+    static constexpr int kFileFiltered = 603;
+    static constexpr int kFileUnderReview = 606;
     static constexpr int kDirClash = 3;          // mkdir: a folder of that name exists
     static constexpr int kNameClash = 103;       // rename, move, copy: the name is taken
     static constexpr int kNoSpace = 6;           // save or upload into a full quota
@@ -240,6 +246,8 @@ public:
 
     // Changes.
     qint64 newId() { return mState.nextId++; }
+    // Marks a file away, filtered or under review (0: back home); false for no such file. Takes the mutex.
+    bool setFileStatus(qint64 fileId, int homeStatus);
     qint64 newFeedId() { return mState.nextFeedId++; }
     ModelNode &addNode(ModelNode n);                 // assigns the id when 0
     void removeNode(qint64 id);                      // with everything below it and its likes, comments

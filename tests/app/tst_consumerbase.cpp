@@ -217,7 +217,7 @@ private Q_SLOTS:
     void progressOnlyForTheCurrentFile()
     {
         FakeHost host;
-        UnknowConsumer viewer;
+        ExitWatcher viewer;
         viewer.setFileItem(fileNamed("a.bin", "cur"));
         viewer.setController(&host);
         viewer.view();
@@ -233,7 +233,7 @@ private Q_SLOTS:
 
     void currentIndexInList()
     {
-        UnknowConsumer viewer;
+        ExitWatcher viewer;
         auto file = fileNamed("a.bin");
         viewer.setFileItem(file);
         const QString mine = FileConsumer::localPathForFile(file);
@@ -247,7 +247,7 @@ private Q_SLOTS:
     void dismissalOfItsOwnPageOnly()
     {
         FakeHost mine, other;
-        UnknowConsumer viewer;
+        ExitWatcher viewer;
         viewer.setController(&mine);
         viewer.view();
         postDismissal(&other);
@@ -262,7 +262,7 @@ private Q_SLOTS:
     {
         fx->server.setFault("/files/big.bin", {StandInFault::Delay, 300}, 1);
         auto host = std::make_unique<FakeHost>();
-        auto viewer = std::make_unique<UnknowConsumer>();
+        auto viewer = std::make_unique<ExitWatcher>();
         auto file = fileNamed("big.bin", "dl");
         file->mPath = "/leave/";
         file->mDownloadURL = files->fileUrl("big.bin");
@@ -283,7 +283,7 @@ private Q_SLOTS:
 
     void toolbarMadeOnceWithItsItems()
     {
-        UnknowConsumer viewer;
+        ExitWatcher viewer;
         viewer.view()->resize(1024, 748);
         viewer.setTitle("ignored");
         QVERIFY(!viewer.titleLabel());
@@ -356,7 +356,7 @@ private Q_SLOTS:
 
     void downloadReportOnlyWhenSignedIn()
     {
-        UnknowConsumer viewer;
+        ExitWatcher viewer;
         viewer.setFileItem(fileNamed("a.bin", "rep"));
         fx->server.clearRequests();
         viewer.reportDownload();
