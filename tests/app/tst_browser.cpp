@@ -2,6 +2,7 @@
 #include "HintView.h"
 #include "ServiceFixture.h"
 #include "StandInWebPages.h"
+#include "WebEngineTestSetup.h"
 #include "ZorvApplication.h"
 #include "ZorvModalViewManager.h"
 #include "ZorvReachability.h"
@@ -18,22 +19,9 @@
 #include <QLabel>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr double kTimeScale = 0.2;
-
-bool runningAsRoot()
-{
-#ifdef Q_OS_UNIX
-    return geteuid() == 0;
-#else
-    return false;
-#endif
-}
 
 void saveScreen(QWidget *w, const QString &name)
 {
@@ -82,16 +70,7 @@ class tst_Browser : public QObject
 {
     Q_OBJECT
 public:
-    // Before the application object: the engine shares its OpenGL contexts, and as root it runs
-    // only with its sandbox switched off.
-    static void initMain()
-    {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        if (runningAsRoot() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-            qputenv("QT_QUICK_BACKEND", "software");
-    }
+    static void initMain() { prepareWebEngineTest(); }
 
 private slots:
     void initTestCase();
@@ -399,7 +378,7 @@ void tst_Browser::engineMissing()
     QFETCH(bool, rootWithoutSandboxSwitch);
     const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
     if (rootWithoutSandboxSwitch) {
-        if (!runningAsRoot())
+        if (!webEngineTestRunsAsRoot())
             QSKIP("needs root");
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     } else {
