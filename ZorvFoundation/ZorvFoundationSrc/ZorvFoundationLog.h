@@ -19,3 +19,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcViewer)      // zorv.foundation.viewer
 Q_DECLARE_LOGGING_CATEGORY(lcViewerModel) // zorv.foundation.viewer.model
 Q_DECLARE_LOGGING_CATEGORY(lcViewerGroup) // zorv.foundation.viewer.group
 Q_DECLARE_LOGGING_CATEGORY(lcRights)      // zorv.foundation.rights
+Q_DECLARE_LOGGING_CATEGORY(lcEmailTip)    // zorv.foundation.emailtip

@@ -59,6 +59,8 @@ QHash<QString, QString> defaults()
         {QStringLiteral("security/scrambleKey"), QStringLiteral("zorv-remember-key")},
         {QStringLiteral("library/photos"), ZorvPaths::dataFolder() + QStringLiteral("/Photos")},
         {QStringLiteral("library/album"), ZorvPaths::dataFolder() + QStringLiteral("/Album")},
+        {QStringLiteral("forms/emailDomains"),
+         QStringLiteral("163.com,126.com,qq.com,sina.com,sohu.com,yeah.net,139.com,gmail.com,hotmail.com,yahoo.com")},
     };
 }
 
@@ -70,8 +72,12 @@ void ensureLoaded(Store &s)
     const QString path = configPath();
     if (QFile::exists(path)) {
         QSettings file(path, QSettings::IniFormat);
-        for (const QString &key : file.allKeys())
-            s.values.insert(key, file.value(key).toString());
+        for (const QString &key : file.allKeys()) {
+            // An unquoted value with commas reads as a list: keep the text as written.
+            const QVariant v = file.value(key);
+            s.values.insert(key, v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                                     : v.toString());
+        }
     }
     s.loaded = true;
 }
@@ -128,6 +134,17 @@ QStringList trustedHosts()
     for (const QString &h : read(QStringLiteral("service/trustedHosts")).split(QLatin1Char(','), Qt::SkipEmptyParts))
         hosts << h.trimmed();
     return hosts;
+}
+
+QStringList emailDomains()
+{
+    QStringList domains;
+    for (const QString &d : read(QStringLiteral("forms/emailDomains")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString t = d.trimmed();
+        if (!t.isEmpty())
+            domains << t;
+    }
+    return domains;
 }
 
 bool isTrustedUrl(const QUrl &url)

@@ -37,6 +37,9 @@ QString scrambleKey();
 QString photosFolder();
 QString albumFolder();
 
+// Group [forms]
+QStringList emailDomains(); // the e-mail completion's domains, in order
+
 // Any key, for keys added later: "group/key".
 QString value(const QString &key, const QString &defaultValue = QString());
 

@@ -247,6 +247,8 @@ StandInReply imageCode(ServiceModel &m)
                         + QString::number(QRandomGenerator::system()->generate64(), 16);
     const QString shown = digits(4);
     s.imageCodes.insert(key, shown);
+    // Whoever tries the stand-in reads the code here; the key stays a secret of the cookie.
+    qInfo("image code: %s", qPrintable(shown));
     StandInReply reply = StandInReply::raw(codePicture(shown), "image/png");
     reply.headers.append({"Set-Cookie", "VERIFY_KEY=" + key.toLatin1() + "; Path=/; HttpOnly"});
     return reply;

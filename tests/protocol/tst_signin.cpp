@@ -227,7 +227,9 @@ private Q_SLOTS:
         LoginSpy spy;
         const LoginCall call = signIn(spy, account, password);
         QCOMPARE(call.code, code);
-        QVERIFY(!call.user);
+        // This attempt's record, with the refusal as its status.
+        QVERIFY(call.user);
+        QCOMPARE(call.user->mCurLoginStatus, code);
         QCOMPARE(fx->server.requestCount(), 1);
         QCOMPARE(countTo("/userInfo/getUserStorage"), 0);
         expectSignedOut();
@@ -253,7 +255,8 @@ private Q_SLOTS:
             LoginSpy spy;
             const LoginCall call = signIn(spy, kAccount, "wrong");
             QCOMPARE(call.code, code);
-            QVERIFY(!call.user);
+            QVERIFY(call.user != earlier);
+            QCOMPARE(bool(call.user), code == AccountModel::kWrongPassword);
             QCOMPARE(fz->mUser, earlier);
             const FeedZorvSession after = fz->session();
             QCOMPARE(after.userId, before.userId);
@@ -377,7 +380,9 @@ private Q_SLOTS:
         LoginSpy spy;
         const LoginCall call = signIn(spy);
         QCOMPARE(call.code, code);
-        QVERIFY(!call.user);
+        // Step 1's record goes with the failure.
+        QVERIFY(call.user);
+        QCOMPARE(call.user->mUserId, QStringLiteral("1001"));
         QCOMPARE(countTo("/xml"), 0);
         expectSignedOut();
         QVERIFY(!fz->mPellivo);
@@ -403,7 +408,10 @@ private Q_SLOTS:
         LoginSpy spy;
         const LoginCall call = signIn(spy);
         QCOMPARE(call.code, code);
-        QVERIFY(!call.user);
+        // Only the quota step hands over a record: step 1's.
+        QCOMPARE(bool(call.user), path == "/userInfo/getUserStorage");
+        if (call.user)
+            QCOMPARE(call.user->mUserId, QStringLiteral("1001"));
         QCOMPARE(fx->server.requestCount(), requests);
         expectSignedOut();
     }
@@ -460,7 +468,7 @@ private Q_SLOTS:
         LoginSpy spy;
         const LoginCall call = signIn(spy);
         QCOMPARE(call.code, 11);
-        QVERIFY(!call.user);
+        QCOMPARE(bool(call.user), path == "/userInfo/getUserStorage");
         QCOMPARE(fx->server.requestCount(), requests);
         QVERIFY(listener.users.isEmpty());
         fz->setSessionListener(nullptr);

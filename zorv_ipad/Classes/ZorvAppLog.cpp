@@ -3,6 +3,7 @@
 Q_LOGGING_CATEGORY(lcZorvApp, "zorv.app", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcPagination, "zorv.app.pagination", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcWaterfall, "zorv.app.waterfall", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLogin, "zorv.app.login", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcBrowser, "zorv.app.browser", QtInfoMsg)
 
 QString zrectDescription(const QRect &r)

@@ -10,6 +10,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcZorvApp)    // zorv.app
 Q_DECLARE_LOGGING_CATEGORY(lcPagination) // zorv.app.pagination
 Q_DECLARE_LOGGING_CATEGORY(lcWaterfall)  // zorv.app.waterfall
+Q_DECLARE_LOGGING_CATEGORY(lcLogin)      // zorv.app.login
 Q_DECLARE_LOGGING_CATEGORY(lcBrowser)    // zorv.app.browser
 
 // A rectangle as the log lines write it: "{{x, y}, {w, h}}".

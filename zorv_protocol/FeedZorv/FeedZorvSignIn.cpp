@@ -123,7 +123,8 @@ void FeedZorv::handleLoginMemberAnswer(const FeedZorvAnswer &a)
             return;
         }
         if (user->mCurLoginStatus != 0) {
-            sendLoginRet(a, nullptr, user->mCurLoginStatus);
+            // A refused account: this attempt's record with its status.
+            sendLoginRet(a, user, user->mCurLoginStatus);
             return;
         }
         user->mCurLoginStatus = a.code;
@@ -144,9 +145,10 @@ void FeedZorv::handleLoginMemberAnswer(const FeedZorvAnswer &a)
 void FeedZorv::handleLoginSpaceAnswer(const FeedZorvAnswer &a)
 {
     if (!a.hasAnswer() || a.code != 0 || !mUser) {
-        // The account values of the first step go with the failed chain.
+        // The account values of the first step go with the failed chain; its record is handed over.
+        const std::shared_ptr<User> user = mUser;
         clearSession();
-        sendLoginRet(a, nullptr, a.code != 0 ? a.code : -1);
+        sendLoginRet(a, user, a.code != 0 ? a.code : -1);
         return;
     }
     const QVariantMap data = a.dataMap();

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "AccountModel.h"
+#include "FeedZorv.h"
+#include "LoginView.h"
+#include "LoginViewController.h"
+#include "MemorySecretStore.h"
+#include "QFRememberedLogin.h"
+#include "QFSystem.h"
+#include "ServiceModel.h"
+#include "StandInServer.h"
+#include "StartPageViewController.h"
+#include "TestEnv.h"
+#include "ViewController.h"
+#include "ZorvAlertView.h"
+#include "ZorvApplication.h"
+#include "ZorvButton.h"
+#include "ZorvNavigationController.h"
+#include "ZorvNotificationCenter.h"
+#include "ZorvReachability.h"
+#include "ZorvTextField.h"
+#include "ZorvTimeScale.h"
+#include "ZorvUIManager.h"
+#include "ZorvUrlOpener.h"
+#include "ZorvUserDefaults.h"
+#include "ZorvWindow.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QMutex>
+#include <QtTest>
+
+// Every message the process logs while it lives, for checks that no secret is written.
+class LogCapture
+{
+public:
+    LogCapture() { sInstance = this; mPrevious = qInstallMessageHandler(&LogCapture::handler); }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(mPrevious);
+        sInstance = nullptr;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&mMutex);
+        return mLines;
+    }
+    // The lines that hold any of the texts.
+    QStringList linesWith(const QStringList &secrets) const
+    {
+        QStringList hits;
+        for (const QString &line : lines())
+            for (const QString &secret : secrets)
+                if (!secret.isEmpty() && line.contains(secret, Qt::CaseInsensitive))
+                    hits << line;
+        return hits;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (LogCapture *c = sInstance) {
+            QMutexLocker lock(&c->mMutex);
+            c->mLines << message;
+        }
+        if (sInstance && sInstance->mPrevious)
+            sInstance->mPrevious(type, context, message);
+    }
+    static inline LogCapture *sInstance = nullptr;
+    QtMessageHandler mPrevious = nullptr;
+    mutable QMutex mMutex;
+    QStringList mLines;
+};
+
+// The stand-in with its sample accounts and model, in this process, with the client pointed at it.
+struct SampleService {
+    AccountModel accounts;
+    ServiceModel model{accounts};
+    StandInServer server;
+
+    explicit SampleService(TestEnv &env)
+    {
+        QString error;
+        const QString fixtures = QStringLiteral(ZORV_SERVICE_FIXTURES);
+        if (!accounts.loadFixture(fixtures + QStringLiteral("/accounts.json"), &error)
+            || !model.load(QDir(fixtures), &error))
+            qFatal("fixtures: %s", qPrintable(error));
+        accounts.install(server);
+        server.start(0);
+        model.install(server);
+        env.pointServiceAt(server.port());
+    }
+};
+
+namespace SignInTest {
+
+inline const QString kDomains =
+    QStringLiteral("163.com,126.com,qq.com,sina.com,sohu.com,yeah.net,139.com,gmail.com,hotmail.com,zorv.test");
+
+inline void saveScreen(QWidget *w, const QString &name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
+    QDir().mkpath(dir);
+    w->window()->grab().save(dir + QLatin1Char('/') + name);
+}
+
+inline QStringList alertTexts()
+{
+    QStringList list;
+    for (ZorvAlertView *a : ZorvAlertView::visibleAlerts())
+        list << a->title() + QLatin1Char('|') + a->message();
+    return list;
+}
+
+inline void closeAlerts()
+{
+    for (ZorvAlertView *a : ZorvAlertView::visibleAlerts())
+        a->dismissWithClickedButtonIndex(0);
+}
+
+// Clicks the alert's button with that title.
+inline bool clickAlertButton(const QString &buttonTitle)
+{
+    for (ZorvAlertView *a : ZorvAlertView::visibleAlerts()) {
+        const int index = int(a->buttonTitles().indexOf(buttonTitle));
+        if (index >= 0) {
+            QTest::mouseClick(a->buttons().at(index), Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+inline void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+// Types at the caret: keys for ASCII, the input method's commit for anything else (as a Chinese
+// input method hands its text over).
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(w, QString(c));
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(w, &commit);
+        }
+    }
+}
+
+// Clicks into the field (it takes the focus) and types the text.
+inline void typeInto(ZorvTextInput *field, const QString &text)
+{
+    click(field);
+    typeText(field, text);
+}
+
+inline void pressReturn(QWidget *w)
+{
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+// The client signed out and forgetting everything of an earlier case.
+inline void resetSession()
+{
+    FeedZorv *fz = FeedZorv::instance();
+    fz->setUserId(QString(), QString());
+    fz->setCookie(QString());
+    fz->setJumpKey(QString());
+    fz->mUser.reset();
+    fz->mPellivo.reset();
+    QFSystem::setUser(nullptr);
+    QFSystem::setLoginStatus(0);
+    ZorvUserDefaults::removeObject(LoginViewController::kNeverTipForUpdateKey);
+    ZorvUserDefaults::removeObject(QFRememberedLogin::kAccountKey);
+}
+
+// Launches the program with its window active, the sign-in screen of the start page on top.
+struct App {
+    std::unique_ptr<zorv_ipadAppDelegate> delegate = std::make_unique<zorv_ipadAppDelegate>();
+
+    bool launch()
+    {
+        ZorvReachability::setSimulatedStatus(1);
+        if (!ZorvApplication::launch(delegate.get()))
+            return false;
+        QWidget *w = delegate->window();
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+    StartPageViewController *startPage() const { return delegate->viewController()->startPage(); }
+    ZorvNavigationController *nav() const { return delegate->navController(); }
+    LoginViewController *showSignIn()
+    {
+        LoginViewController *login = startPage()->loginController();
+        ZorvUIManager::showViewControllerWithNavigationController(login, false);
+        nav()->finishTransition();
+        return login;
+    }
+    ~App()
+    {
+        closeAlerts();
+        delegate.reset();
+        ZorvApplication::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// Counts a named notification and keeps the objects it carried.
+struct NotificationSpy {
+    QObject context;
+    QList<QVariant> objects;
+    explicit NotificationSpy(const QString &name)
+    {
+        ZorvNotificationCenter::defaultCenter().addObserver(&context, name,
+                                                            [this](const ZorvNotification &n) { objects << n.object; });
+    }
+    int count() const { return int(objects.size()); }
+};
+
+} // namespace SignInTest
