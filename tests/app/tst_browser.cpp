@@ -83,6 +83,8 @@ private slots:
     void refusedFirstLoad();
     void refusedNavigation_data();
     void refusedNavigation();
+    void newWindowOpensInPlace();
+    void downloadsRefused();
     void ownProfileWithoutCookiesOfOthers();
     void engineMissing_data();
     void engineMissing();
@@ -117,6 +119,20 @@ void tst_Browser::initTestCase()
     s.route(QStringLiteral("/test/redirect"), [](const RecordedRequest &) {
         StandInReply r = StandInReply::raw("", "text/html", 302);
         r.headers.append(qMakePair(QByteArray("Location"), QByteArray("zorvtest://elsewhere/page")));
+        return r;
+    });
+    s.route(QStringLiteral("/test/blank-link.html"), [](const RecordedRequest &) {
+        return html(QStringLiteral("<!DOCTYPE html><html><body><a href=\"/test/plain.html\" target=\"_blank\" "
+                                   "style=\"position:absolute;left:0;top:0;width:400px;height:200px;"
+                                   "display:block\">新窗口</a></body></html>")
+                        .toUtf8());
+    });
+    s.route(QStringLiteral("/test/download-link.html"),
+            [](const RecordedRequest &) { return html(linkPage("download", "/test/zorv-probe.bin")); });
+    s.route(QStringLiteral("/test/zorv-probe.bin"), [](const RecordedRequest &) {
+        StandInReply r = StandInReply::raw(QByteArray(4096, 'x'), "application/octet-stream");
+        r.headers.append(
+            qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"zorv-probe.bin\"")));
         return r;
     });
     s.route(QStringLiteral("/test/frame.html"), [](const RecordedRequest &) {
@@ -345,6 +361,37 @@ void tst_Browser::refusedNavigation()
     QVERIFY(!browser->goBackButton()->isEnabled());
     QVERIFY(mOpened.isEmpty());
     QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
+}
+
+void tst_Browser::newWindowOpensInPlace()
+{
+    QPointer<BrowserController> browser = open(mService->url(QStringLiteral("/test/blank-link.html")));
+    WAIT_LOADED(browser, QStringLiteral("/test/blank-link.html"));
+    QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
+    QTRY_VERIFY(browser->goBackButton()->isEnabled());
+    QVERIFY(hints().isEmpty());
+    QVERIFY(mOpened.isEmpty());
+}
+
+void tst_Browser::downloadsRefused()
+{
+    const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    const auto written = [&] {
+        return downloads.entryList({QStringLiteral("zorv-probe*")}, QDir::Files);
+    };
+    QVERIFY(written().isEmpty());
+    const QString path = QStringLiteral("/test/download-link.html");
+    QPointer<BrowserController> browser = open(mService->url(path));
+    WAIT_LOADED(browser, path);
+    const QString file = QStringLiteral("/test/zorv-probe.bin");
+    QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTRY_VERIFY_WITH_TIMEOUT(!mService->server.requestsTo(file).isEmpty(), 15000);
+    // A page loaded after the download was asked for: by then it has been turned down.
+    browser->webView()->load(QUrl(mService->url(QStringLiteral("/test/plain.html"))));
+    WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
+    QVERIFY2(written().isEmpty(), qPrintable(written().join(u' ')));
+    QVERIFY(mOpened.isEmpty());
 }
 
 void tst_Browser::ownProfileWithoutCookiesOfOthers()

@@ -10,6 +10,31 @@
 
 namespace {
 
+// Stands for a window that a page asks for (a link with a target, a script): its first address is
+// loaded in the page that asked, through that page's own checks, and the stand-in goes.
+class WindowCatcher : public QWebEnginePage
+{
+public:
+    WindowCatcher(QWebEngineProfile *profile, QWebEnginePage *owner)
+        : QWebEnginePage(profile, owner)
+        , mOwner(owner)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && mOwner) {
+            mOwner->load(url);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWebEnginePage> mOwner;
+};
+
 // Lets through web pages only, in every frame, for every kind of navigation (typed, link, redirect,
 // form, history, reload); the listener hears of each one stopped.
 class FilteringPage : public QWebEnginePage
@@ -31,6 +56,9 @@ protected:
             this, [this, url] { mListener->webPageNavigationRefused(url); }, Qt::QueuedConnection);
         return false;
     }
+
+    // No second window: the viewer shows one page.
+    QWebEnginePage *createWindow(WebWindowType) override { return new WindowCatcher(profile(), this); }
 
     // The page's console is its own business: none of it reaches the client's log.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
