@@ -47,6 +47,7 @@ private slots:
     void smsCountdown();
     void smsResendRestartsTheCountdown();
     void smsVerifyButton();
+    void screenGoesMidRequest();
 
 private:
     RegisterView *form() const { return mScreen->registerView(); }
@@ -570,6 +571,37 @@ void tst_RegisterScreen::smsVerifyButton()
     QVERIFY(page.verifyBtn()->isEnabled());
     QCoreApplication::processEvents();
     QCOMPARE(requests("/account/register", "new"), 0);
+}
+
+namespace {
+class AvailabilityBarrier : public RegisterListener
+{
+public:
+    bool answered = false;
+    void queryIsAvailableAccountRet(qint32, void *) override { answered = true; }
+};
+} // namespace
+
+void tst_RegisterScreen::screenGoesMidRequest()
+{
+    mService->server.setFault(QStringLiteral("/account/register"), {StandInFault::Delay, 200}, 2);
+    mService->server.setFault(QStringLiteral("/account/imagecode"), {StandInFault::Delay, 200}, 1);
+    RegisterView *f = form();
+    fill(f->accountTxtFld(), kNewEmail);
+    QTRY_COMPARE(requests("/account/register", "checkBind"), 1);
+    QTRY_COMPARE(requests("/account/imagecode"), 1);
+    // A tap on submit while the checks are out, then the screen goes.
+    click(f->submitBtn());
+    AvailabilityBarrier barrier;
+    FeedZorv::instance()->queryIsAvailableAccount(kNewEmail, 1, nullptr, &barrier);
+    QPointer<RegisterView> gone(f);
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(gone.isNull());
+    mScreen = nullptr;
+    QTRY_VERIFY(barrier.answered);
+    QCoreApplication::processEvents();
+    QVERIFY(alertTexts().isEmpty());
 }
 
 QTEST_MAIN(tst_RegisterScreen)

@@ -55,6 +55,7 @@ private slots:
     void rememberedPasswordFillsItsField();
     void typedPasswordIsKept();
     void registerButtonOpensRegistration();
+    void screenGoesMidRequest();
 
 private:
     LoginView *form() const { return mLogin->loginView(); }
@@ -611,6 +612,35 @@ void tst_SignInScreen::registerButtonOpensRegistration()
     QVERIFY(!mApp->nav()->viewControllers().contains(mLogin));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(mApp->startPage()->loginController(), mLogin); // popped, not deleted
+}
+
+namespace {
+// Answers the same request as the screen, after it: once this one has its answer, so has the screen's.
+class LoginBarrier : public UserListener
+{
+public:
+    bool answered = false;
+    void loginRet(const std::shared_ptr<User> &, qint32, void *) override { answered = true; }
+};
+} // namespace
+
+void tst_SignInScreen::screenGoesMidRequest()
+{
+    QFRememberedLogin::rememberLogin(kAccount, kPassword);
+    mService->server.setFault(QStringLiteral("/userInfo/sec2login"), {StandInFault::Delay, 200}, 2);
+    auto *doomed = new LoginViewController;
+    doomed->loginWithAccount(kAccount, kPassword); // its form also waits for the secret store
+    ZorvUIManager::showViewControllerWithNavigationController(doomed, false);
+    LoginBarrier barrier;
+    QCOMPARE(FeedZorv::instance()->login(kAccount, kPassword, nullptr, &barrier), 0);
+    QTRY_COMPARE(mService->server.requestsTo("/userInfo/sec2login").size(), 2);
+    QPointer<LoginViewController> gone(doomed);
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(gone.isNull());
+    QTRY_VERIFY(barrier.answered);
+    QCoreApplication::processEvents();
+    QVERIFY(alertTexts().isEmpty()); // nobody heard the answer
 }
 
 QTEST_MAIN(tst_SignInScreen)

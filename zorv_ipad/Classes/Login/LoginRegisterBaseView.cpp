@@ -49,12 +49,9 @@ LoginRegisterBaseView::LoginRegisterBaseView(const QRect &frame, QWidget *parent
     line->setObjectName(QStringLiteral("login_page_line"));
     line->setGeometry(0, 67, 1024, 2);
 
-    mBackBtn = new ZorvButton(this);
-    mBackBtn->setObjectName(QStringLiteral("backBtn"));
-    mBackBtn->setGeometry(12, 12, 73, 45);
-    mBackBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("login_back_normal")), ZorvButton::Normal);
-    mBackBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("login_back_hover")), ZorvButton::Highlighted);
-    connect(mBackBtn, &ZorvButton::clicked, this, [this] { backAct(mBackBtn); });
+    mBackBtn = makeImageButton(QRect(12, 12, 73, 45), QStringLiteral("login_back_normal"),
+                               QStringLiteral("login_back_hover"), QStringLiteral("backBtn"),
+                               [this] { backAct(mBackBtn); });
     mBackBtn->hide();
 
     mTitleLabel = new QLabel(this);
@@ -79,11 +76,8 @@ LoginRegisterBaseView::LoginRegisterBaseView(const QRect &frame, QWidget *parent
                                                   ZorvButton::Selected);
     connect(mAgreeProtocolSelectedBtn, &ZorvButton::clicked, this, [this] { onAgreeBtnClicked(); });
 
-    mSeeProtocolBtn = new ZorvButton(this);
-    mSeeProtocolBtn->setObjectName(QStringLiteral("seeProtocolBtn"));
-    mSeeProtocolBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("protocol_normal")), ZorvButton::Normal);
-    mSeeProtocolBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("protocol_hover")), ZorvButton::Highlighted);
-    connect(mSeeProtocolBtn, &ZorvButton::clicked, this, [this] { onSeeProtocolClicked(); });
+    mSeeProtocolBtn = makeImageButton(QRect(), QStringLiteral("protocol_normal"), QStringLiteral("protocol_hover"),
+                                      QStringLiteral("seeProtocolBtn"), [this] { onSeeProtocolClicked(); });
 }
 
 bool LoginRegisterBaseView::isAgreementSelected() const
@@ -172,6 +166,38 @@ void LoginRegisterBaseView::mousePressEvent(QMouseEvent *event)
     // Taps the buttons and fields take never reach here; a tap on the background closes the keyboard.
     backgroundTap();
     QWidget::mousePressEvent(event);
+}
+
+QLabel *LoginRegisterBaseView::addHeading(const QString &text)
+{
+    auto *heading = new QLabel(text, this);
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setGeometry(364, 15, 295, 45);
+    heading->setFont(ZorvView::systemFont(24));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setStyleSheet(QStringLiteral("color: rgb(68, 68, 68); background: transparent;"));
+    return heading;
+}
+
+ZorvButton *LoginRegisterBaseView::makeImageButton(const QRect &frame, const QString &normal,
+                                                   const QString &highlighted, const QString &objectName,
+                                                   std::function<void()> action)
+{
+    auto *button = new ZorvButton(this);
+    button->setObjectName(objectName);
+    button->setGeometry(frame);
+    button->setBackgroundImage(ZorvImage::named(normal), ZorvButton::Normal);
+    button->setBackgroundImage(ZorvImage::named(highlighted), ZorvButton::Highlighted);
+    connect(button, &ZorvButton::clicked, this, std::move(action));
+    return button;
+}
+
+void LoginRegisterBaseView::addFooterLogo(int y)
+{
+    auto *footer = new ZorvImageView(ZorvImage::named(QStringLiteral("footer_logo")), this);
+    footer->setObjectName(QStringLiteral("footer_logo"));
+    footer->setGeometry(276, y, 472, 31);
 }
 
 ZorvTextField *LoginRegisterBaseView::makeFormField(const QRect &frame, const QString &leftLabel,

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class ZorvEmailTipTableController;
@@ -55,6 +56,14 @@ protected:
 
     // A form field over "zorv_textfield_bkg.png": 16-point text, the left label shown always, the
     // clear button while editing, the return key only with text, this view as delegate.
+    // The form's heading at (364, 15, 295, 45): 24-point grey text, centred.
+    QLabel *addHeading(const QString &text);
+    // A button drawn by two images (normal, highlighted) calling the action on a tap.
+    ZorvButton *makeImageButton(const QRect &frame, const QString &normal, const QString &highlighted,
+                                const QString &objectName, std::function<void()> action);
+    // "footer_logo", 472 x 31 at x 276.
+    void addFooterLogo(int y);
+
     ZorvTextField *makeFormField(const QRect &frame, const QString &leftLabel, const QString &placeholder,
                                  ZorvTextInput::ReturnKeyType returnKey, const QColor &textColor);
 

@@ -22,19 +22,10 @@ LoginView::LoginView(const QRect &frame, QWidget *parent)
     : LoginRegisterBaseView(frame, parent)
 {
     setObjectName(QStringLiteral("loginView"));
-    auto *heading = new QLabel(QStringLiteral("Ombrix帐号登录"), this);
-    heading->setObjectName(QStringLiteral("heading"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setGeometry(364, 15, 295, 45);
-    heading->setFont(ZorvView::systemFont(24));
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(QStringLiteral("color: rgb(68, 68, 68); background: transparent;"));
-
-    auto *registerBtn = new ZorvButton(this);
-    registerBtn->setObjectName(QStringLiteral("registerBtn"));
-    registerBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("top_register_normal")), ZorvButton::Normal);
-    registerBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("top_register_hover")), ZorvButton::Highlighted);
-    connect(registerBtn, &ZorvButton::clicked, this, [this] { onRegister(); });
+    addHeading(QStringLiteral("Ombrix帐号登录"));
+    ZorvButton *registerBtn = makeImageButton(QRect(), QStringLiteral("top_register_normal"),
+                                              QStringLiteral("top_register_hover"), QStringLiteral("registerBtn"),
+                                              [this] { onRegister(); });
     // Shown: at a first start the registration is reached from here.
     setRightTopButton(registerBtn);
 
@@ -51,16 +42,9 @@ LoginView::LoginView(const QRect &frame, QWidget *parent)
     agreeProtocolSelectedBtn()->setGeometry(pwd.x(), pwdBottom + 10, 58, 28);
     seeProtocolBtn()->setGeometry(pwd.x() + 60, pwdBottom + 10, 183, 28);
 
-    mLoginBtn = new ZorvButton(this);
-    mLoginBtn->setObjectName(QStringLiteral("loginBtn"));
-    mLoginBtn->setGeometry(pwd.x(), pwdBottom + 48, 295, 45);
-    mLoginBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("login_atOnce_normal")), ZorvButton::Normal);
-    mLoginBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("login_atOnce_hover")), ZorvButton::Highlighted);
-    connect(mLoginBtn, &ZorvButton::clicked, this, [this] { loginAct(); });
-
-    auto *footer = new ZorvImageView(ZorvImage::named(QStringLiteral("footer_logo")), this);
-    footer->setObjectName(QStringLiteral("footer_logo"));
-    footer->setGeometry(276, mLoginBtn->y() + mLoginBtn->height() + 30, 472, 31);
+    mLoginBtn = makeImageButton(QRect(pwd.x(), pwdBottom + 48, 295, 45), QStringLiteral("login_atOnce_normal"),
+                                QStringLiteral("login_atOnce_hover"), QStringLiteral("loginBtn"), [this] { loginAct(); });
+    addFooterLogo(mLoginBtn->y() + mLoginBtn->height() + 30);
 
     // The remembered account at once; its password when the secret store answers.
     const QString account = QFRememberedLogin::rememberedAccount();

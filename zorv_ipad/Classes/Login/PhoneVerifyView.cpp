@@ -44,12 +44,8 @@ PhoneVerifyView::PhoneVerifyView(const QRect &frame, QWidget *parent)
     mVerifyCodeTxt->setObjectName(QStringLiteral("verifyCodeTxt"));
     const int fieldTop = mVerifyCodeTxt->y();
 
-    mVerifyBtn = new ZorvButton(this);
-    mVerifyBtn->setObjectName(QStringLiteral("verifyBtn"));
-    mVerifyBtn->setGeometry(366, fieldTop + 53, 295, 45);
-    mVerifyBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("phone_verify_send_normal")), ZorvButton::Normal);
-    mVerifyBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("phone_verify_send_hover")), ZorvButton::Highlighted);
-    connect(mVerifyBtn, &ZorvButton::clicked, this, [this] { sumbit(); });
+    mVerifyBtn = makeImageButton(QRect(366, fieldTop + 53, 295, 45), QStringLiteral("phone_verify_send_normal"),
+                                 QStringLiteral("phone_verify_send_hover"), QStringLiteral("verifyBtn"), [this] { sumbit(); });
 
     auto *sep = new ZorvImageView(ZorvImage::named(QStringLiteral("phone_verify_sepline")), this);
     sep->setObjectName(QStringLiteral("phone_verify_sepline"));
@@ -74,22 +70,16 @@ PhoneVerifyView::PhoneVerifyView(const QRect &frame, QWidget *parent)
     mVerifyCodeDetectLabel->setGeometry(lineX, lineY, 50, lineH);
     const int lineBottom = lineY + lineH;
 
-    mReSendBtn = new ZorvButton(this);
-    mReSendBtn->setObjectName(QStringLiteral("reSendBtn"));
-    mReSendBtn->setGeometry(366, lineBottom + 31, 292, 45);
-    mReSendBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("phone_verify_resend_normal")), ZorvButton::Normal);
-    mReSendBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("phone_verify_resend_hover")),
-                                   ZorvButton::Highlighted);
-    connect(mReSendBtn, &ZorvButton::clicked, this, [this] { sendVerifyCode(); });
+    mReSendBtn = makeImageButton(QRect(366, lineBottom + 31, 292, 45), QStringLiteral("phone_verify_resend_normal"),
+                                 QStringLiteral("phone_verify_resend_hover"), QStringLiteral("reSendBtn"),
+                                 [this] { sendVerifyCode(); });
 
     // The countdown shows 120 at once and starts counting a second later.
     mLeftSeconds = kCountdownSeconds;
     changeBtnStatusWithLeftSeconds();
     startTimer();
 
-    auto *footer = new ZorvImageView(ZorvImage::named(QStringLiteral("footer_logo")), this);
-    footer->setObjectName(QStringLiteral("footer_logo"));
-    footer->setGeometry(276, lineBottom + 119, 472, 31);
+    addFooterLogo(lineBottom + 119);
 }
 
 QLabel *PhoneVerifyView::makeLabel(const QString &text, const QColor &color)

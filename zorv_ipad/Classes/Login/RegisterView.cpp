@@ -29,20 +29,9 @@ RegisterView::RegisterView(const QRect &frame, QWidget *parent)
     : LoginRegisterBaseView(frame, parent)
 {
     setObjectName(QStringLiteral("registerView"));
-    auto *heading = new QLabel(QStringLiteral("注册Ombrix帐号"), this);
-    heading->setObjectName(QStringLiteral("heading"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setGeometry(364, 15, 295, 45);
-    heading->setFont(ZorvView::systemFont(24));
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(QStringLiteral("color: rgb(68, 68, 68); background: transparent;"));
-
-    auto *loginBtn = new ZorvButton(this);
-    loginBtn->setObjectName(QStringLiteral("loginBtn"));
-    loginBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("top_login_normal")), ZorvButton::Normal);
-    loginBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("top_login_hover")), ZorvButton::Highlighted);
-    connect(loginBtn, &ZorvButton::clicked, this, [this] { onLogin(); });
-    setRightTopButton(loginBtn);
+    addHeading(QStringLiteral("注册Ombrix帐号"));
+    setRightTopButton(makeImageButton(QRect(), QStringLiteral("top_login_normal"), QStringLiteral("top_login_hover"),
+                                      QStringLiteral("loginBtn"), [this] { onLogin(); }));
 
     auto field = [this](int y, const QString &label, const QString &placeholder, const char *name) {
         ZorvTextField *f = makeFormField(QRect(366, y, 291, 43), label, placeholder, ZorvTextInput::ReturnKeyNext,
@@ -87,16 +76,9 @@ RegisterView::RegisterView(const QRect &frame, QWidget *parent)
     agreeProtocolSelectedBtn()->setGeometry(366, codeBottom + 10, 58, 28);
     seeProtocolBtn()->setGeometry(426, codeBottom + 10, 183, 28);
 
-    mSubmitBtn = new ZorvButton(this);
-    mSubmitBtn->setObjectName(QStringLiteral("submitBtn"));
-    mSubmitBtn->setGeometry(366, codeBottom + 40, 295, 45);
-    mSubmitBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("register_submit_normal")), ZorvButton::Normal);
-    mSubmitBtn->setBackgroundImage(ZorvImage::named(QStringLiteral("register_submit_hover")), ZorvButton::Highlighted);
-    connect(mSubmitBtn, &ZorvButton::clicked, this, [this] { sumbit(); });
-
-    auto *footer = new ZorvImageView(ZorvImage::named(QStringLiteral("footer_logo")), this);
-    footer->setObjectName(QStringLiteral("footer_logo"));
-    footer->setGeometry(276, mSubmitBtn->y() + mSubmitBtn->height() + 30, 472, 31);
+    mSubmitBtn = makeImageButton(QRect(366, codeBottom + 40, 295, 45), QStringLiteral("register_submit_normal"),
+                                 QStringLiteral("register_submit_hover"), QStringLiteral("submitBtn"), [this] { sumbit(); });
+    addFooterLogo(mSubmitBtn->y() + mSubmitBtn->height() + 30);
 }
 
 RegisterView::~RegisterView() = default;
