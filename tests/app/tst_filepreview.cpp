@@ -9,6 +9,7 @@
 #include "ModelFixture.h"
 #include "QFSystem.h"
 #include "User.h"
+#include "UserThemeRoom.h"
 #include "WrapAnywhereLabel.h"
 #include "ZorvActivityIndicatorView.h"
 #include "ZorvAlertView.h"
@@ -242,6 +243,23 @@ private Q_SLOTS:
         QCOMPARE(visibleAlertTexts(), QStringList{"申请正在审核，请稍后查看"});
     }
 
+    // Rule 5 (a guest here): the apply dialog, view status 3; the topic button opens it again.
+    void ruleFiveAsksForAnApplication()
+    {
+        auto f = tileRecord("1002", "/设计稿/首页.png");
+        signInAs(ModelFixture::Session());
+        FilePreviewController *page = open(f);
+        QTRY_VERIFY(page->alertView());
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::ApplyAlert));
+        QCOMPARE(page->fileDetail()->mViewStatus, 3);
+        QVERIFY(!page->haveTopicAuth());
+        QTest::mouseClick(page->alertView()->buttons().at(0), Qt::LeftButton);
+        QVERIFY(!page->alertView());
+        QTest::mouseClick(page->filePreview()->infoView()->topicButton(), Qt::LeftButton);
+        QVERIFY(page->alertView());
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::ApplyAlert));
+    }
+
     // Rule 4: a wrong answer, the wrong-answer dialog, a new try with the right answer, then the file.
     void answerTheQuestion()
     {
@@ -273,6 +291,31 @@ private Q_SLOTS:
         QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
         QVERIFY(page->haveTopicAuth());
         QVERIFY(page->consumer());
+    }
+
+    // A grant after the topic button asked: the topic room opens, the detail is not asked again.
+    void grantFromTheTopicButtonOpensTheTopic()
+    {
+        const QString topic = fx->nodeId("1001", "/猜谜");
+        {
+            QMutexLocker lock(&fx->model.mutex());
+            fx->model.state().members.removeIf([&](const ModelMember &m) {
+                return m.userId == bob.userId && m.topicId == topic.toLongLong();
+            });
+        }
+        auto f = tileRecord("1001", "/猜谜/谜底.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_VERIFY(page->alertView());
+        QTest::mouseClick(page->alertView()->buttons().at(0), Qt::LeftButton);
+        QTest::mouseClick(page->filePreview()->infoView()->topicButton(), Qt::LeftButton);
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::QuestionAlert));
+        const qsizetype details = fx->server.requestsTo("/fileContent/getFile").size();
+        typeText(page->answerTxt(), "二");
+        QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
+        QTRY_VERIFY(dynamic_cast<UserThemeRoom *>(ZorvUIManager::getNavigationControllerTopViewController()));
+        QVERIFY(page->haveTopicAuth());
+        QCOMPARE(fx->server.requestsTo("/fileContent/getFile").size(), details);
     }
 
     void likeTwiceAndAFailingLike()
@@ -366,6 +409,7 @@ private Q_SLOTS:
         auto f = tileRecord("1001", "/旅行照片/山间小路.jpg");
         signInAs(bob);
         FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
         QTRY_VERIFY(page->guideView());
         QCOMPARE(page->guideView()->geometry(), QRect(0, -20, 1024, 768));
         saveScreen("FilePreviewController-guide.png");
