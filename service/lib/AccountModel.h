@@ -83,7 +83,7 @@ public:
 
     static XmlCommand readXmlCommand(const QByteArray &body);
     static QString passwordDigest(const QString &password); // lowercase hex MD5 of the hex MD5
-    // -1, 0 or 1 for dotted decimal versions ("1.7.1.6").
+    // -1, 0 or 1 for dotted decimal versions ("1.10.0.2").
     static int compareVersions(const QString &a, const QString &b);
 
     StandInReply signIn(const RecordedRequest &request);

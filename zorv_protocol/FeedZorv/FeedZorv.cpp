@@ -24,6 +24,8 @@ FeedZorv *FeedZorv::instance()
         auto *client = new FeedZorv(); // lives for the process
         // File records add the signed-in viewer to their download URLs.
         File::setViewerUserIdSource([client] { return client->getUserId(); });
+        // Every loader reads the session values through this provider.
+        RequestDefaults::setSessionProvider([client] { return client->session(); });
         return client;
     }();
     return shared;
@@ -135,15 +137,9 @@ void FeedZorv::setDefaultCookiesToDataLoader(DataLoader *loader)
 {
     if (!loader)
         return;
-    const FeedZorvSession s = session();
-    loader->addCookie(QStringLiteral("vantorid"), s.cookie);
-    loader->addCookie(QStringLiteral("clientoperationid"), QStringLiteral("16"));
-    loader->addCookie(QStringLiteral("clientsessionid"), s.sessionId);
-    loader->addCookie(QStringLiteral("userid"), s.userId);
-    loader->addCookie(QStringLiteral("jumpkey"), s.jumpKey);
-    loader->addCookie(QStringLiteral("peerid"), Util::getPeerId());
-    loader->addCookie(QStringLiteral("clientversion"), QStringLiteral("1.7.1.6"));
-    loader->addCookie(QStringLiteral("clienttype"), QStringLiteral("ipad"));
+    const auto defaults = RequestDefaults::cookies();
+    for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it)
+        loader->addCookie(it.key(), it.value()); // a null value adds nothing
 }
 
 qint32 FeedZorv::issueGet(const QString &pathFormat, const LoaderArgs &args, void *cData, ZorvObserver *observer,

@@ -2,6 +2,7 @@
 
 #include "DataLoader.h"
 #include "FeedZorvListeners.h"
+#include "RequestDefaults.h"
 #include "UserData.h"
 
 #include <QMutex>
@@ -20,12 +21,7 @@ struct Tag;
 struct Theme;
 
 // The session values, read together by the loaders when a request starts.
-struct FeedZorvSession {
-    QString userId;
-    QString sessionId;
-    QString cookie;
-    QString jumpKey;
-};
+using FeedZorvSession = RequestSession;
 
 // One answer as the response handler hands it to the answer handling of its area.
 struct FeedZorvAnswer {

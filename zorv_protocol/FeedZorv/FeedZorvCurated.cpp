@@ -21,6 +21,7 @@
 #include "WfFileList.h"
 #include "ZorvFormat.h"
 #include "ZorvSettings.h"
+#include "ZorvVersion.h"
 
 #include <QUrl>
 
@@ -48,7 +49,7 @@ enum CuratedTask : qint32 {
 };
 
 const QString kClientType = QStringLiteral("ipad");
-const QString kClientVersion = QStringLiteral("1.7.1.6");
+const QString kClientVersion = QStringLiteral(ZORV_CLIENT_VERSION);
 constexpr qsizetype kSuggestionLimit = 256;
 constexpr qsizetype kContentLimit = 512;
 constexpr qsizetype kContactLimit = 30;
