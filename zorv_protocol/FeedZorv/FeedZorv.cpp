@@ -18,6 +18,13 @@ QVariantMap FeedZorvAnswer::dataMap() const
     return AnswerValue::map(answer(), QStringLiteral("data"));
 }
 
+qint32 FeedZorvAnswer::resultCode(const QVariantMap &data)
+{
+    const QString key = AnswerValue::has(data, QStringLiteral("_result_code")) ? QStringLiteral("_result_code")
+                                                                               : QStringLiteral("result_code");
+    return AnswerValue::int32(data, key);
+}
+
 FeedZorv *FeedZorv::instance()
 {
     static FeedZorv *shared = [] {

@@ -225,12 +225,13 @@ qint32 FeedZorv::getNewbieMenuList(void *userData, newbieTaskListener *observer)
 }
 
 qint32 FeedZorv::getNewbieFolderListWithMenu(
-    const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories, qint32, void *userData,
+    const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories, qint32 pageNo, void *userData,
     newbieTaskListener *observer)
 {
     return issueGet(QStringLiteral("%@/styleZorv/getIntroduceFolderStyleZorvs?onlyjson=1"),
-                    {{QStringLiteral("code"), joined(categoryCodes(categories))}}, userData, observer,
-                    kGetNewbieFolderListWithMenu);
+                    {{QStringLiteral("code"), joined(categoryCodes(categories))},
+                     {QStringLiteral("pageNo"), zformat(QStringLiteral("%d"), {pageNo})}},
+                    userData, observer, kGetNewbieFolderListWithMenu);
 }
 
 qint32 FeedZorv::newbieTaskQuery(const std::optional<QStringList> &taskTypes, void *userData,
@@ -264,7 +265,10 @@ qint32 FeedZorv::feedBackSuggestion(const QString &suggestion, const QString &co
                                     const QString &mailboxOrPhoneNumber, void *userData, FeedBackListener *observer)
 {
     return issueGet(QStringLiteral("%@/feedback/add?onlyjson=1"),
-                    {{QStringLiteral("subject"), zformat(QStringLiteral("wpdc_%@"), {kClientType})},
+                    {{QStringLiteral("subject"),
+                      zformat(QStringLiteral("%@_%@"),
+                              {ZorvSettings::value(QStringLiteral("service/feedbackPrefix"), QStringLiteral("wpdc")),
+                               kClientType})},
                      {QStringLiteral("f1"), kClientVersion},
                      {QStringLiteral("t1"), cutText(suggestion, kSuggestionLimit)},
                      {QStringLiteral("t2"), cutText(content, kContentLimit)},

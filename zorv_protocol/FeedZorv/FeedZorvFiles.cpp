@@ -346,7 +346,7 @@ bool FeedZorv::handleFileAnswer(const FeedZorvAnswer &a)
         qint32 code = a.code;
         QVariant message;
         if (code == 0)
-            code = AnswerValue::int32(data, QStringLiteral("_result_code"));
+            code = FeedZorvAnswer::resultCode(data);
         else if (code == 13)
             message = AnswerValue::get(data, QStringLiteral("msg"));
         else if (code == 502)
