@@ -1,5 +1,6 @@
 // Grid tiles and the grid page factories against an in-process stand-in serving real thumbnails.
 #include "CategoryMenu.h"
+#include "ScreenShot.h"
 #include "ExcellentTopicViewFactory.h"
 #include "FansFollower.h"
 #include "FansFollowingFolder.h"
@@ -46,13 +47,6 @@
 using Item = ZorvPagingViewItemFactory::Item;
 
 namespace {
-void saveScreen(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
-
 QByteArray picture(int w, int h, QColor c)
 {
     QImage img(w, h, QImage::Format_RGB32);

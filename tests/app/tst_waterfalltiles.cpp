@@ -1,5 +1,6 @@
 // The waterfall file tile and picture tile against an in-process stand-in serving real thumbnails.
 #include "CompoundedListingFactory.h"
+#include "ScreenShot.h"
 #include "CompoundedListingFileView.h"
 #include "CompoundedListingImageView.h"
 #include "BrowserController.h"
@@ -44,13 +45,6 @@
 #include <random>
 
 namespace {
-void saveScreen(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
-
 QByteArray pictureBytes(int w, int h, QColor c)
 {
     QImage img(w, h, QImage::Format_RGB32);
