@@ -9,3 +9,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcHttp)       // zorv.platform.http
 Q_DECLARE_LOGGING_CATEGORY(lcReach)      // zorv.platform.reachability
 Q_DECLARE_LOGGING_CATEGORY(lcPlatformUi) // zorv.platform.ui
 Q_DECLARE_LOGGING_CATEGORY(lcWeb)        // zorv.platform.web
+Q_DECLARE_LOGGING_CATEGORY(lcMedia)      // zorv.platform.media

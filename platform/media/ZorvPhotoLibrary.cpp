@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QImageReader>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 
@@ -72,4 +75,65 @@ bool ZorvPhotoLibrary::isReadable()
 {
     const QFileInfo root(folder());
     return root.isDir() && root.isReadable();
+}
+
+ZorvPhotoLibrary::PhotoScan ZorvPhotoLibrary::scanPhotos()
+{
+    PhotoScan scan;
+    const QFileInfo root(folder());
+    if (folder().isEmpty() || !root.exists() || !root.isDir()) {
+        scan.error = kDataUnavailable;
+        return scan;
+    }
+    const QDir dir(root.absoluteFilePath());
+    if (!root.isReadable() || !root.isExecutable()) {
+        scan.error = kAccessDenied;
+        return scan;
+    }
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
+        if (typeOf(info.fileName()) == AssetType::Video)
+            continue;
+        QImageReader reader(info.absoluteFilePath());
+        reader.setDecideFormatFromContent(true);
+        if (!reader.canRead())
+            continue;
+        const QSize size = reader.size();
+        if (!size.isValid() || size.isEmpty())
+            continue;
+        scan.photos.append(PhotoHeader{QUrl::fromLocalFile(info.absoluteFilePath()), info.absoluteFilePath(), size});
+    }
+    return scan;
+}
+
+void ZorvPhotoLibrary::scanPhotosAsync(QObject *context, std::function<void(const PhotoScan &)> done)
+{
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([guard, done = std::move(done)]() {
+        PhotoScan scan = scanPhotos();
+        // Handed to the application object, which outlives every screen; the guard is read there.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, scan = std::move(scan)]() {
+                if (guard)
+                    done(scan);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QImage ZorvPhotoLibrary::squareThumbnail(const QString &path, int side)
+{
+    if (side <= 0)
+        return QImage();
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return QImage();
+    // Scale so that the shorter side becomes `side`, then keep the middle square.
+    const qreal scale = qreal(side) / qMin(size.width(), size.height());
+    const QSize scaled(qMax(side, qRound(size.width() * scale)), qMax(side, qRound(size.height() * scale)));
+    reader.setScaledSize(scaled);
+    reader.setScaledClipRect(QRect((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side));
+    return reader.read();
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -32,4 +33,29 @@ public:
     static bool isReadable();
 
     static QString folder();
+
+    // The library's failure codes: its folder is missing, or it cannot be read.
+    static constexpr int kDataUnavailable = -3310;
+    static constexpr int kAccessDenied = -3311;
+
+    // One picture found by a scan: only its name and header were read.
+    struct PhotoHeader {
+        QUrl url;
+        QString path;
+        QSize size;
+    };
+    struct PhotoScan {
+        int error = 0; // 0, kDataUnavailable or kAccessDenied
+        QList<PhotoHeader> photos;
+    };
+
+    // Every picture of the library's folder (no sub-folders), by file name; a file whose header is no
+    // readable picture, and every movie, is left out. Reads headers only; safe on any thread.
+    static PhotoScan scanPhotos();
+    // The scan on a pool thread; `done` runs on the main thread unless `context` has gone by then.
+    static void scanPhotosAsync(QObject *context, std::function<void(const PhotoScan &)> done);
+
+    // A square thumbnail of side `side` from the middle of the picture, decoded at that size
+    // (QImageReader scaled size and clip); null when the file is no readable picture.
+    static QImage squareThumbnail(const QString &path, int side);
 };

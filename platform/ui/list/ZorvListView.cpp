@@ -64,10 +64,11 @@ private:
 };
 
 template <class T>
-T *guarded(T *ptr, const QPointer<QObject> &guard)
+T *guarded(T *ptr, const QPointer<QObject> &guard, bool isObject)
 {
-    // A QObject delegate reads as none once destroyed.
-    if (ptr && dynamic_cast<QObject *>(ptr) && guard.isNull())
+    // A QObject delegate reads as none once destroyed (asked by what was known when it was set:
+    // a destroyed one cannot be asked).
+    if (ptr && isObject && guard.isNull())
         return nullptr;
     return ptr;
 }
@@ -85,24 +86,26 @@ ZorvListView::~ZorvListView() = default;
 
 ZorvListDataSource *ZorvListView::dataSource() const
 {
-    return guarded(mSource, mSourceGuard);
+    return guarded(mSource, mSourceGuard, mSourceIsObject);
 }
 
 void ZorvListView::setDataSource(ZorvListDataSource *source)
 {
     mSource = source;
     mSourceGuard = dynamic_cast<QObject *>(source);
+    mSourceIsObject = !mSourceGuard.isNull();
 }
 
 ZorvListDelegate *ZorvListView::delegate() const
 {
-    return guarded(mDelegate, mDelegateGuard);
+    return guarded(mDelegate, mDelegateGuard, mDelegateIsObject);
 }
 
 void ZorvListView::setDelegate(ZorvListDelegate *delegate)
 {
     mDelegate = delegate;
     mDelegateGuard = dynamic_cast<QObject *>(delegate);
+    mDelegateIsObject = !mDelegateGuard.isNull();
 }
 
 void ZorvListView::measureRows()
@@ -119,7 +122,23 @@ void ZorvListView::measureRows()
         mRowHeights.append(h);
         top += h;
     }
+    if (mFooter) {
+        if (mFooter->parentWidget() != contentView())
+            mFooter->setParent(contentView());
+        mFooter->move(0, top);
+        mFooter->show();
+        top += mFooter->height();
+    }
     setContentSize(QSize(width(), top));
+}
+
+void ZorvListView::setFooterView(QWidget *footer)
+{
+    if (mFooter && mFooter != footer)
+        delete mFooter.data();
+    mFooter = footer;
+    measureRows();
+    layoutRows(false);
 }
 
 QRect ZorvListView::rectForRow(int row) const

@@ -88,6 +88,10 @@ public:
     QList<int> selectedRows() const;
     bool isRowSelected(int row) const { return mSelected.contains(row); }
 
+    // A view under the last row (the section's footer), as high as its own height; owned by the list.
+    QWidget *footerView() const { return mFooter; }
+    void setFooterView(QWidget *footer);
+
     // A tap on a shown cell (ZorvListCell calls it).
     void cellTapped(ZorvListCell *cell);
 
@@ -108,6 +112,8 @@ private:
     ZorvListDelegate *mDelegate = nullptr;
     QPointer<QObject> mSourceGuard;
     QPointer<QObject> mDelegateGuard;
+    bool mSourceIsObject = false;
+    bool mDelegateIsObject = false;
     int mRowHeight = 44;
     QList<int> mRowTops;    // top of each row
     QList<int> mRowHeights; // height of each row
@@ -116,4 +122,5 @@ private:
     QSet<int> mSelected;
     bool mEditing = false;
     bool mLayingOut = false;
+    QPointer<QWidget> mFooter;
 };

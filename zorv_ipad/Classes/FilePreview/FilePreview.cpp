@@ -115,6 +115,8 @@ FilePreview::FilePreview(const QRect &frame, QWidget *parent)
 
 FilePreview::~FilePreview()
 {
+    if (mSaveToZorvViewController)
+        mSaveToZorvViewController->setMDelegate(nullptr);
     delete mSavePhotoActionSheet.data();
     mController.reset();
 }
@@ -215,7 +217,32 @@ void FilePreview::delLikeRet(qint32 retCode, qint32 userLikeCount, qint32 fileLi
 
 void FilePreview::saveBtnAction()
 {
-    // The save flow into one's own space opens here once it is built.
+    if (!mSaveToZorvViewController)
+        mSaveToZorvViewController = SaveToZorvViewController::create(QSize(320, 500), currentFile(), this, this);
+    if (!mSaveToZorvViewController)
+        return;
+    mSaveToZorvViewController->mPopoverRect = mSaveBtn->geometry();
+    mSaveToZorvViewController->setMDelegate(this);
+    mSaveToZorvViewController->begin();
+}
+
+void FilePreview::cancelSaveToZorvViewController(SaveToZorvViewController *controller)
+{
+    if (controller != mSaveToZorvViewController)
+        return;
+    controller->setMDelegate(nullptr);
+    // Later: the flow is still in the call that told us.
+    controller->deleteLater();
+    mSaveToZorvViewController = nullptr;
+}
+
+void FilePreview::finishedSave(SaveToZorvViewController *controller, qint32 retCode)
+{
+    if (controller != mSaveToZorvViewController)
+        return;
+    const std::shared_ptr<File> file = controller->mSaveFileInfo;
+    cancelSaveToZorvViewController(controller);
+    finishedSave(file, retCode);
 }
 
 void FilePreview::finishedSave(const std::shared_ptr<File> &file, qint32 retCode)

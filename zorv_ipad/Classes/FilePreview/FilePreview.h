@@ -3,6 +3,7 @@
 #include "FeedZorvListeners.h"
 #include "FilePreviewHost.h"
 #include "OpenInMenu.h"
+#include "SaveToZorvViewController.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,10 @@ struct File;
 
 // The file page's view: title bar, information panel, comment area, the viewer area, and the
 // buttons that like, save, save a picture into the album and leave.
-class FilePreview : public QWidget, public FileListener, public ZorvActionSheetDelegate
+class FilePreview : public QWidget,
+                    public FileListener,
+                    public ZorvActionSheetDelegate,
+                    public SaveToZorvViewControllerDelegate
 {
     Q_OBJECT
 public:
@@ -49,6 +53,10 @@ public:
     // The end of a save flow: the count rises only for the file on show.
     void finishedSave(const std::shared_ptr<File> &file, qint32 retCode);
     void openLocalFileWithOtherApp(const QString &path);
+    // SaveToZorvViewControllerDelegate: the open save flow ends.
+    void cancelSaveToZorvViewController(SaveToZorvViewController *controller) override;
+    void finishedSave(SaveToZorvViewController *controller, qint32 retCode) override;
+    SaveToZorvViewController *saveToZorvViewController() const { return mSaveToZorvViewController; }
 
     void addLikeRet(qint32 retCode, qint32 userLikeCount, qint32 fileLikeCount, void *userData) override;
     void delLikeRet(qint32 retCode, qint32 userLikeCount, qint32 fileLikeCount, void *userData) override;
@@ -87,5 +95,6 @@ private:
     ZorvButton *mHomeButton;
     QWidget *mRightView;
     QPointer<ZorvActionSheet> mSavePhotoActionSheet;
+    QPointer<SaveToZorvViewController> mSaveToZorvViewController;
     OpenInMenu mOpenIn;
 };

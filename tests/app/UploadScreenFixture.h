@@ -1,0 +1,101 @@
+#pragma once
+
+#include "HintView.h"
+#include "ModelFixture.h"
+#include "QFSystem.h"
+#include "QMUserCenterManager.h"
+#include "User.h"
+#include "ZorvApplication.h"
+#include "ZorvBarNavigationController.h"
+#include "ZorvListCell.h"
+#include "ZorvListView.h"
+#include "ZorvReachability.h"
+#include "ZorvTimeScale.h"
+#include "ZorvWindow.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+// The application over an in-process stand-in with the sample data, signed in as a sample user, and
+// helpers for the screens of the upload and save popovers.
+struct UploadScreenFixture {
+    std::unique_ptr<ModelFixture> fx;
+    std::unique_ptr<zorv_ipadAppDelegate> app;
+    ModelFixture::Session alice, bob;
+
+    void start()
+    {
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
+        ZorvTimeScale::setFactor(0.05);
+        ZorvReachability::setSimulatedStatus(1);
+        app = std::make_unique<zorv_ipadAppDelegate>();
+        QVERIFY(ZorvApplication::launch(app.get()));
+        alice = fx->signIn("alice@zorv.test", "alice-1001");
+        bob = fx->signIn("bob@zorv.test", "bob-1002");
+    }
+
+    void signInAs(const ModelFixture::Session &s)
+    {
+        ModelFixture::use(s);
+        auto user = std::make_shared<User>();
+        user->mUserId = s.userId;
+        QFSystem::setUser(user);
+        QMUserCenterManager::setUserIDString(s.userId);
+        QMUserCenterManager::setSessionIDString(s.sessionId);
+        QMUserCenterManager::setJumpKey(s.jumpKey);
+        QMUserCenterManager::setLoginCookie(s.cookie);
+    }
+
+    QWidget *window() const { return app->window(); }
+
+    // Shows a navigation's view in the window, as a popover would, at its top-right.
+    static void host(ZorvBarNavigationController *nav, QWidget *window)
+    {
+        QWidget *view = nav->view();
+        // The navigation's view goes with it, as a popover's would.
+        QObject::connect(nav, &QObject::destroyed, view, [view] { delete view; });
+        nav->view()->setParent(window);
+        nav->view()->move(window->width() - nav->view()->width() - 40, 60);
+        nav->view()->show();
+        nav->view()->raise();
+    }
+
+    QStringList hintTexts() const
+    {
+        QStringList out;
+        for (HintView *h : window()->findChildren<HintView *>())
+            if (h->hintLabel())
+                out << h->hintLabel()->text();
+        return out;
+    }
+    void clearHints() const
+    {
+        for (HintView *h : window()->findChildren<HintView *>())
+            delete h;
+    }
+
+    static void click(QWidget *w, const QPoint &at = QPoint())
+    {
+        QVERIFY(w);
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+    }
+
+    // The visible cells of a list, top down.
+    static QList<ZorvListCell *> cells(ZorvListView *list)
+    {
+        QList<ZorvListCell *> out;
+        for (int row : list->visibleRows())
+            if (ZorvListCell *c = list->cellForRow(row))
+                out.append(c);
+        return out;
+    }
+    static QString childText(QWidget *w, const QString &name)
+    {
+        auto *l = w ? w->findChild<QLabel *>(name) : nullptr;
+        return l ? l->text() : QString();
+    }
+};

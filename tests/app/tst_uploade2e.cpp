@@ -1,0 +1,227 @@
+#include "ZorvActivityIndicatorView.h"
+#include "SignInScreenFixture.h"
+
+#include "File.h"
+#include "FileInfoView.h"
+#include "FileList.h"
+#include "FilePreview.h"
+#include "FilePreviewController.h"
+#include "HintView.h"
+#include "LocalPhotoListViewController.h"
+#include "QFUploadManager.h"
+#include "QMUserCenterManager.h"
+#include "SaveToZorvViewController.h"
+#include "SelectDirController.h"
+#include "ServiceProcess.h"
+#include "UploadLocalPhotoViewController.h"
+#include "UploadManager.h"
+#include "UploadPopover.h"
+#include "ViewController.h"
+#include "ZorvBarNavigationController.h"
+#include "ZorvButton.h"
+#include "ZorvFileSystemUtility.h"
+#include "ZorvListCell.h"
+#include "ZorvListView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace SignInTest;
+
+namespace {
+struct Listing : FileListener {
+    std::shared_ptr<FileList> list;
+    bool done = false;
+    void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32, void *) override
+    {
+        list = l;
+        done = true;
+    }
+};
+
+QStringList hintTexts(QWidget *window)
+{
+    QStringList out;
+    for (HintView *h : window->findChildren<HintView *>())
+        out << h->hintLabel()->text();
+    return out;
+}
+
+SelectDirController *topPicker(ZorvBarNavigationController *nav)
+{
+    return qobject_cast<SelectDirController *>(nav->navigation()->topViewController());
+}
+
+// Walks the picker on top down the given names and presses "选择".
+void choose(ZorvBarNavigationController *nav, const QStringList &names)
+{
+    for (const QString &name : names) {
+        QTRY_VERIFY_WITH_TIMEOUT(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible(), 20000);
+        SelectDirController *level = topPicker(nav);
+        ZorvListCell *row = nullptr;
+        for (int r : level->dirList()->tableView()->visibleRows()) {
+            ZorvListCell *c = level->dirList()->tableView()->cellForRow(r);
+            if (c && c->findChild<QLabel *>("dirName")->text() == name)
+                row = c;
+        }
+        QVERIFY2(row, qPrintable(name));
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY(topPicker(nav) != level);
+        nav->navigation()->finishTransition();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(topPicker(nav)->dirList()->view()->isVisible() || topPicker(nav)->tipView(), 20000);
+    QTest::mouseClick(nav->rightButton(), Qt::LeftButton);
+    nav->navigation()->finishTransition();
+}
+} // namespace
+
+// Upload and save against the zorv-service executable, signed in on the form, with clicks.
+class tst_UploadEndToEnd : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> mEnv;
+    std::unique_ptr<ServiceProcess> mService;
+    std::unique_ptr<App> mApp;
+    QTemporaryDir mDir;
+
+    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    {
+        const auto list = listing(owner, folder);
+        if (list)
+            for (const auto &f : list->mList)
+                if (f->mName == name) {
+                    f->mUserId = owner;
+                    return f;
+                }
+        return nullptr;
+    }
+    std::shared_ptr<FileList> listing(const QString &owner, const QString &folder)
+    {
+        Listing l;
+        if (FeedZorv::instance()->getUserFileList(owner, folder, nullptr, &l) != 0)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return l.done; }, 10000))
+            return nullptr;
+        return l.list;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        mEnv = std::make_unique<TestEnv>();
+        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
+        mService = std::make_unique<ServiceProcess>();
+        QVERIFY(mService->startWithUploadHost());
+        mEnv->pointServiceAt(mService->port());
+        mEnv->pointUploadsAt(mService->port() + 1);
+        const QString photos = mDir.filePath("photos");
+        QDir().mkpath(photos);
+        for (int i = 0; i < 3; ++i) {
+            QImage image(160, 120, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(40 + i * 100, 180, 220));
+            QVERIFY(image.save(QStringLiteral("%1/照片%2.jpg").arg(photos).arg(i)));
+        }
+        mEnv->setSetting("library/photos", photos);
+        mEnv->setSetting("library/album", mDir.filePath("album"));
+        ZorvTimeScale::setFactor(0.2);
+        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
+        resetSession();
+        mApp = std::make_unique<App>();
+        QVERIFY(mApp->launch());
+        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
+
+        LoginViewController *login = mApp->showSignIn();
+        LoginView *form = login->loginView();
+        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
+        typeInto(form->userTxtFld(), QStringLiteral("alice@zorv.test"));
+        pressReturn(form->userTxtFld());
+        typeText(form->pwdTxtFld(), QStringLiteral("alice-1001"));
+        pressReturn(form->pwdTxtFld());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QVERIFY(QFSystem::isLoged());
+    }
+    void cleanupTestCase()
+    {
+        mApp.reset();
+        QFSystem::setUser(nullptr);
+        mService.reset();
+    }
+
+    // The start page's upload: two photos of the library, a folder chosen in the picker that opens
+    // by itself, both pictures in that folder.
+    void uploadTwoPhotosIntoAFolder()
+    {
+        QWidget *window = mApp->delegate->window();
+        std::unique_ptr<UploadManager> manager(UploadManager::create(mApp->startPage()->view(), {}));
+        manager->popoverRect = QRect(920, 500, 20, 20);
+        manager->popoverArrowDirection = 8;
+        manager->beginUploadLocalPhoto();
+        UploadLocalPhotoViewController *screen = manager->localUpload();
+        QVERIFY(manager->uploadPopover()->isVisible());
+        LocalPhotoListViewController *grid = screen->photoList();
+        QTRY_COMPARE_WITH_TIMEOUT(grid->mPhotoItemArray.size(), 3, 10000);
+        QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(0)), Qt::LeftButton);
+        QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(2)), Qt::LeftButton);
+
+        ZorvBarNavigationController *nav = manager->uploadNav();
+        QTRY_VERIFY(topPicker(nav));
+        nav->navigation()->finishTransition();
+        choose(nav, {QStringLiteral("旅行照片"), QStringLiteral("2012 春天")});
+        QCOMPARE(screen->footerBtn()->title(), QStringLiteral("/旅行照片/2012 春天"));
+
+        QFUploadManager *queue = mApp->delegate->viewController()->getGlobalUploadManager();
+        QTest::mouseClick(nav->rightButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(hintTexts(window).contains(QStringLiteral("文件已加入上传列表")), 20000);
+        QCOMPARE(queue->uploadList().size(), 2);
+        QTRY_VERIFY2_WITH_TIMEOUT(queue->uploadList().at(0)->status() == UploadInfo::Done
+                                      && queue->uploadList().at(1)->status() == UploadInfo::Done,
+                                  qPrintable(QStringLiteral("statuses %1 %2")
+                                                 .arg(queue->uploadList().at(0)->status())
+                                                 .arg(queue->uploadList().at(1)->status())),
+                                  60000);
+        const auto list = listing("1001", QStringLiteral("/旅行照片/2012 春天/"));
+        QVERIFY(list);
+        QStringList names;
+        for (const auto &f : list->mList)
+            names << f->mName;
+        for (const auto &entry : queue->uploadList()) {
+            const QString name = entry->remotePath.mid(entry->remotePath.lastIndexOf('/') + 1);
+            QVERIFY2(names.contains(name), qPrintable(names.join(",") + " / " + name));
+        }
+    }
+
+    // Another user's file from its file page into a folder of one's own.
+    void saveAnotherUsersFile()
+    {
+        QWidget *window = mApp->delegate->window();
+        auto food = listed("1002", "/美食/", QStringLiteral("面条.jpg"));
+        QVERIFY(food);
+        QMUserCenterManager::instance()->refreshUserSpace();
+        QTRY_VERIFY_WITH_TIMEOUT(QMUserCenterManager::getUserSpaceCapability() > 0, 10000);
+        const quint64 usedBefore = QMUserCenterManager::getUserSpaceUsedSize();
+
+        auto *page = new FilePreviewController;
+        page->launchWithFileItem(food);
+        ZorvUIManager::showViewControllerWithNavigationController(page, false);
+        mApp->nav()->finishTransition();
+        QTRY_COMPARE_WITH_TIMEOUT(int(page->state()), int(FilePreviewController::State::Shown), 20000);
+        FilePreview *panel = page->filePreview();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->saveBtn()->isVisible(), 20000);
+        QTest::mousePress(panel->saveBtn(), Qt::LeftButton);
+        QTest::mouseRelease(panel->saveBtn(), Qt::LeftButton);
+        SaveToZorvViewController *save = panel->saveToZorvViewController();
+        QVERIFY(save);
+        QTest::mouseClick(save->saveView()->selectDirBtn(), Qt::LeftButton);
+        save->saveNav()->navigation()->finishTransition();
+        choose(save->saveNav(), {QStringLiteral("旅行照片"), QStringLiteral("视频")});
+        QCOMPARE(save->saveView()->selectDirBtn()->title(), QStringLiteral("/旅行照片/视频"));
+        QTest::mouseClick(save->saveNav()->rightButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(hintTexts(window).contains(QStringLiteral("转存成功")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QMUserCenterManager::getUserSpaceUsedSize() == usedBefore + food->mSize, 20000);
+        QVERIFY(listed("1001", QStringLiteral("/旅行照片/视频/"), QStringLiteral("面条.jpg")));
+    }
+};
+
+QTEST_MAIN(tst_UploadEndToEnd)
+#include "tst_uploade2e.moc"

@@ -1,0 +1,356 @@
+#include "TestEnv.h"
+#include "ZorvBarNavigationController.h"
+#include "ZorvCameraPage.h"
+#include "ZorvCaptureSource.h"
+#include "ZorvListCell.h"
+#include "ZorvListView.h"
+#include "ZorvLongPressGestureRecognizer.h"
+#include "ZorvNavigationItem.h"
+#include "ZorvPhotoLibrary.h"
+#include "ZorvSettings.h"
+#include "ZorvTimeScale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void writePicture(const QString &path, const QSize &size, const char *format = "JPG")
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    // A red middle, so the square thumbnail's content can be told from its edges.
+    for (int y = size.height() / 3; y < 2 * size.height() / 3; ++y)
+        for (int x = size.width() / 3; x < 2 * size.width() / 3; ++x)
+            image.setPixelColor(x, y, Qt::red);
+    QVERIFY(image.save(path, format));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class Screen : public ZorvViewController
+{
+public:
+    explicit Screen(const QString &title, const QSize &size)
+    {
+        ZorvNavigationItem::of(this)->setTitle(title);
+        ZorvNavigationItem::of(this)->setContentSizeForViewInPopover(size);
+    }
+    void loadView() override
+    {
+        auto *v = new QWidget;
+        v->resize(ZorvNavigationItem::of(this)->contentSizeForViewInPopover());
+        setView(v);
+    }
+};
+} // namespace
+
+class TestUploadPlatform : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    QTemporaryDir dir;
+
+    QString photos() const { return dir.filePath("photos"); }
+    QString album() const { return dir.filePath("album"); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        env->setSetting("library/photos", photos());
+        env->setSetting("library/album", album());
+        ZorvTimeScale::setFactor(0.05);
+    }
+
+    void scanKeepsReadablePicturesOnly()
+    {
+        QDir().mkpath(photos());
+        writePicture(photos() + "/b.jpg", QSize(40, 30));
+        writePicture(photos() + "/a.png", QSize(20, 50), "PNG");
+        writePicture(photos() + "/noext", QSize(10, 10), "PNG");
+        writeBytes(photos() + "/broken.jpg", "not a picture at all");
+        writeBytes(photos() + "/clip.mov", "movie bytes");
+        QDir().mkpath(photos() + "/sub");
+        writePicture(photos() + "/sub/deep.jpg", QSize(10, 10));
+
+        const ZorvPhotoLibrary::PhotoScan scan = ZorvPhotoLibrary::scanPhotos();
+        QCOMPARE(scan.error, 0);
+        QStringList names;
+        for (const auto &p : scan.photos)
+            names << QFileInfo(p.path).fileName();
+        QCOMPARE(names, (QStringList{"a.png", "b.jpg", "noext"}));
+        QCOMPARE(scan.photos.at(1).size, QSize(40, 30));
+        QCOMPARE(scan.photos.at(0).url, QUrl::fromLocalFile(photos() + "/a.png"));
+    }
+
+    void scanFailures()
+    {
+        env->setSetting("library/photos", dir.filePath("missing"));
+        QCOMPARE(ZorvPhotoLibrary::scanPhotos().error, ZorvPhotoLibrary::kDataUnavailable);
+        const QString locked = dir.filePath("locked");
+        QDir().mkpath(locked);
+        QFile::setPermissions(locked, QFileDevice::WriteOwner);
+        const bool enforced = !QFileInfo(locked).isReadable();
+        env->setSetting("library/photos", locked);
+        if (enforced)
+            QCOMPARE(ZorvPhotoLibrary::scanPhotos().error, ZorvPhotoLibrary::kAccessDenied);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env->setSetting("library/photos", photos());
+        if (!enforced)
+            QSKIP("running as a user that reads every folder");
+    }
+
+    void asyncScanReportsOnMainThreadUnlessContextWent()
+    {
+        QObject context;
+        bool called = false;
+        QThread *thread = nullptr;
+        ZorvPhotoLibrary::scanPhotosAsync(&context, [&](const ZorvPhotoLibrary::PhotoScan &scan) {
+            called = true;
+            thread = QThread::currentThread();
+            QCOMPARE(scan.photos.size(), 3);
+        });
+        QTRY_VERIFY(called);
+        QCOMPARE(thread, QThread::currentThread());
+
+        auto *gone = new QObject;
+        bool late = false;
+        ZorvPhotoLibrary::scanPhotosAsync(gone, [&](const ZorvPhotoLibrary::PhotoScan &) { late = true; });
+        delete gone;
+        // A barrier scan behind it: once it reports, the first has been handed over too.
+        bool barrier = false;
+        ZorvPhotoLibrary::scanPhotosAsync(&context, [&](const ZorvPhotoLibrary::PhotoScan &) { barrier = true; });
+        QTRY_VERIFY(barrier);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!late);
+    }
+
+    void squareThumbnailTakesTheMiddle_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << QSize(300, 150);
+        QTest::newRow("portrait") << QSize(150, 300);
+        QTest::newRow("square") << QSize(90, 90);
+    }
+    void squareThumbnailTakesTheMiddle()
+    {
+        QFETCH(QSize, size);
+        const QString path = dir.filePath("thumb.png");
+        writePicture(path, size, "PNG");
+        const QImage t = ZorvPhotoLibrary::squareThumbnail(path, 60);
+        QCOMPARE(t.size(), QSize(60, 60));
+        QCOMPARE(QColor(t.pixel(30, 30)), QColor(Qt::red));
+        QVERIFY(ZorvPhotoLibrary::squareThumbnail(dir.filePath("none.png"), 60).isNull());
+    }
+
+    void longPressKeepsThePressOfTheView()
+    {
+        QPushButton button;
+        button.resize(100, 100);
+        int pressed = 0, longPresses = 0;
+        connect(&button, &QPushButton::pressed, [&] { ++pressed; });
+        new ZorvLongPressGestureRecognizer(&button, [&](ZorvLongPressGestureRecognizer *) { ++longPresses; });
+        button.show();
+
+        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(pressed, 1);
+        QTRY_COMPARE(longPresses, 1);
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(50, 50));
+
+        // A short tap is no long press.
+        QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::qWait(ZorvTimeScale::scaledMs(1.0));
+        QCOMPARE(longPresses, 1);
+        QCOMPARE(pressed, 2);
+
+        // Moving away stops it.
+        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(&button, QPoint(60, 60));
+        QTest::qWait(ZorvTimeScale::scaledMs(1.0));
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(60, 60));
+        QCOMPARE(longPresses, 1);
+    }
+
+    void barNavigationFollowsTheTopScreen()
+    {
+        auto *root = new Screen("根", QSize(320, 500));
+        ZorvBarNavigationController nav(root);
+        auto *ok = new ZorvBarButtonItem;
+        ok->setTitle("选择");
+        ok->setStyle(ZorvBarButtonItem::Done);
+        int okPresses = 0;
+        ok->setAction([&] { ++okPresses; });
+        ZorvNavigationItem::of(root)->setRightBarButtonItem(ok);
+        nav.setToolbarHidden(false);
+        auto *footer = new QPushButton("footer");
+        footer->setGeometry(8, 2, 304, 39);
+        nav.setToolbarItems({footer});
+        QSignalSpy sizes(&nav, &ZorvBarNavigationController::preferredSizeChanged);
+        nav.view()->show();
+
+        QCOMPARE(nav.titleLabel()->text(), QString("根"));
+        QVERIFY(nav.rightButton()->isVisible());
+        QVERIFY(!nav.leftButton()->isVisible());
+        QCOMPARE(nav.preferredSize(), QSize(320, 500 + 44 + 44));
+        QCOMPARE(nav.view()->size(), QSize(320, 588));
+        QCOMPARE(nav.toolbar()->geometry(), QRect(0, 544, 320, 44));
+
+        QTest::mouseClick(nav.rightButton(), Qt::LeftButton);
+        QCOMPARE(okPresses, 1);
+        ok->setEnabled(false);
+        QVERIFY(!nav.rightButton()->isEnabled());
+        QTest::mouseClick(nav.rightButton(), Qt::LeftButton);
+        QCOMPARE(okPresses, 1);
+
+        auto *second = new Screen("第二层", QSize(320, 400));
+        nav.navigation()->pushViewController(second, false);
+        QCOMPARE(ZorvBarNavigationController::of(second), &nav);
+        QCOMPARE(nav.titleLabel()->text(), QString("第二层"));
+        QVERIFY(!nav.rightButton()->isVisible());
+        QCOMPARE(nav.view()->size(), QSize(320, 488));
+        QVERIFY(!sizes.isEmpty());
+        // The toolbar's items stay with the navigation, whatever screen is on top.
+        QCOMPARE(nav.toolbarItems(), QList<QWidget *>{footer});
+        QCOMPARE(footer->parentWidget(), nav.toolbar());
+
+        nav.navigation()->popViewControllerAnimated(false);
+        QCOMPARE(nav.titleLabel()->text(), QString("根"));
+        QCOMPARE(nav.view()->size(), QSize(320, 588));
+    }
+
+    void listFooterSitsUnderTheRows()
+    {
+        struct Rows : ZorvListDataSource {
+            int count = 3;
+            int numberOfRows(ZorvListView *) override { return count; }
+            ZorvListCell *cellForRow(ZorvListView *, int) override { return new ZorvListCell; }
+        } rows;
+        ZorvListView list;
+        list.resize(320, 600);
+        list.setRowHeight(100);
+        list.setDataSource(&rows);
+        auto *footer = new QWidget;
+        footer->resize(320, 60);
+        list.setFooterView(footer);
+        list.reloadData();
+        QCOMPARE(footer->geometry(), QRect(0, 300, 320, 60));
+        QCOMPARE(list.contentSize().height(), 360);
+        rows.count = 0;
+        list.reloadData();
+        QCOMPARE(footer->y(), 0);
+    }
+
+    // A list outliving its QObject data source and delegate lays out without reaching them.
+    void listOutlivesItsSource()
+    {
+        struct Source : QObject, ZorvListDataSource, ZorvListDelegate {
+            int numberOfRows(ZorvListView *) override { return 4; }
+            ZorvListCell *cellForRow(ZorvListView *, int) override { return new ZorvListCell; }
+        };
+        ZorvListView list;
+        list.resize(320, 200);
+        auto *source = new Source;
+        list.setDataSource(source);
+        list.setDelegate(source);
+        list.reloadData();
+        list.show();
+        delete source;
+        QVERIFY(!list.dataSource());
+        QVERIFY(!list.delegate());
+        list.resize(300, 240);
+        list.reloadData();
+        QCOMPARE(list.numberOfRows(), 0);
+    }
+
+    void cameraPagePhotoGoesIntoTheAlbum()
+    {
+        ZorvTestCaptureSource source;
+        ZorvCameraPage page(&source);
+        page.show();
+        QVERIFY(source.isRunning());
+        QVERIFY(page.videoModeButton()->isVisible());
+        QSignalSpy picked(&page, &ZorvCameraPage::finishedPicking);
+        QTest::mouseClick(page.shutterButton(), Qt::LeftButton);
+        QTRY_COMPARE(picked.size(), 1);
+        const auto info = picked.at(0).at(0).value<ZorvMediaInfoRef>();
+        QCOMPARE(info->mediaType, ZorvMediaInfo::MediaType::Image);
+        QCOMPARE(info->originalImage.size(), QSize(640, 480));
+        QVERIFY(!source.isRunning());
+        const QStringList stored = QDir(album()).entryList({"IMG_*.png"}, QDir::Files);
+        QCOMPARE(stored.size(), 1);
+
+        // A second shot in the same second gets a name of its own.
+        ZorvCameraPage again(&source);
+        QSignalSpy pickedAgain(&again, &ZorvCameraPage::finishedPicking);
+        QTest::mouseClick(again.shutterButton(), Qt::LeftButton);
+        QTRY_COMPARE(pickedAgain.size(), 1);
+        QCOMPARE(QDir(album()).entryList({"IMG_*.png"}, QDir::Files).size(), 2);
+    }
+
+    void cameraPageRecordingsNeverShareAFolder()
+    {
+        ZorvTestCaptureSource source;
+        QStringList paths;
+        for (int i = 0; i < 2; ++i) {
+            ZorvCameraPage page(&source);
+            QSignalSpy picked(&page, &ZorvCameraPage::finishedPicking);
+            QTest::mouseClick(page.videoModeButton(), Qt::LeftButton);
+            QVERIFY(page.isVideoMode());
+            QTest::mouseClick(page.shutterButton(), Qt::LeftButton);
+            QVERIFY(source.isRecording());
+            QVERIFY(!page.photoModeButton()->isEnabled());
+            QTest::mouseClick(page.shutterButton(), Qt::LeftButton);
+            QTRY_COMPARE(picked.size(), 1);
+            const auto info = picked.at(0).at(0).value<ZorvMediaInfoRef>();
+            QCOMPARE(info->mediaType, ZorvMediaInfo::MediaType::Movie);
+            paths << info->mediaURL.toLocalFile();
+        }
+        QCOMPARE(QFileInfo(paths[0]).fileName(), QString("capturedvideo.MOV"));
+        QCOMPARE(QFileInfo(paths[1]).fileName(), QString("capturedvideo.MOV"));
+        QVERIFY(QFileInfo(paths[0]).absolutePath() != QFileInfo(paths[1]).absolutePath());
+        QVERIFY(QFileInfo::exists(paths[0]) && QFileInfo::exists(paths[1]));
+    }
+
+    void cameraPageCancelAndError()
+    {
+        ZorvTestCaptureSource source;
+        {
+            ZorvCameraPage page(&source);
+            QSignalSpy cancelled(&page, &ZorvCameraPage::cancelled);
+            QTest::mouseClick(page.cancelButton(), Qt::LeftButton);
+            QCOMPARE(cancelled.size(), 1);
+            QCOMPARE(cancelled.at(0).at(0).toBool(), false);
+        }
+        {
+            ZorvCameraPage page(&source);
+            QSignalSpy cancelled(&page, &ZorvCameraPage::cancelled);
+            QSignalSpy picked(&page, &ZorvCameraPage::finishedPicking);
+            source.failNextShot();
+            QTest::mouseClick(page.shutterButton(), Qt::LeftButton);
+            QTRY_COMPARE(cancelled.size(), 1);
+            QCOMPARE(cancelled.at(0).at(0).toBool(), true);
+            QVERIFY(picked.isEmpty());
+        }
+        // Without recording there is no switch.
+        ZorvTestCaptureSource still(true, false);
+        ZorvCameraPage page(&still);
+        page.show();
+        QVERIFY(!page.videoModeButton()->isVisible());
+        page.setVideoMode(true);
+        QVERIFY(!page.isVideoMode());
+    }
+};
+
+QTEST_MAIN(TestUploadPlatform)
+#include "tst_uploadplatform.moc"
