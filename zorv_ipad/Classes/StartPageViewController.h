@@ -6,14 +6,18 @@
 #include <memory>
 
 class LoginViewController;
+class StartPageView;
 struct User;
+struct ZorvNotification;
 
-// The start page, the hub of every main screen. For now a bare page.
+// The start page, the hub of every main screen: signs in at start, opens the sign-in screen on
+// request, returns to the signed-out page at sign-out and opens the main screens.
 class StartPageViewController : public ZorvViewController
 {
     Q_OBJECT
 public:
     explicit StartPageViewController(QObject *parent = nullptr);
+    ~StartPageViewController() override;
 
     bool needAutoLogin() const { return mNeedAutoLogin; }
     void setNeedAutoLogin(bool need) { mNeedAutoLogin = need; }
@@ -24,21 +28,63 @@ public:
     bool haveLogin() const { return mHaveLogin; }
     void setHaveLogin(bool have) { mHaveLogin = have; }
 
+    StartPageView *startPageView();
+
     // The process's one sign-in screen, made on first use with this page as its start page; a
     // child of this page, so a pop never deletes it.
     LoginViewController *loginController();
+    // The spinner on the sign-in button and sign-in status 2.
+    void beginAutoLogin();
     // The sign-in answered: the automatic sign-in's spinner ends.
     void endAutoLogin();
-    // Signed in: haveLogin, sign-in status 1, the message-count poll running.
+    // Signed in: haveLogin, the signed-in page, sign-in status 1.
     void loginSuccessful(const std::shared_ptr<User> &user);
 
     void loadView() override;
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     int appearCount() const { return mAppearCount; }
 
+    // The second network check, 2 s after a start without network.
+    void checkNetWork();
+    // Signs in with the remembered account and password, or shows the sign-in screen.
+    void autoLogin();
+    // The sign-in screen with its fields untouched.
+    void login();
+    // The sign-in screen for "NOTIFICATION_LOGIN": filled and signing in when the notification
+    // carries an account and password, emptied when it carries nothing.
+    void login(const ZorvNotification &notification);
+    // The sign-in screen without signing in (a hint instead while a sign-in runs).
+    void forceLogin();
+    // Back to the signed-out page for "NOTIFICATION_USER_LOGOUT"; forgets the remembered sign-in.
+    void logout(const ZorvNotification &notification);
+
+    void registerAct();
+    void gotoMyspace();
+    void gotoTopic();
+    void gotoEveryoneLike();
+    void gotoMyLikeFile();
+    void gotoMyFollowerTopic();
+    void gotoMyFans();
+    void gotoMyNewsfeed();
+    void gotoUpload();
+    void gotoMessage();
+    void gotoMore();
+
 private:
+    // True when signed in; otherwise opens the sign-in screen.
+    bool signInGate();
+    // Brings the sign-in screen to the front (a pop when it is on the stack already); null while a
+    // sign-in runs (a hint instead).
+    LoginViewController *showSignInScreen();
+    void showLoggingHint();
+
     bool mNeedAutoLogin = false;
     bool mHaveLogin = false;
+    QPointer<StartPageView> mStartPageView;
     QPointer<LoginViewController> mLoginController;
     int mAppearCount = 0;
+    // Bumped at every sign-out, so a password read started before it is dropped.
+    int mAutoLoginSerial = 0;
+    bool mPasswordReadPending = false;
 };
