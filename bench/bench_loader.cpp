@@ -1,9 +1,11 @@
-// Issues N small JSON requests in sequence to the in-process stand-in, once through the client's
-// loader path (FeedZorv's JSONLoader with cookies, arguments and parsing) and once through a bare
-// QNetworkAccessManager, and prints the cost ratio. Usage: bench_loader [N]
+// Issues N small JSON requests in sequence to the stand-in (in a child process), through the client's
+// loader path (FeedZorv's JSONLoader with cookies, arguments and parsing), through a bare
+// QNetworkAccessManager, and through libcurl's easy interface reusing one handle (keep-alive), and
+// prints the cost ratios (goal: loader/libcurl at most 1.3). Usage: bench_loader [N]
+#include "BenchServer.h"
 #include "FeedZorv.h"
 #include "JSONLoader.h"
-#include "ServiceFixture.h"
+#include "TestEnv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,7 +13,9 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <curl/curl.h>
 
 namespace {
 class Counter : public DataLoaderObserver
@@ -26,17 +30,55 @@ public:
         loop->quit();
     }
 };
+
+size_t collect(char *data, size_t size, size_t count, void *body)
+{
+    static_cast<QByteArray *>(body)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// The same requests through one libcurl easy handle; the number that gave a JSON object.
+int curlAll(const QString &url, int n)
+{
+    CURL *handle = curl_easy_init();
+    if (!handle)
+        return 0;
+    QByteArray body;
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    int parsed = 0;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray target = (url + "&userId=1001&pageNo=" + QString::number(i)).toUtf8();
+        curl_easy_setopt(handle, CURLOPT_URL, target.constData());
+        body.clear();
+        if (curl_easy_perform(handle) == CURLE_OK && QJsonDocument::fromJson(body).isObject())
+            ++parsed;
+    }
+    curl_easy_cleanup(handle);
+    return parsed;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (benchIsServer(argc, argv)) {
+        return benchServe(argc, argv, [](StandInServer &server) {
+            server.route("/bench", [](const RecordedRequest &) {
+                return StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"count", 3}}}});
+            });
+        });
+    }
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
-    ServiceFixture fx;
-    fx.server.route("/bench", [](const RecordedRequest &) {
-        return StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"count", 3}}}});
-    });
-    const QString url = fx.url("/bench") + "?onlyjson=1";
+    TestEnv env;
+    QTemporaryDir folder;
+    BenchServerProcess server(folder.path());
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "bench_loader: the stand-in did not start\n");
+        return 1;
+    }
+    env.pointServiceAt(server.port());
+    const QString url = server.url("/bench") + "?onlyjson=1";
     FeedZorv::instance()->setUserId("1001", "s1");
 
     QEventLoop loop;
@@ -64,9 +106,20 @@ int main(int argc, char *argv[])
         QJsonDocument::fromJson(reply->readAll());
         reply->deleteLater();
     }
-    const qint64 bareMs = t.elapsed();
+    const qint64 namMs = t.elapsed();
 
-    std::printf("requests: %d\nloader path: %lld ms\nbare QNetworkAccessManager: %lld ms\nratio: %.3f (goal <= 1.15)\n",
-                n, (long long)loaderMs, (long long)bareMs, bareMs > 0 ? double(loaderMs) / double(bareMs) : 0.0);
-    return counter.done == n ? 0 : 1;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    t.restart();
+    const int curlParsed = curlAll(url, n);
+    const qint64 curlMs = t.elapsed();
+    curl_global_cleanup();
+
+    const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
+    std::printf("requests: %d, the stand-in in its own process\n", n);
+    std::printf("loader path:                     %lld ms\n", (long long)loaderMs);
+    std::printf("bare QNetworkAccessManager:      %lld ms\n", (long long)namMs);
+    std::printf("libcurl easy, one reused handle: %lld ms\n", (long long)curlMs);
+    std::printf("ratio loader/libcurl: %.2f (goal at most 1.3)\n", ratio(loaderMs, curlMs));
+    std::printf("ratio loader/QNAM:    %.2f\n", ratio(loaderMs, namMs));
+    return counter.done == n && curlParsed == n ? 0 : 1;
 }

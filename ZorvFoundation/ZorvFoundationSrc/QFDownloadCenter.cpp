@@ -265,6 +265,7 @@ QString QFDownloadCenter::requestThumbWithURL(const QString &url)
     } else {
         auto request = std::make_shared<QFThumbRequest>();
         request->mDownloadURL = url;
+        request->mLocalPath = local;
         mThumbDownloadRequestList.append(request);
     }
     internalThumbDownload();
@@ -340,7 +341,8 @@ void QFDownloadCenter::internalThumbDownload()
     const std::shared_ptr<QFThumbRequest> next = firstQueued(mThumbDownloadRequestList);
     if (!next)
         return;
-    next->mLocalPath = thumbnailPathForURL(next->mDownloadURL);
+    if (next->mLocalPath.isNull())
+        next->mLocalPath = thumbnailPathForURL(next->mDownloadURL);
     auto task = ThumbTask::create(next->mDownloadURL, next->mLocalPath, this);
     task->start();
     qCDebug(lcCenter, "Thumbnail start:%s\n", qPrintable(next->mLocalPath));

@@ -17,7 +17,7 @@ struct QFDownloadRequest {
 
 struct QFThumbRequest : QFDownloadRequest {
     QString mDownloadURL;          // as asked
-    QString mLocalPath;            // filled when the download starts
+    QString mLocalPath;            // filled when the request is made or its download starts
     std::weak_ptr<ThumbTask> mTask;
 };
 

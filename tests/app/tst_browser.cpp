@@ -31,12 +31,13 @@ void saveScreen(QWidget *w, const QString &name)
 }
 
 // A link filling the top left of the page, so that a click at (100, 100) follows it.
-QByteArray linkPage(const QString &title, const QString &href, const QString &extra = QString())
+QByteArray linkPage(const QString &title, const QString &href, const QString &extra = QString(),
+                    const QString &target = QStringLiteral("_self"))
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
-                          "<a id=\"go\" href=\"%2\" style=\"position:absolute;left:0;top:0;width:400px;"
-                          "height:200px;display:block;background:#ddd\">前往</a>%3</body></html>")
-        .arg(title, href, extra)
+                          "<a id=\"go\" href=\"%2\" target=\"%4\" style=\"position:absolute;left:0;top:0;"
+                          "width:400px;height:200px;display:block;background:#ddd\">前往</a>%3</body></html>")
+        .arg(title, href, extra, target)
         .toUtf8();
 }
 
@@ -122,10 +123,10 @@ void tst_Browser::initTestCase()
         return r;
     });
     s.route(QStringLiteral("/test/blank-link.html"), [](const RecordedRequest &) {
-        return html(QStringLiteral("<!DOCTYPE html><html><body><a href=\"/test/plain.html\" target=\"_blank\" "
-                                   "style=\"position:absolute;left:0;top:0;width:400px;height:200px;"
-                                   "display:block\">新窗口</a></body></html>")
-                        .toUtf8());
+        return html(linkPage("new window", "/test/plain.html", QString(), "_blank"));
+    });
+    s.route(QStringLiteral("/test/blank-ftp-link.html"), [](const RecordedRequest &) {
+        return html(linkPage("new window", "ftp://127.0.0.1/file.txt", QString(), "_blank"));
     });
     s.route(QStringLiteral("/test/download-link.html"),
             [](const RecordedRequest &) { return html(linkPage("download", "/test/zorv-probe.bin")); });
@@ -323,6 +324,7 @@ void tst_Browser::refusedNavigation_data()
     QTest::newRow("ftp link") << "/test/ftp-link.html" << true << true;
     QTest::newRow("mailto link") << "/test/mailto-link.html" << true << true;
     QTest::newRow("redirect to another scheme") << "/test/redirect-link.html" << true << true;
+    QTest::newRow("new window of another scheme") << "/test/blank-ftp-link.html" << true << true;
     QTest::newRow("frame") << "/test/frame.html" << false << true;
     // The engine itself stops a web page's link to a local file, before any navigation: no hint.
     QTest::newRow("file link") << "/test/file-link.html" << true << false;

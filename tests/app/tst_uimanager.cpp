@@ -18,6 +18,7 @@
 #include "zorv_ipadAppDelegate.h"
 
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -326,8 +327,18 @@ void tst_UiManager::hintTypes()
         QVERIFY(qAbs(label.left() - iconFrame.right() - 1 - 5) <= 1);
         QVERIFY(qAbs(label.center().y() - iconFrame.center().y()) <= 1);
     }
-    QTRY_COMPARE(ZorvView::alpha(hint), 1.0);
-    QTRY_VERIFY(hint.isNull());
+    // It fades in fully, then goes. Watched at every event rather than on QTRY's 50 ms steps, which
+    // on a loaded machine can miss a 0.1 s hold at full alpha.
+    double peak = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (hint && waited.elapsed() < 10000) {
+        peak = qMax(peak, ZorvView::alpha(hint));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCOMPARE(peak, 1.0);
+    QVERIFY(hint.isNull());
 }
 
 void tst_UiManager::hintWithTitleAtPoint()

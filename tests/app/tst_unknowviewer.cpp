@@ -323,12 +323,14 @@ private Q_SLOTS:
         UnknowFileView *v = page.view();
         QTRY_VERIFY(v->downloadButton()->isVisible());
         fx->server.setFault("/content/file", {StandInFault::Status500, 0}, 1);
+        ZorvTimeScale::setFactor(1); // the toast lasts its real 1.5 s
         QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
         QTRY_COMPARE(v->curStatus(), 0);
         QVERIFY(!ZorvApplication::isIdleTimerDisabled());
         QCOMPARE(v->titleLabel()->text(), QString("该文件不支持在线预览."));
         QTRY_VERIFY(windowShows("文件下载失败，请重试"));
         saveScreen(ZorvApplication::delegate()->window(), "UnknowFileView-failed.png");
+        ZorvTimeScale::setFactor(0.05);
         // It can try again.
         QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
         QTRY_COMPARE(v->curStatus(), 2);

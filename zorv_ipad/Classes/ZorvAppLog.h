@@ -13,6 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcWaterfall)  // zorv.app.waterfall
 Q_DECLARE_LOGGING_CATEGORY(lcLogin)      // zorv.app.login
 Q_DECLARE_LOGGING_CATEGORY(lcBrowser)    // zorv.app.browser
 Q_DECLARE_LOGGING_CATEGORY(lcStartPage)  // zorv.app.startpage
+Q_DECLARE_LOGGING_CATEGORY(lcConsumer)   // zorv.app.consumer
+Q_DECLARE_LOGGING_CATEGORY(lcFilePreview) // zorv.app.filepreview
 
 // A rectangle as the log lines write it: "{{x, y}, {w, h}}".
 QString zrectDescription(const QRect &rect);

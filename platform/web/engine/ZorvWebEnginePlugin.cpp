@@ -10,31 +10,6 @@
 
 namespace {
 
-// Stands for a window that a page asks for (a link with a target, a script): its first address is
-// loaded in the page that asked, through that page's own checks, and the stand-in goes.
-class WindowCatcher : public QWebEnginePage
-{
-public:
-    WindowCatcher(QWebEngineProfile *profile, QWebEnginePage *owner)
-        : QWebEnginePage(profile, owner)
-        , mOwner(owner)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
-    {
-        if (isMainFrame && mOwner) {
-            mOwner->load(url);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWebEnginePage> mOwner;
-};
-
 // Lets through web pages only, in every frame, for every kind of navigation (typed, link, redirect,
 // form, history, reload); the listener hears of each one stopped.
 class FilteringPage : public QWebEnginePage
@@ -46,19 +21,24 @@ public:
     {
     }
 
+    // Told after the engine has finished with the request.
+    void refuse(const QUrl &url)
+    {
+        QMetaObject::invokeMethod(
+            this, [this, url] { mListener->webPageNavigationRefused(url); }, Qt::QueuedConnection);
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
         if (zorvIsWebUrl(url))
             return true;
-        // Told after the engine has finished with the request.
-        QMetaObject::invokeMethod(
-            this, [this, url] { mListener->webPageNavigationRefused(url); }, Qt::QueuedConnection);
+        refuse(url);
         return false;
     }
 
     // No second window: the viewer shows one page.
-    QWebEnginePage *createWindow(WebWindowType) override { return new WindowCatcher(profile(), this); }
+    QWebEnginePage *createWindow(WebWindowType) override;
 
     // The page's console is its own business: none of it reaches the client's log.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
@@ -66,6 +46,41 @@ protected:
 private:
     ZorvWebPageListener *mListener;
 };
+
+// Stands for a window that a page asks for (a link with a target, a script): its first address goes
+// to the page that asked, through that page's own checks, and the stand-in goes.
+class WindowCatcher : public QWebEnginePage
+{
+public:
+    WindowCatcher(QWebEngineProfile *profile, FilteringPage *owner)
+        : QWebEnginePage(profile, owner)
+        , mOwner(owner)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override;
+
+private:
+    FilteringPage *mOwner;
+};
+
+QWebEnginePage *FilteringPage::createWindow(WebWindowType)
+{
+    return new WindowCatcher(profile(), this);
+}
+
+bool WindowCatcher::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
+{
+    if (isMainFrame) {
+        if (zorvIsWebUrl(url))
+            mOwner->load(url);
+        else
+            mOwner->refuse(url);
+        deleteLater();
+    }
+    return false;
+}
 
 class EngineView : public QWebEngineView, public ZorvWebPage
 {

@@ -8,17 +8,15 @@
 #include "PathOperator.h"
 #include "QFSystem.h"
 #include "User.h"
+#include "ZorvAppLog.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvToolbar.h"
 #include "ZorvUIManager.h"
 #include "ZorvView.h"
 
 #include <QLabel>
-#include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcConsumer, "zorv.app.consumer", QtInfoMsg)
-
 const QRect kFullScreenFrame(0, 0, 1024, 748);
 const QRect kToolbarFrame(0, 0, 1024, 40);
 const QRect kTitleFrame(100, 0, 824, 40);

@@ -1,16 +1,14 @@
 #include "LocalFileHandOff.h"
 
 #include "QFZorvFileNameUtility.h"
+#include "ZorvAppLog.h"
 #include "ZorvUrlOpener.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMimeDatabase>
 
 namespace {
-Q_LOGGING_CATEGORY(lcHandOff, "zorv.app.consumer", QtInfoMsg)
-
 // Program types; a type that is or inherits one of them is refused.
 const char *const kProgramTypes[] = {
     "application/x-executable",
@@ -87,7 +85,7 @@ bool open(const QString &path, const QString &name)
                                           | QFileDevice::ExeOther;
     QFile file(path);
     if ((file.permissions() & exec) && !file.setPermissions(file.permissions() & ~exec)) {
-        qCWarning(lcHandOff, "Cannot clear the execute bits of a cached file; not handed on");
+        qCWarning(lcConsumer, "Cannot clear the execute bits of a cached file; not handed on");
         return false;
     }
     if (isRefused(path, name))

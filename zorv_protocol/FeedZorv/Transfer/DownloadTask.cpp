@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::shared_ptr<DownloadTask> DownloadTask::create(const QString &url, const QString &localPath, const QString &userId,
@@ -66,9 +67,22 @@ QString DownloadTask::temporaryPath(const QString &path)
 int DownloadTask::openTemporaryFile(const QString &path)
 {
     const QString tmp = temporaryPath(path);
-    if (!FileManager::createFile(tmp))
+    if (tmp.isEmpty())
         return -1;
-    return ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // One open that creates or empties the copy; the folders are made only when they are missing.
+    const QByteArray name = QFile::encodeName(tmp);
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        if (!FileManager::createFile(tmp))
+            return -1;
+        fd = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    }
+    // Downloaded files are never executable, whatever the umask or an earlier copy left.
+    if (fd >= 0 && ::fchmod(fd, 0644) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool DownloadTask::writeAll(int fd, const char *p, qsizetype left)
@@ -90,9 +104,7 @@ bool DownloadTask::writeAll(int fd, const char *p, qsizetype left)
 bool DownloadTask::moveTemporaryFile(const QString &path)
 {
     const QString tmp = temporaryPath(path);
-    // Downloaded files are never executable; the copy replaces the old one in one step.
-    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                   | QFileDevice::ReadOther);
+    // The copy (made 0644 when opened) replaces the old one in one step.
     if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
         FileManager::removeFile(tmp);
         return false;

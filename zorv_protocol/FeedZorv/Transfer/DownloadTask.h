@@ -30,12 +30,13 @@ public:
 
     // "<path>~tmp"
     static QString temporaryPath(const QString &path);
-    // Creates the temporary copy of path afresh and opens it for writing; -1 when it cannot.
+    // Creates the temporary copy of path afresh (mode 0644, never executable) and opens it for writing;
+    // -1 when it cannot.
     static int openTemporaryFile(const QString &path);
     // Writes all of it; false when fd is not open or a write fails.
     static bool writeAll(int fd, const char *data, qsizetype size);
-    // Makes the temporary copy of path non-executable and puts it in place of path in one step;
-    // when that fails the temporary copy is removed.
+    // Puts the temporary copy of path in place of path in one step; when that fails the temporary copy
+    // is removed.
     static bool moveTemporaryFile(const QString &path);
 
     void start() override;

@@ -4,7 +4,9 @@
 #include "FeedZorvThread.h"
 #include "FileManager.h"
 
+#include <QThreadPool>
 #include <unistd.h>
+#include <utility>
 
 std::shared_ptr<ThumbTask> ThumbTask::create(const QString &url, const QString &path, ThumbTaskListener *observer)
 {
@@ -77,10 +79,25 @@ void ThumbTask::finishOnWorker(const QString &path)
 
 void ThumbTask::failOnWorker(bool cancel)
 {
+    mReceiving = false;
     if (cancel)
         cancelLoader();
     closeFile();
     finishOnWorker(QString());
+}
+
+bool ThumbTask::writeWhole(const QString &path, const QByteArray &data)
+{
+    const int fd = DownloadTask::openTemporaryFile(path);
+    if (fd < 0)
+        return false;
+    const bool written = DownloadTask::writeAll(fd, data.constData(), data.size());
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        FileManager::removeFile(DownloadTask::temporaryPath(path));
+        return false;
+    }
+    return DownloadTask::moveTemporaryFile(path);
 }
 
 void ThumbTask::onResponse(const URLResponse &response, URLLoader *)
@@ -100,9 +117,7 @@ void ThumbTask::onResponse(const URLResponse &response, URLLoader *)
         return;
     }
     closeFile();
-    mFd = DownloadTask::openTemporaryFile(mPath);
-    if (mFd < 0)
-        failOnWorker(true);
+    mReceiving = true;
 }
 
 bool ThumbTask::flush()
@@ -117,17 +132,37 @@ bool ThumbTask::flush()
 
 void ThumbTask::onData(const QByteArray &data, URLLoader *)
 {
-    if (mFd < 0)
+    if (!mReceiving)
         return;
     mData.append(data);
+    // A picture is held in memory up to kMemoryBytes; a larger one goes to the temporary copy as it comes.
+    if (mFd < 0) {
+        if (mData.size() < kMemoryBytes)
+            return;
+        mFd = DownloadTask::openTemporaryFile(mPath);
+        if (mFd < 0) {
+            failOnWorker(true);
+            return;
+        }
+    }
     if (mData.size() >= kFlushBytes && !flush())
         failOnWorker(true);
 }
 
 void ThumbTask::onCompleted(URLLoader *)
 {
-    if (mState() == StateStopped || mFd < 0) {
+    if (mState() == StateStopped || !mReceiving) {
+        closeFile();
         endTransfer();
+        return;
+    }
+    mReceiving = false;
+    if (mFd < 0) {
+        // Written on a pool thread, so that the worker's other transfers go on meanwhile.
+        std::shared_ptr<ThumbTask> self = selfAs<ThumbTask>();
+        QThreadPool::globalInstance()->start([self, path = mPath, data = std::exchange(mData, QByteArray())]() {
+            self->finishOnWorker(writeWhole(path, data) ? path : QString());
+        });
         return;
     }
     const bool written = flush();

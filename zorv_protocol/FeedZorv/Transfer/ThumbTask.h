@@ -12,6 +12,8 @@ public:
     static constexpr qint32 kSuccess = 81;
     static constexpr qint32 kFailure = 49;
     static constexpr qsizetype kFlushBytes = 16384;
+    // A picture up to this size is held in memory and written whole when it has arrived.
+    static constexpr qsizetype kMemoryBytes = 256 * 1024;
 
     static std::shared_ptr<ThumbTask> create(const QString &url, const QString &path, ThumbTaskListener *observer);
     // A thumbnail at one of the fixed sizes (100 to 105).
@@ -45,11 +47,15 @@ private:
     ThumbTask() = default;
     void finishDownload(const QString &path);
     void failOnWorker(bool cancel);
+    // Reports the end on the starting thread and lets the worker drop the task (any thread).
     void finishOnWorker(const QString &path);
     bool flush();
     void closeFile();
+    // The temporary copy of path made from data and moved in place; false (and no copy left) when it fails.
+    static bool writeWhole(const QString &path, const QByteArray &data);
 
     ObserverRef<ThumbTaskListener> mListener;
     QByteArray mData;
     int mFd = -1;
+    bool mReceiving = false; // between an accepted answer head and the end of its body
 };

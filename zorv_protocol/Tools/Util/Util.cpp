@@ -15,6 +15,11 @@ namespace {
 
 QMutex gInterfaceMutex;
 QString gInterfaceOverride;
+// The address read last, for the override it was read with: every request carries it, and reading the
+// interfaces costs two netlink dumps.
+bool gMacKnown = false;
+quint64 gOverrideGeneration = 0;
+QString gMac;
 
 QByteArray aesKey(const QByteArray &key)
 {
@@ -125,13 +130,24 @@ QString Util::stringByAES(const QString &text, const QString &key)
 
 QString DeviceInfo::getMacAddr()
 {
+    quint64 generation;
+    {
+        QMutexLocker lock(&gInterfaceMutex);
+        if (gMacKnown)
+            return gMac;
+        generation = gOverrideGeneration;
+    }
+    QString mac;
     const QNetworkInterface i = wifiInterface();
-    if (!i.isValid())
-        return QString();
     unsigned char b[6];
-    if (!parseMac(i.hardwareAddress(), b))
-        return QString();
-    return zformat(QStringLiteral("%02x%02x%02x%02x%02x%02x000V"), {b[0], b[1], b[2], b[3], b[4], b[5]}).toUpper();
+    if (i.isValid() && parseMac(i.hardwareAddress(), b))
+        mac = zformat(QStringLiteral("%02x%02x%02x%02x%02x%02x000V"), {b[0], b[1], b[2], b[3], b[4], b[5]}).toUpper();
+    QMutexLocker lock(&gInterfaceMutex);
+    if (generation == gOverrideGeneration) {
+        gMacKnown = true;
+        gMac = mac;
+    }
+    return mac;
 }
 
 QString DeviceInfo::getVirtualMacAddr()
@@ -165,6 +181,8 @@ void DeviceInfo::setInterfaceForTesting(const QString &name)
 {
     QMutexLocker lock(&gInterfaceMutex);
     gInterfaceOverride = name;
+    gMacKnown = false;
+    ++gOverrideGeneration;
 }
 
 int data_cmp(const QByteArray *a, const QByteArray *b, qint32 count)

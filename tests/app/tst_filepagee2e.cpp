@@ -1,0 +1,148 @@
+#include "ZorvActivityIndicatorView.h"
+#include "SignInScreenFixture.h"
+
+#include "File.h"
+#include "FileInfoView.h"
+#include "FileList.h"
+#include "FilePreview.h"
+#include "FilePreviewController.h"
+#include "QFDownloadCenter.h"
+#include "ServiceProcess.h"
+#include "UnknowConsumer.h"
+#include "UnknowFileView.h"
+
+#include "ZorvFileSystemUtility.h"
+
+#include <QLabel>
+
+using namespace SignInTest;
+
+namespace {
+// A folder listing through the client, as a room asks for it.
+struct Listing : FileListener {
+    std::shared_ptr<FileList> list;
+    bool done = false;
+    void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32, void *) override
+    {
+        list = l;
+        done = true;
+    }
+};
+} // namespace
+
+// The file page against the zorv-service executable, from the sign-in form on, with clicks.
+class tst_FilePageEndToEnd : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> mEnv;
+    std::unique_ptr<ServiceProcess> mService;
+    std::unique_ptr<App> mApp;
+
+    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    {
+        Listing l;
+        if (FeedZorv::instance()->getUserFileList(owner, folder, nullptr, &l) != 0)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return l.done; }, 10000) || !l.list)
+            return nullptr;
+        for (const auto &f : l.list->mList) {
+            if (f->mName == name) {
+                f->mUserId = owner;
+                return f;
+            }
+        }
+        return nullptr;
+    }
+    FilePreviewController *openAsATile(const std::shared_ptr<File> &f)
+    {
+        auto *page = new FilePreviewController;
+        page->launchWithFileItem(f);
+        ZorvUIManager::showViewControllerWithNavigationController(page, false);
+        mApp->nav()->finishTransition();
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        mEnv = std::make_unique<TestEnv>();
+        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
+        mService = std::make_unique<ServiceProcess>();
+        QVERIFY(mService->start());
+        mEnv->pointServiceAt(mService->port());
+        ZorvTimeScale::setFactor(0.2);
+        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
+        resetSession();
+        mApp = std::make_unique<App>();
+        QVERIFY(mApp->launch());
+        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
+    }
+    void cleanupTestCase()
+    {
+        mApp.reset();
+        QFSystem::setUser(nullptr);
+        mService.reset();
+    }
+
+    void signInOpenLikeAndCache()
+    {
+        // Sign in on the form.
+        LoginViewController *login = mApp->showSignIn();
+        LoginView *form = login->loginView();
+        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
+        typeInto(form->userTxtFld(), QStringLiteral("bob@zorv.test"));
+        pressReturn(form->userTxtFld());
+        typeText(form->pwdTxtFld(), QStringLiteral("bob-1002"));
+        pressReturn(form->pwdTxtFld());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QVERIFY(QFSystem::isLoged());
+
+        // Another user's picture: owner, counts, like.
+        auto picture = listed("1001", "/旅行照片/", QStringLiteral("雪山.jpg"));
+        QVERIFY(picture);
+        FilePreviewController *page = openAsATile(picture);
+        QTRY_COMPARE_WITH_TIMEOUT(int(page->state()), int(FilePreviewController::State::Shown), 20000);
+        FilePreview *panel = page->filePreview();
+        FileInfoView *info = panel->infoView();
+        QTRY_COMPARE_WITH_TIMEOUT(info->userNameLabel()->text(), QStringLiteral("爱丽丝"), 20000);
+        QTRY_COMPARE(info->likeLabel()->text(), QStringLiteral("0次"));
+        QCOMPARE(info->topicButton()->title(), QStringLiteral("旅行照片"));
+        QTRY_VERIFY(panel->likeBtn()->isVisible());
+        QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(info->likeLabel()->text(), QStringLiteral("1次"), 20000);
+        QTest::mouseClick(panel->backButton(), Qt::LeftButton);
+        mApp->nav()->finishTransition();
+
+        // A file of a type without a viewer: cache it with progress, hand it on.
+        QList<QUrl> handed;
+        ZorvUrlOpener::setHandler([&](const QUrl &url, ZorvUrlOpener::Kind kind) {
+            if (kind == ZorvUrlOpener::Kind::LocalFile)
+                handed << url;
+            return true;
+        });
+        auto other = listed("1002", "/美食/文档/", QStringLiteral("配方.dat"));
+        QVERIFY(other);
+        page = openAsATile(other);
+        QTRY_COMPARE_WITH_TIMEOUT(int(page->state()), int(FilePreviewController::State::Shown), 20000);
+        auto *viewer = dynamic_cast<UnknowConsumer *>(page->consumer());
+        QVERIFY(viewer);
+        UnknowFileView *v = viewer->fileView();
+        QTRY_VERIFY_WITH_TIMEOUT(v->downloadButton()->isVisible(), 20000);
+        QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
+        QCOMPARE(v->curStatus(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(v->curStatus(), 2, 20000);
+        QCOMPARE(v->titleLabel()->text(), QStringLiteral("文件缓存成功！"));
+        QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
+        QVERIFY(v->openInSheet());
+        QTest::mouseClick(v->openInSheet()->buttons().at(0), Qt::LeftButton);
+        ZorvUrlOpener::setHandler({});
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed[0].toLocalFile(), QFileInfo(QFDownloadCenter::localPathWithFile(other)).absoluteFilePath());
+        QFile cached(handed[0].toLocalFile());
+        QVERIFY(cached.open(QIODevice::ReadOnly));
+        QCOMPARE(cached.readAll(), QByteArray("ZRV1 recipe data 0001\n"));
+    }
+};
+
+QTEST_MAIN(tst_FilePageEndToEnd)
+#include "tst_filepagee2e.moc"

@@ -1,0 +1,527 @@
+#include "File.h"
+#include "FileConsumer.h"
+#include "FileCount.h"
+#include "FileDetail.h"
+#include "FileInfoView.h"
+#include "FileList.h"
+#include "FilePreview.h"
+#include "FilePreviewController.h"
+#include "ModelFixture.h"
+#include "QFSystem.h"
+#include "User.h"
+#include "UserThemeRoom.h"
+#include "WrapAnywhereLabel.h"
+#include "ZorvActivityIndicatorView.h"
+#include "ZorvAlertView.h"
+#include "ZorvApplication.h"
+#include "ZorvButton.h"
+#include "ZorvFileSystemUtility.h"
+#include "ZorvImageView.h"
+#include "ZorvNavigationController.h"
+#include "ZorvNotificationCenter.h"
+#include "ZorvReachability.h"
+#include "ZorvTimeScale.h"
+#include "ZorvUIManager.h"
+#include "ZorvWindow.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QInputMethodEvent>
+#include <QtTest>
+
+namespace {
+void saveScreen(const QString &name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
+    QDir().mkpath(dir);
+    ZorvApplication::delegate()->window()->grab().save(dir + QLatin1Char('/') + name);
+}
+
+QStringList visibleAlertTexts()
+{
+    QStringList out;
+    for (ZorvAlertView *a : ZorvAlertView::visibleAlerts())
+        out << a->message();
+    return out;
+}
+
+// Typed text as an input method commits it (the Chinese answers have no key of their own).
+void typeText(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QCoreApplication::sendEvent(field, &e);
+}
+
+bool windowShows(const QString &text)
+{
+    for (QLabel *l : ZorvApplication::delegate()->window()->findChildren<QLabel *>())
+        if (l->isVisible() && l->text() == text)
+            return true;
+    return false;
+}
+} // namespace
+
+class TestFilePreview : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ModelFixture> fx;
+    std::unique_ptr<zorv_ipadAppDelegate> app;
+    ModelFixture::Session alice, bob;
+
+    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    {
+        const auto list = FileList::createFileListFromDictionary(
+            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", owner}, {"path", folder}}));
+        if (!list)
+            return nullptr;
+        for (const auto &f : list->mList)
+            if (f->mName == name)
+                return f;
+        return nullptr;
+    }
+    // A record as the tile of a room holds it (the owner's listing, read by the owner).
+    std::shared_ptr<File> tileRecord(const QString &owner, const QString &path)
+    {
+        const ModelFixture::Session who = owner == "1001" ? alice : bob;
+        ModelFixture::use(who);
+        const qsizetype slash = path.lastIndexOf('/');
+        auto f = listed(owner, path.left(slash + 1), path.mid(slash + 1));
+        if (f)
+            f->mUserId = owner;
+        return f;
+    }
+    void signInAs(const ModelFixture::Session &s)
+    {
+        ModelFixture::use(s);
+        auto user = std::make_shared<User>();
+        user->mUserId = s.userId;
+        QFSystem::setUser(s.userId.isEmpty() ? nullptr : user);
+    }
+    FilePreviewController *open(const std::shared_ptr<File> &f)
+    {
+        auto *page = new FilePreviewController;
+        page->launchWithFileItem(f);
+        ZorvUIManager::showViewControllerWithNavigationController(page, false);
+        return page;
+    }
+    void closeAll()
+    {
+        for (ZorvAlertView *a : ZorvAlertView::visibleAlerts()) {
+            a->setDelegate(nullptr);
+            a->dismissWithClickedButtonIndex(0);
+        }
+        ZorvUIManager::gotoRootViewWithAnimated(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
+        ZorvTimeScale::setFactor(0.05);
+        ZorvReachability::setSimulatedStatus(1);
+        app = std::make_unique<zorv_ipadAppDelegate>();
+        QVERIFY(ZorvApplication::launch(app.get()));
+        alice = fx->signIn("alice@zorv.test", "alice-1001");
+        bob = fx->signIn("bob@zorv.test", "bob-1002");
+        // The guide shows once; the cases below run without it, the guide case clears the key.
+        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
+    }
+    void init() { ZorvTimeScale::setFactor(0.05); }
+    void cleanup() { closeAll(); }
+    void cleanupTestCase()
+    {
+        closeAll();
+        QFSystem::setUser(nullptr);
+        app.reset();
+        ZorvApplication::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The first answer decides what the page shows.
+    void firstAnswers_data()
+    {
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<bool>("likeShown");
+        QTest::addColumn<bool>("topicAuth");
+        using S = FilePreviewController::State;
+        QTest::newRow("auth 1, another's picture") << "bob" << "1001" << "/旅行照片/海边日落.jpg" << 0 << int(S::Shown) << "" << true << true;
+        QTest::newRow("one's own file") << "alice" << "1001" << "/旅行照片/湖面.png" << 0 << int(S::Shown) << "" << false << true;
+        QTest::newRow("601 away") << "alice" << "1002" << "/美食/文档/旧菜单.doc" << 0 << int(S::NotAtHome) << "" << false << true;
+        QTest::newRow("603 filtered") << "alice" << "1002" << "/美食/火锅.jpg" << 603 << int(S::Refused) << "文件已被过滤，请查看其他文件" << false << true;
+        QTest::newRow("605 private") << "bob" << "1001" << "/私人文档/日记.txt" << 0 << int(S::Refused) << "您没有查看该文件的权限，请查看其他文件" << false << false;
+        QTest::newRow("606 under review") << "alice" << "1002" << "/美食/饺子.jpg" << 606 << int(S::Refused) << "文件正在审核，请稍后查看" << false << true;
+        QTest::newRow("auth 2") << "bob" << "1001" << "/读书笔记/第一章.txt" << 0 << int(S::Refused) << "权限正在审核，请稍后查看" << false << false;
+    }
+    void firstAnswers()
+    {
+        QFETCH(QString, viewer);
+        QFETCH(QString, owner);
+        QFETCH(QString, path);
+        QFETCH(int, mark);
+        QFETCH(int, state);
+        QFETCH(QString, alert);
+        QFETCH(bool, likeShown);
+        QFETCH(bool, topicAuth);
+        auto f = tileRecord(owner, path);
+        QVERIFY(f);
+        const QString id = f->mNodeId;
+        if (mark)
+            QVERIFY(fx->model.setFileStatus(id.toLongLong(), mark));
+        signInAs(viewer == "bob" ? bob : alice);
+        FilePreviewController *page = open(f);
+        QCOMPARE(int(page->state()), int(FilePreviewController::State::Loading));
+        QVERIFY(page->indicator() && page->indicator()->isAnimating());
+        if (QTest::currentDataTag() == QByteArray("auth 1, another's picture"))
+            saveScreen("FilePreviewController-loading.png");
+        QTRY_VERIFY(page->state() != FilePreviewController::State::Loading);
+        QCOMPARE(int(page->state()), state);
+        QVERIFY(!page->indicator()->isAnimating());
+        QCOMPARE(visibleAlertTexts(), alert.isEmpty() ? QStringList() : QStringList{alert});
+        FilePreview *panel = page->filePreview();
+        QTRY_COMPARE(panel->likeBtn()->isVisible(), likeShown);
+        QCOMPARE(page->haveTopicAuth(), topicAuth);
+        if (state == int(FilePreviewController::State::Shown)) {
+            QVERIFY(page->consumer());
+            QVERIFY(!page->isFirstLaunch());
+            QCOMPARE(panel->titleLabel()->text(), QFileInfo(path).completeBaseName());
+            QVERIFY(panel->moreBtn() && panel->moreBtn()->isVisible()); // pictures
+            QTRY_VERIFY(panel->infoView()->likeLabel()->text().endsWith("次"));
+            QTRY_VERIFY(!panel->infoView()->userNameLabel()->text().isEmpty());
+            if (likeShown)
+                saveScreen("FilePreviewController-shown.png");
+        } else {
+            QVERIFY(!page->consumer());
+            QVERIFY(page->isFirstLaunch());
+            QVERIFY(!panel->addCommentBtn()->isEnabled());
+        }
+        if (state == int(FilePreviewController::State::NotAtHome)) {
+            QVERIFY(page->fileOutsideView());
+            QCOMPARE(page->fileOutsideView()->geometry(), QRect(320, 135, 655, 576));
+            QVERIFY(windowShows("文件不在家，请浏览其他文件"));
+            saveScreen("FilePreviewController-notathome.png");
+        }
+        if (QTest::currentDataTag() == QByteArray("605 private"))
+            saveScreen("FilePreviewController-refused.png");
+        if (mark)
+            QVERIFY(fx->model.setFileStatus(id.toLongLong(), 0));
+    }
+
+    // Rule 3 through the apply dialog; the topic button then says the application waits.
+    void applyForATopic()
+    {
+        ZorvTimeScale::setFactor(1); // the hints last their real 1.5 s
+        auto f = tileRecord("1001", "/读书笔记/讲义.pdf");
+        const QString topic = fx->nodeId("1001", "/读书笔记");
+        {
+            QMutexLocker lock(&fx->model.mutex());
+            fx->model.state().applications.remove({bob.userId, topic.toLongLong()});
+        }
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_VERIFY(page->alertView());
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::ApplyAlert));
+        QCOMPARE(page->alertView()->message(), QString("该文件所在的主题需要申请后才可查看"));
+        QCOMPARE(page->alertView()->buttonTitles(), (QStringList{"取消", "申请访问"}));
+        QCOMPARE(page->fileDetail()->mViewStatus, 3);
+        saveScreen("FilePreviewController-apply.png");
+        QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
+        QTRY_COMPARE(page->fileDetail()->mAuth, 2);
+        QTRY_VERIFY(windowShows("申请成功,等待审核"));
+        QCOMPARE(fx->server.requestsTo("/folder/apply").last().query.value("node"), "1001:" + topic);
+        // The topic button without access.
+        QTest::mouseClick(page->filePreview()->infoView()->topicButton(), Qt::LeftButton);
+        QCOMPARE(visibleAlertTexts(), QStringList{"申请正在审核，请稍后查看"});
+    }
+
+    // Rule 5 (a guest here): the apply dialog, view status 3; the topic button opens it again.
+    void ruleFiveAsksForAnApplication()
+    {
+        auto f = tileRecord("1002", "/设计稿/首页.png");
+        signInAs(ModelFixture::Session());
+        FilePreviewController *page = open(f);
+        QTRY_VERIFY(page->alertView());
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::ApplyAlert));
+        QCOMPARE(page->fileDetail()->mViewStatus, 3);
+        QVERIFY(!page->haveTopicAuth());
+        QTest::mouseClick(page->alertView()->buttons().at(0), Qt::LeftButton);
+        QVERIFY(!page->alertView());
+        QTest::mouseClick(page->filePreview()->infoView()->topicButton(), Qt::LeftButton);
+        QVERIFY(page->alertView());
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::ApplyAlert));
+    }
+
+    // Rule 4: a wrong answer, the wrong-answer dialog, a new try with the right answer, then the file.
+    void answerTheQuestion()
+    {
+        auto f = tileRecord("1001", "/猜谜/提示.txt");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_VERIFY(page->alertView());
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::QuestionAlert));
+        QCOMPARE(page->alertView()->title(), QString("回答问题"));
+        QCOMPARE(page->alertView()->message(), QString("问题: 一加一等于几？\n\n\n"));
+        QLineEdit *field = page->answerTxt();
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(field->placeholderText(), QString("答案"));
+        QVERIFY(field->isClearButtonEnabled());
+        QWidget *panel = page->alertView()->panel();
+        QCOMPARE(panel->mapTo(ZorvApplication::delegate()->window(), panel->rect().center()) + QPoint(1, 1),
+                 QPoint(512, 360) + QPoint(panel->width() % 2, panel->height() % 2));
+        QCOMPARE(field->width(), panel->width() - 2 * field->x());
+        saveScreen("FilePreviewController-question.png");
+        typeText(field, "三");
+        QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
+        QTRY_COMPARE(page->alertViewType(), int(FilePreviewController::WrongAnswerAlert));
+        QCOMPARE(page->alertView()->title(), QString("回答错误"));
+        QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::QuestionAlert));
+        QVERIFY(page->answerTxt()->text().isEmpty());
+        typeText(page->answerTxt(), "二");
+        QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        QVERIFY(page->haveTopicAuth());
+        QVERIFY(page->consumer());
+    }
+
+    // A grant after the topic button asked: the topic room opens, the detail is not asked again.
+    void grantFromTheTopicButtonOpensTheTopic()
+    {
+        const QString topic = fx->nodeId("1001", "/猜谜");
+        {
+            QMutexLocker lock(&fx->model.mutex());
+            fx->model.state().members.removeIf([&](const ModelMember &m) {
+                return m.userId == bob.userId && m.topicId == topic.toLongLong();
+            });
+        }
+        auto f = tileRecord("1001", "/猜谜/谜底.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_VERIFY(page->alertView());
+        QTest::mouseClick(page->alertView()->buttons().at(0), Qt::LeftButton);
+        QTest::mouseClick(page->filePreview()->infoView()->topicButton(), Qt::LeftButton);
+        QCOMPARE(page->alertViewType(), int(FilePreviewController::QuestionAlert));
+        const qsizetype details = fx->server.requestsTo("/fileContent/getFile").size();
+        typeText(page->answerTxt(), "二");
+        QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
+        QTRY_VERIFY(dynamic_cast<UserThemeRoom *>(ZorvUIManager::getNavigationControllerTopViewController()));
+        QVERIFY(page->haveTopicAuth());
+        QCOMPARE(fx->server.requestsTo("/fileContent/getFile").size(), details);
+    }
+
+    void likeTwiceAndAFailingLike()
+    {
+        ZorvTimeScale::setFactor(1); // the hints last their real 1.5 s
+        auto f = tileRecord("1001", "/旅行照片/古镇.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        FilePreview *panel = page->filePreview();
+        QTRY_VERIFY(panel->likeBtn()->isVisible());
+        // Bob likes this picture already: the detail's like state shows.
+        QVERIFY(panel->likeBtn()->isChecked());
+        QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("1次"));
+        QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
+        QVERIFY(!panel->likeBtn()->isChecked());
+        QTRY_VERIFY(windowShows("已取消喜欢"));
+        QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("0次"));
+        QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
+        QVERIFY(panel->likeBtn()->isChecked());
+        QTRY_VERIFY(windowShows("喜欢成功"));
+        QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("1次"));
+        QCOMPARE(fx->server.requestsTo("/visit/addLike").size(), 1);
+        QCOMPARE(fx->server.requestsTo("/visit/delLike").size(), 1);
+        // A failing like: the button stays as toggled, the count stays.
+        QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
+        QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("0次"));
+        fx->server.setFault("/visit/addLike", {StandInFault::Status500, 0}, 1);
+        QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
+        QTRY_VERIFY(windowShows("操作失败,请重试"));
+        QVERIFY(panel->likeBtn()->isChecked());
+        QCOMPARE(panel->infoView()->likeLabel()->text(), QString("0次"));
+    }
+
+    void countAnswerForAnotherFileIsDropped()
+    {
+        auto f = tileRecord("1001", "/旅行照片/雪山.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        QTRY_VERIFY(page->filePreview()->infoView()->likeLabel()->text().endsWith("次"));
+        auto count = std::make_shared<FileCount>();
+        count->mLikeCount = 99;
+        QString other = "previous";
+        page->getCountAboutFileRet(count, 0, &other);
+        QVERIFY(page->filePreview()->infoView()->likeLabel()->text() != "99次");
+        QString mine = page->consumer()->fileModel()->fileItem()->mNodeId;
+        page->getCountAboutFileRet(count, 0, &mine);
+        QCOMPARE(page->filePreview()->infoView()->likeLabel()->text(), QString("99次"));
+    }
+
+    void answerAfterLeaving()
+    {
+        auto f = tileRecord("1001", "/旅行照片/田野.jpg");
+        signInAs(bob);
+        fx->server.setFault("/fileContent/getFile", {StandInFault::Delay, 200}, 1);
+        QPointer<FilePreviewController> page = open(f);
+        QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
+        QVERIFY(page->isControllerDidBack());
+        QTest::qWait(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (page) {
+            QVERIFY(!page->consumer());
+            QVERIFY(!page->indicator()->isAnimating());
+        }
+        QVERIFY(ZorvAlertView::visibleAlerts().isEmpty());
+    }
+
+    // A guest opens a document: a sign-in is asked for, and the viewer follows it.
+    void guestOpensADocument()
+    {
+        auto f = tileRecord("1002", "/美食/菜谱.txt");
+        signInAs(ModelFixture::Session());
+        QObject listener;
+        int asked = 0;
+        ZorvNotificationCenter::defaultCenter().addObserver(&listener, "NOTIFICATION_LOGIN",
+                                                            [&](const ZorvNotification &) { ++asked; });
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::WaitingForSignIn));
+        QCOMPARE(asked, 1);
+        QVERIFY(!page->consumer());
+        signInAs(bob);
+        ZorvNotificationCenter::defaultCenter().postNotification("NOTIFICATION_LOGIN_FINISH");
+        QCOMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        QVERIFY(page->consumer());
+    }
+
+    void guideOnceOverAnotherUsersFile()
+    {
+        ZorvFileSystemUtility::removeStringForKey("consume_firstlaunch");
+        auto f = tileRecord("1001", "/旅行照片/山间小路.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        QTRY_VERIFY(page->guideView());
+        QCOMPARE(page->guideView()->geometry(), QRect(0, -20, 1024, 768));
+        saveScreen("FilePreviewController-guide.png");
+        QTest::mouseClick(page->guideView(), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!page->guideView());
+        QCOMPARE(ZorvFileSystemUtility::getPersistStringForKey("consume_firstlaunch"), QString("consume_firstlaunch"));
+    }
+
+    void infoPanelTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("long unsupported extension") << "archive.abcdefgh" << "ABCDE..";
+        QTest::newRow("picture") << "photo.jpeg" << "JPEG";
+        QTest::newRow("no extension") << "readme" << "";
+        QTest::newRow("short unknown") << "data.bin" << "BIN";
+    }
+    void infoPanelTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QCOMPARE(FileInfoView::typeText(name), type);
+        FileInfoView view(QRect(28, 75, 263, 336));
+        auto f = std::make_shared<File>();
+        f->mName = name;
+        f->mReadableSize = "1.0KB";
+        f->mFolderNodeName = "";
+        f->mPath = "/Travel/2012/";
+        view.setFileInfo(f);
+        QCOMPARE(view.fileTypeLabel()->isHidden(), type.isEmpty());
+        if (!type.isEmpty())
+            QCOMPARE(view.fileTypeLabel()->text(), " " + type + " | 1.0KB");
+        QCOMPARE(view.topicButton()->title(), QString("Travel"));
+        QCOMPARE(view.userAndTopicSubview()->y(), 68);
+    }
+
+    void infoPanelSourcesAndSizes()
+    {
+        File f;
+        f.mUploadFromType = 7;
+        f.mPageUrl = "http://www.Example.com/page";
+        QCOMPARE(FileInfoView::sourceText(f), QString("example.com"));
+        f.mPageUrl.clear();
+        QCOMPARE(FileInfoView::sourceText(f), QString("采集而来"));
+        f.mUploadFromType = 4;
+        QCOMPARE(FileInfoView::sourceText(f), QString("Android客户端"));
+        f.mUploadFromType = 9;
+        QCOMPARE(FileInfoView::sourceText(f), QString("未知来源"));
+        f.mFromType = 1;
+        f.mSrcFolderStatus = 1;
+        QCOMPARE(FileInfoView::sourceText(f), QString("转存"));
+        f.mSrcFolderStatus = 0;
+        f.mFromFolderNodeName = "美食";
+        QCOMPARE(FileInfoView::sourceText(f), QString("美食"));
+        QCOMPARE(FileInfoView::getFolderNameFromPath("Travel/x"), QString());
+        QCOMPARE(FileInfoView::getFolderNameFromPath("/a"), QString("a"));
+        QVERIFY(FileInfoView::getFolderNameFromPath(QString()).isNull());
+        QCOMPARE(FileInfoView::cutString("abcdef", 3), QString("abc"));
+        QCOMPARE(FileInfoView::cutString("abc", 3), QString("abc"));
+
+        FileInfoView view(QRect(28, 75, 263, 336));
+        auto rec = std::make_shared<File>();
+        rec->mName = "a.txt";
+        rec->mDesc = "一行";
+        view.setFileInfo(rec);
+        const QFont font = view.fileDescLabel()->font();
+        const int line = int(WrapAnywhereLabel::heightOf("一行", font, 223, 78));
+        QCOMPARE(view.userAndTopicSubview()->y(), 68 + line + 15);
+        rec->mDesc = QString(400, QChar(0x5b57));
+        view.setFileInfo(rec);
+        QCOMPARE(view.fileDescLabel()->height(), 78);
+        QCOMPARE(view.userAndTopicSubview()->y(), 68 + 78 + 15);
+        view.setFromString("iPad客户端");
+        QCOMPARE(view.fromLabel()->geometry().right() + 1, 263 - 20);
+        QCOMPARE(view.staticFromLabel()->geometry().right() + 1, view.fromLabel()->x() - 5);
+        view.setLikeCount(3, 4);
+        QCOMPARE(view.likeLabel()->text(), QString("3次"));
+        QCOMPARE(view.saveNo(), 4);
+        view.emptyAllInfo();
+        QVERIFY(!view.topicButton()->isEnabled());
+        QVERIFY(view.likeLabel()->text().isEmpty());
+        const QString local = fx->env.dataFolder() + "/local.pdf";
+        QFile lf(local);
+        QVERIFY(lf.open(QIODevice::WriteOnly));
+        lf.write("12345");
+        lf.close();
+        view.setInfoWithFilePath(local, "说明", "alice", "本地");
+        QCOMPARE(view.fileTypeLabel()->text(), QString("PDF | 5"));
+        QCOMPARE(view.topicButton()->title(), QString("本地"));
+    }
+
+    void panelCounterAndButtons()
+    {
+        FilePreview panel(QRect(0, 0, 1024, 768));
+        panel.setCurrentPage(3, 10);
+        QCOMPARE(panel.pageLabel()->text(), QString("3/10"));
+        QVERIFY(!panel.pageLabel()->isHidden());
+        panel.setCurrentPage(0, 5);
+        QCOMPARE(panel.pageLabel()->text(), QString("0/5"));
+        panel.setCurrentPage(1, 0);
+        QVERIFY(panel.pageLabel()->isHidden() && panel.pageBgImage()->isHidden());
+        QCOMPARE(panel.likeBtn()->geometry(), QRect(830, 91, 32, 32));
+        QCOMPARE(panel.saveBtn()->geometry(), QRect(887, 91, 32, 32));
+        QCOMPARE(panel.rightView()->geometry(), QRect(301, 75, 695, 656));
+        panel.addMoreBtn();
+        QCOMPARE(panel.moreBtn()->geometry(), QRect(944, 91, 32, 32));
+        panel.hideAllButtons();
+        QVERIFY(panel.likeBtn()->isHidden() && panel.saveBtn()->isHidden() && panel.moreBtn()->isHidden());
+        QVERIFY(!panel.addCommentBtn()->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestFilePreview)
+#include "tst_filepreview.moc"
