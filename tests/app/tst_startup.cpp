@@ -1,4 +1,5 @@
 #include "StartPageViewController.h"
+#include "LoginViewController.h"
 #include "ServiceFixture.h"
 #include "StandInStatistics.h"
 #include "ViewController.h"
@@ -102,13 +103,16 @@ void tst_Startup::launchBuildsWindowAndStartPage()
     QCOMPARE(nav->delegate(), static_cast<ZorvNavigationControllerDelegate *>(d));
     QCOMPARE(nav->view()->parentWidget(), window);
     QCOMPARE(nav->view()->geometry(), QRect(0, 0, 1024, 768));
-    QCOMPARE(nav->viewControllers(), QList<ZorvViewController *>{d->viewController()});
+    // Nothing remembered: the start page has put the sign-in screen over itself.
+    QCOMPARE(nav->viewControllers(),
+             (QList<ZorvViewController *>{d->viewController(), static_cast<ZorvViewController *>(d->viewController()->startPage()->loginController())}));
 
     ViewController *root = d->viewController();
     QCOMPARE(root->view()->geometry(), QRect(0, 0, 1024, 768));
     StartPageViewController *start = root->startPage();
     QVERIFY(start);
-    QVERIFY(start->needAutoLogin());
+    // The automatic sign-in has been started (nothing remembered: the sign-in screen).
+    QVERIFY(!start->needAutoLogin());
     QCOMPARE(start->view()->parentWidget(), root->view());
     QVERIFY(start->view()->isVisible());
     // The root's appearance reaches the start page.
@@ -127,8 +131,16 @@ void tst_Startup::launchSendsStartupReport()
 {
     mEnv->server.clearRequests();
     QVERIFY(launch(1));
-    QTRY_COMPARE(mEnv->server.requestsTo(QStringLiteral("/stats/UPV")).size(), 1);
-    const RecordedRequest r = mEnv->server.requestsTo(QStringLiteral("/stats/UPV")).first();
+    // One start report; the screens shown report their own views.
+    const auto startReports = [this] {
+        QList<RecordedRequest> list;
+        for (const RecordedRequest &r : mEnv->server.requestsTo(QStringLiteral("/stats/UPV")))
+            if (r.query.value(QStringLiteral("gs")) == QLatin1String("wpmstart"))
+                list << r;
+        return list;
+    };
+    QTRY_COMPARE(startReports().size(), 1);
+    const RecordedRequest r = startReports().first();
     QCOMPARE(r.query.value(QStringLiteral("gs")), QStringLiteral("wpmstart"));
     QCOMPARE(r.query.value(QStringLiteral("ter")), QStringLiteral("ipad"));
     QCOMPARE(r.query.value(QStringLiteral("ver")), QStringLiteral("1.7.1.6"));
