@@ -59,6 +59,9 @@ QHash<QString, QString> defaults()
         {QStringLiteral("security/scrambleKey"), QStringLiteral("zorv-remember-key")},
         {QStringLiteral("library/photos"), ZorvPaths::dataFolder() + QStringLiteral("/Photos")},
         {QStringLiteral("library/album"), ZorvPaths::dataFolder() + QStringLiteral("/Album")},
+        {QStringLiteral("archive/maxEntries"), QStringLiteral("65536")},
+        {QStringLiteral("archive/maxBytes"), QStringLiteral("4294967296")},
+        {QStringLiteral("archive/maxRatio"), QStringLiteral("200")},
         {QStringLiteral("forms/emailDomains"),
          QStringLiteral("163.com,126.com,qq.com,sina.com,sohu.com,yeah.net,139.com,gmail.com,hotmail.com,yahoo.com")},
     };
@@ -127,6 +130,10 @@ QString watchedHost() { return read(QStringLiteral("service/watchedHost")); }
 QString scrambleKey() { return read(QStringLiteral("security/scrambleKey")); }
 QString photosFolder() { return read(QStringLiteral("library/photos")); }
 QString albumFolder() { return read(QStringLiteral("library/album")); }
+
+qint64 archiveMaxEntries() { return read(QStringLiteral("archive/maxEntries")).toLongLong(); }
+qint64 archiveMaxBytes() { return read(QStringLiteral("archive/maxBytes")).toLongLong(); }
+qint64 archiveMaxRatio() { return read(QStringLiteral("archive/maxRatio")).toLongLong(); }
 
 QStringList trustedHosts()
 {

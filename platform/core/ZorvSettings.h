@@ -40,6 +40,11 @@ QString albumFolder();
 // Group [forms]
 QStringList emailDomains(); // the e-mail completion's domains, in order
 
+// Group [archive]: caps on one archive's extraction
+qint64 archiveMaxEntries(); // entries, default 65536
+qint64 archiveMaxBytes();   // bytes written in all, default 4 GiB
+qint64 archiveMaxRatio();   // bytes written per archive byte once past 64 MiB, default 200
+
 // Any key, for keys added later: "group/key".
 QString value(const QString &key, const QString &defaultValue = QString());
 

@@ -1,6 +1,7 @@
 #include "ZorvApplication.h"
 
 #include "ZorvWindow.h"
+#include "ZorvVersion.h"
 
 #include <QApplication>
 #include <atomic>
@@ -33,7 +34,7 @@ int main(int argc, char *argv[], const std::function<ZorvApplicationDelegate *()
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorv_ipad"));
-    QApplication::setApplicationVersion(QStringLiteral("1.7.1.6"));
+    QApplication::setApplicationVersion(QStringLiteral(ZORV_CLIENT_VERSION));
     std::unique_ptr<ZorvApplicationDelegate> d(makeDelegate());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&d] {
         if (d)

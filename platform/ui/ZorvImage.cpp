@@ -86,8 +86,8 @@ void ZorvImage::draw(QPainter *painter, const QRectF &target) const
         return;
     }
     const QSize natural = size();
-    QPixmap source(natural * 2);
-    source.setDevicePixelRatio(2);
+    // The caps are in points: the source is drawn one pixel a point.
+    QPixmap source(natural);
     source.fill(Qt::transparent);
     {
         QPainter p(&source);

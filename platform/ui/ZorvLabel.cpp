@@ -158,15 +158,28 @@ QSizeF ZorvLabel::textSize(const QString &text, const QFont &font, const QSizeF 
     return QSizeF(qMin(std::ceil(w), bounds.width()), qMin(std::ceil(h), bounds.height()));
 }
 
+const QStringList &ZorvLabel::cachedLines(bool *truncated) const
+{
+    const int lines = maxLinesFor(height());
+    const QString key = QStringLiteral("%1|%2|%3|%4|").arg(width()).arg(lines).arg(int(mMode)).arg(font().key()) + text();
+    if (key != mCacheKey) {
+        mCachedLines = fitText(text(), font(), width(), lines, mMode, &mCachedTruncated);
+        mCacheKey = key;
+    }
+    if (truncated)
+        *truncated = mCachedTruncated;
+    return mCachedLines;
+}
+
 QStringList ZorvLabel::displayedLines() const
 {
-    return fitText(text(), font(), width(), maxLinesFor(height()), mMode);
+    return cachedLines();
 }
 
 bool ZorvLabel::isTruncated() const
 {
     bool cut = false;
-    fitText(text(), font(), width(), maxLinesFor(height()), mMode, &cut);
+    cachedLines(&cut);
     return cut;
 }
 
@@ -192,7 +205,7 @@ void ZorvLabel::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (mBackground.alpha() > 0)
         p.fillRect(rect(), mBackground);
-    const QStringList lines = displayedLines();
+    const QStringList &lines = cachedLines();
     if (lines.isEmpty())
         return;
     p.setFont(font());

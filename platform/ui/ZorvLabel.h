@@ -53,9 +53,14 @@ protected:
 
 private:
     int maxLinesFor(qreal height) const;
+    // The lines for the current text, font, frame and mode, laid out once until one of them changes.
+    const QStringList &cachedLines(bool *truncated = nullptr) const;
 
     int mNumberOfLines = 1;
     LineBreakMode mMode = TruncateTail;
     QColor mTextColor = Qt::black;
     QColor mBackground = Qt::transparent;
+    mutable QString mCacheKey;
+    mutable QStringList mCachedLines;
+    mutable bool mCachedTruncated = false;
 };

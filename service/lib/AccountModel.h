@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "StandInServer.h"
+#include "ZorvServiceCodes.h"
 
 // The stand-in's accounts and their sessions: the account sign-in, the storage quota, the XML
 // storage session and sign-out. Who acts is decided from the session cookies, never from a user id
@@ -52,7 +53,7 @@ public:
     // Service codes.
     static constexpr int kNewerVersion = 1001;
     static constexpr int kUpgradeRequired = 1002;
-    static constexpr int kSessionError = 11;
+    static constexpr int kSessionError = ZorvServiceCode::SessionError;
     // Status of a refused XML storage sign-in.
     static constexpr int kStorageRefused = 5;
 
@@ -83,7 +84,7 @@ public:
 
     static XmlCommand readXmlCommand(const QByteArray &body);
     static QString passwordDigest(const QString &password); // lowercase hex MD5 of the hex MD5
-    // -1, 0 or 1 for dotted decimal versions ("1.7.1.6").
+    // -1, 0 or 1 for dotted decimal versions ("1.10.0.2").
     static int compareVersions(const QString &a, const QString &b);
 
     StandInReply signIn(const RecordedRequest &request);

@@ -2,6 +2,7 @@
 
 #include "AccountModel.h"
 #include "StandInServer.h"
+#include "ZorvServiceCodes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -160,9 +161,9 @@ public:
     // Service codes of the answers.
     static constexpr int kSessionError = AccountModel::kSessionError; // no valid session
     static constexpr int kBadRequest = 1;
-    static constexpr int kNameMessage = 13;      // a name the service refuses, with its message
+    static constexpr int kNameMessage = ZorvServiceCode::NameRefused;      // a name the service refuses, with its message
     static constexpr int kTooFast = 14;          // a comment too soon after the last one
-    static constexpr int kSensitive = 502;       // a name with forbidden words
+    static constexpr int kSensitive = ZorvServiceCode::SensitiveWords;       // a name with forbidden words
     static constexpr int kNotFound = 604;
     static constexpr int kNoRight = 605;
     static constexpr int kFileAway = 601;

@@ -1,4 +1,5 @@
 #include "BasedMainViewController.h"
+#include "ScreenShot.h"
 #include "MenuView.h"
 #include "TestEnv.h"
 #include "ViewController.h"
@@ -17,13 +18,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QtTest>
-
-static void saveScreen(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
 
 namespace {
 class RecordingScreen : public BasedMainViewController

@@ -1,4 +1,5 @@
 #include "BrowserController.h"
+#include "ScreenShot.h"
 #include "HintView.h"
 #include "ServiceFixture.h"
 #include "StandInWebPages.h"
@@ -22,13 +23,6 @@
 namespace {
 
 constexpr double kTimeScale = 0.2;
-
-void saveScreen(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
 
 // A link filling the top left of the page, so that a click at (100, 100) follows it.
 QByteArray linkPage(const QString &title, const QString &href, const QString &extra = QString(),

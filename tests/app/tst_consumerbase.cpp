@@ -1,4 +1,5 @@
 #include "ClippedImageView.h"
+#include "ScreenShot.h"
 #include "ConsumerFactory.h"
 #include "DownloadProgressView.h"
 #include "File.h"
@@ -27,13 +28,6 @@
 #include <QtTest>
 
 namespace {
-
-void saveScreen(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
 
 // A page that records what its viewer asks of it.
 class FakeHost : public QObject, public FileConsumerHost

@@ -22,6 +22,7 @@
 #include "ZorvReachability.h"
 #include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
+#include "ZorvUrlOpener.h"
 #include "ZorvWindow.h"
 #include "zorv_ipadAppDelegate.h"
 
@@ -500,6 +501,41 @@ private Q_SLOTS:
         view.setInfoWithFilePath(local, "说明", "alice", "本地");
         QCOMPARE(view.fileTypeLabel()->text(), QString("PDF | 5"));
         QCOMPARE(view.topicButton()->title(), QString("本地"));
+    }
+
+    // The panel's open-in menu: shown, closed by a second call, refused for a program.
+    void panelOpenIn()
+    {
+        QList<QUrl> handed;
+        ZorvUrlOpener::setHandler([&](const QUrl &url, ZorvUrlOpener::Kind) {
+            handed << url;
+            return true;
+        });
+        FilePreview panel(QRect(0, 0, 1024, 768));
+        const QString plain = fx->env.dataFolder() + "/open/notes.txt";
+        const QString program = fx->env.dataFolder() + "/open/setup.exe";
+        QDir().mkpath(fx->env.dataFolder() + "/open");
+        for (const QString &p : {plain, program}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(p == program ? "MZ.." : "words");
+        }
+        panel.openLocalFileWithOtherApp(plain);
+        QVERIFY(panel.docIsActivity());
+        QVERIFY(panel.openInSheet());
+        QCOMPARE(panel.openInSheet()->buttonTitles(), QStringList{"用默认应用打开"});
+        panel.openLocalFileWithOtherApp(plain);
+        QVERIFY(!panel.docIsActivity());
+        QVERIFY(handed.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        panel.openLocalFileWithOtherApp(plain);
+        QTest::mouseClick(panel.openInSheet()->buttons().at(0), Qt::LeftButton);
+        QCOMPARE(handed, QList<QUrl>{QUrl::fromLocalFile(plain)});
+        panel.openLocalFileWithOtherApp(program);
+        QVERIFY(!panel.docIsActivity());
+        QCOMPARE(visibleAlertTexts(), QStringList{"该文件是可执行程序或脚本，不能用其他应用打开"});
+        QCOMPARE(handed.size(), 1);
+        ZorvUrlOpener::setHandler({});
     }
 
     void panelCounterAndButtons()

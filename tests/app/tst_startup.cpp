@@ -1,5 +1,6 @@
 #include "StartPageViewController.h"
 #include "LoginViewController.h"
+#include "ScreenShot.h"
 #include "ServiceFixture.h"
 #include "StandInStatistics.h"
 #include "ViewController.h"
@@ -17,13 +18,6 @@
 
 static const QString kInWindow = QStringLiteral("正在使用3G网络，流量费用由运营商收取");
 static const QString kAfterWindow = QStringLiteral("已切换为3G网络，流量费用由运营商收取");
-
-static void saveScreen(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
 
 static QStringList alertMessages()
 {

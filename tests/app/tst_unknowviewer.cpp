@@ -1,4 +1,5 @@
 #include "ClippedImageView.h"
+#include "ScreenShot.h"
 #include "DownloadProgressView.h"
 #include "File.h"
 #include "FileAdapterInfo.h"
@@ -24,13 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-void saveScreen(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
 
 class FakeHost : public QObject, public FileConsumerHost
 {

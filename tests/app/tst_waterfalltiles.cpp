@@ -1,8 +1,11 @@
 // The waterfall file tile and picture tile against an in-process stand-in serving real thumbnails.
 #include "CompoundedListingFactory.h"
+#include "ScreenShot.h"
 #include "CompoundedListingFileView.h"
 #include "CompoundedListingImageView.h"
+#include "BrowserController.h"
 #include "FeedZorv.h"
+#include "FileManager.h"
 #include "FilePreviewController.h"
 #include "HintView.h"
 #include "IlegalFileItem.h"
@@ -23,12 +26,14 @@
 #include "ZorvClock.h"
 #include "ZorvImageView.h"
 #include "ZorvLabel.h"
+#include "ZorvModalViewManager.h"
 #include "ZorvNavigationController.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPagingCellView.h"
 #include "ZorvReachability.h"
 #include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
+#include "ZorvUrlOpener.h"
 #include "ZorvWindow.h"
 #include "promotedView.h"
 #include "zorv_ipadAppDelegate.h"
@@ -40,13 +45,6 @@
 #include <random>
 
 namespace {
-void saveScreen(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
-
 QByteArray pictureBytes(int w, int h, QColor c)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -100,6 +98,7 @@ private slots:
     void unlike_data();
     void unlike();
     void pictureTile();
+    void portraits();
     void screenshots();
 
 private:
@@ -114,7 +113,8 @@ private:
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
     std::unique_ptr<QWidget> host;
     QPointingDevice *mTouch = nullptr;
-    QList<QPair<QString, QString>> webOpened;
+    // The web pages shown over the top screen: address and title.
+    QList<QPair<QString, QString>> webOpened() const;
 };
 
 void tst_WaterfallTiles::initTestCase()
@@ -128,7 +128,8 @@ void tst_WaterfallTiles::initTestCase()
     ZorvTimeScale::setFactor(0.5);
     ZorvReachability::setSimulatedStatus(1);
     mTouch = QTest::createTouchDevice();
-    TileServices::setWebPageOpener([this](const QString &url, const QString &title) { webOpened.append({url, title}); });
+    // Pages that the in-app viewer hands on to the desktop are only recorded.
+    ZorvUrlOpener::setHandler([](const QUrl &, ZorvUrlOpener::Kind) { return true; });
 }
 
 void tst_WaterfallTiles::init()
@@ -145,7 +146,6 @@ void tst_WaterfallTiles::init()
     QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     fx->server.clearRequests();
     fx->server.clearFaults();
-    webOpened.clear();
     FeedZorv::instance()->setUserId(QString(), QString());
     QFSystem::setUser(nullptr);
 }
@@ -162,7 +162,6 @@ void tst_WaterfallTiles::cleanup()
 
 void tst_WaterfallTiles::cleanupTestCase()
 {
-    TileServices::setWebPageOpener({});
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete mTouch;
@@ -191,6 +190,15 @@ CompoundedListingFileView *tst_WaterfallTiles::tile(const std::shared_ptr<WfFile
     auto *t = new CompoundedListingFileView(frameOf(frame, style), f, host.get());
     t->show();
     return t;
+}
+
+QList<QPair<QString, QString>> tst_WaterfallTiles::webOpened() const
+{
+    QList<QPair<QString, QString>> out;
+    for (ModalViewController *d : ZorvModalViewManager::instance()->presentedDialogs())
+        if (auto *b = qobject_cast<BrowserController *>(d))
+            out.append({b->url().toString(), b->title()});
+    return out;
 }
 
 QList<HintView *> tst_WaterfallTiles::hints() const
@@ -322,7 +330,8 @@ void tst_WaterfallTiles::failedOrForeignResultKeepsTheIcon()
     QCOMPARE(bad->fileImage()->image().name(), QStringLiteral("compounded_filetype_document"));
     QVERIFY(!bad->imageLoadingActivity());
     QTest::qWait(30);
-    QCOMPARE(fx->server.requestCount(), 0);
+    for (const RecordedRequest &r : fx->server.requests())
+        QVERIFY2(!r.path.startsWith(QLatin1String("/thumb/")), qPrintable(r.path));
 }
 
 void tst_WaterfallTiles::cachedThumbnailShowsAtOnce()
@@ -336,7 +345,7 @@ void tst_WaterfallTiles::cachedThumbnailShowsAtOnce()
     auto *t2 = tile(again);
     QVERIFY(t2->fileImage()->hasPicture());
     QVERIFY(!t2->imageLoadingActivity());
-    QCOMPARE(fx->server.requestCount(), 0);
+    QVERIFY(fx->server.requestsTo(QStringLiteral("/thumb/tall.png")).isEmpty());
 }
 
 void tst_WaterfallTiles::destroyedMidDownloadWithdraws()
@@ -419,11 +428,11 @@ void tst_WaterfallTiles::bottomLine()
     QCOMPARE(t->upSourceLabel()->textColor(), link ? QColor(126, 184, 6) : QColor(180, 180, 180));
     QTest::mouseClick(t->upSourceLabel(), Qt::LeftButton);
     if (link) {
-        QCOMPARE(webOpened.size(), 1);
-        QCOMPARE(webOpened.first().first, pageUrl);
+        QTRY_COMPARE(webOpened().size(), 1);
+        QCOMPARE(webOpened().first().first, QUrl(pageUrl).toString());
         QVERIFY(!dynamic_cast<FilePreviewController *>(top()));
     } else {
-        QVERIFY(webOpened.isEmpty());
+        QVERIFY(webOpened().isEmpty());
         // The line itself is no link: the tap opens the file.
         QVERIFY(dynamic_cast<FilePreviewController *>(top()));
     }
@@ -492,7 +501,7 @@ void tst_WaterfallTiles::webLinkOnlyForHttp()
     auto *t = tile(f);
     QVERIFY(t->playBadge()); // collected from a web page
     QTest::mouseClick(t->upSourceLabel(), Qt::LeftButton);
-    QCOMPARE(webOpened, (QList<QPair<QString, QString>>{{f->mPageUrl, f->mName}}));
+    QTRY_COMPARE(webOpened(), (QList<QPair<QString, QString>>{{f->mPageUrl, f->mName}}));
 }
 
 void tst_WaterfallTiles::twoFingersOpenNothing()
@@ -713,6 +722,38 @@ void tst_WaterfallTiles::pictureTile()
     auto again = std::make_shared<PopularItemData>(file(QStringLiteral("x.jpg"), wf->mThumb));
     auto *t2 = new CompoundedListingImageView(frameOf(QRectF(0, 0, 100, 100), -1), again, host.get());
     QVERIFY(t2->imageView()->hasPicture());
+}
+
+void tst_WaterfallTiles::portraits()
+{
+    const FileManager fm = FileManager::manager();
+    const QString path = fm.getUserIconPath(QStringLiteral("1008"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage face(40, 40, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    QVERIFY(face.save(path, "PNG"));
+    // A portrait in the store shows at once.
+    auto stored = file(QStringLiteral("a.jpg"));
+    stored->mOperatorUserId = QStringLiteral("1008");
+    QCOMPARE(tile(stored)->userLogoImage()->localPath(), path);
+    // A missing one shows when its notification comes, for that user only.
+    auto later = file(QStringLiteral("b.jpg"));
+    later->mOperatorUserId = QStringLiteral("1009");
+    auto *t = tile(later);
+    QVERIFY(!t->userLogoImage()->hasPicture());
+    const QString laterPath = fm.getUserIconPath(QStringLiteral("1009"));
+    QVERIFY(face.save(laterPath, "PNG"));
+    auto &center = ZorvNotificationCenter::defaultCenter();
+    center.postNotification(QStringLiteral("NOTIFICATION_User_Portrait_Update"), QStringLiteral("1010"));
+    QVERIFY(!t->userLogoImage()->hasPicture());
+    center.postNotification(QStringLiteral("NOTIFICATION_User_Portrait_Update"), QStringLiteral("1009"));
+    QCOMPARE(t->userLogoImage()->localPath(), laterPath);
+    // A user id that is not decimal has no portrait.
+    auto odd = file(QStringLiteral("c.jpg"));
+    odd->mOperatorUserId = QStringLiteral("../1008");
+    auto *t3 = tile(odd);
+    center.postNotification(QStringLiteral("NOTIFICATION_User_Portrait_Update"), QStringLiteral("../1008"));
+    QVERIFY(!t3->userLogoImage()->hasPicture());
 }
 
 void tst_WaterfallTiles::screenshots()

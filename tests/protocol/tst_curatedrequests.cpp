@@ -281,11 +281,11 @@ const Cases &cases()
          {[](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->getNewbieFolderListWithMenu(Categories{category("a"), category("b")}, 5, u, s);
           },
-          "GET", "/styleZorv/getIntroduceFolderStyleZorvs", q({{"onlyjson", "1"}, {"code", "a,b"}}),
+          "GET", "/styleZorv/getIntroduceFolderStyleZorvs", q({{"onlyjson", "1"}, {"code", "a,b"}, {"pageNo", "5"}}),
           StandInReply::json(kFolderPage), "getNewbieFolderListWithMenuRet", 0, checkFolders}},
         {"getNewbieFolderListWithMenu nil list",
          {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getNewbieFolderListWithMenu(std::nullopt, 1, u, s); },
-          "GET", "/styleZorv/getIntroduceFolderStyleZorvs", q({{"onlyjson", "1"}, {"code", ""}}),
+          "GET", "/styleZorv/getIntroduceFolderStyleZorvs", q({{"onlyjson", "1"}, {"code", ""}, {"pageNo", "1"}}),
           StandInReply::json(kFolderPage), "getNewbieFolderListWithMenuRet", 0, {}}},
         {"newbieTaskQuery",
          {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->newbieTaskQuery(QStringList{"a", "b"}, u, s); },
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(other.n, 0);
     }
 
-    void newbieFolderListSamePage()
+    void newbieFolderListPages()
     {
         fx->server.clearRequests();
         fx->server.route("/styleZorv/getIntroduceFolderStyleZorvs",
@@ -463,7 +463,21 @@ private slots:
         fz->getNewbieFolderListWithMenu(Categories{category("a")}, 7, nullptr, &spy);
         QTRY_COMPARE(spy.calls.size(), 2);
         const auto reqs = fx->server.requests();
-        QCOMPARE(reqs[0].rawQuery, reqs[1].rawQuery);
+        QCOMPARE(reqs[0].query.value("pageNo"), QStringLiteral("1"));
+        QCOMPARE(reqs[1].query.value("pageNo"), QStringLiteral("7"));
+    }
+
+    // The feedback subject's prefix is a setting.
+    void feedbackPrefixSetting()
+    {
+        fx->server.clearRequests();
+        fx->server.route("/feedback/add", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx->env.setSetting("service/feedbackPrefix", "zz9");
+        CatalogSpy spy;
+        fz->feedBackSuggestion("t", "c", "m", nullptr, &spy);
+        QTRY_COMPARE(spy.calls.size(), 1);
+        QCOMPARE(fx->server.lastRequest().query.value("subject"), QStringLiteral("zz9_ipad"));
+        fx->env.setSetting("service/feedbackPrefix", "wpdc");
     }
 
     void feedbackCuts_data()

@@ -107,6 +107,11 @@ class TestFileRequests : public QObject
             "/folder/mkdir", "onlyjson=1&topic=false",
             Q{{"onlyjson", "1"}, {"topic", "false"}, {"nodeId", "88"}, {"userId", "2002"}, {"path", "/a/new"}}, {},
             ok(QVariantMap{{"_result_code", 3}}), "mkDirRet", 3, "msg=nil", "msg=nil"};
+        QTest::newRow("mkDir, outcome in result_code") << WireCase{
+            [](CatalogSpy *o, void *d) { return fz()->mkDir("2002", "88", "/a/new", d, o); },
+            "/folder/mkdir", "onlyjson=1&topic=false",
+            Q{{"onlyjson", "1"}, {"topic", "false"}, {"nodeId", "88"}, {"userId", "2002"}, {"path", "/a/new"}}, {},
+            ok(QVariantMap{{"result_code", 3}}), "mkDirRet", 3, "msg=nil", "msg=nil"};
         QTest::newRow("deleteFile directory with a quote") << WireCase{
             [](CatalogSpy *o, void *d) { return fz()->deleteFile("/a/", "say \"hi\"\\", true, QString(), "88", d, o); },
             "/file/commit", "onlyjson=1&actionType=rm&type=ipad",

@@ -121,6 +121,13 @@ const Cases &cases()
           "GET", "/folder/editProp",
           q({{"onlyjson", "1"}, {"node", "1001:77"}, {"category", "art"}, {"desc", "d"}, {"status", "2"}}),
           StandInReply::json(ok(QVariantMap{{"_result_code", 7}})), "editFolderRet", 7, {}}},
+        {"editFolder, outcome in result_code",
+         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+              return fz->editFolder("77", "Photos", QString(), "art", "d", 2, "Q", "A", u, s);
+          },
+          "GET", "/folder/editProp",
+          q({{"onlyjson", "1"}, {"node", "1001:77"}, {"category", "art"}, {"desc", "d"}, {"status", "2"}}),
+          StandInReply::json(ok(QVariantMap{{"result_code", 103}})), "editFolderRet", 103, {}}},
         {"deleteFolder escapes the name",
          {[](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->deleteFolder("1001", "77", "/", "My \"best\" \\ trips", u, s);

@@ -7,6 +7,7 @@
 #include "XMLLoader.h"
 #include "ZorvFormat.h"
 #include "ZorvSettings.h"
+#include "ZorvServiceCodes.h"
 
 QVariant FeedZorvAnswer::data() const
 {
@@ -18,12 +19,21 @@ QVariantMap FeedZorvAnswer::dataMap() const
     return AnswerValue::map(answer(), QStringLiteral("data"));
 }
 
+qint32 FeedZorvAnswer::resultCode(const QVariantMap &data)
+{
+    const QString key = AnswerValue::has(data, QStringLiteral("_result_code")) ? QStringLiteral("_result_code")
+                                                                               : QStringLiteral("result_code");
+    return AnswerValue::int32(data, key);
+}
+
 FeedZorv *FeedZorv::instance()
 {
     static FeedZorv *shared = [] {
         auto *client = new FeedZorv(); // lives for the process
         // File records add the signed-in viewer to their download URLs.
         File::setViewerUserIdSource([client] { return client->getUserId(); });
+        // Every loader reads the session values through this provider.
+        RequestDefaults::setSessionProvider([client] { return client->session(); });
         return client;
     }();
     return shared;
@@ -135,15 +145,9 @@ void FeedZorv::setDefaultCookiesToDataLoader(DataLoader *loader)
 {
     if (!loader)
         return;
-    const FeedZorvSession s = session();
-    loader->addCookie(QStringLiteral("vantorid"), s.cookie);
-    loader->addCookie(QStringLiteral("clientoperationid"), QStringLiteral("16"));
-    loader->addCookie(QStringLiteral("clientsessionid"), s.sessionId);
-    loader->addCookie(QStringLiteral("userid"), s.userId);
-    loader->addCookie(QStringLiteral("jumpkey"), s.jumpKey);
-    loader->addCookie(QStringLiteral("peerid"), Util::getPeerId());
-    loader->addCookie(QStringLiteral("clientversion"), QStringLiteral("1.7.1.6"));
-    loader->addCookie(QStringLiteral("clienttype"), QStringLiteral("ipad"));
+    const auto defaults = RequestDefaults::cookies();
+    for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it)
+        loader->addCookie(it.key(), it.value()); // a null value adds nothing
 }
 
 qint32 FeedZorv::issueGet(const QString &pathFormat, const LoaderArgs &args, void *cData, ZorvObserver *observer,
@@ -178,7 +182,7 @@ void FeedZorv::loadURLRet(qint32 code, const std::optional<ZorvHttpHeaders> &hea
 
     // The sign-in chain ends in its own loginRet, a session error included.
     const bool signInChain = a.taskId >= 60 && a.taskId <= 62;
-    if (a.code == 11 && !signInChain) {
+    if (a.code == ZorvServiceCode::SessionError && !signInChain) {
         if (SessionListener *listener = mObserver.get()) {
             listener->onSessionIdError(getUserId());
             return;

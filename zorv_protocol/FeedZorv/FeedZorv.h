@@ -2,6 +2,7 @@
 
 #include "DataLoader.h"
 #include "FeedZorvListeners.h"
+#include "RequestDefaults.h"
 #include "UserData.h"
 
 #include <QMutex>
@@ -20,12 +21,7 @@ struct Tag;
 struct Theme;
 
 // The session values, read together by the loaders when a request starts.
-struct FeedZorvSession {
-    QString userId;
-    QString sessionId;
-    QString cookie;
-    QString jumpKey;
-};
+using FeedZorvSession = RequestSession;
 
 // One answer as the response handler hands it to the answer handling of its area.
 struct FeedZorvAnswer {
@@ -45,6 +41,8 @@ struct FeedZorvAnswer {
     // The value of "data"; invalid when absent.
     QVariant data() const;
     QVariantMap dataMap() const;
+    // The outcome of a create or edit answer: data "_result_code", else data "result_code".
+    static qint32 resultCode(const QVariantMap &data);
 };
 
 // The service client: one request method per service operation, the session values of the signed-in
@@ -269,7 +267,6 @@ public:
     // Twenty topics a page, unsorted.
     qint32 getFolderListWithKeyword(const QString &key, qint32 pageNo, void *userData, BestListener *observer);
     qint32 getNewbieMenuList(void *userData, newbieTaskListener *observer);
-    // The page number is not sent.
     qint32 getNewbieFolderListWithMenu(const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories,
                                        qint32 pageNo, void *userData, newbieTaskListener *observer);
     qint32 newbieTaskQuery(const std::optional<QStringList> &taskTypes, void *userData, newbieTaskListener *observer);

@@ -21,6 +21,7 @@
 #include "WfFileList.h"
 #include "ZorvFormat.h"
 #include "ZorvSettings.h"
+#include "ZorvVersion.h"
 
 #include <QUrl>
 
@@ -48,7 +49,7 @@ enum CuratedTask : qint32 {
 };
 
 const QString kClientType = QStringLiteral("ipad");
-const QString kClientVersion = QStringLiteral("1.7.1.6");
+const QString kClientVersion = QStringLiteral(ZORV_CLIENT_VERSION);
 constexpr qsizetype kSuggestionLimit = 256;
 constexpr qsizetype kContentLimit = 512;
 constexpr qsizetype kContactLimit = 30;
@@ -224,12 +225,13 @@ qint32 FeedZorv::getNewbieMenuList(void *userData, newbieTaskListener *observer)
 }
 
 qint32 FeedZorv::getNewbieFolderListWithMenu(
-    const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories, qint32, void *userData,
+    const std::optional<QList<std::shared_ptr<NewbieTaskCategoryMenu>>> &categories, qint32 pageNo, void *userData,
     newbieTaskListener *observer)
 {
     return issueGet(QStringLiteral("%@/styleZorv/getIntroduceFolderStyleZorvs?onlyjson=1"),
-                    {{QStringLiteral("code"), joined(categoryCodes(categories))}}, userData, observer,
-                    kGetNewbieFolderListWithMenu);
+                    {{QStringLiteral("code"), joined(categoryCodes(categories))},
+                     {QStringLiteral("pageNo"), zformat(QStringLiteral("%d"), {pageNo})}},
+                    userData, observer, kGetNewbieFolderListWithMenu);
 }
 
 qint32 FeedZorv::newbieTaskQuery(const std::optional<QStringList> &taskTypes, void *userData,
@@ -263,7 +265,10 @@ qint32 FeedZorv::feedBackSuggestion(const QString &suggestion, const QString &co
                                     const QString &mailboxOrPhoneNumber, void *userData, FeedBackListener *observer)
 {
     return issueGet(QStringLiteral("%@/feedback/add?onlyjson=1"),
-                    {{QStringLiteral("subject"), zformat(QStringLiteral("wpdc_%@"), {kClientType})},
+                    {{QStringLiteral("subject"),
+                      zformat(QStringLiteral("%@_%@"),
+                              {ZorvSettings::value(QStringLiteral("service/feedbackPrefix"), QStringLiteral("wpdc")),
+                               kClientType})},
                      {QStringLiteral("f1"), kClientVersion},
                      {QStringLiteral("t1"), cutText(suggestion, kSuggestionLimit)},
                      {QStringLiteral("t2"), cutText(content, kContentLimit)},

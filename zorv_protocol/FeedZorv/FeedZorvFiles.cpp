@@ -11,6 +11,7 @@
 #include "UploadTask.h"
 #include "Util.h"
 #include "ZorvFormat.h"
+#include "ZorvServiceCodes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -324,9 +325,9 @@ bool FeedZorv::handleFileAnswer(const FeedZorvAnswer &a)
         auto proxy = FileProxy::createProxyFromDictionary(answer);
         qint32 code = a.code;
         QVariant message;
-        if (code == 13)
+        if (code == ZorvServiceCode::NameRefused)
             message = AnswerValue::get(data, QStringLiteral("msg"));
-        else if (code == 502)
+        else if (code == ZorvServiceCode::SensitiveWords)
             message = AnswerValue::get(data, QStringLiteral("sensitiveWords"));
         else
             code = proxyCode(a, proxy, code);
@@ -346,10 +347,10 @@ bool FeedZorv::handleFileAnswer(const FeedZorvAnswer &a)
         qint32 code = a.code;
         QVariant message;
         if (code == 0)
-            code = AnswerValue::int32(data, QStringLiteral("_result_code"));
-        else if (code == 13)
+            code = FeedZorvAnswer::resultCode(data);
+        else if (code == ZorvServiceCode::NameRefused)
             message = AnswerValue::get(data, QStringLiteral("msg"));
-        else if (code == 502)
+        else if (code == ZorvServiceCode::SensitiveWords)
             message = AnswerValue::get(data, QStringLiteral("sensitiveWords"));
         if (o)
             o->mkDirRet(code, message, a.cData);

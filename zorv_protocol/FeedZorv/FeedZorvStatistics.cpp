@@ -4,6 +4,7 @@
 #include "Util.h"
 #include "ZorvFormat.h"
 #include "ZorvSettings.h"
+#include "ZorvVersion.h"
 
 static const QString kPlatform = QStringLiteral("ipad");
 
@@ -25,7 +26,7 @@ void FeedZorv::setOsVersion(const QString &osVersion, qint32 screenWidth, qint32
 {
     sendReport(zformat(QStringLiteral("%@/UPV?gs=wpmstart"), {ZorvSettings::startupStatsBase()}),
                {{QStringLiteral("ter"), kPlatform},
-                {QStringLiteral("ver"), QStringLiteral("1.7.1.6")},
+                {QStringLiteral("ver"), QStringLiteral(ZORV_CLIENT_VERSION)},
                 {QStringLiteral("os"), osVersion},
                 {QStringLiteral("sc"), zformat(QStringLiteral("%dX%d"), {screenWidth, screenHeight})},
                 {QStringLiteral("pid"), Util::getPeerId()},

@@ -309,7 +309,7 @@ bool FeedZorv::handleTopicAnswer(const FeedZorvAnswer &a)
         QVariant message;
         if (result) {
             if (code == 0)
-                code = AnswerValue::int32(a.dataMap(), QStringLiteral("_result_code"));
+                code = FeedZorvAnswer::resultCode(a.dataMap());
             else
                 message = AnswerValue::get(a.dataMap(), QStringLiteral("msg"));
         }
@@ -321,7 +321,7 @@ bool FeedZorv::handleTopicAnswer(const FeedZorvAnswer &a)
         qint32 code = a.code;
         QVariant message;
         if (code == 0)
-            code = AnswerValue::int32(a.dataMap(), QStringLiteral("_result_code"));
+            code = FeedZorvAnswer::resultCode(a.dataMap());
         else
             message = AnswerValue::get(a.dataMap(), QStringLiteral("msg"));
         if (auto *o = a.observerAs<FolderListener>())

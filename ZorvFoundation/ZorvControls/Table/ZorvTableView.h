@@ -2,6 +2,7 @@
 
 #include "MoreInfoCellDelegate.h"
 #include "ZorvListView.h"
+#include "ZorvMoreInfoCell.h"
 #include "ZorvTableItem.h"
 #include "ZorvTableViewDelegate.h"
 
@@ -11,7 +12,6 @@
 #include <QWidget>
 
 class QLabel;
-class ZorvMoreInfoCell;
 
 // The paged list of the social screens. It asks its data source for page after page of items
 // (page 1 when first shown, the next page from the load-more row or a pull past the end, page 1

@@ -13,21 +13,17 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
-#include <QRecursiveMutex>
 #include <QSaveFile>
 #include <QSemaphore>
-#include <mutex>
 #include <thread>
 
 namespace {
 
-// The process-wide parts of the queue: the list, the registration lock, the write-step lock and the
-// photo-library read gate.
+// The process-wide parts of the queue: the list, the write-step lock and the photo-library read gate.
 struct Shared {
     mutable QMutex listMutex;
     QList<std::shared_ptr<UploadInfo>> list;
-    QRecursiveMutex registrationLock;
-    std::mutex writeMutex;
+    QMutex writeMutex;
     QSemaphore readGate{1};
     std::atomic<quint64> nextRegistration{1};
     std::atomic<quint64> clears{0}; // how often the list was cleared
@@ -188,18 +184,22 @@ void QFUploadManager::addFile(const AddFileArg &arg)
 void QFUploadManager::addFileRet(const std::shared_ptr<FileProxy> &proxy, qint32 retCode, void *userData)
 {
     qCDebug(lcUpload) << "addFile return\n";
-    QMutexLocker lock(&shared().registrationLock);
     const quint64 registration = quint64(reinterpret_cast<quintptr>(userData));
     std::shared_ptr<UploadInfo> entry;
-    for (const auto &e : snapshot()) {
-        if (e->status() == UploadInfo::Uploading && registration != 0 && e->registration() == registration) {
-            entry = e;
-            break;
+    {
+        // The answer claims its entry under the list's lock; the delegate is called with no lock held.
+        QMutexLocker lock(&shared().listMutex);
+        for (const auto &e : std::as_const(shared().list)) {
+            if (e->status() == UploadInfo::Uploading && registration != 0 && e->registration() == registration) {
+                entry = e;
+                break;
+            }
         }
+        if (entry)
+            entry->setRegistration(0);
     }
     if (!entry)
         return; // deleted or cleared meanwhile
-    entry->setRegistration(0);
     if (retCode != 0 || !proxy) {
         qCWarning(lcUpload, "addFile error!:%d\n", retCode);
         if (retCode == kRefusedCode) {
@@ -367,7 +367,7 @@ void QFUploadManager::beginWriteThread()
     const quint64 clears = shared().clears.load();
     std::thread([self, home, clears]() {
         // One write step at a time: two steps never choose or write the same entry.
-        std::lock_guard writeLock(shared().writeMutex);
+        QMutexLocker writeLock(&shared().writeMutex);
         // A step that began before the list was cleared hands back nothing: a cleared queue reports no more.
         auto handBack = [&]() {
             QMetaObject::invokeMethod(home, [self, clears]() {

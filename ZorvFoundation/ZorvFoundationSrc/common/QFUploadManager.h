@@ -3,6 +3,7 @@
 #include "FeedZorvListeners.h"
 #include "UploadInfo.h"
 #include "UploadTask.h"
+#include "ZorvServiceCodes.h"
 
 #include <QImage>
 #include <QList>
@@ -39,7 +40,7 @@ class QFUploadManager : public QObject, public FileListener, public UploadTaskLi
 {
     Q_OBJECT
 public:
-    static constexpr qint32 kRefusedCode = 400;
+    static constexpr qint32 kRefusedCode = ZorvServiceCode::SaveRefused;
     static constexpr qint32 kTaskFailedCode = -1;
 
     explicit QFUploadManager(QObject *parent = nullptr);

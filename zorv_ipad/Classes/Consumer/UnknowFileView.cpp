@@ -5,8 +5,6 @@
 #include "File.h"
 #include "FileAdapterInfo.h"
 #include "FileConsumer.h"
-#include "LocalFileHandOff.h"
-#include "ZorvAlertView.h"
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
 #include "ZorvFileSystemUtility.h"
@@ -88,20 +86,7 @@ UnknowFileView::UnknowFileView(const QRect &, QWidget *parent)
 
 UnknowFileView::~UnknowFileView()
 {
-    dropSheets();
-    delete mRefusalAlert.data();
     ZorvApplication::setIdleTimerDisabled(false);
-}
-
-void UnknowFileView::dropSheets()
-{
-    for (ZorvActionSheet *sheet : {mOpenInSheet.data(), mNoAppsActionSheet.data()}) {
-        if (sheet) {
-            sheet->setParent(nullptr);
-            delete sheet;
-        }
-    }
-    mDocIsActivity = false;
 }
 
 void UnknowFileView::setFileItem(const std::shared_ptr<File> &file)
@@ -218,48 +203,7 @@ QRect UnknowFileView::sheetRect() const
 
 void UnknowFileView::openLocalFileWithOtherApp(const QString &path)
 {
-    if (path.isNull())
-        return;
-    if (mDocIsActivity) {
-        if (mOpenInSheet)
-            mOpenInSheet->dismissWithClickedButtonIndex(-1);
-        mDocIsActivity = false;
-        return;
-    }
-    const QString name = mFileItem ? mFileItem->mName : QString();
-    if (LocalFileHandOff::isRefused(path, name)) {
-        delete mRefusalAlert.data();
-        mRefusalAlert = new ZorvAlertView(QString(), QString::fromUtf8(kRefusedText), nullptr, QStringLiteral("确定"));
-        mRefusalAlert->show();
-        return;
-    }
-    mDocIsActivity = true;
-    mSheetPath = path;
-    mOpenInSheet = new ZorvActionSheet(name, this, QString(), QString(), {QString::fromUtf8(kOpenChoice)});
-    mOpenInSheet->showFromRect(sheetRect(), this, true);
-}
-
-void UnknowFileView::handOn()
-{
-    const QString name = mFileItem ? mFileItem->mName : QString();
-    if (LocalFileHandOff::isRefused(mSheetPath, name)) {
-        delete mRefusalAlert.data();
-        mRefusalAlert = new ZorvAlertView(QString(), QString::fromUtf8(kRefusedText), nullptr, QStringLiteral("确定"));
-        mRefusalAlert->show();
-        return;
-    }
-    if (LocalFileHandOff::open(mSheetPath, name))
-        return;
-    mDocIsActivity = true;
-    mNoAppsActionSheet = new ZorvActionSheet(QString::fromUtf8(kNoAppTitle), this, QString(), QString(), {QStringLiteral("OK")});
-    mNoAppsActionSheet->showFromRect(sheetRect(), this, true);
-}
-
-void UnknowFileView::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int buttonIndex)
-{
-    mDocIsActivity = false;
-    if (sheet == mOpenInSheet && buttonIndex == 0)
-        handOn();
+    mOpenIn.toggle(path, mFileItem ? mFileItem->mName : QString(), sheetRect(), this);
 }
 
 void UnknowFileView::showRecommendationControls()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FeedZorvListeners.h"
-#include "ZorvActionSheet.h"
+#include "OpenInMenu.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,14 +10,13 @@
 class ClippedImageView;
 class FileConsumer;
 class QLabel;
-#include "ZorvAlertView.h"
 class ZorvButton;
 class ZorvImageView;
 
 // What a file without a viewer shows: that it cannot be previewed, caching it with a bar, percentage
 // and speed, stopping, handing the cached copy to the desktop's default application, and the
 // application the service recommends. Also the fallback of the audio and video players.
-class UnknowFileView : public QWidget, public FileListener, public ZorvActionSheetDelegate
+class UnknowFileView : public QWidget, public FileListener
 {
     Q_OBJECT
 public:
@@ -50,12 +49,11 @@ public:
 
     int curStatus() const { return mCurStatus; }
     void setCurStatus(int status) { mCurStatus = status; }
-    bool docIsActivity() const { return mDocIsActivity; }
+    bool docIsActivity() const { return mOpenIn.isShown(); }
     QString appStoreURL() const { return mAppStoreURL; }
 
     void getRecommendAppRet(qint32 retCode, const QString &name, const QString &downloadUrl, void *userData) override;
     void getFileAdapterInfoRet(qint32 retCode, const std::shared_ptr<FileAdapterInfo> &info, void *userData) override;
-    void actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int buttonIndex) override;
 
     QLabel *titleLabel() const { return mTitleLabel; }
     QLabel *tipLabel() const { return mTipLabel; }
@@ -65,13 +63,9 @@ public:
     ClippedImageView *progressSlider() const { return mProgressSlider; }
     ZorvImageView *statusViewBkg() const { return mStatusViewBkg; }
     double filledWidth() const { return mFilledWidth; }
-    ZorvActionSheet *openInSheet() const { return mOpenInSheet; }
-    ZorvActionSheet *noAppsActionSheet() const { return mNoAppsActionSheet; }
-    ZorvAlertView *refusalAlert() const { return mRefusalAlert; }
-
-    static constexpr const char *kOpenChoice = "用默认应用打开";
-    static constexpr const char *kNoAppTitle = "没有程序可以打开此文件";
-    static constexpr const char *kRefusedText = "该文件是可执行程序或脚本，不能用其他应用打开";
+    ZorvActionSheet *openInSheet() const { return mOpenIn.openInSheet(); }
+    ZorvActionSheet *noAppsActionSheet() const { return mOpenIn.noAppsActionSheet(); }
+    ZorvAlertView *refusalAlert() const { return mOpenIn.refusalAlert(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,8 +73,6 @@ protected:
 private:
     QRect sheetRect() const;
     void showRecommendationControls();
-    void handOn();
-    void dropSheets();
 
     QLabel *mTitleLabel;
     QLabel *mTipLabel;
@@ -90,14 +82,10 @@ private:
     ClippedImageView *mProgressSlider;
     ZorvImageView *mStatusViewBkg;
     int mCurStatus = NotCached;
-    bool mDocIsActivity = false;
     QString mAppStoreURL;
     std::shared_ptr<File> mFileItem;
     ObserverRef<FileConsumer> mConsumer;
-    QPointer<ZorvActionSheet> mOpenInSheet;
-    QPointer<ZorvActionSheet> mNoAppsActionSheet;
-    QPointer<ZorvAlertView> mRefusalAlert;
-    QString mSheetPath;
+    OpenInMenu mOpenIn;
     bool mResponseToRecommend = true;
     double mFilledWidth = 0;
 };

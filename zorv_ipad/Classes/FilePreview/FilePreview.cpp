@@ -4,8 +4,6 @@
 #include "File.h"
 #include "FileConsumer.h"
 #include "FileInfoView.h"
-#include "LocalFileHandOff.h"
-#include "ZorvAlertView.h"
 #include "ZorvButton.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvFormat.h"
@@ -117,8 +115,7 @@ FilePreview::FilePreview(const QRect &frame, QWidget *parent)
 
 FilePreview::~FilePreview()
 {
-    for (ZorvActionSheet *s : {mSavePhotoActionSheet.data(), mNoAppsActionSheet.data(), mOpenInSheet.data()})
-        delete s;
+    delete mSavePhotoActionSheet.data();
     mController.reset();
 }
 
@@ -241,42 +238,15 @@ void FilePreview::moreBtnAction()
 
 void FilePreview::openLocalFileWithOtherApp(const QString &path)
 {
-    if (path.isNull())
-        return;
-    if (mDocIsActivity) {
-        if (mOpenInSheet)
-            mOpenInSheet->dismissWithClickedButtonIndex(-1);
-        mDocIsActivity = false;
-        return;
-    }
     const auto f = currentFile();
-    const QString name = f ? f->mName : QFileInfo(path).fileName();
-    if (LocalFileHandOff::isRefused(path, name)) {
-        (new ZorvAlertView(QString(), QStringLiteral("该文件是可执行程序或脚本，不能用其他应用打开"), nullptr,
-                           QStringLiteral("确定")))->show();
-        return;
-    }
-    mDocIsActivity = true;
-    mOpenInPath = path;
-    mOpenInSheet = new ZorvActionSheet(name, this, QString(), QString(), {QStringLiteral("用默认应用打开")});
-    mOpenInSheet->showFromRect(kOpenInRect, this, true);
+    mOpenIn.toggle(path, f ? f->mName : QFileInfo(path).fileName(), kOpenInRect, this);
 }
 
 void FilePreview::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int buttonIndex)
 {
-    mDocIsActivity = false;
-    if (sheet == mSavePhotoActionSheet && buttonIndex == 0) {
+    if (sheet == mSavePhotoActionSheet && buttonIndex == 0)
         ZorvNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kSavePhotoNotification),
                                                                  QVariant::fromValue(mPage.data()));
-    } else if (sheet == mOpenInSheet && buttonIndex == 0) {
-        const auto f = currentFile();
-        if (!LocalFileHandOff::open(mOpenInPath, f ? f->mName : QFileInfo(mOpenInPath).fileName())) {
-            mDocIsActivity = true;
-            mNoAppsActionSheet = new ZorvActionSheet(QStringLiteral("没有程序可以打开此文件"), this, QString(), QString(),
-                                                     {QStringLiteral("OK")});
-            mNoAppsActionSheet->showFromRect(kOpenInRect, this, true);
-        }
-    }
 }
 
 void FilePreview::addComment()
@@ -286,11 +256,7 @@ void FilePreview::addComment()
 
 void FilePreview::prepareToExit()
 {
-    if (mNoAppsActionSheet)
-        mNoAppsActionSheet->dismissWithClickedButtonIndex(0);
-    if (mOpenInSheet)
-        mOpenInSheet->dismissWithClickedButtonIndex(-1);
-    mDocIsActivity = false;
+    mOpenIn.dismiss();
     ZorvNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kDidDismissNotification),
                                                              QVariant::fromValue(mPage.data()));
 }

@@ -2,7 +2,7 @@
 
 #include "FeedZorvListeners.h"
 #include "FilePreviewHost.h"
-#include "ZorvActionSheet.h"
+#include "OpenInMenu.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,8 +64,9 @@ public:
     ZorvButton *backButton() const { return mBackButton; }
     ZorvButton *homeButton() const { return mHomeButton; }
     ZorvActionSheet *savePhotoActionSheet() const { return mSavePhotoActionSheet; }
-    ZorvActionSheet *noAppsActionSheet() const { return mNoAppsActionSheet; }
-    bool docIsActivity() const { return mDocIsActivity; }
+    ZorvActionSheet *noAppsActionSheet() const { return mOpenIn.noAppsActionSheet(); }
+    ZorvActionSheet *openInSheet() const { return mOpenIn.openInSheet(); }
+    bool docIsActivity() const { return mOpenIn.isShown(); }
 
 private:
     std::shared_ptr<File> currentFile() const;
@@ -86,8 +87,5 @@ private:
     ZorvButton *mHomeButton;
     QWidget *mRightView;
     QPointer<ZorvActionSheet> mSavePhotoActionSheet;
-    QPointer<ZorvActionSheet> mNoAppsActionSheet;
-    QPointer<ZorvActionSheet> mOpenInSheet;
-    QString mOpenInPath;
-    bool mDocIsActivity = false;
+    OpenInMenu mOpenIn;
 };

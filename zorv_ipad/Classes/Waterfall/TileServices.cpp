@@ -1,18 +1,11 @@
 #include "TileServices.h"
 
+#include "BrowserController.h"
 #include "FileManager.h"
-#include "ZorvUrlOpener.h"
-
-#include <QUrl>
+#include "QFUserPortraitManager.h"
+#include "ZorvUIManager.h"
 
 namespace TileServices {
-namespace {
-WebPageOpener &opener()
-{
-    static WebPageOpener o;
-    return o;
-}
-} // namespace
 
 bool isDecimalUserId(const QString &userId)
 {
@@ -35,7 +28,9 @@ QString portraitFileOf(const QString &userId)
 
 QString queryUserPortrait(const QString &userId)
 {
-    return portraitFileOf(userId);
+    if (!isDecimalUserId(userId))
+        return QString();
+    return QFUserPortraitManager::defaultManager()->queryUserPortraitWithUserID(userId);
 }
 
 bool isWebUrl(const QString &url)
@@ -48,16 +43,7 @@ void openWebPage(const QString &url, const QString &title)
 {
     if (!isWebUrl(url))
         return;
-    if (opener())
-        opener()(url, title);
-    else
-        ZorvUrlOpener::openUrl(QUrl(url));
-}
-
-WebPageOpener setWebPageOpener(WebPageOpener o)
-{
-    WebPageOpener previous = opener();
-    opener() = std::move(o);
-    return previous;
+    // The dialog manager keeps the page until it closes itself.
+    ZorvUIManager::showModelViewControllerInTopView(new BrowserController(url, title), true);
 }
 } // namespace TileServices

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // What the tiles ask of screens and managers outside their own area, in one place.
 namespace TileServices {
@@ -12,11 +11,8 @@ QString queryUserPortrait(const QString &userId);
 QString portraitFileOf(const QString &userId);
 bool isDecimalUserId(const QString &userId);
 
-// Opens a web page (an http(s) link) in the in-app page viewer.
-using WebPageOpener = std::function<void(const QString &url, const QString &title)>;
+// Opens a web page (an http(s) link) in the in-app page viewer over the top screen.
 void openWebPage(const QString &url, const QString &title);
-// Replaces the opener (an empty one restores the default); returns the previous one.
-WebPageOpener setWebPageOpener(WebPageOpener opener);
 
 bool isWebUrl(const QString &url);
 } // namespace TileServices

@@ -1,6 +1,6 @@
 #include "URLLoader.h"
 
-#include "FeedZorv.h"
+#include "RequestDefaults.h"
 #include "Util.h"
 #include "ZorvSettings.h"
 #include "ZorvShared.h"
@@ -82,25 +82,14 @@ QByteArray URLLoader::cookieHeader(const LoaderCookies &cookies)
 LoaderCookies URLLoader::cookiesForRequest(const QString &url, const LoaderCookies &callerCookies, Kind kind)
 {
     LoaderCookies cookies = callerCookies;
-    const FeedZorvSession session = FeedZorv::instance()->session();
-    auto set = [&cookies](const QString &name, const QString &value) {
-        if (value.isNull())
-            cookies.remove(name);
+    const LoaderCookies defaults =
+        RequestDefaults::cookies(kind == Kind::PostStream ? RequestDefaults::CookieSet::Stream : RequestDefaults::CookieSet::Full);
+    for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it) {
+        if (it.value().isNull())
+            cookies.remove(it.key());
         else
-            cookies.insert(name, value);
-    };
-    const bool full = kind != Kind::PostStream;
-    set(QStringLiteral("vantorid"), session.cookie);
-    set(QStringLiteral("clientoperationid"), QStringLiteral("16"));
-    if (full)
-        set(QStringLiteral("userid"), session.userId);
-    set(QStringLiteral("clientsessionid"), session.sessionId);
-    set(QStringLiteral("jumpkey"), session.jumpKey);
-    if (full) {
-        set(QStringLiteral("peerid"), Util::getPeerId());
-        set(QStringLiteral("clientversion"), QStringLiteral("1.7.1.6"));
+            cookies.insert(it.key(), it.value());
     }
-    set(QStringLiteral("clienttype"), QStringLiteral("ipad"));
 
     // Session values go only to the configured service and the trusted hosts.
     if (!ZorvSettings::isTrustedUrl(QUrl(url))) {
@@ -176,18 +165,13 @@ void URLLoader::startRequest(Kind kind, const QString &url, const QByteArray &co
 
 bool URLLoader::isDone() const
 {
-    QMutexLocker lock(&mMutex);
-    return mDone;
+    return mDone.load();
 }
 
 void URLLoader::cancel()
 {
-    {
-        QMutexLocker lock(&mMutex);
-        if (mDone)
-            return;
-        mDone = true;
-    }
+    if (mDone.exchange(true))
+        return;
     if (QThread::currentThread() == thread()) {
         abortOnOwnThread();
     } else {
@@ -229,26 +213,18 @@ void URLLoader::handleSent(qint64 piece, qint64 total)
 
 void URLLoader::handleFinished()
 {
-    {
-        QMutexLocker lock(&mMutex);
-        if (mDone)
-            return;
-        mDone = true;
-        if (URLLoaderObserver *o = mObserver.get())
-            o->onCompleted(this);
-    }
+    if (mDone.exchange(true))
+        return;
+    if (URLLoaderObserver *o = mObserver.get())
+        o->onCompleted(this);
     mSelf.reset();
 }
 
 void URLLoader::handleFailed(int code)
 {
-    {
-        QMutexLocker lock(&mMutex);
-        if (mDone)
-            return;
-        mDone = true;
-        if (URLLoaderObserver *o = mObserver.get())
-            o->onError(code, this);
-    }
+    if (mDone.exchange(true))
+        return;
+    if (URLLoaderObserver *o = mObserver.get())
+        o->onError(code, this);
     mSelf.reset();
 }

@@ -5,9 +5,9 @@
 
 #include <QMap>
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 
 class URLLoader;
@@ -80,8 +80,7 @@ private:
 
     QString mURL;
     ObserverRef<URLLoaderObserver> mObserver;
-    bool mDone = false;
-    mutable QRecursiveMutex mMutex;
+    std::atomic<bool> mDone{false}; // flips once: finished, failed or cancelled
     ZorvHttpConnection *mConn = nullptr;
     std::shared_ptr<URLLoader> mSelf;
 };

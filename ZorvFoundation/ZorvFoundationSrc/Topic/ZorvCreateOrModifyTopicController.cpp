@@ -1,0 +1,8 @@
+#include "ZorvCreateOrModifyTopicController.h"
+
+ZorvCreateOrModifyTopicController::ZorvCreateOrModifyTopicController(QObject *parent)
+    : ZorvViewController(parent)
+{
+}
+
+ZorvCreateOrModifyTopicController::~ZorvCreateOrModifyTopicController() = default;
