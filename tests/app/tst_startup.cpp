@@ -109,7 +109,12 @@ void tst_Startup::launchBuildsWindowAndStartPage()
     QVERIFY(!start->needAutoLogin());
     QCOMPARE(start->view()->parentWidget(), root->view());
     QVERIFY(start->view()->isVisible());
-    // The root's appearance reaches the start page.
+    // Covered by the sign-in screen before the first frame, the start page has not appeared yet;
+    // the root's appearance reaches it when the sign-in screen goes.
+    QCOMPARE(start->appearCount(), 0);
+    nav->popToRootViewControllerAnimated(false);
+    nav->finishTransition();
+    QCOMPARE(nav->viewControllers(), QList<ZorvViewController *>{root});
     QVERIFY(start->appearCount() >= 1);
 
     QCOMPARE(d->currentNetworkStatus(), 1);
@@ -125,16 +130,8 @@ void tst_Startup::launchSendsStartupReport()
 {
     mEnv->server.clearRequests();
     QVERIFY(launch(1));
-    // One start report; the screens shown report their own views.
-    const auto startReports = [this] {
-        QList<RecordedRequest> list;
-        for (const RecordedRequest &r : mEnv->server.requestsTo(QStringLiteral("/stats/UPV")))
-            if (r.query.value(QStringLiteral("gs")) == QLatin1String("wpmstart"))
-                list << r;
-        return list;
-    };
-    QTRY_COMPARE(startReports().size(), 1);
-    const RecordedRequest r = startReports().first();
+    QTRY_COMPARE(mEnv->server.requestsTo(QStringLiteral("/stats/UPV")).size(), 1);
+    const RecordedRequest r = mEnv->server.requestsTo(QStringLiteral("/stats/UPV")).first();
     QCOMPARE(r.query.value(QStringLiteral("gs")), QStringLiteral("wpmstart"));
     QCOMPARE(r.query.value(QStringLiteral("ter")), QStringLiteral("ipad"));
     QCOMPARE(r.query.value(QStringLiteral("ver")), QStringLiteral("1.7.1.6"));
