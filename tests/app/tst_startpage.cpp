@@ -5,8 +5,12 @@
 #include <QLabel>
 #include "QMUserCenterManager.h"
 #include "RegisterViewController.h"
+#include "StartPageEntries.h"
 #include "StartPageView.h"
+#include "TwoLayerViewController.h"
+#include "ZorvActionSheet.h"
 #include "ZorvActivityIndicatorView.h"
+#include "ZorvCamera.h"
 
 using namespace SignInTest;
 
@@ -36,7 +40,67 @@ public:
             run();
     }
 };
+using StartPageEntries::Arguments;
+using StartPageEntries::Entry;
+
+const QList<Entry> kAllEntries{Entry::UserMainRoom, Entry::ExcellentTopicViewController, Entry::HomePageViewController,
+                               Entry::UserFavoriteRoom, Entry::UserFollowingRoom, Entry::UserFansRoom,
+                               Entry::MessageCenterController, Entry::MoreController, Entry::RegisterViewController};
+
+// Stands in for every entry's opener: records which entry was opened with which arguments and
+// hands back a bare screen named after the entry (a main screen for the entries that appear).
+struct RecordingOpeners {
+    struct Call {
+        Entry entry;
+        Arguments arguments;
+        QPointer<ZorvViewController> screen;
+    };
+    QList<Call> calls;
+    QMap<Entry, StartPageEntries::Opener> previous;
+
+    RecordingOpeners()
+    {
+        for (Entry e : kAllEntries)
+            previous.insert(e, StartPageEntries::registerOpener(e, [this, e](const Arguments &a) -> ZorvViewController * {
+                ZorvViewController *screen = new TwoLayerViewController;
+                screen->setObjectName(StartPageEntries::entryName(e));
+                calls.append({e, a, screen});
+                return screen;
+            }));
+    }
+    ~RecordingOpeners()
+    {
+        for (auto it = previous.cbegin(); it != previous.cend(); ++it)
+            StartPageEntries::registerOpener(it.key(), it.value());
+    }
+};
+
+// Stands in for the upload manager's opener.
+struct RecordingUploadOpener {
+    QObject manager;
+    int opened = 0;
+    QWidget *superView = nullptr;
+    QRect rect;
+    int arrow = 0;
+    QStringList begun;
+    StartPageEntries::UploadOpener previous;
+
+    RecordingUploadOpener()
+    {
+        previous = StartPageEntries::registerUploadOpener([this](QWidget *view, const QRect &r, int a) {
+            ++opened;
+            superView = view;
+            rect = r;
+            arrow = a;
+            return StartPageEntries::UploadStarter{&manager, [this] { begun << QStringLiteral("takePhoto"); },
+                                                   [this] { begun << QStringLiteral("localPhoto"); }};
+        });
+    }
+    ~RecordingUploadOpener() { StartPageEntries::registerUploadOpener(previous); }
+};
 } // namespace
+
+Q_DECLARE_METATYPE(StartPageEntries::Arguments)
 
 class tst_StartPage : public QObject
 {
@@ -60,6 +124,13 @@ private slots:
     void entriesSignedOutOpenTheSignInScreen();
     void signOutForgetsAndStopsThePoll();
     void signOutDropsAPendingPasswordRead();
+    void entriesSignedIn_data();
+    void entriesSignedIn();
+    void entriesSignedOutNeverOpenAfterTheSignIn();
+    void entryWithoutOpenerOpensNothing();
+    void registerOpensTheRegistrationScreen();
+    void uploadMenu_data();
+    void uploadMenu();
 
 private:
     bool launch(int networkStatus = 1);
@@ -70,6 +141,9 @@ private:
     QStringList hintTexts() const;
     void remember(const QString &account, const QString &password);
     void signInFromTheScreen();
+    // Launched, signed in on the sign-in screen and back on the start page.
+    bool launchSignedIn();
+    ZorvActionSheet *shownUploadMenu() const;
 
     std::unique_ptr<LogCapture> mLog;
     std::unique_ptr<TestEnv> mEnv;
@@ -304,9 +378,21 @@ void tst_StartPage::requestsDuringASignInShowTheHint()
     QCOMPARE(hintTexts(), QStringList{QStringLiteral("正在登录,请稍候")});
     QTRY_VERIFY(hintTexts().isEmpty());
 
+    RecordingOpeners openers;
     click(view()->topicBtn());
     QCOMPARE(hintTexts(), QStringList{QStringLiteral("正在登录，请稍候")});
     QVERIFY(!signInOnStack());
+    QCOMPARE(stack().size(), 1);
+    QTRY_VERIFY(hintTexts().isEmpty());
+
+    // The entries behind the sign-in gate: its hint, nothing opened.
+    for (ZorvButton *b : {view()->myspaceBtn(), view()->uploadBtn(), view()->messageBtn()}) {
+        click(b);
+        QCOMPARE(hintTexts(), QStringList{QStringLiteral("正在登录,请稍候")});
+        QTRY_VERIFY(hintTexts().isEmpty());
+    }
+    QVERIFY(openers.calls.isEmpty());
+    QVERIFY(!shownUploadMenu());
     QCOMPARE(stack().size(), 1);
 }
 
@@ -330,11 +416,16 @@ void tst_StartPage::entriesSignedOutOpenTheSignInScreen()
     mApp->nav()->finishTransition();
     ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
     QCOMPARE(stack().size(), 1);
+    RecordingOpeners openers;
     auto *b = view()->findChild<ZorvButton *>(button);
     QVERIFY(b);
     click(b);
     mApp->nav()->finishTransition();
     QCOMPARE(signInOnStack(), needsSignIn);
+    // The entries open for everybody without the sign-in screen.
+    QCOMPARE(openers.calls.isEmpty(), needsSignIn);
+    if (!needsSignIn)
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), openers.calls.first().screen.data());
 }
 
 void tst_StartPage::signOutForgetsAndStopsThePoll()
@@ -380,6 +471,166 @@ void tst_StartPage::signOutDropsAPendingPasswordRead()
     QFRememberedLogin::setSecretStore(mSecrets);
     QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
     QCOMPARE(QFSystem::loginStatus(), 0);
+}
+
+bool tst_StartPage::launchSignedIn()
+{
+    if (!launch())
+        return false;
+    signInFromTheScreen();
+    // The sign-in screen goes once the newcomer query has answered.
+    QTest::qWaitFor([this] { return stack().size() == 1; }, 5000);
+    return page()->haveLogin() && stack().size() == 1;
+}
+
+ZorvActionSheet *tst_StartPage::shownUploadMenu() const
+{
+    for (ZorvActionSheet *sheet : mApp->delegate->window()->findChildren<ZorvActionSheet *>())
+        if (sheet->isVisible())
+            return sheet;
+    return nullptr;
+}
+
+void tst_StartPage::entriesSignedIn_data()
+{
+    QTest::addColumn<QString>("button"); // a button of the page, or the controller's operation
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<Arguments>("arguments");
+    const Arguments own{.userId = QStringLiteral("1001"), .nickName = QStringLiteral("爱丽丝")};
+    const QString likes = QStringLiteral("大家都喜欢"), feed = QStringLiteral("我关注的更新");
+    const QString similar = QStringLiteral("和我兴趣相似的人"), topics = QStringLiteral("我可能感兴趣的主题");
+    QTest::newRow("my space") << "myZorvBtn" << int(Entry::UserMainRoom) << own;
+    QTest::newRow("topics") << "topicBtn" << int(Entry::ExcellentTopicViewController)
+                            << Arguments{.title = QStringLiteral("主题分类")};
+    QTest::newRow("everybody likes") << "gotoEveryoneLike" << int(Entry::HomePageViewController)
+                                     << Arguments{.title = likes, .otherTitles = {feed, similar, topics}};
+    QTest::newRow("followed-topics updates") << "gotoMyNewsfeed" << int(Entry::HomePageViewController)
+                                             << Arguments{.title = feed, .otherTitles = {likes, similar, topics}};
+    QTest::newRow("liked files") << "gotoMyLikeFile" << int(Entry::UserFavoriteRoom) << own;
+    QTest::newRow("followed topics") << "gotoMyFollowerTopic" << int(Entry::UserFollowingRoom) << own;
+    QTest::newRow("fans") << "gotoMyFans" << int(Entry::UserFansRoom) << own;
+    QTest::newRow("messages") << "messagerBtn" << int(Entry::MessageCenterController) << Arguments{};
+    QTest::newRow("more") << "moreBtn" << int(Entry::MoreController) << Arguments{};
+    QTest::newRow("register") << "registerAct" << int(Entry::RegisterViewController) << Arguments{};
+}
+
+void tst_StartPage::entriesSignedIn()
+{
+    QFETCH(QString, button);
+    QFETCH(int, entry);
+    QFETCH(Arguments, arguments);
+    QVERIFY(launchSignedIn());
+    RecordingOpeners openers;
+    if (auto *b = view()->findChild<ZorvButton *>(button)) {
+        click(b);
+    } else {
+        const QHash<QString, void (StartPageViewController::*)()> operations{
+            {"gotoEveryoneLike", &StartPageViewController::gotoEveryoneLike},
+            {"gotoMyNewsfeed", &StartPageViewController::gotoMyNewsfeed},
+            {"gotoMyLikeFile", &StartPageViewController::gotoMyLikeFile},
+            {"gotoMyFollowerTopic", &StartPageViewController::gotoMyFollowerTopic},
+            {"gotoMyFans", &StartPageViewController::gotoMyFans},
+            {"registerAct", &StartPageViewController::registerAct},
+        };
+        QVERIFY2(operations.contains(button), qPrintable(button));
+        (page()->*operations.value(button))();
+    }
+    mApp->nav()->finishTransition();
+    QCOMPARE(openers.calls.size(), 1);
+    QCOMPARE(int(openers.calls.first().entry), entry);
+    QCOMPARE(openers.calls.first().arguments, arguments);
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), openers.calls.first().screen.data());
+    QCOMPARE(stack().size(), 2);
+    QVERIFY(!signInOnStack());
+}
+
+void tst_StartPage::entriesSignedOutNeverOpenAfterTheSignIn()
+{
+    QVERIFY(launch());
+    mApp->nav()->finishTransition();
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    RecordingOpeners openers;
+    for (auto go : {&StartPageViewController::gotoMyspace, &StartPageViewController::gotoMyLikeFile,
+                    &StartPageViewController::gotoMyFollowerTopic, &StartPageViewController::gotoMyFans,
+                    &StartPageViewController::gotoMyNewsfeed, &StartPageViewController::gotoMessage}) {
+        (page()->*go)();
+        mApp->nav()->finishTransition();
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page()->loginController());
+        ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    }
+    // Signed in afterwards: none of the entries opens by itself.
+    page()->gotoMyspace();
+    mApp->nav()->finishTransition();
+    signInFromTheScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(stack().size(), 1, 5000);
+    QVERIFY(openers.calls.isEmpty());
+}
+
+void tst_StartPage::entryWithoutOpenerOpensNothing()
+{
+    QVERIFY(launchSignedIn());
+    const StartPageEntries::Opener previous = StartPageEntries::registerOpener(Entry::MoreController, {});
+    click(view()->moreBtn());
+    StartPageEntries::registerOpener(Entry::MoreController, previous);
+    mApp->nav()->finishTransition();
+    QCOMPARE(stack().size(), 1);
+    QVERIFY(mLog->lines().contains(QStringLiteral("MoreController is not built yet: nothing opens")));
+}
+
+void tst_StartPage::registerOpensTheRegistrationScreen()
+{
+    QVERIFY(launch());
+    mApp->nav()->finishTransition();
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    click(view()->registerBtn());
+    mApp->nav()->finishTransition();
+    QVERIFY(qobject_cast<RegisterViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
+}
+
+void tst_StartPage::uploadMenu_data()
+{
+    QTest::addColumn<bool>("camera");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("with a camera") << true << QStringList{"相机拍摄", "系统相册", "取消"};
+    QTest::newRow("without a camera") << false << QStringList{"系统相册", "取消"};
+}
+
+void tst_StartPage::uploadMenu()
+{
+    QFETCH(bool, camera);
+    QFETCH(QStringList, titles);
+    ZorvCamera::setSimulatedAvailability(camera ? 1 : 0);
+    auto restoreCamera = qScopeGuard([] { ZorvCamera::setSimulatedAvailability(-1); });
+    QVERIFY(launchSignedIn());
+    RecordingUploadOpener uploads;
+
+    click(view()->uploadBtn());
+    ZorvActionSheet *menu = shownUploadMenu();
+    QVERIFY(menu);
+    QCOMPARE(page()->mUploadMenu(), menu);
+    QCOMPARE(menu->buttonTitles(), titles);
+    saveScreen(view(), camera ? QStringLiteral("startpage-upload-menu.png") : QStringLiteral("startpage-upload-menu-no-camera.png"));
+    // Cancelled: the manager is made, nothing starts.
+    click(menu->buttons().at(menu->cancelButtonIndex()));
+    QCOMPARE(uploads.opened, 1);
+    QCOMPARE(uploads.superView, static_cast<QWidget *>(view()));
+    QCOMPARE(uploads.rect, QRect(920, 500, 20, 20));
+    QCOMPARE(uploads.arrow, 8);
+    QVERIFY(uploads.begun.isEmpty());
+    QCOMPARE(page()->uploadManager(), &uploads.manager);
+
+    // Every choice after that uses the same manager.
+    QStringList expected;
+    for (int i = 0; i < titles.size() - 1; ++i) {
+        click(view()->uploadBtn());
+        menu = shownUploadMenu();
+        QVERIFY(menu);
+        click(menu->buttons().at(i));
+        expected << (titles.at(i) == QStringLiteral("相机拍摄") ? "takePhoto" : "localPhoto");
+    }
+    QCOMPARE(uploads.begun, expected);
+    QCOMPARE(uploads.opened, 1);
+    QTRY_VERIFY(!shownUploadMenu());
 }
 
 QTEST_MAIN(tst_StartPage)

@@ -7,6 +7,9 @@
 #include "QMUserCenterManager.h"
 #include "RegisterViewController.h"
 #include "StartPageView.h"
+#include "TwoLayerViewController.h"
+#include "User.h"
+#include "ZorvCamera.h"
 #include "ZorvAlertView.h"
 #include "ZorvAppLog.h"
 #include "ZorvNavigationController.h"
@@ -215,62 +218,143 @@ bool StartPageViewController::signInGate()
     return false;
 }
 
+void StartPageViewController::openEntry(StartPageEntries::Entry entry, const StartPageEntries::Arguments &arguments,
+                                        bool appear)
+{
+    const StartPageEntries::Opener open = StartPageEntries::opener(entry);
+    if (!open) {
+        qCInfo(lcStartPage).noquote() << StartPageEntries::entryName(entry) << "is not built yet: nothing opens";
+        return;
+    }
+    ZorvViewController *screen = open(arguments);
+    if (!screen)
+        return;
+    if (auto *main = qobject_cast<TwoLayerViewController *>(screen); main && appear)
+        main->appearView();
+    else
+        ZorvUIManager::showViewControllerWithNavigationController(screen, true);
+}
+
+StartPageEntries::Arguments StartPageViewController::ownUser()
+{
+    StartPageEntries::Arguments arguments;
+    if (const std::shared_ptr<User> user = QFSystem::getUser()) {
+        arguments.userId = user->mUserId;
+        arguments.nickName = user->mNickName;
+    }
+    return arguments;
+}
+
+namespace {
+using StartPageEntries::Entry;
+
+const QString kEveryoneLike = QStringLiteral("大家都喜欢");
+const QString kMyNewsfeed = QStringLiteral("我关注的更新");
+const QString kSimilarUsers = QStringLiteral("和我兴趣相似的人");
+const QString kMayLikeTopics = QStringLiteral("我可能感兴趣的主题");
+const QString kTakePhoto = QStringLiteral("相机拍摄");
+const QString kPhotoAlbum = QStringLiteral("系统相册");
+} // namespace
+
 void StartPageViewController::registerAct()
 {
-    ZorvUIManager::showViewControllerWithNavigationController(new RegisterViewController, true);
+    openEntry(Entry::RegisterViewController, {}, false);
 }
 
 void StartPageViewController::gotoMyspace()
 {
     qCInfo(lcStartPage) << "gotoMyspace";
-    signInGate();
+    if (signInGate())
+        openEntry(Entry::UserMainRoom, ownUser(), false);
 }
 
 void StartPageViewController::gotoTopic()
 {
-    if (QFSystem::inLogging())
+    if (QFSystem::inLogging()) {
         ZorvUIManager::showHintAtCenter(QStringLiteral("正在登录，请稍候"), 1.5, kHintPlain);
+        return;
+    }
+    openEntry(Entry::ExcellentTopicViewController, {.title = QStringLiteral("主题分类")}, false);
 }
 
 void StartPageViewController::gotoEveryoneLike()
 {
     qCInfo(lcStartPage) << "gotoEveryoneLike";
+    openEntry(Entry::HomePageViewController,
+              {.title = kEveryoneLike, .otherTitles = {kMyNewsfeed, kSimilarUsers, kMayLikeTopics}}, true);
 }
 
 void StartPageViewController::gotoMyLikeFile()
 {
-    signInGate();
+    if (signInGate())
+        openEntry(Entry::UserFavoriteRoom, ownUser(), true);
 }
 
 void StartPageViewController::gotoMyFollowerTopic()
 {
-    signInGate();
+    if (signInGate())
+        openEntry(Entry::UserFollowingRoom, ownUser(), true);
 }
 
 void StartPageViewController::gotoMyFans()
 {
-    signInGate();
+    if (signInGate())
+        openEntry(Entry::UserFansRoom, ownUser(), true);
 }
 
 void StartPageViewController::gotoMyNewsfeed()
 {
     qCInfo(lcStartPage) << "gotoMyNewsfeed";
-    signInGate();
+    if (signInGate())
+        openEntry(Entry::HomePageViewController,
+                  {.title = kMyNewsfeed, .otherTitles = {kEveryoneLike, kSimilarUsers, kMayLikeTopics}}, true);
 }
 
 void StartPageViewController::gotoUpload()
 {
     qCInfo(lcStartPage) << "gotoUpload";
-    signInGate();
+    if (!signInGate())
+        return;
+    QStringList choices;
+    if (ZorvCamera::isAvailable())
+        choices << kTakePhoto;
+    choices << kPhotoAlbum;
+    if (mUploadMenuSheet)
+        mUploadMenuSheet->dismissWithClickedButtonIndex(mUploadMenuSheet->cancelButtonIndex());
+    mUploadMenuSheet = new ZorvActionSheet(QString(), this, QStringLiteral("取消"), QString(), choices);
+    mUploadMenuSheet->showFromRect(kUploadRect, startPageView(), true);
+}
+
+void StartPageViewController::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int buttonIndex)
+{
+    if (!sheet || sheet != mUploadMenuSheet)
+        return;
+    const QString choice = sheet->buttonTitles().value(buttonIndex);
+    if (!mUploadStarter.manager) {
+        const StartPageEntries::UploadOpener open = StartPageEntries::uploadOpener();
+        if (!open) {
+            qCInfo(lcStartPage) << "UploadManager is not built yet: nothing opens";
+            return;
+        }
+        mUploadStarter = open(startPageView(), kUploadRect, kUploadArrowDirection);
+        if (!mUploadStarter.manager)
+            return;
+    }
+    if (choice == kTakePhoto && mUploadStarter.beginTakePhotoAndUpload)
+        mUploadStarter.beginTakePhotoAndUpload();
+    else if (choice == kPhotoAlbum && mUploadStarter.beginUploadLocalPhoto)
+        mUploadStarter.beginUploadLocalPhoto();
 }
 
 void StartPageViewController::gotoMessage()
 {
     qCInfo(lcStartPage) << "gotoMessage";
-    signInGate();
+    if (signInGate())
+        openEntry(Entry::MessageCenterController, {}, false);
 }
 
 void StartPageViewController::gotoMore()
 {
     qCInfo(lcStartPage) << "gotoMore";
+    openEntry(Entry::MoreController, {}, false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StartPageEntries.h"
+#include "ZorvActionSheet.h"
 #include "ZorvViewController.h"
 
 #include <QPointer>
@@ -12,7 +14,7 @@ struct ZorvNotification;
 
 // The start page, the hub of every main screen: signs in at start, opens the sign-in screen on
 // request, returns to the signed-out page at sign-out and opens the main screens.
-class StartPageViewController : public ZorvViewController
+class StartPageViewController : public ZorvViewController, public ZorvActionSheetDelegate
 {
     Q_OBJECT
 public:
@@ -71,6 +73,17 @@ public:
     void gotoMessage();
     void gotoMore();
 
+    // The upload menu while it is shown.
+    ZorvActionSheet *mUploadMenu() const { return mUploadMenuSheet; }
+    // The upload menu's choice: makes the upload manager once, then starts the chosen upload.
+    void actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int buttonIndex) override;
+    // The upload manager, once the upload menu has made it.
+    QObject *uploadManager() const { return mUploadStarter.manager; }
+
+    // Where the upload menu and the upload manager's popovers point, in the start page's view.
+    static constexpr QRect kUploadRect{920, 500, 20, 20};
+    static constexpr int kUploadArrowDirection = 8; // pointing right
+
 private:
     // True when signed in; otherwise opens the sign-in screen.
     bool signInGate();
@@ -78,6 +91,11 @@ private:
     // sign-in runs (a hint instead).
     LoginViewController *showSignInScreen();
     void showLoggingHint();
+    // Builds the entry's screen through its opener and pushes it, or lets it appear (a main screen's
+    // own appearView); nothing but a log line when the screen has no opener.
+    void openEntry(StartPageEntries::Entry entry, const StartPageEntries::Arguments &arguments, bool appear);
+    // The signed-in user's id and nickname.
+    static StartPageEntries::Arguments ownUser();
 
     bool mNeedAutoLogin = false;
     bool mHaveLogin = false;
@@ -87,4 +105,6 @@ private:
     // Bumped at every sign-out, so a password read started before it is dropped.
     int mAutoLoginSerial = 0;
     bool mPasswordReadPending = false;
+    QPointer<ZorvActionSheet> mUploadMenuSheet;
+    StartPageEntries::UploadStarter mUploadStarter;
 };
