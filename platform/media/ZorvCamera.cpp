@@ -1,7 +1,7 @@
 #include "ZorvCamera.h"
 
-#include <QCameraDevice>
-#include <QMediaDevices>
+#include "ZorvCaptureSource.h"
+
 #include <atomic>
 
 namespace {
@@ -13,7 +13,7 @@ bool ZorvCamera::isAvailable()
     const int simulated = sSimulated.load();
     if (simulated >= 0)
         return simulated > 0;
-    return !QMediaDevices::videoInputs().isEmpty();
+    return ZorvCaptureSource::current()->hasCamera();
 }
 
 void ZorvCamera::setSimulatedAvailability(int available)

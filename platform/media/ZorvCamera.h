@@ -1,7 +1,7 @@
 #pragma once
 
-// Whether the device has a camera to take photos with: Qt Multimedia's video inputs, unless a test
-// has set the answer.
+// Whether the device has a camera to take photos with: the current capture source's answer (Qt
+// Multimedia's video inputs for the device's camera), unless a test has set the answer.
 namespace ZorvCamera {
 
 bool isAvailable();

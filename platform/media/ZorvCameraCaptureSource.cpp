@@ -22,6 +22,7 @@ bool ZorvCameraCaptureSource::hasCamera() const
     return !QMediaDevices::videoInputs().isEmpty();
 }
 
+
 bool ZorvCameraCaptureSource::ensureSession()
 {
     if (mSession)

@@ -5,6 +5,8 @@
 #include "FilePreviewController.h"
 #include "QFUploadManager.h"
 #include "SaveToZorvViewController.h"
+#include "StartPageEntries.h"
+#include "ZorvPopover.h"
 #include "ScreenShot.h"
 #include "TakePhotoController.h"
 #include "TakedPhotoListViewController.h"
@@ -403,8 +405,7 @@ private Q_SLOTS:
         QVERIFY(manager->uploadPopover()->isVisible());
         QTRY_COMPARE(screen->photoList()->mPhotoItemArray.size(), 3);
         UploadScreenFixture::click(screen->photoList()->tileFor(screen->photoList()->mPhotoItemArray.at(2)));
-        UploadScreenFixture::click(manager->uploadPopover()->layer()->findChild<QWidget *>("popoverTapLayer"),
-                                   QPoint(5, 700));
+        UploadScreenFixture::click(manager->uploadPopover()->layer(), QPoint(5, 700));
         QVERIFY(!manager->uploadPopover()->isVisible());
         manager->beginUploadLocalPhoto();
         QVERIFY(manager->uploadPopover()->isVisible());
@@ -435,6 +436,28 @@ private Q_SLOTS:
         QVERIFY(!manager->localUpload()->photoList() || manager->localUpload()->photoList()->selectedItems().isEmpty());
     }
 
+    // The start page's upload menu reaches the manager through its opener: no destination, the
+    // start page's rectangle and arrow.
+    void startPageOpener()
+    {
+        const StartPageEntries::UploadOpener open = StartPageEntries::uploadOpener();
+        QVERIFY(open);
+        StartPageEntries::UploadStarter starter = open(host, QRect(920, 500, 20, 20), 8);
+        auto *manager = qobject_cast<UploadManager *>(starter.manager.data());
+        QVERIFY(manager);
+        QCOMPARE(manager->parent(), host);
+        QCOMPARE(manager->popoverRect, QRect(920, 500, 20, 20));
+        QCOMPARE(manager->popoverArrowDirection, 8u);
+        QVERIFY(manager->uploadPathInfoArray().isEmpty());
+        starter.beginUploadLocalPhoto();
+        QVERIFY(manager->uploadPopover()->isVisible());
+        QCOMPARE(manager->uploadPopover()->popover()->popoverArrowDirection(), ZorvPopoverArrowDirectionRight);
+        QVERIFY(manager->localUpload()->needSavePath());
+        saveScreen(f.window(), "upload-from-startpage.png");
+        delete manager;
+        QVERIFY(!open(nullptr, QRect(), 1).manager);
+    }
+
     // From the file page: the save button, the picker, a destination kept across a tap outside,
     // "转存" against the stand-in; over quota (stale figures here) the stand-in refuses.
     void fromTheFilePage()
@@ -463,7 +486,7 @@ private Q_SLOTS:
         saveScreen(f.window(), "save-panel-chosen.png");
 
         // A tap outside keeps the flow and its destination; the save button shows it again.
-        UploadScreenFixture::click(save->savePopover()->layer()->findChild<QWidget *>("popoverTapLayer"), QPoint(5, 700));
+        UploadScreenFixture::click(save->savePopover()->layer(), QPoint(5, 700));
         QVERIFY(!save->savePopover()->isVisible());
         QTest::mousePress(panel->saveBtn(), Qt::LeftButton);
         QTest::mouseRelease(panel->saveBtn(), Qt::LeftButton);

@@ -282,6 +282,13 @@ private Q_SLOTS:
         UploadScreenFixture::click(grid->tileFor(grid->mPhotoItemArray.at(3)));
         QTRY_COMPARE(grid->thumbnailsHeld(), 4);
         saveScreen(f.window(), "upload-grid-selected.png");
+        // A long destination is elided in the footer button.
+        const QVariantList kept = screen->mSavePathInfoArray;
+        screen->mSavePathInfoArray = {"/旅行照片/二零一二年春天去江南水乡古镇拍的照片和视频/第一天上午", topicId, dirId, "1001"};
+        screen->updateSelectSavePath();
+        saveScreen(f.window(), "upload-grid-long-destination.png");
+        screen->mSavePathInfoArray = kept;
+        screen->updateSelectSavePath();
 
         QSignalSpy done(screen, &UploadViewController::batchDone);
         UploadScreenFixture::click(nav->rightButton());

@@ -1,6 +1,7 @@
 #include "StartPageEntries.h"
 
 #include "RegisterViewController.h"
+#include "UploadManager.h"
 
 #include <QMap>
 
@@ -15,10 +16,18 @@ QMap<Entry, Opener> builtInOpeners()
     };
 }
 
-// The upload manager's opener, once it is built.
+// The upload manager, made over the start page's view with no destination (the remembered one).
 UploadOpener builtInUploadOpener()
 {
-    return {};
+    return [](QWidget *superView, const QRect &popoverRect, int arrowDirection) -> UploadStarter {
+        UploadManager *manager = UploadManager::create(superView, {}, superView);
+        if (!manager)
+            return {};
+        manager->popoverRect = popoverRect;
+        manager->popoverArrowDirection = unsigned(arrowDirection);
+        return {manager, [manager] { manager->beginTakePhotoAndUpload(); },
+                [manager] { manager->beginUploadLocalPhoto(); }};
+    };
 }
 
 QMap<Entry, Opener> &openers()

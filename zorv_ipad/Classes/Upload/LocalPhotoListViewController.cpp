@@ -38,6 +38,10 @@ void LocalPhotoListViewController::loadView()
     list->setObjectName(QStringLiteral("photoGrid"));
     list->setGeometry(0, 0, mViewSize.width(), mViewSize.height());
     list->setRowHeight(mLineHeight);
+    list->setAutoFillBackground(true);
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    list->setPalette(pal);
     list->setDataSource(this);
     list->setDelegate(this);
     setView(list);

@@ -43,7 +43,7 @@ void SaveToZorvViewController::begin()
     if (!parent())
         setParent(mSuperViewPtr);
     if (!mSaveNav) {
-        mSaveNav = new ZorvBarNavigationController(this);
+        mSaveNav = new ZorvBarNavigationController(this, this);
         delete mSavePopover.data();
         mSavePopover = new UploadPopover(mSaveNav, this);
     } else if (!mSavePopover) {

@@ -2,6 +2,7 @@
 
 #include "ZorvAppLog.h"
 #include "ZorvCameraPage.h"
+#include "ZorvCamera.h"
 #include "ZorvCaptureSource.h"
 #include "ZorvNavigationController.h"
 #include "ZorvUIManager.h"
@@ -13,7 +14,7 @@ const QString kNoCamera = QStringLiteral("你的设备不支持拍照");
 
 TakePhotoController *TakePhotoController::create(TakePhotoControllerDelegate *delegate, QObject *parent)
 {
-    if (!ZorvCaptureSource::current()->hasCamera()) {
+    if (!ZorvCamera::isAvailable()) {
         ZorvUIManager::showHintAtCenter(kNoCamera, kHintSeconds);
         return nullptr;
     }

@@ -1,16 +1,15 @@
 #include "UploadPopover.h"
 
 #include "ZorvAppLog.h"
-#include "ZorvBarNavigationController.h"
-#include "ZorvPopoverController.h"
+#include "ZorvPopover.h"
 
 namespace {
 // Tells the flow of a tap outside the popover.
-class OutsideTap : public QObject, public ZorvPopoverControllerDelegate
+class OutsideTap : public QObject, public ZorvPopoverDelegate
 {
 public:
-    OutsideTap(UploadPopover *owner) : QObject(owner), mOwner(owner) {}
-    void ZorvPopoverControllerDidDismissPopover(ZorvPopoverController *) override
+    explicit OutsideTap(UploadPopover *owner) : QObject(owner), mOwner(owner) {}
+    void popoverControllerDidDismissPopover(ZorvPopover *) override
     {
         qCDebug(lcUploadScreens) << "popoverControllerDidDismissPopover";
         if (mOwner->onOutsideDismiss)
@@ -25,53 +24,42 @@ private:
 UploadPopover::UploadPopover(ZorvBarNavigationController *nav, QObject *parent)
     : QObject(parent)
     , mNav(nav)
-    , mPopover(new ZorvPopoverController(nav->view(), this))
 {
-    mPopover->setMDelegate(new OutsideTap(this));
-    connect(nav, &ZorvBarNavigationController::preferredSizeChanged, this, [this] {
-        if (isVisible() && mInView)
-            mPopover->presentZorvPopoverFromRect(mRect, mInView, false);
-    });
+    // A navigation without an owner would become the popover's: the flows always give it one.
+    if (!nav->parent())
+        nav->setParent(this->parent());
+    mPopover = new ZorvPopover(nav, this);
+    mPopover->setPopoverContentSize(nav->preferredSize());
+    mPopover->setDelegate(new OutsideTap(this));
+    connect(nav, &ZorvBarNavigationController::preferredSizeChanged, mPopover,
+            [this](const QSize &size) { mPopover->setPopoverContentSize(size); });
 }
 
 UploadPopover::~UploadPopover()
 {
-    takeBack();
+    // Gives the navigation's view back before the popover goes.
+    mPopover->dismissPopoverAnimated(false);
 }
 
-void UploadPopover::takeBack()
-{
-    // The popover would delete a content view it finds without a parent.
-    mPopover->setMMenuView(nullptr);
-    if (mNav && mNav->isViewLoaded() && mNav->view()->parentWidget()) {
-        mNav->view()->hide();
-        mNav->view()->setParent(nullptr);
-    }
-}
-
-void UploadPopover::present(const QRect &rect, QWidget *inView, unsigned)
+void UploadPopover::present(const QRect &rect, QWidget *inView, unsigned arrowDirections)
 {
     if (!inView || !mNav)
         return;
-    mRect = rect;
-    mInView = inView;
-    mPopover->presentZorvPopoverFromRect(rect, inView, true);
+    mPopover->setPopoverContentSize(mNav->preferredSize());
+    mPopover->presentPopoverFromRect(rect, inView, arrowDirections, true);
 }
 
 void UploadPopover::dismiss(bool animated)
 {
-    if (!mPopover->isPresented())
-        return;
-    // The screen on top hears it goes, as it would from a popover.
-    mPopover->dismissZorvPopoverAnimated(animated);
+    mPopover->dismissPopoverAnimated(animated);
 }
 
 bool UploadPopover::isVisible() const
 {
-    return mPopover->isPresented();
+    return mPopover->isPopoverVisible();
 }
 
 QWidget *UploadPopover::layer() const
 {
-    return isVisible() ? mPopover->view() : nullptr;
+    return mPopover->layer();
 }

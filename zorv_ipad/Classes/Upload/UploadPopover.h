@@ -8,11 +8,12 @@
 #include <functional>
 
 class QWidget;
-class ZorvPopoverController;
+class ZorvPopover;
 
 // The popover the upload and save flows show their navigation in: presented at a rectangle of a
-// host view, away again on dismiss or on a tap outside it (then onOutsideDismiss runs). It follows
-// the navigation's size. Deleting it gives the navigation's view back, so the screens survive it.
+// host view, away again on dismiss or on a tap outside it (then onOutsideDismiss runs). It takes
+// the navigation's size as that changes. The navigation is not its own: deleting the popover leaves
+// the navigation and its screens alive.
 class UploadPopover : public QObject
 {
     Q_OBJECT
@@ -24,16 +25,13 @@ public:
     void dismiss(bool animated);
     bool isVisible() const;
     ZorvBarNavigationController *navigation() const { return mNav; }
-    // The panel the navigation lies in while shown (for tests and screenshots).
+    // The window-wide layer while shown (a press on it outside the panel closes the popover).
     QWidget *layer() const;
+    ZorvPopover *popover() const { return mPopover; }
 
     std::function<void()> onOutsideDismiss;
 
 private:
-    void takeBack();
-
     QPointer<ZorvBarNavigationController> mNav;
-    ZorvPopoverController *mPopover = nullptr;
-    QPointer<QWidget> mInView;
-    QRect mRect;
+    ZorvPopover *mPopover = nullptr;
 };
