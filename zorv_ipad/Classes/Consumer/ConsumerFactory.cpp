@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "QFZorvFileNameUtility.h"
+#include "TxtConsumer.h"
 #include "UnknowConsumer.h"
 
 namespace {
@@ -37,7 +38,9 @@ FileConsumer *ConsumerFactory::create(Kind kind)
     case Kind::Movie:
     case Kind::Photo:
     case Kind::Archive:
+        break;
     case Kind::Txt:
+        return new TxtConsumer;
     case Kind::Doc:
     case Kind::Unknow:
         break;
