@@ -10,6 +10,7 @@
 #include "QFSystem.h"
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
+#include "PhotoConsumer.h"
 #include "TxtConsumer.h"
 #include "UnknowConsumer.h"
 #include "User.h"
@@ -136,6 +137,8 @@ private Q_SLOTS:
         // Viewers still to come open their files as other types.
         if (kind == int(ConsumerFactory::Kind::Txt))
             QVERIFY(dynamic_cast<TxtConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Photo))
+            QVERIFY(dynamic_cast<PhotoConsumer *>(viewer.get()));
         else
             QVERIFY(dynamic_cast<UnknowConsumer *>(viewer.get()));
         QVERIFY(!viewer->fileModel()->fileItem());

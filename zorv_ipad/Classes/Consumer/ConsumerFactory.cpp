@@ -1,6 +1,7 @@
 #include "ConsumerFactory.h"
 
 #include "File.h"
+#include "PhotoConsumer.h"
 #include "QFZorvFileNameUtility.h"
 #include "TxtConsumer.h"
 #include "UnknowConsumer.h"
@@ -36,7 +37,9 @@ FileConsumer *ConsumerFactory::create(Kind kind)
     // The other viewers join here as they are built; until then their files open as other types.
     case Kind::Music:
     case Kind::Movie:
+        break;
     case Kind::Photo:
+        return new PhotoConsumer;
     case Kind::Archive:
         break;
     case Kind::Txt:

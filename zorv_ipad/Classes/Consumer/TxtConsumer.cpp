@@ -8,7 +8,9 @@
 #include "ZorvView.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -58,6 +60,9 @@ QPlainTextEdit *TxtConsumer::makeTextView()
     text->setTextInteractionFlags(Qt::NoTextInteraction);
     text->viewport()->installEventFilter(this);
     text->show();
+    // Lay the viewport out now, even while the viewer is not on screen: pages are measured in it.
+    QResizeEvent resize(text->size(), QSize());
+    QCoreApplication::sendEvent(text, &resize);
     return text;
 }
 
