@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(page.album()->titleLabel()->text(),
                  QStringLiteral("%1/%2").arg(page.album()->curIndex() + 1).arg(list.size()));
         QTRY_VERIFY(page.shown() && page.shown()->isSuccessLoadImage());
-        saveScreen(ZorvApplication::delegate()->window(), "PhotoConsumer-fullscreen.png");
+        saveScreen(page.album()->view(), "PhotoConsumer-fullscreen.png");
         QTest::mouseClick(paging, Qt::LeftButton, {}, QPoint(500, 400));
         QVERIFY(page.album()->isToolbarHide());
         QTest::mouseClick(paging, Qt::LeftButton, {}, QPoint(500, 400));

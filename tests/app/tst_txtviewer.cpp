@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
         QVERIFY(page.viewer->toolbar() && page.viewer->toolbar()->isVisible());
         QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("小端.txt"));
-        saveScreen(ZorvApplication::delegate()->window(), "TxtConsumer-fullscreen.png");
+        saveScreen(whole, "TxtConsumer-fullscreen.png");
         QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(500, 400));
         QVERIFY(page.viewer->isToolbarHide());
         // With the toolbar hidden the back button's band still leaves full screen, once.

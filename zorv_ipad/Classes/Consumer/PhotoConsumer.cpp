@@ -42,6 +42,8 @@ void PhotoConsumer::viewDidLoad()
     if (controller())
         controller()->addWaitingView();
     mTapActionEnabled = true;
+    if (const auto file = fileModel()->fileItem())
+        mShownNodeId = file->mNodeId;
     // Only the save asked for on this viewer's own page counts.
     ZorvNotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(FilePreview::kSavePhotoNotification), [this](const ZorvNotification &n) {
@@ -123,8 +125,13 @@ void PhotoConsumer::imageDidSlide(QFImageAlbum *, const QString &path, quint32 i
         downloadCurrentImageFile();
     }
     preDownloadFileWithRange(qint32(index) + 1, kPreDownloadCount, kPictureType);
-    if (controller())
+    // The host re-reads the file when it changes (it read the first one itself).
+    const auto current = fileModel()->fileItem();
+    const QString nodeId = current ? current->mNodeId : QString();
+    if (controller() && nodeId != mShownNodeId) {
+        mShownNodeId = nodeId;
         controller()->refreshFileInfo();
+    }
 }
 
 void PhotoConsumer::viewerControllerFileDidDownloaded(const std::shared_ptr<File> &file, qint32 retCode)

@@ -66,4 +66,5 @@ private:
     bool mTapActionEnabled = false;
     QPointer<QFThumbnailPreview> mPreview;
     QPointer<FullScreenViewController> mAlbumContainer;
+    QString mShownNodeId; // the file the host last read
 };
