@@ -10,6 +10,7 @@
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
+#include "StartPageEntries.h"
 #include "User.h"
 #include "UserThemeRoom.h"
 #include "ZorvActivityIndicatorView.h"
@@ -427,6 +428,14 @@ private Q_SLOTS:
         QCOMPARE(room->mFolderUserId, QStringLiteral("1001"));
         QCOMPARE(room->mFolderNodeId, fx->nodeId("1001", "/读书笔记"));
         QCOMPARE(room->mFolderName, QStringLiteral("读书笔记"));
+    }
+
+    void theStartPageOpensTheCentre()
+    {
+        const StartPageEntries::Opener open = StartPageEntries::opener(StartPageEntries::Entry::MessageCenterController);
+        QVERIFY(open);
+        std::unique_ptr<ZorvViewController> screen(open(StartPageEntries::Arguments{}));
+        QVERIFY(qobject_cast<MessageCenterController *>(screen.get()));
     }
 
     void aPortraitOfAnotherUserChangesNothing()
