@@ -415,6 +415,7 @@ private Q_SLOTS:
 
         // A photo taken while the library screen was last: the camera screen in a new popover.
         manager->beginTakePhotoAndUpload();
+        QVERIFY(!manager->uploadPopover()->isVisible());
         UploadScreenFixture::click(manager->takePhotoController()->cameraPage()->shutterButton());
         QTRY_VERIFY(manager->takeAndUploadPhoto());
         QCOMPARE(manager->uploadNav()->navigation()->rootViewController(), manager->takeAndUploadPhoto());

@@ -90,6 +90,9 @@ void UploadManager::beginTakePhotoAndUpload()
         if (!mTakePhotoController)
             return;
     }
+    // The camera comes up full screen with no popover over it.
+    if (mUploadPopover)
+        mUploadPopover->dismiss(false);
     mTakePhotoController->show();
 }
 
