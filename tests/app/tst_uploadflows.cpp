@@ -6,6 +6,12 @@
 #include "QFUploadManager.h"
 #include "SaveToZorvViewController.h"
 #include "StartPageEntries.h"
+#include "UserDirRoom.h"
+#include "UserThemeRoom.h"
+#include "ZorvActionSheet.h"
+#include "ZorvCamera.h"
+#include "ZorvModalViewManager.h"
+#include "ModalViewController.h"
 #include "ZorvPopover.h"
 #include "ScreenShot.h"
 #include "TakePhotoController.h"
@@ -305,7 +311,7 @@ private Q_SLOTS:
         const QPoint at = tile->rect().center();
         auto longPress = [&] {
             QTest::mousePress(tile, Qt::LeftButton, {}, at);
-            QTest::qWait(ZorvTimeScale::scaledMs(0.8));
+            QTest::qWait(ZorvTimeScale::scaledMs(4.0));
             QTest::mouseRelease(tile, Qt::LeftButton, {}, at);
         };
         longPress();
@@ -435,6 +441,114 @@ private Q_SLOTS:
         manager->beginUploadLocalPhoto();
         QVERIFY(manager->localUpload());
         QVERIFY(!manager->localUpload()->photoList() || manager->localUpload()->photoList()->selectedItems().isEmpty());
+    }
+
+    // The picker's footer opens the topic dialog, then the folder dialog: no popover while one is
+    // up; it comes back after, with the picker on top.
+    void dialogsTakeThePopoverAway()
+    {
+        std::unique_ptr<UploadManager> manager(UploadManager::create(host, {}));
+        manager->beginUploadLocalPhoto();
+        ZorvBarNavigationController *nav = manager->uploadNav();
+        QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
+        nav->navigation()->finishTransition();
+        auto dialogs = [] { return ZorvModalViewManager::instance()->presentedDialogs(); };
+        const int before = int(dialogs().size());
+        UploadScreenFixture::click(topPicker(nav)->footerBtn());
+        QTRY_COMPARE(int(dialogs().size()), before + 1);
+        QVERIFY(!manager->uploadPopover()->isVisible());
+        ZorvUIManager::hideModelViewController(dialogs().last(), false);
+        QTRY_VERIFY(manager->uploadPopover()->isVisible());
+        QVERIFY(topPicker(nav));
+
+        // The list is asked again; then into a topic: the footer now makes a folder there.
+        QTRY_VERIFY(topPicker(nav)->dirList()->view()->isVisible());
+        ZorvListCell *row = UploadScreenFixture::cells(topPicker(nav)->dirList()->tableView()).value(0);
+        UploadScreenFixture::click(row);
+        nav->navigation()->finishTransition();
+        QTRY_VERIFY(topPicker(nav)->chain()->size() == 1);
+        UploadScreenFixture::click(topPicker(nav)->footerBtn());
+        QTRY_COMPARE(int(dialogs().size()), before + 1);
+        QVERIFY(!manager->uploadPopover()->isVisible());
+        ZorvUIManager::hideModelViewController(dialogs().last(), false);
+        QTRY_VERIFY(manager->uploadPopover()->isVisible());
+        QTRY_COMPARE(int(dialogs().size()), before);
+    }
+
+    // The rooms' upload menus: the sheet by camera, the starter with the room's destination, made
+    // again when that changes.
+    void roomsUpload()
+    {
+        auto shownSheet = [this] {
+            ZorvActionSheet *last = nullptr;
+            for (ZorvActionSheet *s : f.window()->findChildren<ZorvActionSheet *>())
+                if (s->isVisible())
+                    last = s;
+            return last;
+        };
+        auto choose = [&](const QString &title) {
+            ZorvActionSheet *sheet = shownSheet();
+            QVERIFY(sheet);
+            const int i = int(sheet->buttonTitles().indexOf(title));
+            QVERIFY2(i >= 0, qPrintable(sheet->buttonTitles().join(',')));
+            QTest::mouseClick(sheet->buttons().at(i), Qt::LeftButton);
+        };
+        const QString topicId = f.fx->nodeId("1001", "/旅行照片");
+        auto *room = new UserThemeRoom("1001", {}, "1001", topicId, "旅行照片");
+        ZorvUIManager::showViewControllerWithNavigationController(room, false);
+        QTRY_VERIFY(room->mCurFolder);
+        QTRY_VERIFY(room->mUploadView && room->mUploadView->isVisible());
+
+        ZorvCamera::setSimulatedAvailability(0);
+        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QTRY_VERIFY(shownSheet());
+        QCOMPARE(shownSheet()->buttonTitles().join(','), QString("系统相册,取消"));
+        shownSheet()->dismissWithClickedButtonIndex(-1);
+        ZorvCamera::setSimulatedAvailability(-1);
+        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QTRY_VERIFY(shownSheet());
+        QVERIFY(shownSheet()->buttonTitles().contains("相机拍摄"));
+        choose("系统相册");
+        UploadManager *manager = room->mUploadManager;
+        QVERIFY(manager);
+        QCOMPARE(manager->uploadPathInfoArray(), (QVariantList{"/旅行照片", topicId, topicId, "1001"}));
+        QCOMPARE(manager->popoverRect, QRect(884, 10, 66, 33));
+        QVERIFY(manager->uploadPopover()->isVisible());
+        QCOMPARE(manager->localUpload()->footerBtn()->title(), QString("/旅行照片"));
+        saveScreen(f.window(), "upload-from-topicroom.png");
+        manager->uploadPopover()->dismiss(false);
+        // Same destination: the same starter.
+        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        choose("系统相册");
+        QCOMPARE(room->mUploadManager.data(), manager);
+        // Renamed: a new one.
+        room->mCurRemotePath = "旅行照片2";
+        manager->uploadPopover()->dismiss(false);
+        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        choose("系统相册");
+        QVERIFY(room->mUploadManager && room->mUploadManager->uploadPathInfoArray().value(0) == QVariant("/旅行照片2"));
+        room->mUploadManager->uploadPopover()->dismiss(false);
+
+        // The folder room: the folder's path with its slash, the folder's node.
+        auto folder = std::make_shared<File>();
+        folder->mIsDir = true;
+        folder->mName = "2012 春天";
+        folder->mPath = "/旅行照片/";
+        folder->mNodeId = f.fx->nodeId("1001", "/旅行照片/2012 春天");
+        folder->mTopicNodeId = topicId;
+        folder->mUserId = "1001";
+        UserDirRoom *dirRoom = UserDirRoom::create(folder, "1001", {});
+        QVERIFY(dirRoom);
+        ZorvUIManager::showViewControllerWithNavigationController(dirRoom, false);
+        QTRY_VERIFY(dirRoom->mUploadView && dirRoom->mUploadView->isVisible());
+        QTest::mouseClick(dirRoom->mUploadView, Qt::LeftButton);
+        choose("系统相册");
+        QVERIFY(dirRoom->mUploadManager);
+        QCOMPARE(dirRoom->mUploadManager->uploadPathInfoArray(),
+                 (QVariantList{"/旅行照片/2012 春天/", topicId, folder->mNodeId, "1001"}));
+        QCOMPARE(dirRoom->mUploadManager->popoverRect, QRect(880, 10, 20, 20));
+        QVERIFY(dirRoom->mUploadManager->uploadPopover()->isVisible());
+        dirRoom->mUploadManager->uploadPopover()->dismiss(false);
     }
 
     // The start page's upload menu reaches the manager through its opener: no destination, the

@@ -154,16 +154,43 @@ void SaveToZorvViewController::cancelSelectDir()
 
 void SaveToZorvViewController::createTopic()
 {
-    // The topic dialog opens here once it is built.
-    qCDebug(lcUploadScreens) << "createTopic";
+    auto *dialog = new CreateOrModifyTopicController(0);
+    dialog->setDelegate(this);
+    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
 }
 
 void SaveToZorvViewController::createDir(const DirPathChain &chain)
 {
-    // The folder dialog opens here once it is built.
-    if (!DirPath::topicOf(chain))
+    const auto topic = DirPath::topicOf(chain);
+    if (!topic)
         return;
-    qCDebug(lcUploadScreens) << "createDir" << DirPath::pathOf(chain);
+    auto *dialog = CreateOrModifyDirController::createWithDirPath(DirPath::pathOf(chain), topic->mNodeId, topic->mUserId);
+    if (!dialog)
+        return;
+    dialog->setDelegate(this);
+    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
+}
+
+void SaveToZorvViewController::onCreateOrModifyTopicWillAppear(CreateOrModifyTopicController *, bool)
+{
+    if (mSavePopover)
+        mSavePopover->dismiss(true);
+}
+
+void SaveToZorvViewController::onCreateOrModifyTopicWillDisappear(CreateOrModifyTopicController *, bool)
+{
+    presentSavePopover();
+}
+
+void SaveToZorvViewController::onCreateOrModifyDirWillAppear(CreateOrModifyDirController *, bool)
+{
+    if (mSavePopover)
+        mSavePopover->dismiss(true);
+}
+
+void SaveToZorvViewController::onCreateOrModifyDirWillDisappear(CreateOrModifyDirController *, bool)
+{
+    presentSavePopover();
 }
 
 void SaveToZorvViewController::onRightBtn()

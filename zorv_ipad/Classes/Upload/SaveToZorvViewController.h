@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CreateOrModifyDirController.h"
+#include "CreateOrModifyTopicController.h"
 #include "FeedZorvListeners.h"
 #include "PopoverContentViewController.h"
 #include "SaveToZorvView.h"
@@ -29,7 +31,9 @@ public:
 class SaveToZorvViewController : public PopoverContentViewController,
                                  public SaveToZorvViewDelegate,
                                  public UseSelectDirDelegae,
-                                 public FileListener
+                                 public FileListener,
+                                 public CreateOrModifyTopicControllerDelegate,
+                                 public CreateOrModifyDirControllerDelegate
 {
     Q_OBJECT
 public:
@@ -60,6 +64,11 @@ public:
     void onLeftBtn() override;
     void onRightBtn() override;
     void saveFileRet(qint32 retCode, void *userData) override;
+    // The dialogs: the popover is away while one is up.
+    void onCreateOrModifyTopicWillAppear(CreateOrModifyTopicController *dialog, bool animated) override;
+    void onCreateOrModifyTopicWillDisappear(CreateOrModifyTopicController *dialog, bool animated) override;
+    void onCreateOrModifyDirWillAppear(CreateOrModifyDirController *dialog, bool animated) override;
+    void onCreateOrModifyDirWillDisappear(CreateOrModifyDirController *dialog, bool animated) override;
 
     QWidget *mSuperView() const { return mSuperViewPtr; }
     QVariantList mSavePathInfoArray;

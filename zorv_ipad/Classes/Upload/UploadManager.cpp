@@ -5,6 +5,7 @@
 #include "UploadTakePhotoViewController.h"
 #include "ZorvAppLog.h"
 #include "ZorvBarNavigationController.h"
+#include "ZorvUIManager.h"
 
 UploadManager *UploadManager::create(QWidget *superView, const QVariantList &pathInfoArray, QObject *parent)
 {
@@ -175,14 +176,46 @@ void UploadManager::cancelUpload(UploadViewController *screen)
 
 void UploadManager::createTopic(UploadViewController *)
 {
-    // The topic dialog opens here once it is built.
-    qCDebug(lcUploadScreens) << "createTopic";
+    auto *dialog = new CreateOrModifyTopicController(0);
+    dialog->setDelegate(this);
+    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
 }
 
 void UploadManager::createDir(const DirPathChain &chain, UploadViewController *)
 {
-    // The folder dialog opens here once it is built.
-    if (!DirPath::topicOf(chain))
+    const auto topic = DirPath::topicOf(chain);
+    if (!topic)
         return;
-    qCDebug(lcUploadScreens) << "createDir" << DirPath::pathOf(chain);
+    auto *dialog = CreateOrModifyDirController::createWithDirPath(DirPath::pathOf(chain), topic->mNodeId, topic->mUserId);
+    if (!dialog)
+        return;
+    dialog->setDelegate(this);
+    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
+}
+
+void UploadManager::onCreateOrModifyTopicWillAppear(CreateOrModifyTopicController *, bool)
+{
+    if (mUploadPopover)
+        mUploadPopover->dismiss(true);
+}
+
+void UploadManager::onCreateOrModifyTopicWillDisappear(CreateOrModifyTopicController *, bool)
+{
+    presentUploadPopover();
+}
+
+void UploadManager::onCreateOrModifyDirWillAppear(CreateOrModifyDirController *, bool)
+{
+    if (mUploadPopover && mUploadPopover->isVisible())
+        mUploadPopover->dismiss(true);
+}
+
+void UploadManager::onCreateOrModifyDirWillDisappear(CreateOrModifyDirController *, bool)
+{
+    presentUploadPopover();
+}
+
+void UploadManager::onCreateDirResult(CreateOrModifyDirController *, bool success, const QVariant &msg)
+{
+    qCDebug(lcUploadScreens) << "onCreateDirResult success=" << success << "msg=" << msg;
 }

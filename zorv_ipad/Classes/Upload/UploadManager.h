@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CreateOrModifyDirController.h"
+#include "CreateOrModifyTopicController.h"
 #include "TakePhotoController.h"
 #include "TakedPhotoListViewController.h"
 #include "UploadLocalPhotoViewController.h"
@@ -21,7 +23,9 @@
 class UploadManager : public QObject,
                       public UploadViewControllerDelegate,
                       public TakePhotoControllerDelegate,
-                      public TakedPhotoListViewControllerDelegate
+                      public TakedPhotoListViewControllerDelegate,
+                      public CreateOrModifyTopicControllerDelegate,
+                      public CreateOrModifyDirControllerDelegate
 {
     Q_OBJECT
 public:
@@ -43,6 +47,12 @@ public:
     void haveBegenUpload(UploadViewController *screen) override;
     void createTopic(UploadViewController *screen) override;
     void createDir(const DirPathChain &chain, UploadViewController *screen) override;
+    // The dialogs: the popover is away while one is up.
+    void onCreateOrModifyTopicWillAppear(CreateOrModifyTopicController *dialog, bool animated) override;
+    void onCreateOrModifyTopicWillDisappear(CreateOrModifyTopicController *dialog, bool animated) override;
+    void onCreateOrModifyDirWillAppear(CreateOrModifyDirController *dialog, bool animated) override;
+    void onCreateOrModifyDirWillDisappear(CreateOrModifyDirController *dialog, bool animated) override;
+    void onCreateDirResult(CreateOrModifyDirController *dialog, bool success, const QVariant &msg) override;
 
     const QVariantList &uploadPathInfoArray() const { return mUploadPathInfoArray; }
     QRect popoverRect{884, 10, 66, 33};

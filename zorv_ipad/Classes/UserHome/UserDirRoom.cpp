@@ -1,5 +1,7 @@
 #include "UserDirRoom.h"
 
+#include "UploadMenu.h"
+
 #include "EmailShareModalViewController.h"
 #include "FeedZorv.h"
 #include "File.h"
@@ -272,8 +274,10 @@ void UserDirRoom::disselectDeleteItemWithData(const std::any &item)
 
 void UserDirRoom::onUpload()
 {
-    // The upload sheet and starter come with the upload screens.
-    requireSignIn();
+    if (!requireSignIn())
+        return;
+    delete mUploadMenu.data();
+    mUploadMenu = UploadMenu::show(this, QRect(880, 10, 20, 20), view());
 }
 
 QStringList UserDirRoom::getMoreBtnMenu() const
@@ -308,6 +312,13 @@ void UserDirRoom::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int bu
     if (buttonIndex < 0 || buttonIndex >= sheet->buttonTitles().size())
         return;
     const QString choice = sheet->buttonTitles().at(buttonIndex);
+    if (sheet == mUploadMenu) {
+        QVariantList destination;
+        if (mCurDir)
+            destination = {folderPath(), mCurDir->mTopicNodeId, mCurDir->mNodeId, mCurDir->mUserId};
+        UploadMenu::choose(mUploadManager, choice, view(), destination, QRect(880, 10, 20, 20), this);
+        return;
+    }
     if (sheet == mDeleteConfirmMenu) {
         if (choice == QStringLiteral("删除文件"))
             deleteFiles();

@@ -4,6 +4,7 @@
 #include "CreateOrModifyDirController.h"
 #include "FeedZorvListeners.h"
 #include "GridDataDelegate.h"
+#include "UploadManager.h"
 #include "ZorvActionSheet.h"
 #include "ZorvPagingViewDelegate.h"
 #include "ZorvPaginationViewDelegate.h"
@@ -95,6 +96,8 @@ public:
     ZorvButton *mDeleteView = nullptr;
     ZorvButton *mCompletedView = nullptr;
     QPointer<ZorvActionSheet> mMoreMenu;
+    QPointer<ZorvActionSheet> mUploadMenu;
+    QPointer<UploadManager> mUploadManager;
     QPointer<ZorvActionSheet> mDeleteConfirmMenu;
     QPointer<CreateOrModifyDirController> mModifyDir;
 

@@ -1,5 +1,7 @@
 #include "UserThemeRoom.h"
 
+#include "UploadMenu.h"
+
 #include "CompoundedListingFactory.h"
 #include "CreateOrModifyDirController.h"
 #include "EmailInviteModalViewController.h"
@@ -611,8 +613,10 @@ qint32 UserThemeRoom::removeFolderFollerRet(qint32 retCode, void *)
 
 void UserThemeRoom::onUpload()
 {
-    // The upload sheet and starter come with the upload screens.
-    requireSignIn();
+    if (!requireSignIn())
+        return;
+    delete mUploadMenu.data();
+    mUploadMenu = UploadMenu::show(this, QRect(880, 10, 20, 20), view());
 }
 
 QStringList UserThemeRoom::getMoreBtnMenu()
@@ -655,6 +659,14 @@ void UserThemeRoom::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int 
     if (buttonIndex < 0 || buttonIndex >= sheet->buttonTitles().size())
         return;
     const QString choice = sheet->buttonTitles().at(buttonIndex);
+    if (sheet == mUploadMenu) {
+        // The topic itself; none while a value is missing.
+        QVariantList destination;
+        if (!mCurRemotePath.isEmpty() && !mFolderNodeId.isEmpty() && !mFolderUserId.isEmpty())
+            destination = {QStringLiteral("/") + mCurRemotePath, mFolderNodeId, mFolderNodeId, mFolderUserId};
+        UploadMenu::choose(mUploadManager, choice, view(), destination, QRect(884, 10, 66, 33), this);
+        return;
+    }
     if (sheet == mDeleteConfirmMenu) {
         if (choice == QStringLiteral("删除文件"))
             deleteFiles();

@@ -5,6 +5,7 @@
 #include "FeedZorvListeners.h"
 #include "GridDataDelegate.h"
 #include "QPQueryFileFolderPropProxyDelegate.h"
+#include "UploadManager.h"
 #include "ZorvActionSheet.h"
 #include "ZorvPagingViewDelegate.h"
 #include "ZorvPaginationViewDelegate.h"
@@ -145,6 +146,7 @@ public:
     ZorvButton *mCompletedView = nullptr;
     QPointer<ZorvActionSheet> mMoreMenu;
     QPointer<ZorvActionSheet> mUploadMenu;
+    QPointer<UploadManager> mUploadManager;
     QPointer<ZorvActionSheet> mDeleteConfirmMenu;
     QPointer<CreateOrModifyTopicController> mModifyTopic;
     QPointer<ZorvPagingCellView> mFooterPage;
