@@ -86,7 +86,7 @@ void CreateOrModifyDirController::initView()
     titleLabel = new ZorvLabel(mType == 1 ? QStringLiteral("修改目录信息") : QStringLiteral("新建目录"), box);
     titleLabel->setObjectName(QStringLiteral("dirTitle"));
     titleLabel->setFont(ZorvView::systemFont(20));
-    titleLabel->setTextColor(QColor(68, 68, 68));
+    titleLabel->setTextColor(Qt::white); // on the panel's blue title bar
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setGeometry(114, 14, kPanelWidth - 228, 33);
 
