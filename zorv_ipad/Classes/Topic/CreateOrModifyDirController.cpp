@@ -59,6 +59,8 @@ CreateOrModifyDirControllerDelegate *CreateOrModifyDirController::theDelegate() 
 void CreateOrModifyDirController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
+    if (!contentView())
+        return; // the panel went with an earlier view
     contentView()->setAutoFillBackground(false);
     contentView()->setScrollDirections({});
     addContentViewBackgroundWithImage(ZorvImage::named(QStringLiteral("modal_bg")));

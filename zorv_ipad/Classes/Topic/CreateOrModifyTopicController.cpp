@@ -93,6 +93,8 @@ void CreateOrModifyTopicController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
     ZorvScrollView *panel = contentView();
+    if (!contentView())
+        return; // the panel went with an earlier view
     panel->setAutoFillBackground(false);
     panel->setScrollDirections({});
     initView();
