@@ -239,14 +239,14 @@ private Q_SLOTS:
         if (asks) {
             QVERIFY(page.viewer->switchTipView() && page.viewer->switchTipView()->isVisible());
             QVERIFY(windowShows("该文档有点大，打开可能不稳定\n确定切换预览模式？"));
-            saveScreen(ZorvApplication::delegate()->window(), "DocConsumer-switch-ask.png");
+            saveScreen(page.album()->view(), "DocConsumer-switch-ask.png");
             QTest::mouseClick(page.viewer->switchTipOkButton(), Qt::LeftButton);
         }
         QVERIFY(page.viewer->switchProgressView());
         QCOMPARE(page.viewer->switchProgressView()->size(), QSize(268, 179));
         QVERIFY(!page.viewer->canSwitchMode());
         if (!asks)
-            saveScreen(ZorvApplication::delegate()->window(), "DocConsumer-switch-progress.png");
+            saveScreen(page.album()->view(), "DocConsumer-switch-progress.png");
         QTRY_VERIFY(page.viewer->inFullScreen());
         QCOMPARE(page.viewer->docMode(), int(DocConsumer::HighQuality));
         QVERIFY(!page.album()->isFullScreen());
@@ -255,6 +255,7 @@ private Q_SLOTS:
         QCOMPARE(page.viewer->webView()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
         QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("讲义.pdf"));
         QTRY_VERIFY(!page.viewer->switchProgressView());
+        
         saveScreen(page.viewer->webView(), "DocConsumer-original.png");
         // Back leaves the original for the pages, not full screen.
         QTest::mouseClick(page.viewer->toolbar()->items().first()->button(), Qt::LeftButton);
@@ -281,7 +282,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
         QVERIFY(page.viewer->guideView() && page.viewer->guideView()->isVisible());
         QCOMPARE(page.viewer->guideView()->geometry(), QRect(0, -20, 1024, 768));
-        saveScreen(ZorvApplication::delegate()->window(), "DocConsumer-guide.png");
+        saveScreen(page.album()->view(), "DocConsumer-guide.png");
         QTest::mouseClick(page.viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
         QTRY_VERIFY(!page.viewer->guideView());
         QVERIFY(!page.album()->isToolbarHide());
