@@ -1,3 +1,4 @@
+#include "ArchiveConsumer.h"
 #include "ClippedImageView.h"
 #include "ScreenShot.h"
 #include "ConsumerFactory.h"
@@ -6,6 +7,8 @@
 #include "FileConsumer.h"
 #include "FileTaskInfo.h"
 #include "FullScreenViewController.h"
+#include "MovieConsumer.h"
+#include "MusicConsumer.h"
 #include "QFDownloadCenter.h"
 #include "QFSystem.h"
 #include "ServedFiles.h"
@@ -132,8 +135,14 @@ private Q_SLOTS:
         QCOMPARE(int(ConsumerFactory::kindForFilename(ConsumerFactory::nameForFileItem(*file))), kind);
         std::unique_ptr<FileConsumer> viewer(ConsumerFactory::consumerForFileItem(file));
         QVERIFY(viewer);
-        // Viewers still to come open their files as other types.
-        QVERIFY(dynamic_cast<UnknowConsumer *>(viewer.get()));
+        if (kind == int(ConsumerFactory::Kind::Archive))
+            QVERIFY(dynamic_cast<ArchiveConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Music))
+            QVERIFY(dynamic_cast<MusicConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Movie))
+            QVERIFY(dynamic_cast<MovieConsumer *>(viewer.get()));
+        else // viewers still to come open their files as other types
+            QVERIFY(dynamic_cast<UnknowConsumer *>(viewer.get()));
         QVERIFY(!viewer->fileModel()->fileItem());
     }
 

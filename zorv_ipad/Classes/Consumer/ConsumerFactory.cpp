@@ -1,6 +1,9 @@
 #include "ConsumerFactory.h"
 
+#include "ArchiveConsumer.h"
 #include "File.h"
+#include "MovieConsumer.h"
+#include "MusicConsumer.h"
 #include "QFZorvFileNameUtility.h"
 #include "UnknowConsumer.h"
 
@@ -32,11 +35,14 @@ ConsumerFactory::Kind ConsumerFactory::kindForFilename(const QString &name)
 FileConsumer *ConsumerFactory::create(Kind kind)
 {
     switch (kind) {
-    // The other viewers join here as they are built; until then their files open as other types.
-    case Kind::Music:
-    case Kind::Movie:
-    case Kind::Photo:
     case Kind::Archive:
+        return new ArchiveConsumer;
+    case Kind::Music:
+        return new MusicConsumer;
+    case Kind::Movie:
+        return new MovieConsumer;
+    // The other viewers join here as they are built; until then their files open as other types.
+    case Kind::Photo:
     case Kind::Txt:
     case Kind::Doc:
     case Kind::Unknow:
