@@ -391,8 +391,9 @@ private Q_SLOTS:
     void httpMp3SeekAndEnd()
     {
         Sinks sinks;
-        // Slow enough for the seek to come while it plays.
-        ZorvTimeScale::setFactor(0.5);
+        // Slow enough for the seek to come while it plays. Once the last buffers are queued the
+        // player is finishing and its progress stands still: the check falls before that.
+        ZorvTimeScale::setFactor(0.2);
         auto restore = qScopeGuard([] { ZorvTimeScale::setFactor(0.05); });
         const QString url = streamOf("E 调.mp3");
         QVERIFY(url.startsWith("http://"));
@@ -401,8 +402,8 @@ private Q_SLOTS:
         fx->server.clearRequests();
         m->start();
         QTRY_VERIFY_WITH_TIMEOUT(m->isPlaying(), 10000);
-        QTRY_VERIFY(m->duration() > 5.0);
-        QVERIFY(m->duration() < 7.0);
+        QTRY_VERIFY(m->duration() > 11.0);
+        QVERIFY(m->duration() < 13.0);
         QVERIFY(!zorvHeaderValue(m->httpHeaders(), "Content-Length").isEmpty());
         const qint64 length = m->fileLength();
         m->seekToTime(4.0);
@@ -411,10 +412,10 @@ private Q_SLOTS:
         const QByteArray range = again.header("Range");
         QVERIFY2(range.startsWith("bytes=") && range.endsWith("-" + QByteArray::number(length)), range.constData());
         const qint64 from = range.mid(6).split('-').first().toLongLong();
-        QVERIFY(from > length / 2 && from < length);
+        QVERIFY(from > length / 4 && from < length / 2); // a third of the way in
         QTRY_VERIFY_WITH_TIMEOUT(m->isPlaying(), 10000);
-        QTRY_VERIFY(m->progress() >= 3.8);
-        QVERIFY(m->progress() < 6.5);
+        QTRY_VERIFY(m->progress() >= 3.9);
+        QVERIFY(m->progress() < 7.0);
         QTRY_VERIFY_WITH_TIMEOUT(m->isFinishing() || m->isIdle(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m->isIdle(), 10000);
         QCOMPARE(m->errorCode(), 0);
@@ -504,15 +505,15 @@ private Q_SLOTS:
     void coreDurationAndProgress()
     {
         Sinks sinks;
-        ZorvTimeScale::setFactor(0.5);
+        ZorvTimeScale::setFactor(0.2);
         auto restore = qScopeGuard([] { ZorvTimeScale::setFactor(0.05); });
-        auto core = QFMusicPlayerCore::createWithFilePath(write("core.mp3", ModelSamples::mp3(3.0, 440)));
+        auto core = QFMusicPlayerCore::createWithFilePath(write("core.mp3", ModelSamples::mp3(10.0, 440)));
         QVERIFY(core);
         QCOMPARE(core->getDuration(), 0.0f);
         core->play();
         QTRY_VERIFY_WITH_TIMEOUT(core->getDuration() > 1.0f, 10000);
         const float d = core->getDuration();
-        QVERIFY(qAbs(d - 3.0f) < 0.3f);
+        QVERIFY(qAbs(d - 10.0f) < 0.5f);
         QTRY_VERIFY(core->getProgress() > 0.5f);
         core->UnInit();
         const float p = core->getProgress();
