@@ -5,6 +5,7 @@ Q_LOGGING_CATEGORY(lcPagination, "zorv.app.pagination", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcWaterfall, "zorv.app.waterfall", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcLogin, "zorv.app.login", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcBrowser, "zorv.app.browser", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcStartPage, "zorv.app.startpage", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcConsumer, "zorv.app.consumer", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFilePreview, "zorv.app.filepreview", QtInfoMsg)
 
