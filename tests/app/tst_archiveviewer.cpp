@@ -8,6 +8,7 @@
 #include "QFDownloadCenter.h"
 #include "QFUncompress.h"
 #include "ScreenShot.h"
+#include "ViewerPage.h"
 #include "ZorvApplication.h"
 #include "ZorvImageView.h"
 #include "ZorvListCell.h"
@@ -22,45 +23,7 @@
 
 namespace {
 
-class FakeHost : public QObject, public FileConsumerHost
-{
-public:
-    QWidget area;
-    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
-    int waitingStopped = 0;
-    QList<QPair<quint64, quint64>> progress;
-    FakeHost() { panel.hide(); }
-    void addWaitingView() override {}
-    void removeWaitingView() override { ++waitingStopped; }
-    DownloadProgressView *progressView() override { return &panel; }
-    void setProgress(quint64 done, quint64 total) override { progress.append({done, total}); }
-    void setCurrentPage(qint32, qint32) override {}
-    void refreshFileInfo() override {}
-    FileConsumer *consumer() const override { return nullptr; }
-    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
-    std::shared_ptr<File> originFileItem() const override { return nullptr; }
-    bool haveTopicAuth() const override { return false; }
-    FilePreview *filePreview() const override { return nullptr; }
-};
-
-// The archive viewer as the page hosts it, in the viewer area of a window-sized view.
-struct Page {
-    FakeHost host;
-    std::unique_ptr<ArchiveConsumer> viewer = std::make_unique<ArchiveConsumer>();
-    explicit Page(const std::shared_ptr<File> &file)
-    {
-        host.area.setGeometry(301, 75, 695, 656);
-        host.area.setParent(ZorvApplication::delegate()->window());
-        host.area.setStyleSheet("background: #6b6b6b;");
-        host.area.show();
-        viewer->setFileItem(file);
-        viewer->setController(&host);
-        QWidget *v = viewer->view();
-        v->setParent(&host.area);
-        v->move(v->pos() - QPoint(301, 75));
-        v->show();
-    }
-};
+using Page = ViewerPage<ArchiveConsumer>;
 
 std::shared_ptr<CompressFile> entry(const QString &name, bool dir)
 {
@@ -94,20 +57,9 @@ class TestArchiveViewer : public QObject
     std::unique_ptr<zorv_ipadAppDelegate> app;
     ModelFixture::Session bob;
 
-    // The listed record of a file, as a tile holds it.
     std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
     {
-        const auto list = FileList::createFileListFromDictionary(
-            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", owner}, {"path", folder}}));
-        if (!list)
-            return nullptr;
-        for (const auto &f : list->mList) {
-            if (f->mName == name) {
-                f->mUserId = owner;
-                return f;
-            }
-        }
-        return nullptr;
+        return listedFile(*fx, owner, folder, name);
     }
 
 private Q_SLOTS:

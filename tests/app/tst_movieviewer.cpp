@@ -5,6 +5,7 @@
 #include "QFDownloadCenter.h"
 #include "QFDownloadRet.h"
 #include "ScreenShot.h"
+#include "ViewerPage.h"
 #include "ServiceFixture.h"
 #include "UnknowFileView.h"
 #include "ZorvApplication.h"
@@ -20,42 +21,8 @@
 
 namespace {
 
-class FakeHost : public QObject, public FileConsumerHost
-{
-public:
-    QWidget area;
-    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
-    int waitingStopped = 0;
-    FakeHost() { panel.hide(); }
-    void addWaitingView() override {}
-    void removeWaitingView() override { ++waitingStopped; }
-    DownloadProgressView *progressView() override { return &panel; }
-    void setProgress(quint64, quint64) override {}
-    void setCurrentPage(qint32, qint32) override {}
-    void refreshFileInfo() override {}
-    FileConsumer *consumer() const override { return nullptr; }
-    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
-    std::shared_ptr<File> originFileItem() const override { return nullptr; }
-    bool haveTopicAuth() const override { return false; }
-    FilePreview *filePreview() const override { return nullptr; }
-};
-
-struct Page {
-    FakeHost host;
-    std::unique_ptr<MovieConsumer> viewer = std::make_unique<MovieConsumer>();
-    explicit Page(const std::shared_ptr<File> &file)
-    {
-        host.area.setGeometry(301, 75, 695, 656);
-        host.area.setParent(ZorvApplication::delegate()->window());
-        host.area.setStyleSheet("background: #6b6b6b;");
-        host.area.show();
-        viewer->setFileItem(file);
-        viewer->setController(&host);
-        QWidget *v = viewer->view();
-        v->setParent(&host.area);
-        v->move(v->pos() - QPoint(301, 75));
-        v->show();
-    }
+struct Page : ViewerPage<MovieConsumer> {
+    using ViewerPage::ViewerPage;
     QFMovieViewController *player() const { return viewer->movieController(); }
 };
 

@@ -8,6 +8,7 @@
 #include "MusicVolumeSlider.h"
 #include "QFFileViewerModel.h"
 #include "ScreenShot.h"
+#include "ViewerPage.h"
 #include "UnknowFileView.h"
 #include "ZorvApplication.h"
 #include "ZorvAudioSession.h"
@@ -25,44 +26,8 @@
 
 namespace {
 
-class FakeHost : public QObject, public FileConsumerHost
-{
-public:
-    QWidget area;
-    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
-    int waitingStopped = 0;
-    int refreshed = 0;
-    FakeHost() { panel.hide(); }
-    void addWaitingView() override {}
-    void removeWaitingView() override { ++waitingStopped; }
-    DownloadProgressView *progressView() override { return &panel; }
-    void setProgress(quint64 done, quint64 total) override { panel.setProgress(done, total); }
-    void setCurrentPage(qint32, qint32) override {}
-    void refreshFileInfo() override { ++refreshed; }
-    FileConsumer *consumer() const override { return nullptr; }
-    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
-    std::shared_ptr<File> originFileItem() const override { return nullptr; }
-    bool haveTopicAuth() const override { return false; }
-    FilePreview *filePreview() const override { return nullptr; }
-};
-
-// The audio viewer as the page hosts it, in the viewer area of a window-sized view.
-struct Page {
-    FakeHost host;
-    std::unique_ptr<MusicConsumer> viewer = std::make_unique<MusicConsumer>();
-    explicit Page(const std::shared_ptr<File> &file)
-    {
-        host.area.setGeometry(301, 75, 695, 656);
-        host.area.setParent(ZorvApplication::delegate()->window());
-        host.area.setStyleSheet("background: #6b6b6b;");
-        host.area.show();
-        viewer->setFileItem(file);
-        viewer->setController(&host);
-        QWidget *v = viewer->view();
-        v->setParent(&host.area);
-        v->move(v->pos() - QPoint(301, 75));
-        v->show();
-    }
+struct Page : ViewerPage<MusicConsumer> {
+    using ViewerPage::ViewerPage;
     MusicControlView *bar() const { return viewer->controllerView(); }
     void clickPlay() { QTest::mouseClick(bar()->playBtn(), Qt::LeftButton); }
 };
@@ -84,18 +49,7 @@ class TestMusicViewer : public QObject
     std::unique_ptr<zorv_ipadAppDelegate> app;
     ModelFixture::Session bob;
 
-    std::shared_ptr<File> listed(const QString &name, const QString &folder = "/音乐/")
-    {
-        const auto list = FileList::createFileListFromDictionary(
-            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", "1002"}, {"path", folder}}));
-        for (const auto &f : list ? list->mList : QList<std::shared_ptr<File>>()) {
-            if (f->mName == name) {
-                f->mUserId = "1002";
-                return f;
-            }
-        }
-        return nullptr;
-    }
+    std::shared_ptr<File> listed(const QString &name) { return listedFile(*fx, "1002", "/音乐/", name); }
     QString audioUrl(const std::shared_ptr<File> &f)
     {
         return ModelFixture::data(fx->get("/file/getAudioDetail?onlyjson=1", {{"node", "1002:" + f->mNodeId}}))

@@ -58,9 +58,7 @@ void MovieConsumer::viewDidLoad()
     // The video stops when its own page goes (registered before the base lets go of the host).
     center.addObserver(this, QString::fromLatin1(FileConsumerHost::kDidDismissNotification),
                        [this](const ZorvNotification &n) {
-                           FileConsumerHost *host = controller();
-                           QObject *page = n.object.value<QObject *>();
-                           if (host && page && dynamic_cast<FileConsumerHost *>(page) == host)
+                           if (isOwnDismissal(n))
                                stopPlay();
                        });
     FileConsumer::viewDidLoad();

@@ -67,9 +67,7 @@ void MusicConsumer::viewDidLoad()
     auto &center = ZorvNotificationCenter::defaultCenter();
     center.addObserver(this, QString::fromLatin1(FileConsumerHost::kDidDismissNotification),
                        [this](const ZorvNotification &n) {
-                           FileConsumerHost *host = controller();
-                           QObject *page = n.object.value<QObject *>();
-                           if (host && page && dynamic_cast<FileConsumerHost *>(page) == host)
+                           if (isOwnDismissal(n))
                                previewDidDissmis();
                        });
     FileConsumer::viewDidLoad();

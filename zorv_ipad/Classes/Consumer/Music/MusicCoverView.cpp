@@ -27,6 +27,7 @@ MusicCoverView::MusicCoverView(const QRect &frame, QWidget *parent)
     mTitleLabel->setFontSize(kTitleFontSize);
     mTitleLabel->setLineBreakMode(ZorvLabel::WordWrap);
     mTitleLabel->setNumberOfLines(kTitleLines);
+    mTitleLabel->setStyleSheet(QStringLiteral("background: transparent;"));
     connect(&mTimer, &QTimer::timeout, this, [this] {
         mFrame = (mFrame + 1) % 2;
         mCoverImageView->setImage(ZorvImage::named(QString::fromLatin1(kFrames[mFrame])));
