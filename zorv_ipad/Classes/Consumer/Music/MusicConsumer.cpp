@@ -133,9 +133,13 @@ bool MusicConsumer::isMp3(const std::shared_ptr<File> &file) const
 void MusicConsumer::showPlayImages(bool pauseImages)
 {
     ZorvButton *b = mControllerView->playBtn();
-    const QString stem = pauseImages ? QStringLiteral("music_controller_pause") : QStringLiteral("music_controller_play");
-    b->setImage(ZorvImage::named(stem + QStringLiteral("_normal.png")));
-    b->setImage(ZorvImage::named(stem + QStringLiteral("_hover.png")), ZorvButton::Highlighted);
+    if (pauseImages) {
+        b->setImage(ZorvImage::named(QStringLiteral("music_controller_pause_normal.png")));
+        b->setImage(ZorvImage::named(QStringLiteral("music_controller_pause_hover.png")), ZorvButton::Highlighted);
+    } else {
+        b->setImage(ZorvImage::named(QStringLiteral("music_controller_play_normal.png")));
+        b->setImage(ZorvImage::named(QStringLiteral("music_controller_play_hover.png")), ZorvButton::Highlighted);
+    }
 }
 
 void MusicConsumer::playCurrentFile()

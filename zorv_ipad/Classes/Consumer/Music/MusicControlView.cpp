@@ -16,11 +16,11 @@ constexpr int kSliderX = 262;
 constexpr int kSliderHeight = 20;
 constexpr double kStreamingHeight = 3.5;
 
-ZorvButton *imageButton(QWidget *parent, const QString &stem)
+ZorvButton *imageButton(QWidget *parent, const ZorvImage &normal, const ZorvImage &pressed)
 {
     auto *b = new ZorvButton(parent);
-    b->setImage(ZorvImage::named(stem + QStringLiteral("_normal.png")));
-    b->setImage(ZorvImage::named(stem + QStringLiteral("_hover.png")), ZorvButton::Highlighted);
+    b->setImage(normal);
+    b->setImage(pressed, ZorvButton::Highlighted);
     return b;
 }
 
@@ -124,11 +124,14 @@ MusicControlView::MusicControlView(const QRect &frame, QWidget *parent)
     bg->setGeometry(0, 0, frame.width(), frame.height());
 
     const int top = (frame.height() - kButton) / 2;
-    mPreviousBtn = imageButton(this, QStringLiteral("music_controller_pre"));
+    mPreviousBtn = imageButton(this, ZorvImage::named(QStringLiteral("music_controller_pre_normal.png")),
+                               ZorvImage::named(QStringLiteral("music_controller_pre_hover.png")));
     mPreviousBtn->setGeometry(20, top, kButton, kButton);
-    mPlayBtn = imageButton(this, QStringLiteral("music_controller_play"));
+    mPlayBtn = imageButton(this, ZorvImage::named(QStringLiteral("music_controller_play_normal.png")),
+                           ZorvImage::named(QStringLiteral("music_controller_play_hover.png")));
     mPlayBtn->setGeometry(80, top, kButton, kButton);
-    mNextBtn = imageButton(this, QStringLiteral("music_controller_next"));
+    mNextBtn = imageButton(this, ZorvImage::named(QStringLiteral("music_controller_next_normal.png")),
+                           ZorvImage::named(QStringLiteral("music_controller_next_hover.png")));
     mNextBtn->setGeometry(140, top, kButton, kButton);
 
     mPlayedTimeLabel = timeLabel(this);
@@ -156,9 +159,28 @@ void MusicControlView::setVolumeStatus(int status)
     if (status == mVolumeStatus)
         return;
     mVolumeStatus = status;
-    const int level = (status == 0 || status == 2 || status == 3) ? status : 1;
-    mVolumeBtn->setImage(ZorvImage::named(QStringLiteral("muisc_volume_%1_normal.png").arg(level)));
-    mVolumeBtn->setImage(ZorvImage::named(QStringLiteral("muisc_volume_%1_hover.png").arg(level)), ZorvButton::Highlighted);
+    ZorvImage normal;
+    ZorvImage pressed;
+    switch (status) {
+    case 0:
+        normal = ZorvImage::named(QStringLiteral("muisc_volume_0_normal.png"));
+        pressed = ZorvImage::named(QStringLiteral("muisc_volume_0_hover.png"));
+        break;
+    case 2:
+        normal = ZorvImage::named(QStringLiteral("muisc_volume_2_normal.png"));
+        pressed = ZorvImage::named(QStringLiteral("muisc_volume_2_hover.png"));
+        break;
+    case 3:
+        normal = ZorvImage::named(QStringLiteral("muisc_volume_3_normal.png"));
+        pressed = ZorvImage::named(QStringLiteral("muisc_volume_3_hover.png"));
+        break;
+    default:
+        normal = ZorvImage::named(QStringLiteral("muisc_volume_1_normal.png"));
+        pressed = ZorvImage::named(QStringLiteral("muisc_volume_1_hover.png"));
+        break;
+    }
+    mVolumeBtn->setImage(normal);
+    mVolumeBtn->setImage(pressed, ZorvButton::Highlighted);
 }
 
 void MusicControlView::setButtonsEnabled(bool enabled)

@@ -6,7 +6,6 @@
 #include "ZorvTimeScale.h"
 
 namespace {
-const char *const kFrames[] = {"music_cover_img1.png", "music_cover_img2.png"};
 constexpr int kTitleGrey = 68;
 constexpr qreal kTitleFontSize = 18;
 constexpr int kTitleLines = 4;
@@ -16,7 +15,9 @@ MusicCoverView::MusicCoverView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);
-    mCoverImageView = new ZorvImageView(ZorvImage::named(QString::fromLatin1(kFrames[0])), this);
+    mFrames = {ZorvImage::named(QStringLiteral("music_cover_img1.png")),
+               ZorvImage::named(QStringLiteral("music_cover_img2.png"))};
+    mCoverImageView = new ZorvImageView(mFrames[0], this);
     mCoverImageView->setGeometry(0, 0, kSize, kSize);
     auto *disc = new ZorvImageView(ZorvImage::named(QStringLiteral("music_cover_bg.png")), this);
     disc->setGeometry((kSize - kDiscSize) / 2, (kSize - kDiscSize) / 2, kDiscSize, kDiscSize);
@@ -30,7 +31,7 @@ MusicCoverView::MusicCoverView(const QRect &frame, QWidget *parent)
     mTitleLabel->setStyleSheet(QStringLiteral("background: transparent;"));
     connect(&mTimer, &QTimer::timeout, this, [this] {
         mFrame = (mFrame + 1) % 2;
-        mCoverImageView->setImage(ZorvImage::named(QString::fromLatin1(kFrames[mFrame])));
+        mCoverImageView->setImage(mFrames[mFrame]);
     });
 }
 
@@ -49,5 +50,5 @@ void MusicCoverView::stopAnimating()
 {
     mTimer.stop();
     mFrame = 0;
-    mCoverImageView->setImage(ZorvImage::named(QString::fromLatin1(kFrames[0])));
+    mCoverImageView->setImage(mFrames[0]);
 }

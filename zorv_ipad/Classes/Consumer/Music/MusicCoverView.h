@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ZorvImage.h"
+
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -32,5 +35,6 @@ private:
     ZorvImageView *mCoverImageView = nullptr;
     ZorvLabel *mTitleLabel = nullptr;
     QTimer mTimer;
+    QList<ZorvImage> mFrames;
     int mFrame = 0;
 };
