@@ -13,6 +13,8 @@
 #include "QFSystem.h"
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
+#include "PhotoConsumer.h"
+#include "TxtConsumer.h"
 #include "UnknowConsumer.h"
 #include "User.h"
 #include "ZorvActivityIndicatorView.h"
@@ -135,13 +137,18 @@ private Q_SLOTS:
         QCOMPARE(int(ConsumerFactory::kindForFilename(ConsumerFactory::nameForFileItem(*file))), kind);
         std::unique_ptr<FileConsumer> viewer(ConsumerFactory::consumerForFileItem(file));
         QVERIFY(viewer);
-        if (kind == int(ConsumerFactory::Kind::Archive))
+        // Viewers still to come open their files as other types.
+        if (kind == int(ConsumerFactory::Kind::Txt))
+            QVERIFY(dynamic_cast<TxtConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Photo))
+            QVERIFY(dynamic_cast<PhotoConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Archive))
             QVERIFY(dynamic_cast<ArchiveConsumer *>(viewer.get()));
         else if (kind == int(ConsumerFactory::Kind::Music))
             QVERIFY(dynamic_cast<MusicConsumer *>(viewer.get()));
         else if (kind == int(ConsumerFactory::Kind::Movie))
             QVERIFY(dynamic_cast<MovieConsumer *>(viewer.get()));
-        else // viewers still to come open their files as other types
+        else
             QVERIFY(dynamic_cast<UnknowConsumer *>(viewer.get()));
         QVERIFY(!viewer->fileModel()->fileItem());
     }

@@ -4,7 +4,9 @@
 #include "File.h"
 #include "MovieConsumer.h"
 #include "MusicConsumer.h"
+#include "PhotoConsumer.h"
 #include "QFZorvFileNameUtility.h"
+#include "TxtConsumer.h"
 #include "UnknowConsumer.h"
 
 namespace {
@@ -41,9 +43,11 @@ FileConsumer *ConsumerFactory::create(Kind kind)
         return new MusicConsumer;
     case Kind::Movie:
         return new MovieConsumer;
-    // The other viewers join here as they are built; until then their files open as other types.
     case Kind::Photo:
+        return new PhotoConsumer;
     case Kind::Txt:
+        return new TxtConsumer;
+    // The other viewers join here as they are built; until then their files open as other types.
     case Kind::Doc:
     case Kind::Unknow:
         break;
