@@ -1,6 +1,7 @@
 #include "ConsumerFactory.h"
 
 #include "ArchiveConsumer.h"
+#include "DocConsumer.h"
 #include "File.h"
 #include "MovieConsumer.h"
 #include "MusicConsumer.h"
@@ -47,8 +48,8 @@ FileConsumer *ConsumerFactory::create(Kind kind)
         return new PhotoConsumer;
     case Kind::Txt:
         return new TxtConsumer;
-    // The other viewers join here as they are built; until then their files open as other types.
     case Kind::Doc:
+        return new DocConsumer;
     case Kind::Unknow:
         break;
     }
