@@ -22,3 +22,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcRights)      // zorv.foundation.rights
 Q_DECLARE_LOGGING_CATEGORY(lcEmailTip)    // zorv.foundation.emailtip
 Q_DECLARE_LOGGING_CATEGORY(lcTxtModel)    // zorv.foundation.viewer.text
 Q_DECLARE_LOGGING_CATEGORY(lcAlbum)       // zorv.foundation.viewer.album
+Q_DECLARE_LOGGING_CATEGORY(lcArchive)     // zorv.foundation.archive
+Q_DECLARE_LOGGING_CATEGORY(lcLyrics)      // zorv.foundation.lyrics
+Q_DECLARE_LOGGING_CATEGORY(lcMusic)       // zorv.foundation.music
+Q_DECLARE_LOGGING_CATEGORY(lcMovie)       // zorv.foundation.movie

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
@@ -84,7 +85,9 @@ bool archiveEntries(const QByteArray &bytes, QList<ArchiveEntry> *out)
         char name[1024];
         if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
-        const QString entry = QString::fromUtf8(name);
+        // Names as the client reads them: UTF-8 under flag bit 11, else GB18030.
+        QStringDecoder gb18030("GB18030");
+        const QString entry = (info.flag & (1u << 11)) ? QString::fromUtf8(name) : QString(gb18030.decode(QByteArrayView(name)));
         if (!entry.isEmpty() && !entry.endsWith(u'/'))
             out->append({entry, quint64(info.uncompressed_size)});
     }
@@ -172,6 +175,28 @@ StandInReply stream(ServiceModel &m, const RecordedRequest &r, const QString &)
                             : ext == QLatin1String("mp4") ? "video/mp4"
                             : ext == QLatin1String("mov") ? "video/quicktime"
                                                           : "application/octet-stream";
+    // "Range: bytes=a-b" (b optional; an end past the file is cut to it): 206 with that part.
+    const QByteArray range = r.header("Range").trimmed();
+    if (range.startsWith("bytes=")) {
+        const QList<QByteArray> ends = range.mid(6).split('-');
+        bool okFrom = false;
+        bool okTo = true;
+        const qint64 size = n->bytes.size();
+        const qint64 from = ends.value(0).trimmed().toLongLong(&okFrom);
+        qint64 to = size - 1;
+        if (ends.size() > 1 && !ends.at(1).trimmed().isEmpty())
+            to = ends.at(1).trimmed().toLongLong(&okTo);
+        to = qMin(to, size - 1);
+        if (ends.size() != 2 || !okFrom || !okTo || from < 0 || from > to) {
+            StandInReply refused = plain("range not satisfiable", 416);
+            refused.headers.append({"Content-Range", "bytes */" + QByteArray::number(size)});
+            return refused;
+        }
+        StandInReply part = StandInReply::raw(n->bytes.mid(from, to - from + 1), type, 206);
+        part.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/'
+                                                  + QByteArray::number(size)});
+        return part;
+    }
     return StandInReply::raw(n->bytes, type);
 }
 

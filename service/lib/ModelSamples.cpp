@@ -11,10 +11,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtMath>
 
 #include <zip.h>
+#include <lame/lame.h>
+
+#include <vector>
 
 namespace {
 
@@ -77,10 +81,12 @@ ModelSamples::Sample ModelSamples::make(const QVariantMap &content, const QStrin
         s.bytes = document(content.value(QStringLiteral("title"), fileName).toString(),
                            qBound(1, content.value(QStringLiteral("pages"), 1).toInt(), 20));
     } else if (s.kind == QLatin1String("archive")) {
-        s.bytes = archive(content.value(QStringLiteral("entries")).toMap());
+        s.bytes = archive(content.value(QStringLiteral("entries")).toMap(),
+                          content.value(QStringLiteral("names")).toString() == QLatin1String("gb18030"));
     } else if (s.kind == QLatin1String("audio")) {
-        s.bytes = audio(qBound(0.1, content.value(QStringLiteral("seconds"), 1.0).toDouble(), 30.0),
-                        content.value(QStringLiteral("hz"), 440).toInt());
+        const double seconds = qBound(0.1, content.value(QStringLiteral("seconds"), 1.0).toDouble(), 30.0);
+        const int hz = content.value(QStringLiteral("hz"), 440).toInt();
+        s.bytes = fileName.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive) ? mp3(seconds, hz) : audio(seconds, hz);
     } else {
         s.bytes = content.value(QStringLiteral("text")).toString().toUtf8();
     }
@@ -165,7 +171,7 @@ QByteArray ModelSamples::document(const QString &title, int pages)
     return out;
 }
 
-QByteArray ModelSamples::archive(const QVariantMap &entries)
+QByteArray ModelSamples::archive(const QVariantMap &entries, bool gb18030Names)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -174,14 +180,15 @@ QByteArray ModelSamples::archive(const QVariantMap &entries)
     zipFile zf = zipOpen(path.constData(), APPEND_STATUS_CREATE);
     if (!zf)
         return QByteArray();
+    QStringEncoder gb18030("GB18030");
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        const QByteArray name = it.key().toUtf8();
+        const QByteArray name = gb18030Names ? QByteArray(gb18030.encode(it.key())) : it.key().toUtf8();
         const QByteArray data = it.value().toString().toUtf8();
         zip_fileinfo info{};
-        // Bit 11: names are UTF-8.
+        // Bit 11: names are UTF-8; without it, as older packers wrote them, in the local code page.
         if (zipOpenNewFileInZip4(zf, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                  Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                 0, 0, 1 << 11) != ZIP_OK)
+                                 0, 0, gb18030Names ? 0 : 1 << 11) != ZIP_OK)
             continue;
         zipWriteInFileInZip(zf, data.constData(), unsigned(data.size()));
         zipCloseFileInZip(zf);
@@ -206,6 +213,55 @@ QByteArray ModelSamples::audio(double seconds, int hz)
     s << quint32(samples * 2);
     for (int i = 0; i < samples; ++i)
         s << qint16(8000 * qSin(2 * M_PI * hz * i / rate));
+    return out;
+}
+
+QByteArray ModelSamples::mp3(double seconds, int hz, int tagBytes, QByteArray *pcm)
+{
+    const int samples = int(seconds * kMp3Rate);
+    std::vector<short> tone(size_t(qMax(0, samples)));
+    for (int i = 0; i < samples; ++i)
+        tone[size_t(i)] = short(8000 * qSin(2 * M_PI * hz * i / kMp3Rate));
+    if (pcm)
+        *pcm = QByteArray(reinterpret_cast<const char *>(tone.data()), qsizetype(tone.size() * sizeof(short)));
+
+    QByteArray out;
+    // ID3v2.3 header (size as four 7-bit bytes), one title frame, zero padding.
+    const int body = qMax(32, tagBytes - 10);
+    out += QByteArray("ID3\x03\x00\x00", 6);
+    for (int shift = 21; shift >= 0; shift -= 7)
+        out += char((body >> shift) & 0x7f);
+    const QByteArray title("\x00tone", 5);
+    out += "TIT2";
+    const quint32 frameSize = quint32(title.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((frameSize >> shift) & 0xff);
+    out += QByteArray(2, '\0');
+    out += title;
+    out += QByteArray(10 + body - out.size(), '\0');
+
+    lame_global_flags *gf = lame_init();
+    if (!gf)
+        return QByteArray();
+    lame_set_in_samplerate(gf, kMp3Rate);
+    lame_set_out_samplerate(gf, kMp3Rate);
+    lame_set_num_channels(gf, 1);
+    lame_set_mode(gf, MONO);
+    lame_set_brate(gf, 64);
+    lame_set_bWriteVbrTag(gf, 0);
+    lame_set_quality(gf, 5);
+    if (lame_init_params(gf) < 0) {
+        lame_close(gf);
+        return QByteArray();
+    }
+    std::vector<unsigned char> buffer(size_t(1.25 * samples + 7200));
+    int n = lame_encode_buffer(gf, tone.data(), nullptr, samples, buffer.data(), int(buffer.size()));
+    if (n > 0)
+        out.append(reinterpret_cast<const char *>(buffer.data()), n);
+    n = lame_encode_flush(gf, buffer.data(), int(buffer.size()));
+    if (n > 0)
+        out.append(reinterpret_cast<const char *>(buffer.data()), n);
+    lame_close(gf);
     return out;
 }
 

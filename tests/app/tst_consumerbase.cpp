@@ -1,3 +1,4 @@
+#include "ArchiveConsumer.h"
 #include "ClippedImageView.h"
 #include "ScreenShot.h"
 #include "ConsumerFactory.h"
@@ -6,6 +7,8 @@
 #include "FileConsumer.h"
 #include "FileTaskInfo.h"
 #include "FullScreenViewController.h"
+#include "MovieConsumer.h"
+#include "MusicConsumer.h"
 #include "QFDownloadCenter.h"
 #include "QFSystem.h"
 #include "ServedFiles.h"
@@ -142,6 +145,12 @@ private Q_SLOTS:
             QVERIFY(dynamic_cast<DocConsumer *>(viewer.get()));
         else if (kind == int(ConsumerFactory::Kind::Photo))
             QVERIFY(dynamic_cast<PhotoConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Archive))
+            QVERIFY(dynamic_cast<ArchiveConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Music))
+            QVERIFY(dynamic_cast<MusicConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Movie))
+            QVERIFY(dynamic_cast<MovieConsumer *>(viewer.get()));
         else
             QVERIFY(dynamic_cast<UnknowConsumer *>(viewer.get()));
         QVERIFY(!viewer->fileModel()->fileItem());

@@ -1,7 +1,10 @@
 #include "ConsumerFactory.h"
 
+#include "ArchiveConsumer.h"
 #include "DocConsumer.h"
 #include "File.h"
+#include "MovieConsumer.h"
+#include "MusicConsumer.h"
 #include "PhotoConsumer.h"
 #include "QFZorvFileNameUtility.h"
 #include "TxtConsumer.h"
@@ -35,14 +38,14 @@ ConsumerFactory::Kind ConsumerFactory::kindForFilename(const QString &name)
 FileConsumer *ConsumerFactory::create(Kind kind)
 {
     switch (kind) {
-    // The other viewers join here as they are built; until then their files open as other types.
+    case Kind::Archive:
+        return new ArchiveConsumer;
     case Kind::Music:
+        return new MusicConsumer;
     case Kind::Movie:
-        break;
+        return new MovieConsumer;
     case Kind::Photo:
         return new PhotoConsumer;
-    case Kind::Archive:
-        break;
     case Kind::Txt:
         return new TxtConsumer;
     case Kind::Doc:

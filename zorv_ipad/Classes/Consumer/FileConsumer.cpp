@@ -51,11 +51,16 @@ void FileConsumer::viewDidLoad()
     // Only the dismissal of this viewer's own page counts.
     ZorvNotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(FileConsumerHost::kDidDismissNotification), [this](const ZorvNotification &n) {
-            QObject *page = n.object.value<QObject *>();
-            FileConsumerHost *host = mController.get();
-            if (host && page && dynamic_cast<FileConsumerHost *>(page) == host)
+            if (isOwnDismissal(n))
                 controllerWillBack();
         });
+}
+
+bool FileConsumer::isOwnDismissal(const ZorvNotification &notification) const
+{
+    QObject *page = notification.object.value<QObject *>();
+    FileConsumerHost *host = mController.get();
+    return host && page && dynamic_cast<FileConsumerHost *>(page) == host;
 }
 
 QString FileConsumer::localPathForFile(const std::shared_ptr<File> &file)

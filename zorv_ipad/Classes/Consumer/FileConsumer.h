@@ -3,6 +3,7 @@
 #include "FileConsumerHost.h"
 #include "FullScreenViewController.h"
 #include "QFFileViewerController.h"
+#include "ZorvNotificationCenter.h"
 #include "ZorvToolbar.h"
 
 #include <QLabel>
@@ -31,6 +32,8 @@ public:
     FileConsumerHost *controller() const { return mController.get(); }
     void setController(FileConsumerHost *host) { mController.reset(host); }
     void controllerWillBack();
+    // Whether a dismissal notice ("NOTIFICATION_FILEPREVIEW_DID_DISSMISS") is for this viewer's own page.
+    bool isOwnDismissal(const ZorvNotification &notification) const;
 
     void setViewToFullScreen(QWidget *view, bool animated);
     void setViewExitFullScreen(bool animated);

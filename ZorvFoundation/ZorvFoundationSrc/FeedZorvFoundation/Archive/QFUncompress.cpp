@@ -2,12 +2,12 @@
 
 #include "FileManager.h"
 #include "ZorvSettings.h"
+#include "ZorvFoundationLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QThread>
@@ -19,8 +19,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcArchive, "zorv.foundation.archive", QtInfoMsg)
 
 namespace {
 

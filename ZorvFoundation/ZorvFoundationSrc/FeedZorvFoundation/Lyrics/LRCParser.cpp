@@ -1,10 +1,9 @@
 #include "LRCParser.h"
 
-#include <QFile>
-#include <QLoggingCategory>
-#include <algorithm>
+#include "ZorvFoundationLog.h"
 
-Q_LOGGING_CATEGORY(lcLyrics, "zorv.foundation.lyrics", QtInfoMsg)
+#include <QFile>
+#include <algorithm>
 
 namespace {
 

@@ -1,10 +1,7 @@
 #include "QFLyric.h"
 
 #include "ZorvFileSystemUtility.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcLyrics)
+#include "ZorvFoundationLog.h"
 
 QFLyric::QFLyric(const QString &lrcPath)
 {

@@ -1,0 +1,398 @@
+#include "QFMovieViewController.h"
+
+#include "AudioVodPlayInfo.h"
+#include "FeedZorv.h"
+#include "File.h"
+#include "QFDownloadCenter.h"
+#include "QFZorvFileNameUtility.h"
+#include "QMUserCenterManager.h"
+#include "VideoVodPlayInfo.h"
+#include "ZorvAudioSession.h"
+#include "ZorvButton.h"
+#include "ZorvFoundationLog.h"
+#include "ZorvImage.h"
+
+#include <QAudioOutput>
+#include <QLabel>
+#include <QSlider>
+#include <QVideoWidget>
+
+namespace {
+constexpr qint32 kTranscoded = 5;
+constexpr int kButtonSize = 32;
+
+QString clock(qint64 ms)
+{
+    const qint64 s = qMax<qint64>(0, ms / 1000);
+    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
+}
+} // namespace
+
+QFMovieViewController::QFMovieViewController(QObject *parent)
+    : ZorvViewController(parent)
+{
+    ZorvAudioSession::selectMediaBackend();
+}
+
+QFMovieViewController::~QFMovieViewController()
+{
+    if (mMoviePlayer) {
+        mMoviePlayer->disconnect(this);
+        mMoviePlayer->stop();
+        delete mMoviePlayer.data();
+    }
+}
+
+void QFMovieViewController::viewDidLoad()
+{
+    QWidget *v = view();
+    v->setStyleSheet(QStringLiteral("background: black;"));
+    if (v->height() > v->width())
+        v->resize(v->height(), v->width());
+    mIsStopPlaying = false;
+}
+
+QUrl QFMovieViewController::streamURL(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()
+        || !url.userInfo().isEmpty())
+        return QUrl();
+    return url;
+}
+
+QString QFMovieViewController::describe(const QUrl &url)
+{
+    return url.isLocalFile() ? QStringLiteral("a local file") : url.scheme() + QStringLiteral("://") + url.host();
+}
+
+void QFMovieViewController::createPlayer()
+{
+    if (mMoviePlayer)
+        return;
+    QWidget *v = view();
+    mMoviePlayer = new QMediaPlayer(this);
+    mAudioOutput = new QAudioOutput(mMoviePlayer);
+    mMoviePlayer->setAudioOutput(mAudioOutput);
+    ZorvAudioSession::instance().attachOutput(mAudioOutput);
+    mVideoWidget = new QVideoWidget(v);
+    mVideoWidget->setObjectName(QStringLiteral("movieVideo"));
+    mVideoWidget->setStyleSheet(QStringLiteral("background: black;"));
+    mMoviePlayer->setVideoOutput(mVideoWidget);
+
+    mBar = new QWidget(v);
+    mBar->setObjectName(QStringLiteral("movieBar"));
+    mBar->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white;"));
+    mPlayButton = new ZorvButton(mBar);
+    mPlayButton->setImage(ZorvImage::named(QStringLiteral("movie_bar_play.png")));
+    mFullscreenButton = new ZorvButton(mBar);
+    mFullscreenButton->setImage(ZorvImage::named(QStringLiteral("movie_bar_fullscreen.png")));
+    mPositionSlider = new QSlider(Qt::Horizontal, mBar);
+    mPositionSlider->setRange(0, 0);
+    mTimeLabel = new QLabel(mBar);
+    mTimeLabel->setTextFormat(Qt::PlainText);
+    mTimeLabel->setAlignment(Qt::AlignCenter);
+    mTimeLabel->setText(clock(0) + QStringLiteral(" / ") + clock(0));
+
+    connect(mPlayButton, &QAbstractButton::clicked, this, [this] {
+        if (getPlayStatus() == QMediaPlayer::PlayingState)
+            pause();
+        else
+            play();
+    });
+    connect(mFullscreenButton, &QAbstractButton::clicked, this, [this] { setFullscreen(!mFullscreen); });
+    connect(mPositionSlider, &QSlider::sliderReleased, this,
+            [this] { mMoviePlayer->setPosition(mPositionSlider->value()); });
+    connect(mMoviePlayer, &QMediaPlayer::mediaStatusChanged, this, &QFMovieViewController::onMediaStatus);
+    connect(mMoviePlayer, &QMediaPlayer::playbackStateChanged, this, &QFMovieViewController::onPlaybackState);
+    connect(mMoviePlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e, const QString &) { onError(e); });
+    connect(mMoviePlayer, &QMediaPlayer::positionChanged, this, [this] { updateBar(); });
+    connect(mMoviePlayer, &QMediaPlayer::durationChanged, this, [this] { updateBar(); });
+    connect(mVideoWidget, &QVideoWidget::fullScreenChanged, this, [this](bool full) {
+        if (full == mFullscreen)
+            return;
+        mFullscreen = full;
+        if (QFMovieViewControllerDelegate *d = delegate()) {
+            if (full)
+                d->movieViewControllerDidEnterFullScreen(this);
+            else
+                d->movieViewControllerDidExitFullScreen(this);
+        }
+    });
+    layoutPlayer(v->size());
+    mVideoWidget->show();
+    mBar->show();
+}
+
+void QFMovieViewController::layoutPlayer(const QSize &size)
+{
+    if (!mVideoWidget)
+        return;
+    mVideoWidget->setGeometry(0, 0, size.width(), size.height());
+    mBar->setGeometry(0, size.height() - kBarHeight, size.width(), kBarHeight);
+    const int top = (kBarHeight - kButtonSize) / 2;
+    mPlayButton->setGeometry(8, top, kButtonSize, kButtonSize);
+    mFullscreenButton->setGeometry(size.width() - 8 - kButtonSize, top, kButtonSize, kButtonSize);
+    const int labelWidth = 110;
+    mTimeLabel->setGeometry(mFullscreenButton->x() - 4 - labelWidth, 0, labelWidth, kBarHeight);
+    const int sliderLeft = 8 + kButtonSize + 8;
+    mPositionSlider->setGeometry(sliderLeft, 0, qMax(0, mTimeLabel->x() - 8 - sliderLeft), kBarHeight);
+}
+
+void QFMovieViewController::updateBar()
+{
+    if (!mMoviePlayer)
+        return;
+    const bool playing = mMoviePlayer->playbackState() == QMediaPlayer::PlayingState;
+    mPlayButton->setImage(ZorvImage::named(playing ? QStringLiteral("movie_bar_pause.png")
+                                                   : QStringLiteral("movie_bar_play.png")));
+    if (!mPositionSlider->isSliderDown()) {
+        mPositionSlider->setRange(0, int(qMin<qint64>(mMoviePlayer->duration(), INT_MAX)));
+        mPositionSlider->setValue(int(qMin<qint64>(mMoviePlayer->position(), INT_MAX)));
+    }
+    mTimeLabel->setText(clock(mMoviePlayer->position()) + QStringLiteral(" / ") + clock(mMoviePlayer->duration()));
+}
+
+void QFMovieViewController::setScreenSize(int width, int height)
+{
+    createPlayer();
+    layoutPlayer(QSize(width, height));
+}
+
+void QFMovieViewController::setFullscreen(bool fullscreen)
+{
+    if (!mVideoWidget || fullscreen == mFullscreen)
+        return;
+    mVideoWidget->setFullScreen(fullscreen);
+}
+
+void QFMovieViewController::playWithURL(const QUrl &url)
+{
+    if (url.isEmpty())
+        return;
+    createPlayer();
+    mFinished = false;
+    setLoadState(LoadUnknown);
+    // The same address again loads it again (and reports its load states again).
+    if (mMoviePlayer->source() == url)
+        mMoviePlayer->setSource(QUrl());
+    mMoviePlayer->setSource(url);
+    setAudioSession();
+    mMoviePlayer->play();
+}
+
+void QFMovieViewController::playWithLocalFile(const QString &path)
+{
+    if (mIsStopPlaying)
+        return;
+    playWithURL(QUrl::fromLocalFile(path));
+    setAudioSession();
+}
+
+void QFMovieViewController::playWithFile(const std::shared_ptr<File> &file)
+{
+    if (!file)
+        return;
+    const bool audio = QFZorvFileNameUtility::isSupportedAudioFile(file->mName);
+    if (!audio && !QFZorvFileNameUtility::isSupportedVedioFile(file->mName))
+        return;
+    FeedZorv *fz = FeedZorv::instance();
+    if (audio) {
+        // The node id is the context; it lives in the record, which the caller keeps.
+        fz->getAudioDetail(file->mUserId, file->mNodeId, &file->mNodeId, this);
+        return;
+    }
+    fz->getVideoVodPlayURLForPath(QFDownloadCenter::cloudPathOfFile(*file), QMUserCenterManager::getUserIDString(),
+                                  file->mUserId, kVideoWidth, kVideoHeight, QStringLiteral("ts"), nullptr, this);
+}
+
+void QFMovieViewController::playAnswered(const QUrl &url)
+{
+    if (!url.isEmpty()) {
+        qCInfo(lcMovie) << "stream" << describe(url);
+        playWithURL(url);
+    }
+    if (QFMovieViewControllerDelegate *d = delegate())
+        d->movieViewController(this, !url.isEmpty(), url);
+}
+
+void QFMovieViewController::getVideoVodPlayURLRet(const std::shared_ptr<VideoVodPlayInfo> &info, qint32 retCode, void *)
+{
+    if (mIsStopPlaying)
+        return;
+    const bool ready = retCode == 0 && info && info->mStatus == 0 && info->mTranslateStatus == kTranscoded;
+    playAnswered(ready ? streamURL(info->mVodURL) : QUrl());
+}
+
+void QFMovieViewController::getAudioDetailRet(qint32 retCode, const QString &url, void *)
+{
+    if (mIsStopPlaying)
+        return;
+    playAnswered(retCode == 0 ? streamURL(url) : QUrl());
+}
+
+void QFMovieViewController::getAudioVodPlayURLRet(const std::shared_ptr<AudioVodPlayInfo> &info, qint32 retCode, void *)
+{
+    if (mIsStopPlaying)
+        return;
+    const bool ready = retCode == 0 && info && info->mStatus == 0 && !info->mVodURL.isEmpty();
+    playAnswered(ready ? streamURL(info->mVodURL) : QUrl());
+}
+
+void QFMovieViewController::play()
+{
+    if (mMoviePlayer) {
+        mFinished = false;
+        setAudioSession();
+        mMoviePlayer->play();
+    }
+}
+
+void QFMovieViewController::stop()
+{
+    if (!mMoviePlayer)
+        return;
+    const bool early = !mFinished && mMoviePlayer->playbackState() != QMediaPlayer::StoppedState;
+    if (early)
+        finish(FinishExited);
+    mFinished = true;
+    mMoviePlayer->stop();
+}
+
+void QFMovieViewController::pause()
+{
+    if (mMoviePlayer)
+        mMoviePlayer->pause();
+}
+
+void QFMovieViewController::seekToTime(double seconds)
+{
+    setCurrentPlaybackTime(seconds);
+}
+
+int QFMovieViewController::getPlayStatus() const
+{
+    if (!mMoviePlayer)
+        return QMediaPlayer::StoppedState;
+    const int state = mMoviePlayer->playbackState();
+    return state >= 0 && state <= 2 ? state : 3;
+}
+
+double QFMovieViewController::getDuration() const
+{
+    const double d = mMoviePlayer ? mMoviePlayer->duration() / 1000.0 : 0.0;
+    qCDebug(lcMovie, "duration:%f", d);
+    return d;
+}
+
+double QFMovieViewController::getPlayableDuration() const
+{
+    if (!mMoviePlayer)
+        return 0.0;
+    const double d = mMoviePlayer->duration() / 1000.0;
+    if (mMoviePlayer->source().isLocalFile())
+        return d;
+    return d * qBound(0.0f, mMoviePlayer->bufferProgress(), 1.0f);
+}
+
+double QFMovieViewController::getCurrentPlaybackTime() const
+{
+    const double t = mMoviePlayer ? mMoviePlayer->position() / 1000.0 : 0.0;
+    qCDebug(lcMovie, "currentPlaybackTime:%f", t);
+    return t;
+}
+
+void QFMovieViewController::setCurrentPlaybackTime(double seconds)
+{
+    if (mMoviePlayer)
+        mMoviePlayer->setPosition(qint64(qMax(0.0, seconds) * 1000.0));
+}
+
+void QFMovieViewController::setAudioSession()
+{
+    ZorvAudioSession &session = ZorvAudioSession::instance();
+    session.setCategory(QString::fromLatin1(ZorvAudioSession::kCategoryMediaPlayback));
+    session.setActive(true);
+}
+
+void QFMovieViewController::onMediaStatus(QMediaPlayer::MediaStatus status)
+{
+    // After the end, an error or a stop, the player's later statuses are no news.
+    if (mFinished) {
+        updateBar();
+        return;
+    }
+    switch (status) {
+    case QMediaPlayer::LoadedMedia:
+        setLoadState(LoadPlayable);
+        break;
+    case QMediaPlayer::BufferedMedia:
+        setLoadState(LoadPlayable | LoadPlaythroughOK);
+        break;
+    case QMediaPlayer::StalledMedia:
+        setLoadState(LoadStalled);
+        break;
+    case QMediaPlayer::EndOfMedia:
+        finish(FinishEnded);
+        break;
+    case QMediaPlayer::InvalidMedia:
+        finish(FinishError);
+        break;
+    default:
+        break;
+    }
+    updateBar();
+}
+
+void QFMovieViewController::onPlaybackState(QMediaPlayer::PlaybackState)
+{
+    updateBar();
+}
+
+void QFMovieViewController::onError(QMediaPlayer::Error error)
+{
+    if (error != QMediaPlayer::NoError)
+        finish(FinishError);
+}
+
+void QFMovieViewController::finish(int reason)
+{
+    if (mFinished)
+        return;
+    mFinished = true;
+    QFMovieViewControllerDelegate *d = delegate();
+    if (!d)
+        return;
+    qCInfo(lcMovie, "finishReason = %i (0:end 1:error 2:exit)", reason);
+    switch (reason) {
+    case FinishEnded:
+        d->movieViewControllerPlaybackDidEnd(this);
+        break;
+    case FinishError:
+        d->movieViewControllerPlaybackError(this);
+        break;
+    case FinishExited:
+        d->movieViewControllerPlaybackDidExited(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void QFMovieViewController::setLoadState(int state)
+{
+    if (state == mLoadState)
+        return;
+    mLoadState = state;
+    if (state == LoadUnknown)
+        return;
+    qCDebug(lcMovie, "moviePlayer: %d", state);
+    QFMovieViewControllerDelegate *d = delegate();
+    if (!d)
+        return;
+    if (state == LoadPlayable || state == LoadPlaythroughOK)
+        d->movieViewControllerDidStartPlay(this);
+    else if (state == (LoadPlayable | LoadPlaythroughOK))
+        d->movieViewControllerDidEndLoading(this);
+}

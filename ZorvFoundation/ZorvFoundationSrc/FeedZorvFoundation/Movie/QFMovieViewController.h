@@ -1,0 +1,129 @@
+#pragma once
+
+#include "FeedZorvListeners.h"
+#include "ZorvButton.h"
+#include "ZorvViewController.h"
+
+#include <QAudioOutput>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QSlider>
+#include <QUrl>
+#include <QVideoWidget>
+
+class QFMovieViewController;
+struct File;
+
+class QFMovieViewControllerDelegate : public virtual ZorvObserver
+{
+public:
+    virtual void movieViewControllerPlaybackDidEnd(QFMovieViewController *controller) {}
+    virtual void movieViewControllerPlaybackDidExited(QFMovieViewController *controller) {}
+    virtual void movieViewControllerPlaybackError(QFMovieViewController *controller) {}
+    virtual void movieViewControllerDidEnterFullScreen(QFMovieViewController *controller) {}
+    virtual void movieViewControllerDidExitFullScreen(QFMovieViewController *controller) {}
+    // Load state exactly 1 (playable) or 2 (will play through).
+    virtual void movieViewControllerDidStartPlay(QFMovieViewController *controller) {}
+    // Load state 3 (playable and will play through).
+    virtual void movieViewControllerDidEndLoading(QFMovieViewController *controller) {}
+    // The answer of a streaming-address request: whether the address went to the player, and it.
+    virtual void movieViewController(QFMovieViewController *controller, bool played,
+                                    const QUrl &url) {}
+};
+
+// Plays a local file, an address or a cloud file (whose streaming address it asks first) on a
+// QMediaPlayer with its video widget and an audio output that follows the application's music
+// volume, under a small bar of its own (play/pause, position, full screen). It hears only its own
+// player. Main thread only.
+class QFMovieViewController : public ZorvViewController, public FileListener
+{
+    Q_OBJECT
+public:
+    // Finish reasons and load states as the delegate calls are chosen from them.
+    enum FinishReason { FinishEnded = 0, FinishError = 1, FinishExited = 2 };
+    enum LoadState { LoadUnknown = 0, LoadPlayable = 1, LoadPlaythroughOK = 2, LoadStalled = 4 };
+    static constexpr int kVideoWidth = 320;
+    static constexpr int kVideoHeight = 240;
+    static constexpr int kBarHeight = 40;
+
+    explicit QFMovieViewController(QObject *parent = nullptr);
+    ~QFMovieViewController() override;
+
+    void viewDidLoad() override;
+    bool shouldAutorotateToInterfaceOrientation(int) const override { return true; }
+
+    void setScreenSize(int width, int height);
+    void playWithURL(const QUrl &url);
+    void playWithLocalFile(const QString &path);
+    void playWithFile(const std::shared_ptr<File> &file);
+    void play();
+    void stop();
+    void pause();
+    void seekToTime(double seconds);
+
+    // 0 stopped, 1 playing, 2 paused.
+    int getPlayStatus() const;
+    double getDuration() const;
+    // The part that can be played without waiting: duration x buffered share, all of a local file.
+    double getPlayableDuration() const;
+    double getCurrentPlaybackTime() const;
+    void setCurrentPlaybackTime(double seconds);
+    // The load state last reported (LoadState bits).
+    int loadState() const { return mLoadState; }
+
+    // FileListener
+    void getVideoVodPlayURLRet(const std::shared_ptr<VideoVodPlayInfo> &info, qint32 retCode, void *userData) override;
+    void getAudioDetailRet(qint32 retCode, const QString &url, void *userData) override;
+    void getAudioVodPlayURLRet(const std::shared_ptr<AudioVodPlayInfo> &info, qint32 retCode, void *userData) override;
+
+    void setAudioSession();
+
+    QFMovieViewControllerDelegate *delegate() const { return mDelegate.get(); }
+    void setDelegate(QFMovieViewControllerDelegate *delegate) { mDelegate.reset(delegate); }
+    bool isStopPlaying() const { return mIsStopPlaying; }
+    void setIsStopPlaying(bool stop) { mIsStopPlaying = stop; }
+
+    // Full screen of the video (the bar's button does the same); delegate calls 4 and 5.
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return mFullscreen; }
+
+    QMediaPlayer *moviePlayer() const { return mMoviePlayer; }
+    QVideoWidget *videoWidget() const { return mVideoWidget; }
+    QAudioOutput *audioOutput() const { return mAudioOutput; }
+    ZorvButton *playButton() const { return mPlayButton; }
+    ZorvButton *fullscreenButton() const { return mFullscreenButton; }
+    QSlider *positionSlider() const { return mPositionSlider; }
+
+    // An address from an answer, when it is http or https with a host and no user information;
+    // else an empty URL.
+    static QUrl streamURL(const QString &address);
+    // How a stream is named in the log: scheme and host only.
+    static QString describe(const QUrl &url);
+
+private:
+    void createPlayer();
+    void layoutPlayer(const QSize &size);
+    void playAnswered(const QUrl &url);
+    void onMediaStatus(QMediaPlayer::MediaStatus status);
+    void onPlaybackState(QMediaPlayer::PlaybackState state);
+    void onError(QMediaPlayer::Error error);
+    void finish(int reason);
+    void setLoadState(int state);
+    void updateBar();
+
+    QPointer<QMediaPlayer> mMoviePlayer;
+    QPointer<QVideoWidget> mVideoWidget;
+    QPointer<QAudioOutput> mAudioOutput;
+    QPointer<QWidget> mBar;
+    QPointer<ZorvButton> mPlayButton;
+    QPointer<ZorvButton> mFullscreenButton;
+    QPointer<QSlider> mPositionSlider;
+    QPointer<QLabel> mTimeLabel;
+    ObserverRef<QFMovieViewControllerDelegate> mDelegate;
+    bool mIsStopPlaying = false;
+    bool mFullscreen = false;
+    bool mFinished = false;
+    int mLoadState = LoadUnknown;
+    QRect mEmbeddedFrame;
+};

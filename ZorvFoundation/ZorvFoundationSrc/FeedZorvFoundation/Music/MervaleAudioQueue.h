@@ -1,0 +1,71 @@
+#pragma once
+
+#include "MervaleStreamParser.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QWaitCondition>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class MervaleSink;
+class QThread;
+struct mpg123_handle_struct;
+
+// The output queue of the stream player: buffers of packets go in, are decoded (MP3 by libmpg123
+// in feed mode, PCM as it is) on the queue's own thread, written to a sink, and handed back as
+// played. Like the platform queue it reports each played buffer and each change of running.
+class MervaleAudioQueue
+{
+public:
+    struct Callbacks {
+        std::function<void(int buffer)> bufferComplete; // on the queue's thread
+        std::function<void(bool running)> runningChanged;
+    };
+
+    // None when the format cannot be decoded or the sink cannot be opened.
+    static std::unique_ptr<MervaleAudioQueue> create(const MervaleStreamParser::Format &format,
+                                                     std::unique_ptr<MervaleSink> sink, Callbacks callbacks);
+    ~MervaleAudioQueue();
+
+    bool enqueue(int buffer, const QByteArray &bytes, const QList<MervaleStreamParser::PacketDescription> &descs);
+    bool start();
+    bool pause();
+    // Immediate: what is queued is dropped (and handed back). Otherwise it plays out first.
+    bool stop(bool immediate);
+    bool flush();
+    // Frames played since the queue last started; false with stopped set when not running.
+    bool currentTime(double *sampleTime, bool *stopped);
+
+    MervaleSink *sink() const { return mSink.get(); }
+
+private:
+    MervaleAudioQueue(const MervaleStreamParser::Format &format, std::unique_ptr<MervaleSink> sink, Callbacks callbacks);
+    bool initDecoder();
+    void run();
+    QByteArray decode(const QByteArray &bytes);
+    void setRunning(bool running);
+
+    struct Buffer {
+        int index;
+        QByteArray bytes;
+    };
+
+    MervaleStreamParser::Format mFormat;
+    std::unique_ptr<MervaleSink> mSink;
+    Callbacks mCallbacks;
+    mpg123_handle_struct *mDecoder = nullptr;
+    std::unique_ptr<QThread> mThread;
+
+    QMutex mLock;
+    QWaitCondition mWake;
+    std::deque<Buffer> mQueued;
+    Buffer mCurrent{-1, {}};
+    QByteArray mCurrentPcm;
+    qsizetype mCurrentDone = 0;
+    bool mRunning = false;
+    bool mPaused = false;
+    bool mStopAtEnd = false;
+    bool mQuit = false;
+};

@@ -1,0 +1,252 @@
+#include "DownloadProgressView.h"
+#include "File.h"
+#include "ModelSamples.h"
+#include "MovieConsumer.h"
+#include "QFDownloadCenter.h"
+#include "QFDownloadRet.h"
+#include "ScreenShot.h"
+#include "ViewerPage.h"
+#include "ServiceFixture.h"
+#include "UnknowFileView.h"
+#include "ZorvApplication.h"
+#include "ZorvNotificationCenter.h"
+#include "ZorvReachability.h"
+#include "ZorvTimeScale.h"
+#include "ZorvWindow.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+struct Page : ViewerPage<MovieConsumer> {
+    using ViewerPage::ViewerPage;
+    QFMovieViewController *player() const { return viewer->movieController(); }
+};
+
+std::shared_ptr<File> video(const QString &name, const QString &node = "501")
+{
+    auto f = std::make_shared<File>();
+    f->mUserId = "1002";
+    f->mPath = "/视频/";
+    f->mName = name;
+    f->mNodeId = node;
+    f->mThumb = "http://127.0.0.1:1/thumb/v.png";
+    return f;
+}
+
+void post(const char *name)
+{
+    ZorvNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
+}
+
+bool shows(QWidget *root, const QString &text)
+{
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text() == text && l->isVisibleTo(root))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestMovieViewer : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ServiceFixture> fx;
+    std::unique_ptr<zorv_ipadAppDelegate> app;
+
+    // A local copy of the file in the store, as a finished download leaves it.
+    void cache(const std::shared_ptr<File> &file, const QByteArray &bytes)
+    {
+        const QString path = FileConsumer::localPathForFile(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<ServiceFixture>();
+        ZorvTimeScale::setFactor(0.05);
+        ZorvReachability::setSimulatedStatus(1);
+        app = std::make_unique<zorv_ipadAppDelegate>();
+        QVERIFY(ZorvApplication::launch(app.get()));
+    }
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void cleanupTestCase()
+    {
+        app.reset();
+        ZorvApplication::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void layoutAndThumbnail()
+    {
+        Page page(video("clip.mp4"));
+        MovieConsumer *v = page.viewer.get();
+        QCOMPARE(v->view()->size(), QSize(655, 426));
+        QCOMPARE(page.player()->view()->geometry(), QRect(0, 0, 655, 426));
+        QCOMPARE(v->coverImage()->geometry(), QRect(0, 0, 655, 426));
+        QCOMPARE(v->playBtn()->geometry(), QRect(263, 148, 130, 130));
+        QCOMPARE(v->playBtn()->image().name(), QString("movie_play_normal.png"));
+        QVERIFY(v->isAutoLoop());
+        QVERIFY(v->isFirstLaunch());
+        saveScreen(&page.host.area, "MovieConsumer-ready.png");
+
+        // Thumbnails for another address, or failed ones, change nothing.
+        const QString picture = QDir(QDir::tempPath()).filePath("movie-thumb.png");
+        QImage(32, 24, QImage::Format_RGB32).save(picture);
+        auto ret = std::make_shared<QFDownloadRet>();
+        ret->mRetCode = 0;
+        ret->mDownloadURL = "http://127.0.0.1:1/other.png";
+        ret->mLocalPath = picture;
+        ZorvNotificationCenter::defaultCenter().postNotification(QFDownloadCenter::kCallBackNotification,
+                                                                 QVariant::fromValue(ret));
+        QVERIFY(v->coverImage()->localPath().isEmpty());
+        ret->mDownloadURL = QFDownloadCenter::thumbURLForBase(v->fileModel()->fileItem()->mThumb, QSizeF(655, 426));
+        ret->mRetCode = -1;
+        ZorvNotificationCenter::defaultCenter().postNotification(QFDownloadCenter::kCallBackNotification,
+                                                                 QVariant::fromValue(ret));
+        QVERIFY(v->coverImage()->localPath().isEmpty());
+        ret->mRetCode = 0;
+        ZorvNotificationCenter::defaultCenter().postNotification(QFDownloadCenter::kCallBackNotification,
+                                                                 QVariant::fromValue(ret));
+        QCOMPARE(v->coverImage()->localPath(), picture);
+        QFile::remove(picture);
+    }
+
+    // No playable stream: the other-file view at its size, no loop.
+    void noStreamFallsBack()
+    {
+        Page page(video("clip.mp4", "502"));
+        MovieConsumer *v = page.viewer.get();
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QVERIFY(v->playBtn()->isHidden());
+        QVERIFY(v->coverImage()->isHidden());
+        v->movieViewController(page.player(), false, QUrl());
+        QVERIFY(v->fileView());
+        QVERIFY(v->fileView()->isVisible());
+        QCOMPARE(v->view()->geometry().size(), QSize(655, 576));
+        QVERIFY(!v->isAutoLoop());
+        QVERIFY(page.host.waitingStopped >= 1);
+        // A download that ends for another file is ignored; the video's own MP4 then plays.
+        auto other = video("clip.mp4", "999");
+        v->viewerControllerFileDidDownloaded(other, 0);
+        QVERIFY(v->fileView());
+        cache(v->fileModel()->fileItem(), ModelSamples::audio(0.3, 440));
+        v->viewerControllerFileDidDownloaded(v->fileModel()->fileItem(), 0);
+        QVERIFY(!v->fileView());
+        QCOMPARE(v->view()->geometry().size(), QSize(655, 426));
+        QTRY_VERIFY(page.player()->moviePlayer());
+        QVERIFY(page.player()->moviePlayer()->source().isLocalFile());
+        page.player()->stop();
+    }
+
+    // A started stream shows the loading bar until the content is playable.
+    void loadingBar()
+    {
+        Page page(video("clip.mp4", "503"));
+        MovieConsumer *v = page.viewer.get();
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        v->movieViewController(page.player(), true, QUrl("http://127.0.0.1:1/s.ts"));
+        QVERIFY(v->loadingView());
+        QVERIFY(v->loadingView()->isVisible());
+        QCOMPARE(v->loadingView()->geometry(), QRect(0, 376, 655, 50));
+        QVERIFY(shows(v->loadingView(), "正在加载..."));
+        saveScreen(&page.host.area, "MovieConsumer-loading.png");
+        v->movieViewControllerDidStartPlay(page.player());
+        QVERIFY(v->loadingView()->isHidden());
+    }
+
+    // A jump while loading stops the player; a later playable report stops it again.
+    void jumpStopsPlayback_data()
+    {
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("topic") << "Jump_to_Content_Topic_Notification";
+        QTest::newRow("user") << "Jump_to_User_Notification";
+    }
+    void jumpStopsPlayback()
+    {
+        QFETCH(QString, notice);
+        auto file = video("clip.mp4", "504");
+        cache(file, ModelSamples::audio(5, 440));
+        Page page(file);
+        MovieConsumer *v = page.viewer.get();
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(page.player()->getPlayStatus(), 1, 10000);
+        v->addLoadingScreen();
+        post(notice.toLatin1().constData());
+        QVERIFY(page.player()->isStopPlaying());
+        QCOMPARE(page.player()->getPlayStatus(), 0);
+        QVERIFY(v->playBtn()->isVisible());
+        QVERIFY(v->loadingView()->isHidden());
+        page.player()->play();
+        v->movieViewControllerDidStartPlay(page.player());
+        QCOMPARE(page.player()->getPlayStatus(), 0);
+        QFile::remove(FileConsumer::localPathForFile(file));
+    }
+
+    // A playback error: the panel with its text and the replay button; no loop afterwards.
+    void errorPanelAndReplay()
+    {
+        auto file = video("broken.mp4", "505");
+        cache(file, QByteArray(4096, 'x'));
+        Page page(file);
+        MovieConsumer *v = page.viewer.get();
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(v->playErrorView(), 15000);
+        QVERIFY(!v->isAutoLoop());
+        QVERIFY(shows(v->playErrorView(), "播放失败，请重试。"));
+        QCOMPARE(v->playErrorView()->geometry(), QRect(0, 50, 655, 426));
+        QCOMPARE(v->replayBtn()->size(), QSize(100, 100));
+        saveScreen(&page.host.area, "MovieConsumer-failed.png");
+        QTest::mouseClick(v->replayBtn(), Qt::LeftButton);
+        QVERIFY(!v->playErrorView());
+        // The same bytes fail again: the panel comes back.
+        QTRY_VERIFY_WITH_TIMEOUT(v->playErrorView(), 15000);
+        QFile::remove(FileConsumer::localPathForFile(file));
+    }
+
+    // The local MP4 copy plays; after its first end it loads again 3 s later and waits paused.
+    void endThenWaitsAtTheStart()
+    {
+        auto file = video("short.mp4", "506");
+        cache(file, ModelSamples::audio(0.3, 440));
+        Page page(file);
+        MovieConsumer *v = page.viewer.get();
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!v->isFirstLaunch(), 15000);
+        QVERIFY(v->isLoopPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!v->isLoopPending(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.player()->getPlayStatus(), 2, 15000);
+        QVERIFY(page.player()->getCurrentPlaybackTime() < 0.1);
+        QFile::remove(FileConsumer::localPathForFile(file));
+    }
+
+    // A cached copy of another type goes to the other-file view; a collected video without a page
+    // does nothing.
+    void otherCachesAndCollectedVideos()
+    {
+        auto avi = video("clip.avi", "507");
+        cache(avi, QByteArray(100, 'a'));
+        Page page(avi);
+        QTest::mouseClick(page.viewer->playBtn(), Qt::LeftButton);
+        QVERIFY(page.viewer->fileView());
+        QFile::remove(FileConsumer::localPathForFile(avi));
+
+        auto collected = video("page.html", "508");
+        collected->mUploadFromType = 7;
+        Page web(collected);
+        QTest::mouseClick(web.viewer->playBtn(), Qt::LeftButton);
+        QVERIFY(web.viewer->playBtn()->isVisible());
+        QVERIFY(web.player()->moviePlayer()->source().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMovieViewer)
+#include "tst_movieviewer.moc"

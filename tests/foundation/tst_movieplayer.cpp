@@ -1,0 +1,311 @@
+#include "AudioVodPlayInfo.h"
+#include "File.h"
+#include "FileList.h"
+#include "ModelFixture.h"
+#include "ModelSamples.h"
+#include "QFMovieViewController.h"
+#include "VideoVodPlayInfo.h"
+#include "ZorvAudioSession.h"
+#include "ZorvButton.h"
+#include "ZorvNotificationCenter.h"
+#include "ZorvTimeScale.h"
+
+#include <QAudioOutput>
+#include <QVideoWidget>
+#include <QtTest>
+
+namespace {
+
+// Every delegate call, in order.
+struct Recorder : QFMovieViewControllerDelegate {
+    QStringList calls;
+    QList<QPair<bool, QUrl>> feedback;
+    void movieViewControllerPlaybackDidEnd(QFMovieViewController *) override { calls << "end"; }
+    void movieViewControllerPlaybackDidExited(QFMovieViewController *) override { calls << "exit"; }
+    void movieViewControllerPlaybackError(QFMovieViewController *) override { calls << "error"; }
+    void movieViewControllerDidEnterFullScreen(QFMovieViewController *) override { calls << "enter"; }
+    void movieViewControllerDidExitFullScreen(QFMovieViewController *) override { calls << "leave"; }
+    void movieViewControllerDidStartPlay(QFMovieViewController *) override { calls << "start"; }
+    void movieViewControllerDidEndLoading(QFMovieViewController *) override { calls << "loaded"; }
+    void movieViewController(QFMovieViewController *, bool played, const QUrl &url) override
+    {
+        calls << "feedback";
+        feedback.append({played, url});
+    }
+};
+
+} // namespace
+
+class TestMoviePlayer : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ModelFixture> fx;
+    ModelFixture::Session bob;
+    QTemporaryDir dir;
+
+    QString writeSample(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return QString();
+        return path;
+    }
+    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    {
+        const auto list = FileList::createFileListFromDictionary(
+            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", owner}, {"path", folder}}));
+        for (const auto &f : list ? list->mList : QList<std::shared_ptr<File>>()) {
+            if (f->mName == name) {
+                f->mUserId = owner;
+                return f;
+            }
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
+        ZorvTimeScale::setFactor(0.05);
+        bob = fx->signIn("bob@zorv.test", "bob-1002");
+        QVERIFY(!bob.userId.isEmpty());
+    }
+    void init() { ZorvAudioSession::instance().reset(); }
+
+    void backendIsChosenByTheEntry()
+    {
+        QFMovieViewController player;
+        QCOMPARE(qgetenv("QT_MEDIA_BACKEND"), QByteArray("gstreamer"));
+    }
+
+    // What each streaming answer does: played addresses go to the player and the delegate hears YES
+    // with the address; every other answer gives NO and no address; after isStopPlaying, nothing.
+    void answers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("trans");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("played");
+        const QString ok = "http://127.0.0.1:1/media/stream/k.ts";
+        QTest::newRow("video ready") << "video" << 0 << 0 << 5 << ok << false << true;
+        QTest::newRow("video https") << "video" << 0 << 0 << 5 << "https://h.example/v.ts" << false << true;
+        QTest::newRow("video trans 4") << "video" << 0 << 0 << 4 << ok << false << false;
+        QTest::newRow("video status 1") << "video" << 0 << 1 << 5 << ok << false << false;
+        QTest::newRow("video failed") << "video" << -1 << 0 << 5 << ok << false << false;
+        QTest::newRow("video empty address") << "video" << 0 << 0 << 5 << "" << false << false;
+        QTest::newRow("video file address") << "video" << 0 << 0 << 5 << "file:///etc/passwd" << false << false;
+        QTest::newRow("video after stop") << "video" << 0 << 0 << 5 << ok << true << false;
+        QTest::newRow("audio ready") << "audio" << 0 << 0 << 0 << ok << false << true;
+        QTest::newRow("audio failed") << "audio" << 500 << 0 << 0 << ok << false << false;
+        QTest::newRow("audio empty") << "audio" << 0 << 0 << 0 << "" << false << false;
+        QTest::newRow("audio file address") << "audio" << 0 << 0 << 0 << "file:///tmp/a.mp3" << false << false;
+        QTest::newRow("audio user info") << "audio" << 0 << 0 << 0 << "http://u:p@127.0.0.1/a.mp3" << false << false;
+        QTest::newRow("audio ftp") << "audio" << 0 << 0 << 0 << "ftp://127.0.0.1/a.mp3" << false << false;
+        QTest::newRow("audio after stop") << "audio" << 0 << 0 << 0 << ok << true << false;
+        QTest::newRow("audio vod ready") << "audiovod" << 0 << 0 << 0 << ok << false << true;
+        QTest::newRow("audio vod status 2") << "audiovod" << 0 << 2 << 0 << ok << false << false;
+        QTest::newRow("audio vod empty") << "audiovod" << 0 << 0 << 0 << "" << false << false;
+    }
+    void answers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(int, status);
+        QFETCH(int, trans);
+        QFETCH(QString, address);
+        QFETCH(bool, stopped);
+        QFETCH(bool, played);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view();
+        player.setIsStopPlaying(stopped);
+        if (kind == "video") {
+            auto info = std::make_shared<VideoVodPlayInfo>();
+            info->mStatus = status;
+            info->mTranslateStatus = trans;
+            info->mVodURL = address;
+            player.getVideoVodPlayURLRet(info, code, nullptr);
+        } else if (kind == "audio") {
+            player.getAudioDetailRet(code, address, nullptr);
+        } else {
+            auto info = std::make_shared<AudioVodPlayInfo>();
+            info->mStatus = status;
+            info->mVodURL = address;
+            player.getAudioVodPlayURLRet(info, code, nullptr);
+        }
+        if (stopped) {
+            QVERIFY(rec.feedback.isEmpty());
+            QVERIFY(!player.moviePlayer());
+            return;
+        }
+        QCOMPARE(rec.feedback.size(), 1);
+        QCOMPARE(rec.feedback[0].first, played);
+        QCOMPARE(rec.feedback[0].second, played ? QUrl(address) : QUrl());
+        QCOMPARE(player.moviePlayer() != nullptr, played);
+        if (played) {
+            QCOMPARE(player.moviePlayer()->source(), QUrl(address));
+            player.stop();
+        }
+    }
+
+    void unsupportedNameAsksNothing()
+    {
+        ModelFixture::use(bob);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        auto file = std::make_shared<File>();
+        file->mName = "notes.docx";
+        file->mNodeId = "1";
+        file->mUserId = "1002";
+        fx->server.clearRequests();
+        player.playWithFile(file);
+        player.playWithFile(nullptr);
+        QTest::qWait(0);
+        QCOMPARE(fx->server.requestCount(), 0);
+        QVERIFY(rec.calls.isEmpty());
+    }
+
+    void oneQMediaPlayerForTwoAddresses()
+    {
+        QFMovieViewController player;
+        player.view()->resize(320, 240);
+        player.playWithURL(QUrl("http://127.0.0.1:1/a.mp4"));
+        QMediaPlayer *first = player.moviePlayer();
+        QVERIFY(first);
+        player.playWithURL(QUrl("http://127.0.0.1:1/b.mp4"));
+        QCOMPARE(player.moviePlayer(), first);
+        QCOMPARE(player.view()->findChildren<QVideoWidget *>().size(), 1);
+        QCOMPARE(first->source(), QUrl("http://127.0.0.1:1/b.mp4"));
+        player.playWithURL(QUrl());
+        QCOMPARE(first->source(), QUrl("http://127.0.0.1:1/b.mp4"));
+        QCOMPARE(player.videoWidget()->geometry(), QRect(0, 0, 320, 240));
+        player.stop();
+    }
+
+    void localPlayIgnoredAfterStop()
+    {
+        QFMovieViewController player;
+        player.view();
+        player.setIsStopPlaying(true);
+        player.playWithLocalFile(writeSample("quiet.wav", ModelSamples::audio(0.2, 440)));
+        QVERIFY(!player.moviePlayer());
+    }
+
+    // The session is set for playback before a play; the output follows the music volume, each
+    // change posting the volume notice.
+    void audioSessionAndVolume()
+    {
+        QObject context;
+        int notices = 0;
+        ZorvNotificationCenter::defaultCenter().addObserver(&context, ZorvAudioSession::kVolumeDidChangeNotification,
+                                                           [&](const ZorvNotification &) { ++notices; });
+        ZorvAudioSession::instance().setMusicVolume(0.25f);
+        QFMovieViewController player;
+        player.view();
+        player.playWithLocalFile(writeSample("tone.wav", ModelSamples::audio(0.2, 440)));
+        QCOMPARE(ZorvAudioSession::instance().category(), QString("medi"));
+        QVERIFY(ZorvAudioSession::instance().isActive());
+        QCOMPARE(player.audioOutput()->volume(), 0.25f);
+        ZorvAudioSession::instance().setMusicVolume(0.75f);
+        QCOMPARE(player.audioOutput()->volume(), 0.75f);
+        ZorvAudioSession::instance().setMusicVolume(3.0f);
+        QCOMPARE(player.audioOutput()->volume(), 1.0f);
+        QCOMPARE(notices, 3);
+        player.stop();
+    }
+
+    // A real file: loading, then the end; the local playable duration is the whole duration.
+    void playsALocalFileToItsEnd()
+    {
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view()->resize(320, 240);
+        player.playWithLocalFile(writeSample("short.wav", ModelSamples::audio(0.3, 440)));
+        QTRY_VERIFY_WITH_TIMEOUT(rec.calls.contains("end"), 15000);
+        QVERIFY(rec.calls.contains("start") || rec.calls.contains("loaded"));
+        QCOMPARE(rec.calls.count("end"), 1);
+        QVERIFY(!rec.calls.contains("error"));
+        QVERIFY(qAbs(player.getDuration() - 0.3) < 0.05);
+        QCOMPARE(player.getPlayableDuration(), player.getDuration());
+    }
+
+    void damagedFileIsAnError()
+    {
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view();
+        player.playWithLocalFile(writeSample("broken.mp4", QByteArray(4096, 'x')));
+        QTRY_VERIFY_WITH_TIMEOUT(rec.calls.contains("error"), 15000);
+        QCOMPARE(rec.calls.count("error"), 1);
+        QVERIFY(!rec.calls.contains("end"));
+    }
+
+    void stopEndsPlaybackEarly()
+    {
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view();
+        player.playWithLocalFile(writeSample("long.wav", ModelSamples::audio(20, 440)));
+        QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), 1, 15000);
+        player.pause();
+        QTRY_COMPARE(player.getPlayStatus(), 2);
+        player.stop();
+        QCOMPARE(rec.calls.count("exit"), 1);
+        QCOMPARE(player.getPlayStatus(), 0);
+        player.stop();
+        QCOMPARE(rec.calls.count("exit"), 1);
+        QVERIFY(!rec.calls.contains("end"));
+    }
+
+    // The bar's buttons: play/pause toggles, full screen gives calls 4 and 5.
+    void barButtons()
+    {
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view()->resize(655, 500);
+        player.view()->show();
+        player.playWithLocalFile(writeSample("bar.wav", ModelSamples::audio(20, 440)));
+        QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), 1, 15000);
+        QTest::mouseClick(player.playButton(), Qt::LeftButton);
+        QTRY_COMPARE(player.getPlayStatus(), 2);
+        QTest::mouseClick(player.playButton(), Qt::LeftButton);
+        QTRY_COMPARE(player.getPlayStatus(), 1);
+        QTest::mouseClick(player.fullscreenButton(), Qt::LeftButton);
+        QTRY_VERIFY(rec.calls.contains("enter"));
+        player.setFullscreen(false);
+        QTRY_VERIFY(rec.calls.contains("leave"));
+        player.stop();
+    }
+
+    // A cloud audio file over the service: the address is asked and played to its end.
+    void cloudAudioFileOverTheService()
+    {
+        ModelFixture::use(bob);
+        auto file = listed("1002", "/音乐/", "A 调.wav");
+        QVERIFY(file);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view();
+        player.playWithFile(file);
+        QTRY_COMPARE(rec.feedback.size(), 1);
+        QVERIFY(rec.feedback[0].first);
+        QVERIFY(rec.feedback[0].second.path().startsWith("/media/stream/"));
+        QTRY_VERIFY_WITH_TIMEOUT(rec.calls.contains("end") || rec.calls.contains("error"), 30000);
+        QVERIFY(rec.calls.contains("end"));
+    }
+};
+
+QTEST_MAIN(TestMoviePlayer)
+#include "tst_movieplayer.moc"
