@@ -4,7 +4,21 @@
 #include "ZorvWindow.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QEvent>
+
+namespace {
+// Hides a screen that leaves the window. A focused field in it gives up the focus first: hidden
+// with the focus, Qt would hand it on to a field of the screen now shown, starting an editing
+// there that nobody began.
+void hideScreenView(QWidget *v)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && (focused == v || v->isAncestorOf(focused)))
+        focused->clearFocus();
+    v->hide();
+}
+} // namespace
 
 ZorvNavigationController::ZorvNavigationController(ZorvViewController *root, QObject *parent)
     : ZorvViewController(parent)
@@ -60,7 +74,7 @@ void ZorvNavigationController::release(ZorvViewController *vc)
         return;
     vc->mNavigationController = nullptr;
     if (vc->isViewLoaded() && vc->view()->parentWidget() == view()) {
-        vc->view()->hide();
+        hideScreenView(vc->view());
         vc->view()->setParent(nullptr);
     }
     if (vc->parent() == this)
@@ -212,7 +226,7 @@ void ZorvNavigationController::transition(ZorvViewController *from, ZorvViewCont
     const QList<QPointer<ZorvViewController>> removedP(removed.begin(), removed.end());
     auto end = [this, fromP, toP, removedP, animated] {
         if (fromP && fromP->isViewLoaded() && fromP != toP)
-            fromP->view()->hide();
+            hideScreenView(fromP->view());
         if (fromP)
             fromP->viewDidDisappear(animated);
         if (toP)

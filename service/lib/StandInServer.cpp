@@ -329,7 +329,10 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         writeStandInReply(socket, answer());
         break;
     case StandInFault::Delay:
-        QTimer::singleShot(fault.delayMs, this, [sock, answer]() { writeStandInReply(sock, answer()); });
+        QTimer::singleShot(fault.delayMs, this, [this, sock, answer, path = rec.path]() {
+            writeStandInReply(sock, answer());
+            Q_EMIT delayedAnswerWritten(path);
+        });
         break;
     case StandInFault::NoAnswer:
         break;

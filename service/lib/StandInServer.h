@@ -96,6 +96,8 @@ public:
 
 Q_SIGNALS:
     void requestRecorded(int count);
+    // A reply held back by a Delay fault has been written (or its connection had gone).
+    void delayedAnswerWritten(const QString &path);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;

@@ -113,6 +113,8 @@ void tst_BaseScreens::init()
 {
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
+    // The start page's sign-in screen (nothing remembered) off the stack.
+    mDelegate->navController()->popToRootViewControllerAnimated(false);
 }
 
 void tst_BaseScreens::cleanup()

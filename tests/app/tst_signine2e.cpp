@@ -41,7 +41,7 @@ private:
     QString serviceLog();
     QString lastMatch(const QString &pattern);
     // Signs in on the sign-in form as a user would; true when "NOTIFICATION_LOGIN_FINISH" came.
-    void signInOnTheForm(const QString &account, const QString &password);
+    void expectSignedInAtOnce(const NotificationSpy &finished, const QString &account);
     void signOut();
     void fillRegistration(RegisterView *f, const QString &account);
 
@@ -69,6 +69,8 @@ void tst_SignInEndToEnd::initTestCase()
 
 void tst_SignInEndToEnd::init()
 {
+    // Each case starts with nothing remembered, so the start page brings up the sign-in screen.
+    resetSession();
     mApp = std::make_unique<App>();
     QVERIFY(mApp->launch());
     mApp->showSignIn();
@@ -114,24 +116,6 @@ void tst_SignInEndToEnd::signOut()
     FeedZorv::instance()->logout(nullptr, nullptr);
     QFSystem::setUser(nullptr);
     QFSystem::setLoginStatus(0);
-}
-
-void tst_SignInEndToEnd::signInOnTheForm(const QString &account, const QString &password)
-{
-    LoginViewController *login = mApp->startPage()->loginController();
-    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), login);
-    LoginView *f = login->loginView();
-    NotificationSpy finished(LoginViewController::kLoginFinishNotification);
-    click(f->userTxtFld());
-    f->userTxtFld()->selectAll();
-    typeText(f->userTxtFld(), account);
-    pressReturn(f->userTxtFld());
-    QVERIFY(f->pwdTxtFld()->hasFocus());
-    f->pwdTxtFld()->selectAll();
-    typeText(f->pwdTxtFld(), password);
-    pressReturn(f->pwdTxtFld());
-    QTRY_COMPARE(finished.count(), 1);
-    QVERIFY(alertTexts().isEmpty());
 }
 
 void tst_SignInEndToEnd::sampleAccountSignsIn()
@@ -205,6 +189,7 @@ void tst_SignInEndToEnd::registerByEmailThenSignIn()
     typeText(f->verifycodeFld(), code);
     pressReturn(f->verifycodeFld());
     NotificationSpy asked(LoginViewController::kLoginNotification);
+    NotificationSpy finished(LoginViewController::kLoginFinishNotification);
     click(f->submitBtn());
     QTRY_COMPARE(asked.count(), 1);
     const QVariantMap sent = asked.objects.first().toMap();
@@ -212,10 +197,8 @@ void tst_SignInEndToEnd::registerByEmailThenSignIn()
     QCOMPARE(sent.value("password").toString(), kNewPassword);
     QVERIFY(!qobject_cast<RegisterViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
 
-    // The new account signs in on the form.
-    mApp->showSignIn();
-    signInOnTheForm(kNewEmail, kNewPassword);
-    QCOMPARE(QFSystem::getUser()->mNickName, QStringLiteral("新来的"));
+    // The start page brings the sign-in screen back filled with the new account and signs it in.
+    expectSignedInAtOnce(finished, kNewEmail);
     QVERIFY(QFSystem::getUser()->mUserId.toLongLong() > 1003);
 }
 
@@ -236,13 +219,25 @@ void tst_SignInEndToEnd::registerByMobileThenSignIn()
     QTRY_VERIFY(!(sms = lastMatch(QStringLiteral("SMS code for %1: (\\d+)").arg(kNewMobile))).isEmpty());
     typeInto(page->verifyCodeTxt(), sms);
     NotificationSpy asked(LoginViewController::kLoginNotification);
+    NotificationSpy finished(LoginViewController::kLoginFinishNotification);
     click(page->verifyBtn());
     QTRY_COMPARE(asked.count(), 1);
     QCOMPARE(asked.objects.first().toMap().value("account").toString(), kNewMobile);
 
-    mApp->showSignIn();
-    signInOnTheForm(kNewMobile, kNewPassword);
+    expectSignedInAtOnce(finished, kNewMobile);
+}
+
+void tst_SignInEndToEnd::expectSignedInAtOnce(const NotificationSpy &finished, const QString &account)
+{
+    LoginView *form = mApp->startPage()->loginController()->loginView();
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(alertTexts().isEmpty());
+    QCOMPARE(form->userTxtFld()->text(), account);
     QCOMPARE(QFSystem::getUser()->mNickName, QStringLiteral("新来的"));
+    QVERIFY(mApp->startPage()->haveLogin());
+    // The sign-in screen goes once the newcomer query has answered: the start page is on top.
+    QTRY_COMPARE(ZorvUIManager::getNavigationControllerTopViewController(),
+                 static_cast<ZorvViewController *>(mApp->delegate->viewController()));
 }
 
 QTEST_MAIN(tst_SignInEndToEnd)

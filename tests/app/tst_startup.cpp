@@ -1,4 +1,5 @@
 #include "StartPageViewController.h"
+#include "LoginViewController.h"
 #include "ScreenShot.h"
 #include "ServiceFixture.h"
 #include "StandInStatistics.h"
@@ -96,16 +97,24 @@ void tst_Startup::launchBuildsWindowAndStartPage()
     QCOMPARE(nav->delegate(), static_cast<ZorvNavigationControllerDelegate *>(d));
     QCOMPARE(nav->view()->parentWidget(), window);
     QCOMPARE(nav->view()->geometry(), QRect(0, 0, 1024, 768));
-    QCOMPARE(nav->viewControllers(), QList<ZorvViewController *>{d->viewController()});
+    // Nothing remembered: the start page has put the sign-in screen over itself.
+    QCOMPARE(nav->viewControllers(),
+             (QList<ZorvViewController *>{d->viewController(), static_cast<ZorvViewController *>(d->viewController()->startPage()->loginController())}));
 
     ViewController *root = d->viewController();
     QCOMPARE(root->view()->geometry(), QRect(0, 0, 1024, 768));
     StartPageViewController *start = root->startPage();
     QVERIFY(start);
-    QVERIFY(start->needAutoLogin());
+    // The automatic sign-in has been started (nothing remembered: the sign-in screen).
+    QVERIFY(!start->needAutoLogin());
     QCOMPARE(start->view()->parentWidget(), root->view());
     QVERIFY(start->view()->isVisible());
-    // The root's appearance reaches the start page.
+    // Covered by the sign-in screen before the first frame, the start page has not appeared yet;
+    // the root's appearance reaches it when the sign-in screen goes.
+    QCOMPARE(start->appearCount(), 0);
+    nav->popToRootViewControllerAnimated(false);
+    nav->finishTransition();
+    QCOMPARE(nav->viewControllers(), QList<ZorvViewController *>{root});
     QVERIFY(start->appearCount() >= 1);
 
     QCOMPARE(d->currentNetworkStatus(), 1);

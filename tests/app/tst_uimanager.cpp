@@ -86,6 +86,8 @@ void tst_UiManager::init()
 {
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
+    // The start page's sign-in screen (nothing remembered) off the stack.
+    mDelegate->navController()->popToRootViewControllerAnimated(false);
 }
 
 void tst_UiManager::cleanup()

@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "DownloadTask.h"
 #include "FeedZorvThread.h"
 #include "File.h"
@@ -113,7 +114,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         ZorvTimeScale::setFactor(1);
-        QTest::qWait(50);
+        transferBarrier();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(!center.isFileInRequest(file));
         // Now cached: answered at once, never posted.
         QCOMPARE(center.requestFile(file), QFDownloadCenter::localPathWithFile(file));
-        QTest::qWait(20);
+        transferBarrier();
         QCOMPARE(one.results.size(), 1);
         QCOMPARE(requestsTo("/files/"), 1);
     }
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(screen.results[0].mLocalPath, QFDownloadCenter::thumbnailPathForURL(url));
         QCOMPARE(requestsTo("/thumb/"), 1);
         QCOMPARE(center.requestThumbWithURL(url), QFDownloadCenter::thumbnailPathForURL(url));
-        QTest::qWait(20);
+        transferBarrier();
         QCOMPARE(screen.results.size(), 1);
     }
 
@@ -188,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(!center.isFileInRequest(hostile));
         QVERIFY(center.requestFile(nullptr).isNull());
         QVERIFY(center.requestThumbWithURL(QString()).isNull());
-        QTest::qWait(20);
+        transferBarrier();
         QCOMPARE(screen.results.size(), 0);
         QVERIFY(!QFile::exists(QDir(store()).absoluteFilePath("../evil.bin")));
         QVERIFY(!QFile::exists(QDir(store()).absoluteFilePath("../../evil.bin")));
@@ -246,7 +247,7 @@ private Q_SLOTS:
         center.cancelRequestFile(records[1]);
         QCOMPARE(center.fileWorkTaskNum(), 0u);
         QVERIFY(FeedZorvThread::instance()->getDownloadTaskList().isEmpty());
-        QTest::qWait(20);
+        transferBarrier();
         QCOMPARE(screen.results.size(), 0);
     }
 
@@ -278,7 +279,7 @@ private Q_SLOTS:
         // Each slow thumbnail (10 s, scaled) lets one more start, up to 10 at once.
         QTRY_COMPARE(requestsTo("/thumb/"), 10);
         QTRY_COMPARE(center.mThumbConcurrency(), 10u);
-        QTest::qWait(300);
+        transferBarrier();
         QCOMPARE(requestsTo("/thumb/"), 10);
         QCOMPARE(center.thumbWorkTaskNum(), 10u);
         // Completions bring the limit down by one each, never below 5. A loaded machine must not
@@ -323,7 +324,7 @@ private Q_SLOTS:
         linear->requestFile(first);
         linear->requestFile(second);
         QTRY_COMPARE(requestsTo("/files/"), 1);
-        QTest::qWait(30);
+        transferBarrier();
         QCOMPARE(requestsTo("/files/"), 1);
         linear->removeFileInQueue(second);
         QVERIFY(!linear->isFileExistInQueue(second));
@@ -416,7 +417,7 @@ private Q_SLOTS:
         closed.nodeId = "7";
         QCOMPARE(closed.startDownloadTask(), 0);
         QCOMPARE(closed.closeDownLoadTask(), 0);
-        QTest::qWait(150);
+        transferBarrier();
         QCOMPARE(closedSpy.reports.size(), 0);
     }
 

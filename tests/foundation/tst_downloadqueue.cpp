@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "DownloadTask.h"
 #include "FeedZorvThread.h"
 #include "File.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         ZorvTimeScale::setFactor(1);
-        QTest::qWait(50);
+        transferBarrier();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(!FeedZorvThread::instance()->isDownloadTaskExist("1001", cloudOne));
         QTRY_COMPARE(second.results.size(), 1);
         QCOMPARE(second.results[0].code, qint8(0));
-        QTest::qWait(50);
+        transferBarrier();
         QCOMPARE(first.results.size(), 1);
         QCOMPARE(queue.workingTaskNum(), 0u);
         QCOMPARE(queue.numberOfQueue(), 0);
@@ -275,10 +276,10 @@ private Q_SLOTS:
             QCOMPARE(callers[i]->results[0].code, qint8(1));
         }
         QTRY_COMPARE(thumbs.workingTaskNum(), 0u);
-        QTest::qWait(50);
+        transferBarrier();
         for (const auto &c : callers)
             QCOMPARE(c->results.size(), 1);
-        QVERIFY(!thumbs.timeoutTimer()->isActive());
+        QTRY_VERIFY(!thumbs.timeoutTimer()->isActive()); // stops at its next tick with nothing left
         ZorvTimeScale::setFactor(0.01);
     }
 
@@ -312,7 +313,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             thumbs->downloadWithThumbURL(files->thumbUrl("pic.png"), QSize(70 + i, 70), &stays);
         thumbs.reset();
-        QTest::qWait(150);
+        transferBarrier();
         QCOMPARE(stays.results.size(), 2);
     }
 };

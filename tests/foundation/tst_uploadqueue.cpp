@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "FeedZorv.h"
 #include "QFUploadManager.h"
 #include "QMUserCenterManager.h"
@@ -292,6 +293,7 @@ private slots:
     {
         const QString a = file("late.bin", 100), b = file("next.bin", 200);
         fx->server.setFault(QStringLiteral("/file/addFile"), StandInFault{StandInFault::Delay, 300}, 1);
+        QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
         auto first = queue->uploadFileWithLocalPath(a, "1001", "t1", "f1", "/t/late.bin");
         queue->uploadFileWithLocalPath(b, "1001", "t2", "f2", "/t/next.bin");
         QCOMPARE(first->status(), qint32(UploadInfo::Uploading));
@@ -300,7 +302,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fx->server.requestsTo(QStringLiteral("/file/addFile")).size(), 2, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(routes->transactions().size() >= 2, true, 5000);
-        QTest::qWait(400); // the delayed answer has come and gone
+        QTRY_COMPARE(written.size(), 1); // the delayed answer has been written...
+        QVERIFY(barrierRequest(*fx) >= 0); // ...and read by the client
         QCOMPARE(spy.kinds(), (QStringList{"end", "finished"}));
         // Only the second entry's body went out, under its own registration.
         const auto uploads = routes->uploads();

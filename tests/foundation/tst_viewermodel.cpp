@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "FeedZorvThread.h"
 #include "File.h"
 #include "FileManager.h"
@@ -139,7 +140,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         ZorvTimeScale::setFactor(1);
-        QTest::qWait(20);
+        transferBarrier();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -246,7 +247,7 @@ private Q_SLOTS:
             c.getFileList();
         }
         QTRY_COMPARE(fx->server.requestsTo("/file/getUserFileList").size(), 1);
-        QTest::qWait(150);
+        QVERIFY(barrierRequest(*fx) >= 0);
         QVERIFY(spy.lists.isEmpty());
     }
 
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(v.spy.results, (QList<QPair<QString, qint32>>{{"c1", 0}}));
         QVERIFY(v.spy.progress.isEmpty());
         QCOMPARE(v.controller->progressListenerCount(), 0);
-        QTest::qWait(30);
+        transferBarrier();
         QVERIFY(fileRequests().isEmpty());
         QVERIFY(v.controller->fileModel()->pendingAsks().isEmpty());
     }
@@ -390,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(v.spy.progress.isEmpty());
         // A start past the list asks for nothing.
         v.controller->preDownloadFileWithRange(6, 5);
-        QTest::qWait(20);
+        transferBarrier();
         QCOMPARE(fileRequests().size(), 3);
     }
 
@@ -456,7 +457,7 @@ private Q_SLOTS:
         v.controller->cancelCurrentDownload();
         QCOMPARE(v.controller->progressListenerCount(), 0);
         QVERIFY(v.controller->fileModel()->pendingAsks().isEmpty());
-        QTest::qWait(200);
+        transferBarrier();
         QVERIFY(v.spy.results.isEmpty());
         QVERIFY(!QFDownloadCenter::defaultCenter()->isFileInRequest(file));
     }

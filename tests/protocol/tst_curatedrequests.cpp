@@ -138,16 +138,25 @@ std::vector<std::pair<const char *, WireCase>> failureRows()
         // The HTTP status is not examined: the answer's code is delivered.
         names.push_back(QByteArray(b.name) + " error answer");
         rows.push_back({names.back().constData(),
-                        {b.issue, "GET", b.path, b.query, StandInReply::json({{"rtn", 7}}, 500), b.callback, 7,
-                         [](const CatalogCall &c, const RecordedRequest &) {
+                        {.issue = b.issue,
+                         .path = b.path,
+                         .query = b.query,
+                         .reply = StandInReply::json({{"rtn", 7}}, 500),
+                         .callback = b.callback,
+                         .code = 7,
+                         .check = [](const CatalogCall &c, const RecordedRequest &) {
                              if (c.name == QLatin1String("searchRet"))
                                  QVERIFY(!c.hasRecord); // no "data"
                          }}});
         names.push_back(QByteArray(b.name) + " time-out");
-        WireCase timeOut{b.issue, "GET", b.path, b.query, StandInReply::json({{"rtn", 0}}), b.callback, -100,
-                         [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }};
-        timeOut.fault = StandInFault{StandInFault::NoAnswer};
-        rows.push_back({names.back().constData(), timeOut});
+        rows.push_back({names.back().constData(),
+                        {.issue = b.issue,
+                         .path = b.path,
+                         .query = b.query,
+                         .callback = b.callback,
+                         .code = -100,
+                         .check = [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); },
+                         .fault = StandInFault{StandInFault::NoAnswer}}});
     }
     return rows;
 }
@@ -157,9 +166,12 @@ const Cases &cases()
     static const Cases all = [] {
     Cases rows = {
         {"getMenuList",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getMenuList(u, s); },
-          "GET", "/static/ipad/best/menu.js", q({{"onlyjson", "1"}}), StandInReply::json(kMenu), "getMenuListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getMenuList(u, s); },
+          .path = "/static/ipad/best/menu.js",
+          .query = q({{"onlyjson", "1"}}),
+          .reply = StandInReply::json(kMenu),
+          .callback = "getMenuListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               auto m = recordOf<BestMenu>(c);
               QVERIFY(m);
               QCOMPARE(m->mFolderMenuList.size(), 1);
@@ -168,16 +180,21 @@ const Cases &cases()
               QCOMPARE(m->mCategoryMenuList.first()->mCode, QStringLiteral("c2")); // the file's order
           }}},
         {"getKeywordList",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getKeywordList(u, s); },
-          "GET", "/static/ipad/best/hotsearch.js", q({{"onlyjson", "1"}}),
-          StandInReply::json({{"keywords", QVariantList{"sea", "sun"}}}), "getKeywordListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getKeywordList(u, s); },
+          .path = "/static/ipad/best/hotsearch.js",
+          .query = q({{"onlyjson", "1"}}),
+          .reply = StandInReply::json({{"keywords", QVariantList{"sea", "sun"}}}),
+          .callback = "getKeywordListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               QCOMPARE(recordOf<BestKeyword>(c)->mKeywordList, (QStringList{"sea", "sun"}));
           }}},
         {"searchForKeyword fixed arguments",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->searchForKeyword("sea & sun", 2, 15, u, s); },
-          "GET", "/search/s", keywordQuery("sea & sun", "2", "15"), StandInReply::json(kSearch), "searchRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &r) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->searchForKeyword("sea & sun", 2, 15, u, s); },
+          .path = "/search/s",
+          .query = keywordQuery("sea & sun", "2", "15"),
+          .reply = StandInReply::json(kSearch),
+          .callback = "searchRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &r) {
               QVERIFY2(r.rawQuery.startsWith(QLatin1String("onlyjson=1&type=ipad&")), qPrintable(r.rawQuery));
               QVERIFY(r.rawQuery.contains(QLatin1String("key=sea%20%26%20sun")));
               QVERIFY(!r.rawQuery.contains(QLatin1String("protocal")));
@@ -188,151 +205,187 @@ const Cases &cases()
               QCOMPARE(l->mList.at(1)->name, QStringLiteral("c"));
           }}},
         {"searchForKeyword empty keyword",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->searchForKeyword("", 1, 20, u, s); },
-          "GET", "/search/s", keywordQuery("", "1", "20"),
-          StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"totalNum", 0}, {"page", QVariantList{QVariantMap{{"dir_type", 1}}}}}}}),
-          "searchRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<SearchResult>(c)->mList.size(), 0); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->searchForKeyword("", 1, 20, u, s); },
+          .path = "/search/s",
+          .query = keywordQuery("", "1", "20"),
+          .reply = StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"totalNum", 0}, {"page", QVariantList{QVariantMap{{"dir_type", 1}}}}}}}),
+          .callback = "searchRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<SearchResult>(c)->mList.size(), 0); }}},
         {"getThemeList",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeList(2, u, s); },
-          "GET", "/discovery/js/theme/theme-2.js", QueryItems(),
-          StandInReply::json({{"pageNum", 5}, {"themes", QVariantList{QVariantMap{{"type", "Sea"}, {"code", "t1"}, {"title", "T"}}}}}),
-          "getThemeListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &r) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeList(2, u, s); },
+          .path = "/discovery/js/theme/theme-2.js",
+          .query = QueryItems(),
+          .reply = StandInReply::json({{"pageNum", 5}, {"themes", QVariantList{QVariantMap{{"type", "Sea"}, {"code", "t1"}, {"title", "T"}}}}}),
+          .callback = "getThemeListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &r) {
               QVERIFY(r.rawQuery.isEmpty());
               auto l = recordOf<ThemeList>(c);
               QCOMPARE(l->mPageNum, 5);
               QCOMPARE(l->mList.first()->mCode, QStringLiteral("t1"));
           }}},
         {"getTagList",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getTagList(1, u, s); },
-          "GET", "/discovery/js/label/label-1.js", QueryItems(),
-          StandInReply::json({{"pageNum", 2}, {"labels", QVariantList{QVariantMap{{"labelname", "sea"}, {"hotlevel", 3}, {"url", "d/js/label/sea-1.js"}}}}}),
-          "getTagListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getTagList(1, u, s); },
+          .path = "/discovery/js/label/label-1.js",
+          .query = QueryItems(),
+          .reply = StandInReply::json({{"pageNum", 2}, {"labels", QVariantList{QVariantMap{{"labelname", "sea"}, {"hotlevel", 3}, {"url", "d/js/label/sea-1.js"}}}}}),
+          .callback = "getTagListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               auto l = recordOf<TagList>(c);
               QCOMPARE(l->mList.first()->mURL, QStringLiteral("http://d/js/label/sea-1.js"));
           }}},
         {"getThemeDetailList",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeDetailList(theme("travel"), 3, u, s); },
-          "GET", "/discovery/js/theme/travel-3.js", QueryItems(),
-          StandInReply::json({{"pageNum", 4}, {"themeitems", QVariantList{QVariantMap{{"nodeid", "7"}, {"userid", "2002"}, {"path", "/T"}}}}}),
-          "getThemeDetailListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeDetailList(theme("travel"), 3, u, s); },
+          .path = "/discovery/js/theme/travel-3.js",
+          .query = QueryItems(),
+          .reply = StandInReply::json({{"pageNum", 4}, {"themeitems", QVariantList{QVariantMap{{"nodeid", "7"}, {"userid", "2002"}, {"path", "/T"}}}}}),
+          .callback = "getThemeDetailListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               auto l = recordOf<ThemeDetailList>(c);
               QCOMPARE(l->mPageNum, 4);
               QCOMPARE(l->mList.first()->mNodeId, QStringLiteral("7"));
           }}},
         {"getThemeDetailList code is one segment",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeDetailList(theme("x?y/..#z"), 1, u, s); },
-          "GET", "/discovery/js/theme/x?y/..#z-1.js", QueryItems(), StandInReply::json({{"pageNum", 1}}),
-          "getThemeDetailListRet", 0, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getThemeDetailList(theme("x?y/..#z"), 1, u, s); },
+          .path = "/discovery/js/theme/x?y/..#z-1.js",
+          .query = QueryItems(),
+          .reply = StandInReply::json({{"pageNum", 1}}),
+          .callback = "getThemeDetailListRet"}},
         {"getTagDetailList",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->getTagDetailList(label(discoveryHostPath() + "/js/label/sea-hot-1.js"), 4, u, s);
           },
-          "GET", "/discovery/js/label/sea-hot-4.js", QueryItems(),
-          StandInReply::json({{"pageNum", 9}, {"labeldirs", QVariantList{QVariantMap{{"nodeid", "8"}, {"userid", "3003"}}}}}),
-          "getTagDetailListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+          .path = "/discovery/js/label/sea-hot-4.js",
+          .query = QueryItems(),
+          .reply = StandInReply::json({{"pageNum", 9}, {"labeldirs", QVariantList{QVariantMap{{"nodeid", "8"}, {"userid", "3003"}}}}}),
+          .callback = "getTagDetailListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               auto l = recordOf<TagDetailList>(c);
               QCOMPARE(l->mPageNum, 9);
               QCOMPARE(l->mList.first()->mUserId, QStringLiteral("3003"));
           }}},
         {"getAllLikeMenuList",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeMenuList(u, s); },
-          "GET", "/static/ipad/best/popular/menu.js", q({{"onlyjson", "1"}}),
-          StandInReply::json({{"data", QVariantMap{{"menu", QVariantList{QVariantMap{{"code", "c1"}, {"name", "Art"}}}}}}}),
-          "getAllLikeMenuListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<AllLikeMenu>(c)->mCategoryMenuList.size(), 1); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeMenuList(u, s); },
+          .path = "/static/ipad/best/popular/menu.js",
+          .query = q({{"onlyjson", "1"}}),
+          .reply = StandInReply::json({{"data", QVariantMap{{"menu", QVariantList{QVariantMap{{"code", "c1"}, {"name", "Art"}}}}}}}),
+          .callback = "getAllLikeMenuListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<AllLikeMenu>(c)->mCategoryMenuList.size(), 1); }}},
         {"getAllLikeWaterfall",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeWaterfall(3, u, s); },
-          "GET", "/static/ipad/best/popular/3.js", q({{"onlyjson", "1"}}), StandInReply::json(kWaterfall),
-          "getAllLikeWaterfallRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<WfFileList>(c)->mFileList.size(), 1); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeWaterfall(3, u, s); },
+          .path = "/static/ipad/best/popular/3.js",
+          .query = q({{"onlyjson", "1"}}),
+          .reply = StandInReply::json(kWaterfall),
+          .callback = "getAllLikeWaterfallRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<WfFileList>(c)->mFileList.size(), 1); }}},
         {"getAllLikeWaterfallWithMenu",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeWaterfallWithMenu("c1", 2, u, s); },
-          "GET", "/static/ipad/best/popular/c1/2.js", q({{"onlyjson", "1"}}), StandInReply::json(kWaterfall),
-          "getAllLikeWaterfallWithMenuRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<WfFileList>(c)->mCurPageNum, 3); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeWaterfallWithMenu("c1", 2, u, s); },
+          .path = "/static/ipad/best/popular/c1/2.js",
+          .query = q({{"onlyjson", "1"}}),
+          .reply = StandInReply::json(kWaterfall),
+          .callback = "getAllLikeWaterfallWithMenuRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<WfFileList>(c)->mCurPageNum, 3); }}},
         {"getAllLikeWaterfallWithMenu code is one segment",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeWaterfallWithMenu("../x?y", 1, u, s); },
-          "GET", "/static/ipad/best/popular/../x?y/1.js", q({{"onlyjson", "1"}}), StandInReply::json(kWaterfall),
-          "getAllLikeWaterfallWithMenuRet", 0, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAllLikeWaterfallWithMenu("../x?y", 1, u, s); },
+          .path = "/static/ipad/best/popular/../x?y/1.js",
+          .query = q({{"onlyjson", "1"}}),
+          .reply = StandInReply::json(kWaterfall),
+          .callback = "getAllLikeWaterfallWithMenuRet"}},
         {"getFolderListWithMenu",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getFolderListWithMenu("travel", 4, u, s); },
-          "GET", "/static/ipad/best/category/travel/4.js", q({{"onlyjson", "1"}}), StandInReply::json(kFolderPage),
-          "getBestFolderListRet", 0, checkFolders}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getFolderListWithMenu("travel", 4, u, s); },
+          .path = "/static/ipad/best/category/travel/4.js",
+          .query = q({{"onlyjson", "1"}}),
+          .reply = StandInReply::json(kFolderPage),
+          .callback = "getBestFolderListRet",
+          .check = checkFolders}},
         {"getFolderListWithKeyword fixed arguments",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getFolderListWithKeyword("sea & sun", 2, u, s); },
-          "GET", "/search/s", searchQuery("sea & sun", "2"), StandInReply::json(kFolderPage), "getBestFolderListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &r) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getFolderListWithKeyword("sea & sun", 2, u, s); },
+          .path = "/search/s",
+          .query = searchQuery("sea & sun", "2"),
+          .reply = StandInReply::json(kFolderPage),
+          .callback = "getBestFolderListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &r) {
               checkFolders(c, r);
               QVERIFY(r.rawQuery.contains(QLatin1String("&protocal%3D=")));
               QVERIFY(r.rawQuery.contains(QLatin1String("key=sea%20%26%20sun")));
           }}},
         {"getNewbieMenuList",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getNewbieMenuList(u, s); },
-          "GET", "/static/ipad/best/noviceGuide.js", q({{"onlyjson", "1"}}),
-          StandInReply::json({{"data", QVariantList{QVariantMap{{"code", "a"}}, QVariantMap{{"code", "b"}}}}}),
-          "getNewbieMenuListRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<NewbieTaskMenu>(c)->mCategoryMenuList.size(), 2); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getNewbieMenuList(u, s); },
+          .path = "/static/ipad/best/noviceGuide.js",
+          .query = q({{"onlyjson", "1"}}),
+          .reply = StandInReply::json({{"data", QVariantList{QVariantMap{{"code", "a"}}, QVariantMap{{"code", "b"}}}}}),
+          .callback = "getNewbieMenuListRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<NewbieTaskMenu>(c)->mCategoryMenuList.size(), 2); }}},
         {"getNewbieFolderListWithMenu",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->getNewbieFolderListWithMenu(Categories{category("a"), category("b")}, 5, u, s);
           },
-          "GET", "/styleZorv/getIntroduceFolderStyleZorvs", q({{"onlyjson", "1"}, {"code", "a,b"}, {"pageNo", "5"}}),
-          StandInReply::json(kFolderPage), "getNewbieFolderListWithMenuRet", 0, checkFolders}},
+          .path = "/styleZorv/getIntroduceFolderStyleZorvs",
+          .query = q({{"onlyjson", "1"}, {"code", "a,b"}, {"pageNo", "5"}}),
+          .reply = StandInReply::json(kFolderPage),
+          .callback = "getNewbieFolderListWithMenuRet",
+          .check = checkFolders}},
         {"getNewbieFolderListWithMenu nil list",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getNewbieFolderListWithMenu(std::nullopt, 1, u, s); },
-          "GET", "/styleZorv/getIntroduceFolderStyleZorvs", q({{"onlyjson", "1"}, {"code", ""}, {"pageNo", "1"}}),
-          StandInReply::json(kFolderPage), "getNewbieFolderListWithMenuRet", 0, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getNewbieFolderListWithMenu(std::nullopt, 1, u, s); },
+          .path = "/styleZorv/getIntroduceFolderStyleZorvs",
+          .query = q({{"onlyjson", "1"}, {"code", ""}, {"pageNo", "1"}}),
+          .reply = StandInReply::json(kFolderPage),
+          .callback = "getNewbieFolderListWithMenuRet"}},
         {"newbieTaskQuery",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->newbieTaskQuery(QStringList{"a", "b"}, u, s); },
-          "GET", "/newbieTask/query", q({{"onlyjson", "1"}, {"taskType", "a,b"}}),
-          StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"completeReward", 10}, {"totalReward", 30},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->newbieTaskQuery(QStringList{"a", "b"}, u, s); },
+          .path = "/newbieTask/query",
+          .query = q({{"onlyjson", "1"}, {"taskType", "a,b"}}),
+          .reply = StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"completeReward", 10}, {"totalReward", 30},
                                                                {"taskList", QVariantList{QVariantMap{{"taskType", "a"}}}}}}}),
-          "newbieTaskQueryRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+          .callback = "newbieTaskQueryRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               auto r = recordOf<NewbieTaskQuery>(c);
               QCOMPARE(r->mTotalRewardSpace, qint64(30));
               QCOMPARE(r->mNewbieTaskList.size(), 1);
           }}},
         {"newbieTaskQuery nil list",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->newbieTaskQuery(std::nullopt, u, s); },
-          "GET", "/newbieTask/query", q({{"onlyjson", "1"}, {"taskType", ""}}), StandInReply::json({{"rtn", 4}}),
-          "newbieTaskQueryRet", 4, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->newbieTaskQuery(std::nullopt, u, s); },
+          .path = "/newbieTask/query",
+          .query = q({{"onlyjson", "1"}, {"taskType", ""}}),
+          .reply = StandInReply::json({{"rtn", 4}}),
+          .callback = "newbieTaskQueryRet",
+          .code = 4}},
         {"newbieTaskComplete categories and folders",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->newbieTaskComplete("3", Categories{category("c1"), category("c2")},
                                             Folders{folder("u1", "k1"), folder("u2", "k2")}, u, s);
           },
-          "GET", "/newbieTask/complete", complete("c1,c2:u1:k1,u2:k2"),
-          StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"taskStatus", 1}, {"rewardSpace", "50M"}}}}),
-          "newbieTaskCompleteRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+          .path = "/newbieTask/complete",
+          .query = complete("c1,c2:u1:k1,u2:k2"),
+          .reply = StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"taskStatus", 1}, {"rewardSpace", "50M"}}}}),
+          .callback = "newbieTaskCompleteRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               QCOMPARE(recordOf<NewbieTaskComplete>(c)->mRewardSpace, QStringLiteral("50M"));
           }}},
         {"newbieTaskComplete without categories",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->newbieTaskComplete("3", Categories{}, Folders{folder("u1", "k1"), folder("u2", "k2")}, u, s);
           },
-          "GET", "/newbieTask/complete", complete("u1:k1,u2:k2"), StandInReply::json({{"rtn", 0}}),
-          "newbieTaskCompleteRet", 0, [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }}},
+          .path = "/newbieTask/complete",
+          .query = complete("u1:k1,u2:k2"),
+          .callback = "newbieTaskCompleteRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }}},
         {"newbieTaskComplete without folders",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->newbieTaskComplete("3", Categories{category("c1"), category("c2")}, std::nullopt, u, s);
           },
-          "GET", "/newbieTask/complete", complete("c1,c2:"), StandInReply::json({{"rtn", 0}}), "newbieTaskCompleteRet",
-          0, {}}},
+          .path = "/newbieTask/complete",
+          .query = complete("c1,c2:"),
+          .callback = "newbieTaskCompleteRet"}},
         {"newbieTaskComplete with neither",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->newbieTaskComplete("3", std::nullopt, std::nullopt, u, s); },
-          "GET", "/newbieTask/complete", complete(""), StandInReply::json({{"rtn", 0}}), "newbieTaskCompleteRet", 0, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->newbieTaskComplete("3", std::nullopt, std::nullopt, u, s); },
+          .path = "/newbieTask/complete",
+          .query = complete(""),
+          .callback = "newbieTaskCompleteRet"}},
         {"feedBackSuggestion",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->feedBackSuggestion("slow", "it lags", QString(), u, s); },
-          "GET", "/feedback/add",
-          q({{"onlyjson", "1"}, {"subject", "wpdc_ipad"}, {"f1", "1.7.1.6"}, {"t1", "slow"}, {"t2", "it lags"}, {"f3", ""}}),
-          StandInReply::json({{"rtn", 0}}), "feedBackSuggestionRet", 0, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->feedBackSuggestion("slow", "it lags", QString(), u, s); },
+          .path = "/feedback/add",
+          .query = q({{"onlyjson", "1"}, {"subject", "wpdc_ipad"}, {"f1", "1.7.1.6"}, {"t1", "slow"}, {"t2", "it lags"}, {"f3", ""}}),
+          .callback = "feedBackSuggestionRet"}},
     };
     for (auto &row : failureRows())
         rows.push_back(row);
@@ -361,8 +414,8 @@ private slots:
     void wire_data() { addWireRows(cases()); }
     void wire()
     {
-        QFETCH(int, row);
-        runWireCase(*fx, fz, cases().at(size_t(row)).second);
+        QFETCH(WireCase, c);
+        runWireCase(*fx, c);
     }
 
     // Codes in static paths are one encoded segment.

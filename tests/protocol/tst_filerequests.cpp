@@ -1,4 +1,4 @@
-#include "CatalogRecorder.h"
+#include "CatalogWire.h"
 #include "ZorvTimeScale.h"
 
 #include <QtTest>
@@ -45,148 +45,238 @@ class TestFileRequests : public QObject
                                                           QVariantMap{{"name", "sub"}, {"type", 2}}}}};
 
         QTest::newRow("getUserFileList") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getUserFileList("2002", "/photos/trip 1/", d, o); },
-            "/file/getUserFileList", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"userId", "2002"}, {"path", "/photos/trip 1/"}},
-            {"path=%2Fphotos%2Ftrip%201%2F"},
-            ok(nodeList), "getUserFileListRet", 0, "files:a.jpg,sub", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getUserFileList("2002", "/photos/trip 1/", d, o); },
+            .path = "/file/getUserFileList",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}, {"path", "/photos/trip 1/"}},
+            .raw = {"path=%2Fphotos%2Ftrip%201%2F"},
+            .reply = StandInReply::json(ok(nodeList)),
+            .callback = "getUserFileListRet",
+            .summary = "files:a.jpg,sub",
+            .failSummary = "nil"};
         QTest::newRow("getUserFileListWithNodeId") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getUserFileListWithNodeId("2002", "77", d, o); },
-            "/file/getUserFileList", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"userId", "2002"}, {"node", "2002:77"}},
-            {"node=2002%3A77"},
-            ok(nodeList), "getUserFileListRet", 0, "files:a.jpg,sub", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getUserFileListWithNodeId("2002", "77", d, o); },
+            .path = "/file/getUserFileList",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}, {"node", "2002:77"}},
+            .raw = {"node=2002%3A77"},
+            .reply = StandInReply::json(ok(nodeList)),
+            .callback = "getUserFileListRet",
+            .summary = "files:a.jpg,sub",
+            .failSummary = "nil"};
         QTest::newRow("getFile by node") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getFile("2002", "/x/", "55", d, o); },
-            "/file/getNode", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
-            ok(QVariantMap{{"name", "a.txt"}}), "getFileRet", 0, "file:a.txt", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getFile("2002", "/x/", "55", d, o); },
+            .path = "/file/getNode",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"node", "2002:55"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"name", "a.txt"}})),
+            .callback = "getFileRet",
+            .summary = "file:a.txt",
+            .failSummary = "nil"};
         QTest::newRow("getFile by path") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getFile("2002", "/x/a.txt", QString(), d, o); },
-            "/file/getNodeByPath", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}, {"path", "/x/a.txt"}}, {},
-            ok(QVariantMap{{"name", "a.txt"}}), "getFileRet", 0, "file:a.txt", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getFile("2002", "/x/a.txt", QString(), d, o); },
+            .path = "/file/getNodeByPath",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}, {"path", "/x/a.txt"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"name", "a.txt"}})),
+            .callback = "getFileRet",
+            .summary = "file:a.txt",
+            .failSummary = "nil"};
         QTest::newRow("getFileAndStatus") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getFileAndStatus("2002", "55", d, o); },
-            "/file/getNodeAndStatus", "onlyjson=1&pageNo=1",
-            Q{{"onlyjson", "1"}, {"pageNo", "1"}, {"node", "2002:55"}}, {},
-            ok(QVariantMap{{"auth", 2}, {"nodeInfo", QVariantMap{{"_name", "/t/b.png"}}}}), "getFileAndStatusRet", 0,
-            "node:b.png status=2", "nil status=-1"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getFileAndStatus("2002", "55", d, o); },
+            .path = "/file/getNodeAndStatus",
+            .fixed = "onlyjson=1&pageNo=1",
+            .query = Q{{"onlyjson", "1"}, {"pageNo", "1"}, {"node", "2002:55"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"auth", 2}, {"nodeInfo", QVariantMap{{"_name", "/t/b.png"}}}})),
+            .callback = "getFileAndStatusRet",
+            .summary = "node:b.png status=2",
+            .failSummary = "nil status=-1"};
         QTest::newRow("getFileDetailContent") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getFileDetailContent("55", "2002", d, o); },
-            "/fileContent/getFile", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
-            ok(QVariantMap{{"file", QVariantMap{{"name", "c.doc"}, {"likeCount", 4}}}}), "getFileDetailContentRet", 0,
-            "detail:c.doc likes=4", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getFileDetailContent("55", "2002", d, o); },
+            .path = "/fileContent/getFile",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"node", "2002:55"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"file", QVariantMap{{"name", "c.doc"}, {"likeCount", 4}}}})),
+            .callback = "getFileDetailContentRet",
+            .summary = "detail:c.doc likes=4",
+            .failSummary = "nil"};
         QTest::newRow("getCountAboutFile") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getCountAboutFile("55", "2002", d, o); },
-            "/aboutFile/getCount", "onlyjson=1&node=2002:55", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
-            ok(QVariantMap{{"likeCount", 1}, {"saveCount", 2}, {"viewCount", 3}, {"downloadCount", 4}}),
-            "getCountAboutFileRet", 0, "count:1/2/3/4", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getCountAboutFile("55", "2002", d, o); },
+            .path = "/aboutFile/getCount",
+            .fixed = "onlyjson=1&node=2002:55",
+            .query = Q{{"onlyjson", "1"}, {"node", "2002:55"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"likeCount", 1}, {"saveCount", 2}, {"viewCount", 3}, {"downloadCount", 4}})),
+            .callback = "getCountAboutFileRet",
+            .summary = "count:1/2/3/4",
+            .failSummary = "nil"};
         QTest::newRow("addLike") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->addLike("55", "2002", d, o); },
-            "/visit/addLike", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
-            ok(QVariantMap{{"userLikeCount", 3}, {"fileLikeCount", 8}, {"_ret_code", 0}}), "addLikeRet", 0,
-            "user=3 file=8", "user=0 file=0"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->addLike("55", "2002", d, o); },
+            .path = "/visit/addLike",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"node", "2002:55"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"userLikeCount", 3}, {"fileLikeCount", 8}, {"_ret_code", 0}})),
+            .callback = "addLikeRet",
+            .summary = "user=3 file=8",
+            .failSummary = "user=0 file=0"};
         QTest::newRow("delLike") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->delLike("55", "2002", d, o); },
-            "/visit/delLike", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}}, {},
-            ok(QVariantMap{{"userLikeCount", 2}, {"fileLikeCount", 7}, {"_ret_code", 2}}), "delLikeRet", 2,
-            "user=2 file=7", "user=0 file=0"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->delLike("55", "2002", d, o); },
+            .path = "/visit/delLike",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"node", "2002:55"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"userLikeCount", 2}, {"fileLikeCount", 7}, {"_ret_code", 2}})),
+            .callback = "delLikeRet",
+            .code = 2,
+            .summary = "user=2 file=7",
+            .failSummary = "user=0 file=0"};
         QTest::newRow("modifyFileProperty") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->modifyFileProperty("55", "2002", "新的 描述", d, o); },
-            "/file/editFileProp", "onlyjson=1", Q{{"onlyjson", "1"}, {"desc", "新的 描述"}, {"node", "2002:55"}},
-            {"desc=%E6%96%B0%E7%9A%84%20%E6%8F%8F%E8%BF%B0"},
-            ok(QVariantMap{{"resultCode", 5}}), "modifyFilePropertyRet", 5, "", ""};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->modifyFileProperty("55", "2002", "新的 描述", d, o); },
+            .path = "/file/editFileProp",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"desc", "新的 描述"}, {"node", "2002:55"}},
+            .raw = {"desc=%E6%96%B0%E7%9A%84%20%E6%8F%8F%E8%BF%B0"},
+            .reply = StandInReply::json(ok(QVariantMap{{"resultCode", 5}})),
+            .callback = "modifyFilePropertyRet",
+            .code = 5,
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("addFile 5 GB for the signed-in user") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->addFile(QString(), "88", "/up/big.mov", 5000000000ULL, d, o); },
-            "/file/addFile", "onlyjson=1&type=ipad&option=rename",
-            Q{{"onlyjson", "1"}, {"type", "ipad"}, {"option", "rename"}, {"userId", "1001"}, {"nodeId", "88"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->addFile(QString(), "88", "/up/big.mov", 5000000000ULL, d, o); },
+            .path = "/file/addFile",
+            .fixed = "onlyjson=1&type=ipad&option=rename",
+            .query = Q{{"onlyjson", "1"}, {"type", "ipad"}, {"option", "rename"}, {"userId", "1001"}, {"nodeId", "88"},
               {"path", "/up/big.mov"}, {"size", "5000000000"}},
-            {"size=5000000000"},
-            proxyAnswer(0, {{"_nodeid", "n9"}, {"_status", 3}}), "addFileRet", 3, "proxy:n9", "nil"};
+            .raw = {"size=5000000000"},
+            .reply = StandInReply::json(proxyAnswer(0, {{"_nodeid", "n9"}, {"_status", 3}})),
+            .callback = "addFileRet",
+            .code = 3,
+            .summary = "proxy:n9",
+            .failSummary = "nil"};
         QTest::newRow("mkDir") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->mkDir("2002", "88", "/a/new", d, o); },
-            "/folder/mkdir", "onlyjson=1&topic=false",
-            Q{{"onlyjson", "1"}, {"topic", "false"}, {"nodeId", "88"}, {"userId", "2002"}, {"path", "/a/new"}}, {},
-            ok(QVariantMap{{"_result_code", 3}}), "mkDirRet", 3, "msg=nil", "msg=nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->mkDir("2002", "88", "/a/new", d, o); },
+            .path = "/folder/mkdir",
+            .fixed = "onlyjson=1&topic=false",
+            .query = Q{{"onlyjson", "1"}, {"topic", "false"}, {"nodeId", "88"}, {"userId", "2002"}, {"path", "/a/new"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"_result_code", 3}})),
+            .callback = "mkDirRet",
+            .code = 3,
+            .summary = "msg=nil",
+            .failSummary = "msg=nil"};
         QTest::newRow("mkDir, outcome in result_code") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->mkDir("2002", "88", "/a/new", d, o); },
-            "/folder/mkdir", "onlyjson=1&topic=false",
-            Q{{"onlyjson", "1"}, {"topic", "false"}, {"nodeId", "88"}, {"userId", "2002"}, {"path", "/a/new"}}, {},
-            ok(QVariantMap{{"result_code", 3}}), "mkDirRet", 3, "msg=nil", "msg=nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->mkDir("2002", "88", "/a/new", d, o); },
+            .path = "/folder/mkdir",
+            .fixed = "onlyjson=1&topic=false",
+            .query = Q{{"onlyjson", "1"}, {"topic", "false"}, {"nodeId", "88"}, {"userId", "2002"}, {"path", "/a/new"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"result_code", 3}})),
+            .callback = "mkDirRet",
+            .code = 3,
+            .summary = "msg=nil",
+            .failSummary = "msg=nil"};
         QTest::newRow("deleteFile directory with a quote") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->deleteFile("/a/", "say \"hi\"\\", true, QString(), "88", d, o); },
-            "/file/commit", "onlyjson=1&actionType=rm&type=ipad",
-            Q{{"onlyjson", "1"}, {"actionType", "rm"}, {"type", "ipad"}, {"path", "/a/"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->deleteFile("/a/", "say \"hi\"\\", true, QString(), "88", d, o); },
+            .path = "/file/commit",
+            .fixed = "onlyjson=1&actionType=rm&type=ipad",
+            .query = Q{{"onlyjson", "1"}, {"actionType", "rm"}, {"type", "ipad"}, {"path", "/a/"},
               {"names", "[{\"name\":\"say \\\"hi\\\"\\\\\", \"nodeType\":2}]"}, {"opFile", "false"},
               {"userId", "1001"}, {"nodeId", "88"}},
-            {},
-            proxyAnswer(0, {{"_nodeid", "n1"}, {"_status", 0}}), "deleteFileRet", 0, "proxy:n1", "nil"};
+            .reply = StandInReply::json(proxyAnswer(0, {{"_nodeid", "n1"}, {"_status", 0}})),
+            .callback = "deleteFileRet",
+            .summary = "proxy:n1",
+            .failSummary = "nil"};
         QTest::newRow("deleteFile file") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->deleteFile("/a/", "x.txt", false, "2002", "88", d, o); },
-            "/file/commit", "onlyjson=1&actionType=rm&type=ipad",
-            Q{{"onlyjson", "1"}, {"actionType", "rm"}, {"type", "ipad"}, {"path", "/a/"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->deleteFile("/a/", "x.txt", false, "2002", "88", d, o); },
+            .path = "/file/commit",
+            .fixed = "onlyjson=1&actionType=rm&type=ipad",
+            .query = Q{{"onlyjson", "1"}, {"actionType", "rm"}, {"type", "ipad"}, {"path", "/a/"},
               {"names", "[{\"name\":\"x.txt\", \"nodeType\":1}]"}, {"opFile", "true"}, {"userId", "2002"},
               {"nodeId", "88"}},
-            {},
-            proxyAnswer(0, {{"_nodeid", "n1"}, {"_status", 6}}), "deleteFileRet", 6, "proxy:n1", "nil"};
+            .reply = StandInReply::json(proxyAnswer(0, {{"_nodeid", "n1"}, {"_status", 6}})),
+            .callback = "deleteFileRet",
+            .code = 6,
+            .summary = "proxy:n1",
+            .failSummary = "nil"};
         QTest::newRow("batchDeleteFile") << WireCase{
-            [](CatalogSpy *o, void *d) {
-                return fz()->batchDeleteFile("/a/", {fileNamed("f.txt", false), fileNamed("d", true)}, "2002", "88", d, o);
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) {
+                return fz->batchDeleteFile("/a/", {fileNamed("f.txt", false), fileNamed("d", true)}, "2002", "88", d, o);
             },
-            "/file/commit", "onlyjson=1&actionType=rm&type=ipad",
-            Q{{"onlyjson", "1"}, {"actionType", "rm"}, {"type", "ipad"}, {"path", "/a/"},
+            .path = "/file/commit",
+            .fixed = "onlyjson=1&actionType=rm&type=ipad",
+            .query = Q{{"onlyjson", "1"}, {"actionType", "rm"}, {"type", "ipad"}, {"path", "/a/"},
               {"names", "[{\"name\":\"f.txt\", \"nodeType\":1}, {\"name\":\"d\", \"nodeType\":2}]"},
               {"userId", "2002"}, {"nodeId", "88"}},
-            {},
-            proxyAnswer(0, {{"_nodeid", "n2"}, {"_status", 0}}), "deleteFileRet", 0, "proxy:n2", "nil"};
+            .reply = StandInReply::json(proxyAnswer(0, {{"_nodeid", "n2"}, {"_status", 0}})),
+            .callback = "deleteFileRet",
+            .summary = "proxy:n2",
+            .failSummary = "nil"};
         QTest::newRow("copyFile") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->copyFile("/a/", "x.txt", "/b/", d, o); },
-            "/file/commit", "onlyjson=1&actionType=cp",
-            Q{{"onlyjson", "1"}, {"actionType", "cp"}, {"userId", "1001"}, {"path", "/a/"}, {"names", "x.txt"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->copyFile("/a/", "x.txt", "/b/", d, o); },
+            .path = "/file/commit",
+            .fixed = "onlyjson=1&actionType=cp",
+            .query = Q{{"onlyjson", "1"}, {"actionType", "cp"}, {"userId", "1001"}, {"path", "/a/"}, {"names", "x.txt"},
               {"pathDest", "/b/"}},
-            {},
-            proxyAnswer(0, {{"_nodeid", "n3"}, {"_status", 4}}), "copyFileRet", 4, "proxy:n3", "nil"};
+            .reply = StandInReply::json(proxyAnswer(0, {{"_nodeid", "n3"}, {"_status", 4}})),
+            .callback = "copyFileRet",
+            .code = 4,
+            .summary = "proxy:n3",
+            .failSummary = "nil"};
         QTest::newRow("moveFile") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->moveFile("/a/", "x.txt", "/b/", d, o); },
-            "/file/commit", "onlyjson=1&actionType=mv",
-            Q{{"onlyjson", "1"}, {"actionType", "mv"}, {"userId", "1001"}, {"path", "/a/"}, {"names", "x.txt"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->moveFile("/a/", "x.txt", "/b/", d, o); },
+            .path = "/file/commit",
+            .fixed = "onlyjson=1&actionType=mv",
+            .query = Q{{"onlyjson", "1"}, {"actionType", "mv"}, {"userId", "1001"}, {"path", "/a/"}, {"names", "x.txt"},
               {"pathDest", "/b/"}},
-            {},
-            proxyAnswer(0, {{"_nodeid", "n4"}, {"_status", 0}}), "moveFileRet", 0, "proxy:n4", "nil"};
+            .reply = StandInReply::json(proxyAnswer(0, {{"_nodeid", "n4"}, {"_status", 0}})),
+            .callback = "moveFileRet",
+            .summary = "proxy:n4",
+            .failSummary = "nil"};
         QTest::newRow("renameFile") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->renameFile("/a/", "old.txt", "new.txt", false, QString(), "88", d, o); },
-            "/file/commit", "onlyjson=1&actionType=rename",
-            Q{{"onlyjson", "1"}, {"actionType", "rename"}, {"userId", "1001"}, {"nodeId", "88"}, {"path", "/a/"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->renameFile("/a/", "old.txt", "new.txt", false, QString(), "88", d, o); },
+            .path = "/file/commit",
+            .fixed = "onlyjson=1&actionType=rename",
+            .query = Q{{"onlyjson", "1"}, {"actionType", "rename"}, {"userId", "1001"}, {"nodeId", "88"}, {"path", "/a/"},
               {"name", "old.txt"}, {"newname", "new.txt"}, {"opFile", "true"}},
-            {},
-            proxyAnswer(0, {{"_nodeid", "n5"}, {"_status", 0}}), "renameFileRet", 0, "proxy:n5 msg=nil",
-            "nil msg=nil"};
+            .reply = StandInReply::json(proxyAnswer(0, {{"_nodeid", "n5"}, {"_status", 0}})),
+            .callback = "renameFileRet",
+            .summary = "proxy:n5 msg=nil",
+            .failSummary = "nil msg=nil"};
         QTest::newRow("renameFile directory") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->renameFile("/a/", "d1", "d2", true, "2002", "88", d, o); },
-            "/file/commit", "onlyjson=1&actionType=rename",
-            Q{{"onlyjson", "1"}, {"actionType", "rename"}, {"userId", "2002"}, {"nodeId", "88"}, {"path", "/a/"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->renameFile("/a/", "d1", "d2", true, "2002", "88", d, o); },
+            .path = "/file/commit",
+            .fixed = "onlyjson=1&actionType=rename",
+            .query = Q{{"onlyjson", "1"}, {"actionType", "rename"}, {"userId", "2002"}, {"nodeId", "88"}, {"path", "/a/"},
               {"name", "d1"}, {"newname", "d2"}, {"opFile", "false"}},
-            {},
-            proxyAnswer(0, {{"_nodeid", "n6"}, {"_status", 0}}), "renameFileRet", 0, "proxy:n6 msg=nil",
-            "nil msg=nil"};
+            .reply = StandInReply::json(proxyAnswer(0, {{"_nodeid", "n6"}, {"_status", 0}})),
+            .callback = "renameFileRet",
+            .summary = "proxy:n6 msg=nil",
+            .failSummary = "nil msg=nil"};
         QTest::newRow("saveFile") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->saveFile("2002", "55", "/mine/", "1001", d, o); },
-            "/file/save", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"toPath", "/mine/"}, {"toUserId", "1001"}, {"node", "2002:55"}}, {},
-            ok(), "saveFileRet", 0, "", ""};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->saveFile("2002", "55", "/mine/", "1001", d, o); },
+            .path = "/file/save",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"toPath", "/mine/"}, {"toUserId", "1001"}, {"node", "2002:55"}},
+            .reply = StandInReply::json(ok()),
+            .callback = "saveFileRet",
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("getRecommendApp") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getRecommendApp("a b.pdf", d, o); },
-            "/adapt/recmdApp", "onlyjson=1", Q{{"onlyjson", "1"}, {"fileName", "a b.pdf"}, {"clienttype", "ipad"}},
-            {"fileName=a%20b.pdf"},
-            ok(QVariantMap{{"name", "Reader"}, {"url", "http://apps.example/reader"}}), "getRecommendAppRet", 0,
-            "name=Reader url=http://apps.example/reader", "name=nil url=nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getRecommendApp("a b.pdf", d, o); },
+            .path = "/adapt/recmdApp",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"fileName", "a b.pdf"}, {"clienttype", "ipad"}},
+            .raw = {"fileName=a%20b.pdf"},
+            .reply = StandInReply::json(ok(QVariantMap{{"name", "Reader"}, {"url", "http://apps.example/reader"}})),
+            .callback = "getRecommendAppRet",
+            .summary = "name=Reader url=http://apps.example/reader",
+            .failSummary = "name=nil url=nil"};
         QTest::newRow("getFileAdapterInfo") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getFileAdapterInfo("GC1", "6.1", 1024, 768, d, o); },
-            "/adapt/adaptApp", "onlyjson=1&manufacturer=Apple",
-            Q{{"onlyjson", "1"}, {"manufacturer", "Apple"}, {"gcid", "GC1"}, {"device", "ipad"}, {"osVersion", "6.1"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getFileAdapterInfo("GC1", "6.1", 1024, 768, d, o); },
+            .path = "/adapt/adaptApp",
+            .fixed = "onlyjson=1&manufacturer=Apple",
+            .query = Q{{"onlyjson", "1"}, {"manufacturer", "Apple"}, {"gcid", "GC1"}, {"device", "ipad"}, {"osVersion", "6.1"},
               {"screen", "1024X768"}},
-            {},
-            ok(QVariantMap{{"adapt", QVariantMap{{"refererUrl", "http://r.example/"}, {"name", "App"}}}}),
-            "getFileAdapterInfoRet", 0, "adapt:App", "nil"};
+            .reply = StandInReply::json(ok(QVariantMap{{"adapt", QVariantMap{{"refererUrl", "http://r.example/"}, {"name", "App"}}}})),
+            .callback = "getFileAdapterInfoRet",
+            .summary = "adapt:App",
+            .failSummary = "nil"};
     }
 
 private Q_SLOTS:
@@ -203,7 +293,7 @@ private Q_SLOTS:
     void onTheWire()
     {
         QFETCH(WireCase, c);
-        checkWireCase(*fx, c);
+        runWireCase(*fx, c);
     }
 
     void brokenAnswer_data() { table(); }
@@ -245,8 +335,7 @@ private Q_SLOTS:
         QFETCH(QString, newName);
         CatalogSpy rec;
         QCOMPARE(fz()->renameFile(path, name, newName, false, QString(), "88", nullptr, &rec), -1);
-        QTest::qWait(50);
-        QCOMPARE(fx->server.requestCount(), 0);
+        QCOMPARE(barrierRequest(*fx), 0);
         QVERIFY(rec.calls.isEmpty());
     }
 
@@ -336,8 +425,7 @@ private Q_SLOTS:
         CatalogSpy rec;
         QCOMPARE(fz()->getCountAboutFile(QString(), "2002", nullptr, &rec), -1);
         QCOMPARE(fz()->getCountAboutFile("55", QString(), nullptr, &rec), -1);
-        QTest::qWait(50);
-        QCOMPARE(fx->server.requestCount(), 0);
+        QCOMPARE(barrierRequest(*fx), 0);
         QVERIFY(rec.calls.isEmpty());
     }
 
@@ -373,8 +461,7 @@ private Q_SLOTS:
     {
         CatalogSpy rec;
         QCOMPARE(fz()->queryUploadProgress("t1", nullptr, &rec), -1);
-        QTest::qWait(50);
-        QCOMPARE(fx->server.requestCount(), 0);
+        QCOMPARE(barrierRequest(*fx), 0);
         QVERIFY(rec.calls.isEmpty());
     }
 };

@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "DataLoader.h"
 #include "FeedZorv.h"
 #include "File.h"
@@ -306,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(FeedZorv::instance()->checkIP(nullptr, &obs), 0);
         QTRY_COMPARE(obs.codes.size(), 1);
         QCOMPARE(obs.codes.first(), expected);
-        QTest::qWait(50);
+        QCOMPARE(barrierRequest(*fx), 1);
         QCOMPARE(obs.codes.size(), 1);
     }
 
@@ -339,7 +340,8 @@ private Q_SLOTS:
         const qint32 code = rec.reports.first().code;
         QVERIFY2(code <= -1000, qPrintable(QString::number(code)));
         QVERIFY(!rec.reports.first().dict);
-        QTest::qWait(50);
+        const int sent = fx->server.requestCount(); // a dropped GET may have been sent once more
+        QCOMPARE(barrierRequest(*fx), sent);
         QCOMPARE(rec.reports.size(), 1);
     }
 
@@ -360,12 +362,15 @@ private Q_SLOTS:
     {
         ZorvTimeScale::setFactor(0.005); // 36 s become 180 ms
         fx->server.setFault("/ok", {StandInFault::Delay, 600}, 1);
+        QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
         Recorder rec;
         auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         QTRY_COMPARE(rec.reports.size(), 1);
         QCOMPARE(rec.reports.first().code, DataLoader::kTimeOutCode);
         QVERIFY(!rec.reports.first().hadHeaders);
-        QTest::qWait(800); // the delayed answer has been written by now
+        QTRY_COMPARE(written.size(), 1);
+        ZorvTimeScale::setFactor(1.0);
+        QCOMPARE(barrierRequest(*fx), 1);
         QCOMPARE(rec.reports.size(), 1);
     }
 
@@ -382,12 +387,17 @@ private Q_SLOTS:
     void cancelTwiceIsOnceAndReportsNothing()
     {
         fx->server.setFault("/ok", {StandInFault::Delay, 100}, 1);
+        QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
         Recorder rec;
         auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         loader->cancel();
         loader->cancel();
         QVERIFY(loader->isCancelled());
-        QTest::qWait(300);
+        // The request may or may not have left before the cancel; either way nothing is reported.
+        if (QTest::qWaitFor([&] { return fx->server.requestCount() > 0; }, 200))
+            QTRY_COMPARE(written.size(), 1);
+        const int sent = fx->server.requestCount();
+        QCOMPARE(barrierRequest(*fx), sent);
         QVERIFY(rec.reports.isEmpty());
 
         auto url = URLLoader::create();
@@ -395,7 +405,7 @@ private Q_SLOTS:
         url->loadURLByGet(fx->url("/ok"), {}, {}, &obs);
         url->cancel();
         url->cancel();
-        QTest::qWait(100);
+        barrierRequest(*fx);
         QVERIFY(!obs.completed);
         QCOMPARE(obs.errors, 0);
     }
@@ -408,7 +418,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fx->server.requestCount(), 1);
         std::thread t([loader] { loader->cancel(); loader->cancel(); });
         t.join();
-        QTest::qWait(100);
+        QCOMPARE(barrierRequest(*fx), 1);
         QVERIFY(rec.reports.isEmpty());
     }
 
@@ -427,22 +437,24 @@ private Q_SLOTS:
         FeedZorv::instance()->checkIP(nullptr, &obs2);
         QTRY_COMPARE(spy.users.size(), 1);
         QCOMPARE(spy.users.first(), QStringLiteral("1001"));
-        QTest::qWait(50);
-        QVERIFY(obs2.codes.isEmpty());
         FeedZorv::instance()->setSessionListener(nullptr);
+        QCOMPARE(barrierRequest(*fx), 2);
+        QVERIFY(obs2.codes.isEmpty());
     }
 
     void destroyedObserverHearsNothing()
     {
         fx->server.route("/userInfo/checkIp", [](const RecordedRequest &) { return StandInReply::json(ok()); });
         fx->server.setFault("/userInfo/checkIp", {StandInFault::Delay, 50}, 2);
+        QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
         auto *obs = new IpObserver;
         FeedZorv::instance()->checkIP(nullptr, obs);
         delete obs;
         IpObserver later;
         FeedZorv::instance()->checkIP(nullptr, &later);
         QTRY_COMPARE(later.codes.size(), 1);
-        QTest::qWait(50);
+        QTRY_COMPARE(written.size(), 2);
+        QCOMPARE(barrierRequest(*fx), 2);
 
         // A destroyed session listener is dropped too; the observer hears the code.
         auto *spy = new SessionSpy;

@@ -42,14 +42,16 @@ const Cases &cases()
 {
     static const Cases all = {
         {"video stream",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->getVideoVodPlayURLForPath("/films/a & b.mp4", "2002", "3003", 1024, 768, "ts", u, s);
           },
-          "POST", "/xml", kXmlQuery,
-          xml("<Command type=\"playvod_resp\" status=\"0\"><Response><node gcid=\"G1\" path=\"/films/a.mp4\" "
+          .method = "POST",
+          .path = "/xml",
+          .query = kXmlQuery,
+          .reply = xml("<Command type=\"playvod_resp\" status=\"0\"><Response><node gcid=\"G1\" path=\"/films/a.mp4\" "
               "status=\"0\" trans_state=\"4\" vod_url=\"http://127.0.0.1/v.ts\" video_time=\"61\"/></Response></Command>"),
-          "getVideoVodPlayURLRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &r) {
+          .callback = "getVideoVodPlayURLRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &r) {
               auto info = recordOf<VideoVodPlayInfo>(c);
               QVERIFY(info);
               QCOMPARE(info->mTranslateStatus, 5);
@@ -68,32 +70,47 @@ const Cases &cases()
               QCOMPARE(r.cookies.value("sessionid"), QStringLiteral("s-1"));
           }}},
         {"video status is the code",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->getVideoVodPlayURLForPath("/v.mp4", "2002", "2002", 320, 240, "ts", u, s);
           },
-          "POST", "/xml", kXmlQuery,
-          xml("<Command type=\"playvod_resp\"><Response><node status=\"7\" trans_state=\"1\"/></Response></Command>"),
-          "getVideoVodPlayURLRet", 7,
-          [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<VideoVodPlayInfo>(c)->mTranslateStatus, 2); }}},
+          .method = "POST",
+          .path = "/xml",
+          .query = kXmlQuery,
+          .reply = xml("<Command type=\"playvod_resp\"><Response><node status=\"7\" trans_state=\"1\"/></Response></Command>"),
+          .callback = "getVideoVodPlayURLRet",
+          .code = 7,
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(recordOf<VideoVodPlayInfo>(c)->mTranslateStatus, 2); }}},
         {"video answer without node",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->getVideoVodPlayURLForPath("/v.mp4", "2002", "2002", 320, 240, "ts", u, s);
           },
-          "POST", "/xml", kXmlQuery, xml("<Command type=\"playvod_resp\" status=\"0\"/>"), "getVideoVodPlayURLRet", -1,
-          [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }}},
+          .method = "POST",
+          .path = "/xml",
+          .query = kXmlQuery,
+          .reply = xml("<Command type=\"playvod_resp\" status=\"0\"/>"),
+          .callback = "getVideoVodPlayURLRet",
+          .code = -1,
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }}},
         {"video answer not XML",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               return fz->getVideoVodPlayURLForPath("/v.mp4", "2002", "2002", 320, 240, "ts", u, s);
           },
-          "POST", "/xml", kXmlQuery, StandInReply::raw("<Pellivo><Command>", "text/xml"), "getVideoVodPlayURLRet", -1,
-          [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }}},
+          .method = "POST",
+          .path = "/xml",
+          .query = kXmlQuery,
+          .reply = StandInReply::raw("<Pellivo><Command>", "text/xml"),
+          .callback = "getVideoVodPlayURLRet",
+          .code = -1,
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }}},
         {"audio stream",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioVodPlayURLForPath("/m/song.mp3", "2002", u, s); },
-          "POST", "/xml", kXmlQuery,
-          xml("<Command type=\"playmusic_resp\"><Response><node status=\"0\" path=\"/m/song.mp3\" "
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioVodPlayURLForPath("/m/song.mp3", "2002", u, s); },
+          .method = "POST",
+          .path = "/xml",
+          .query = kXmlQuery,
+          .reply = xml("<Command type=\"playmusic_resp\"><Response><node status=\"0\" path=\"/m/song.mp3\" "
               "url=\"http://127.0.0.1/s.mp3\"/></Response></Command>"),
-          "getAudioVodPlayURLRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &r) {
+          .callback = "getAudioVodPlayURLRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &r) {
               QCOMPARE(recordOf<AudioVodPlayInfo>(c)->mCloudPath, QStringLiteral("/m/song.mp3"));
               QCOMPARE(posted(r, {"Pellivo", "Command"}).value("type").toString(), QStringLiteral("playmusic_req"));
               const QVariantMap req = posted(r, {"Pellivo", "Command", "Request"});
@@ -104,47 +121,63 @@ const Cases &cases()
               QCOMPARE(r.cookies.value("sessionid"), QStringLiteral("s-1"));
           }}},
         {"audio answer not XML",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioVodPlayURLForPath("/m/a.mp3", "2002", u, s); },
-          "POST", "/xml", kXmlQuery, StandInReply::json({{"rtn", 0}}), "getAudioVodPlayURLRet", -1, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioVodPlayURLForPath("/m/a.mp3", "2002", u, s); },
+          .method = "POST",
+          .path = "/xml",
+          .query = kXmlQuery,
+          .callback = "getAudioVodPlayURLRet",
+          .code = -1}},
         {"audio detail",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioDetail("2002", "N7", u, s); },
-          "GET", "/file/getAudioDetail", q({{"onlyjson", "1"}, {"node", "2002:N7"}}),
-          StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"audioUrl", "http://127.0.0.1/a.mp3"}}}}),
-          "getAudioDetailRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(c.value.toString(), QStringLiteral("http://127.0.0.1/a.mp3")); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioDetail("2002", "N7", u, s); },
+          .path = "/file/getAudioDetail",
+          .query = q({{"onlyjson", "1"}, {"node", "2002:N7"}}),
+          .reply = StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"audioUrl", "http://127.0.0.1/a.mp3"}}}}),
+          .callback = "getAudioDetailRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QCOMPARE(c.value.toString(), QStringLiteral("http://127.0.0.1/a.mp3")); }}},
         {"audio detail failed has no URL",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioDetail("2002", "N7", u, s); },
-          "GET", "/file/getAudioDetail", q({{"onlyjson", "1"}, {"node", "2002:N7"}}),
-          StandInReply::json({{"rtn", 3}, {"data", QVariantMap{{"audioUrl", "http://127.0.0.1/a.mp3"}}}}),
-          "getAudioDetailRet", 3,
-          [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(c.value.toString().isNull()); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioDetail("2002", "N7", u, s); },
+          .path = "/file/getAudioDetail",
+          .query = q({{"onlyjson", "1"}, {"node", "2002:N7"}}),
+          .reply = StandInReply::json({{"rtn", 3}, {"data", QVariantMap{{"audioUrl", "http://127.0.0.1/a.mp3"}}}}),
+          .callback = "getAudioDetailRet",
+          .code = 3,
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(c.value.toString().isNull()); }}},
         {"audio detail that is no web address",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioDetail("2002", "N7", u, s); },
-          "GET", "/file/getAudioDetail", q({{"onlyjson", "1"}, {"node", "2002:N7"}}),
-          StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"audioUrl", "file:///etc/passwd"}}}}),
-          "getAudioDetailRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(c.value.toString().isNull()); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getAudioDetail("2002", "N7", u, s); },
+          .path = "/file/getAudioDetail",
+          .query = q({{"onlyjson", "1"}, {"node", "2002:N7"}}),
+          .reply = StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"audioUrl", "file:///etc/passwd"}}}}),
+          .callback = "getAudioDetailRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(c.value.toString().isNull()); }}},
         {"document pages",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getDocPreviewInfoForFolderUser("2002", "N5", u, s); },
-          "GET", "/conversion/geturl", kConvQuery, StandInReply::json(kConvAnswer), "getDocPreviewInfoRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getDocPreviewInfoForFolderUser("2002", "N5", u, s); },
+          .path = "/conversion/geturl",
+          .query = kConvQuery,
+          .reply = StandInReply::json(kConvAnswer),
+          .callback = "getDocPreviewInfoRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               auto info = recordOf<DocPreviewInfo>(c);
               QCOMPARE(info->mTotalNum, 12);
               QCOMPARE(info->getPreViewUrlForPageNo(2), QStringLiteral("http://127.0.0.1/page?id=5&p=2"));
           }}},
         {"archive entries",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getCompressFilePreviewInfo("2002", "N5", u, s); },
-          "GET", "/conversion/geturl", kConvQuery, StandInReply::json(kConvAnswer), "getCompressFilePreviewInfoRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getCompressFilePreviewInfo("2002", "N5", u, s); },
+          .path = "/conversion/geturl",
+          .query = kConvQuery,
+          .reply = StandInReply::json(kConvAnswer),
+          .callback = "getCompressFilePreviewInfoRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) {
               auto list = recordOf<QList<std::shared_ptr<CompressFile>>>(c);
               QVERIFY(list);
               QCOMPARE(list->size(), 2);
           }}},
         {"archive without entries",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getCompressFilePreviewInfo("2002", "N5", u, s); },
-          "GET", "/conversion/geturl", kConvQuery, StandInReply::json({{"listcount", 0}}),
-          "getCompressFilePreviewInfoRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getCompressFilePreviewInfo("2002", "N5", u, s); },
+          .path = "/conversion/geturl",
+          .query = kConvQuery,
+          .reply = StandInReply::json({{"listcount", 0}}),
+          .callback = "getCompressFilePreviewInfoRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &) { QVERIFY(!c.hasRecord); }}},
     };
     return all;
 }
@@ -171,8 +204,8 @@ private slots:
     void wire_data() { addWireRows(cases()); }
     void wire()
     {
-        QFETCH(int, row);
-        runWireCase(*fx, fz, cases().at(size_t(row)).second);
+        QFETCH(WireCase, c);
+        runWireCase(*fx, c);
     }
 
     // The document and the archive request of one file are the same request.

@@ -25,32 +25,41 @@ const Cases &cases()
 {
     static const Cases all = {
         {"queryIsAvailableAccount e-mail",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailableAccount("a+b@x.com", 1, u, s); },
-          "GET", kReg, q({{"m", "checkBind"}, {"type", "1"}, {"account", "a+b@x.com"}}),
-          StandInReply::json({{"rtn", 0}}), "queryIsAvailableAccountRet", 0,
-          [](const CatalogCall &, const RecordedRequest &r) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailableAccount("a+b@x.com", 1, u, s); },
+          .path = kReg,
+          .query = q({{"m", "checkBind"}, {"type", "1"}, {"account", "a+b@x.com"}}),
+          .callback = "queryIsAvailableAccountRet",
+          .check = [](const CatalogCall &, const RecordedRequest &r) {
               QCOMPARE(r.rawQuery.contains(QLatin1String("account=a%2Bb%40x.com")), true);
           }}},
         {"queryIsAvailableAccount mobile taken",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailableAccount("13800000000", 2, u, s); },
-          "GET", kReg, q({{"m", "checkBind"}, {"type", "2"}, {"account", "13800000000"}}),
-          StandInReply::json({{"result", 2}}), "queryIsAvailableAccountRet", 2, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailableAccount("13800000000", 2, u, s); },
+          .path = kReg,
+          .query = q({{"m", "checkBind"}, {"type", "2"}, {"account", "13800000000"}}),
+          .reply = StandInReply::json({{"result", 2}}),
+          .callback = "queryIsAvailableAccountRet",
+          .code = 2}},
         {"queryIsAvailablePassword",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailablePassword("s3cret!", u, s); },
-          "GET", kReg, q({{"m", "checkPassword"}, {"psw", md5twice("s3cret!")}}),
-          StandInReply::json({{"rtn", 0}}), "queryIsAvailablePasswordRet", 0, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->queryIsAvailablePassword("s3cret!", u, s); },
+          .path = kReg,
+          .query = q({{"m", "checkPassword"}, {"psw", md5twice("s3cret!")}}),
+          .callback = "queryIsAvailablePasswordRet"}},
         {"sendVerifyCodeToMoblie",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->sendVerifyCodeToMoblie("13800000000", u, s); },
-          "GET", kReg, q({{"m", "sendSms"}, {"to", "13800000000"}, {"f", "1001"}}),
-          StandInReply::json({{"rtn", 0}}), "sendVerifyCodeToMoblieRet", 0, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->sendVerifyCodeToMoblie("13800000000", u, s); },
+          .path = kReg,
+          .query = q({{"m", "sendSms"}, {"to", "13800000000"}, {"f", "1001"}}),
+          .callback = "sendVerifyCodeToMoblieRet"}},
         {"registerAccount e-mail body",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               fz->setVerifyKey("k9");
               return fz->registerAccount("a+b@x.com", "Aab123", "Tom & Jerry", 1, "X7Y2", u, s);
           },
-          "POST", kReg, QueryItems(), StandInReply::json({{"rtn", 0}, {"usernewno", "50001"}}),
-          "registerAccountRet", 0,
-          [](const CatalogCall &c, const RecordedRequest &r) {
+          .method = "POST",
+          .path = kReg,
+          .query = QueryItems(),
+          .reply = StandInReply::json({{"rtn", 0}, {"usernewno", "50001"}}),
+          .callback = "registerAccountRet",
+          .check = [](const CatalogCall &c, const RecordedRequest &r) {
               QCOMPARE(c.value.toString(), QStringLiteral("50001"));
               QCOMPARE(QString::fromUtf8(r.body),
                        "m=new&type=1&account=a%2Bb%40x.com&psw=" + md5twice("Aab123")
@@ -60,12 +69,17 @@ const Cases &cases()
               QVERIFY(r.rawQuery.isEmpty());
           }}},
         {"registerAccount mobile body, no key",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               fz->setVerifyKey(QString());
               return fz->registerAccount("13800000000", "abc", "\xe5\xb0\x8f\xe6\x98\x8e", 2, "123456", u, s);
           },
-          "POST", kReg, QueryItems(), StandInReply::json({{"rtn", 6}}), "registerAccountRet", 6,
-          [](const CatalogCall &c, const RecordedRequest &r) {
+          .method = "POST",
+          .path = kReg,
+          .query = QueryItems(),
+          .reply = StandInReply::json({{"rtn", 6}}),
+          .callback = "registerAccountRet",
+          .code = 6,
+          .check = [](const CatalogCall &c, const RecordedRequest &r) {
               QVERIFY(c.value.toString().isNull());
               QCOMPARE(QString::fromUtf8(r.body),
                        "m=new&type=2&account=13800000000&psw=" + md5twice("abc")
@@ -73,10 +87,13 @@ const Cases &cases()
               QVERIFY(!r.cookies.contains("VERIFY_KEY"));
           }}},
         {"getImageVerification, other cookie first",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
-          "GET", kImg, std::nullopt, image({"JSESSIONID=x1; Path=/, VERIFY_KEY=k42; Path=/; HttpOnly"}),
-          "getImageVerificationRet", -1,
-          [](const CatalogCall &c, const RecordedRequest &r) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
+          .path = kImg,
+          .query = std::nullopt,
+          .reply = image({"JSESSIONID=x1; Path=/, VERIFY_KEY=k42; Path=/; HttpOnly"}),
+          .callback = "getImageVerificationRet",
+          .code = -1,
+          .check = [](const CatalogCall &c, const RecordedRequest &r) {
               QCOMPARE(c.value.toByteArray(), QByteArray("\x89PNG\r\n\x1a\nIMAGE", 13));
               QCOMPARE(FeedZorv::instance()->verifyKey(), QStringLiteral("k42"));
               // cachetime is the MD5 of the current time.
@@ -85,22 +102,32 @@ const Cases &cases()
               QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(r.query.value("cachetime")).hasMatch());
           }}},
         {"getImageVerification, two cookie fields",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
-          "GET", kImg, std::nullopt, image({"JSESSIONID=x1; Path=/", "VERIFY_KEY=k43;Path=/"}),
-          "getImageVerificationRet", -1,
-          [](const CatalogCall &, const RecordedRequest &) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
+          .path = kImg,
+          .query = std::nullopt,
+          .reply = image({"JSESSIONID=x1; Path=/", "VERIFY_KEY=k43;Path=/"}),
+          .callback = "getImageVerificationRet",
+          .code = -1,
+          .check = [](const CatalogCall &, const RecordedRequest &) {
               QCOMPARE(FeedZorv::instance()->verifyKey(), QStringLiteral("k43"));
           }}},
         {"getImageVerification, key not made of cookie-octets",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) {
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) {
               fz->setVerifyKey("old");
               return fz->getImageVerification(u, s);
           },
-          "GET", kImg, std::nullopt, image({"VERIFY_KEY=a\"b\\c; Path=/"}), "getImageVerificationRet", -1,
-          [](const CatalogCall &, const RecordedRequest &) { QVERIFY(FeedZorv::instance()->verifyKey().isNull()); }}},
+          .path = kImg,
+          .query = std::nullopt,
+          .reply = image({"VERIFY_KEY=a\"b\\c; Path=/"}),
+          .callback = "getImageVerificationRet",
+          .code = -1,
+          .check = [](const CatalogCall &, const RecordedRequest &) { QVERIFY(FeedZorv::instance()->verifyKey().isNull()); }}},
         {"getImageVerification without cookie delivers nothing",
-         {[](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
-          "GET", kImg, std::nullopt, image({}), QString(), 0, {}}},
+         {.issue = [](FeedZorv *fz, void *u, CatalogSpy *s) { return fz->getImageVerification(u, s); },
+          .path = kImg,
+          .query = std::nullopt,
+          .reply = image({}),
+          .callback = QString()}},
     };
     return all;
 }
@@ -124,9 +151,8 @@ private slots:
     void wire_data() { addWireRows(cases()); }
     void wire()
     {
-        QFETCH(int, row);
-        const WireCase &c = cases().at(size_t(row)).second;
-        runWireCase(*fx, fz, c);
+        QFETCH(WireCase, c);
+        runWireCase(*fx, c);
     }
 
     void imageCodeWithoutAnswer()

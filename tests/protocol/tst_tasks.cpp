@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "DocPreviewInfo.h"
 #include "DownloadTask.h"
 #include "FeedZorvThread.h"
@@ -136,7 +137,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         // Let queued releases of finished tasks run before the fixture goes.
-        QTest::qWait(50);
+        transferBarrier();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -202,7 +203,7 @@ private Q_SLOTS:
         auto task = ThumbTask::create(server.url("/t?s=96X"), target, &spy);
         FeedZorvThread::instance()->startThumbTask(task);
         QTRY_COMPARE(spy.results.size(), 1);
-        QTest::qWait(20);
+        transferBarrier();
         QCOMPARE(spy.results.size(), 1);
         QCOMPARE(spy.results[0].result, ThumbTask::kFailure);
         QCOMPARE(spy.results[0].path, target);
@@ -227,7 +228,7 @@ private Q_SLOTS:
         ThumbSpy spy;
         QVERIFY(!FeedZorvThread::instance()->startThumbTask(nullptr));
         QVERIFY(!FeedZorvThread::instance()->startThumbTask(ThumbTask::create(QString(), store() + "/Thumb/x", &spy)));
-        QTest::qWait(20);
+        transferBarrier();
         QCOMPARE(spy.results.size(), 0);
     }
 
@@ -248,7 +249,7 @@ private Q_SLOTS:
         gate.release();
         QVERIFY(!FeedZorvThread::instance()->isDownloadTaskExist("1001", "/a/pic.bin"));
         QVERIFY(dl->mTaskInfo()->mIsCancel);
-        QTest::qWait(100);
+        transferBarrier();
         QCOMPARE(tspy.results.size(), 0);
         QCOMPARE(dspy.results.size(), 0);
         QCOMPARE(fx->server.requests().size(), 0);
@@ -567,7 +568,7 @@ private Q_SLOTS:
         task->stop();
         QVERIFY(task->mTaskInfo()->mIsCancel);
         QVERIFY(!FeedZorvThread::instance()->isDownloadTaskExist("1001", "/huge.bin"));
-        QTest::qWait(100);
+        transferBarrier();
         QCOMPARE(spy->results.size(), 0);
         std::weak_ptr<DownloadTask> weak = task;
         task.reset();

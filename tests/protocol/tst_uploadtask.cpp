@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "FeedZorv.h"
 #include "FeedZorvThread.h"
 #include "FileProxy.h"
@@ -217,10 +218,10 @@ private slots:
         QCOMPARE(spy.threads.last(), QThread::currentThread());
         QCOMPARE(readAll(routes->transaction(t.transactionId)->storedFile), bytes);
         // The outcome went to the task's listener only; the client issued no request of its own.
-        QTest::qWait(50);
+        barrierRequest(*fx);
         QCOMPARE(listener.calls, 0);
         for (const RecordedRequest &r : fx->server.requests())
-            QCOMPARE(r.path, QStringLiteral("/file/query"));
+            QVERIFY(r.path == QStringLiteral("/file/query") || r.path == QStringLiteral("/userInfo/checkIp"));
     }
 
     void pathsArgumentIsJson()

@@ -1,4 +1,4 @@
-#include "CatalogRecorder.h"
+#include "CatalogWire.h"
 #include "User.h"
 #include "ZorvTimeScale.h"
 
@@ -45,149 +45,280 @@ class TestUserRequests : public QObject
                                  QVariantMap{{"userId", "2003"}, {"nickname", "N3"}},
                                  QVariantMap{{"userId", 2004}, {"nickname", "N4"}}};
         QTest::newRow("getUserInfo") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getUserInfo("2002,2003", d, o); },
-            "/userInfo/getUserInfo", "onlyjson=1", Q{{"onlyjson", "1"}, {"userIds", "2002,2003"}}, {},
-            ok(QVariantMap{{"infoList", infos}}), "getUserInfoRet", 0, "user:2002/N2", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getUserInfo("2002,2003", d, o); },
+            .path = "/userInfo/getUserInfo",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userIds", "2002,2003"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"infoList", infos}})),
+            .callback = "getUserInfoRet",
+            .summary = "user:2002/N2",
+            .failSummary = "nil"};
         QTest::newRow("getUserInfoList") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getUserInfoList({"2002", "2003", "2004"}, d, o); },
-            "/userInfo/getUserInfo", "onlyjson=1", Q{{"onlyjson", "1"}, {"userIds", "2002,2003,2004"}},
-            {"userIds=2002%2C2003%2C2004"},
-            ok(QVariantMap{{"infoList", infos}}), "getUserInfoListRet", 0, "users:2002,2003,2004", "users:"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getUserInfoList({"2002", "2003", "2004"}, d, o); },
+            .path = "/userInfo/getUserInfo",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userIds", "2002,2003,2004"}},
+            .raw = {"userIds=2002%2C2003%2C2004"},
+            .reply = StandInReply::json(ok(QVariantMap{{"infoList", infos}})),
+            .callback = "getUserInfoListRet",
+            .summary = "users:2002,2003,2004",
+            .failSummary = "users:"};
         QTest::newRow("getUserSpaceInfo") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getUserSpaceInfo("1001", d, o); },
-            "/userInfo/getUserStorage", "onlyjson=1", Q{{"onlyjson", "1"}, {"userid", "1001"}}, {},
-            ok(QVariantMap{{"_max_storage", "10737418240"}, {"_used_storage", 5000000000LL}, {"_cookie", "vc-new"}}),
-            "getUserSpaceInfoRet", 0, "quota=10737418240 used=5000000000", "quota=0 used=0"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getUserSpaceInfo("1001", d, o); },
+            .path = "/userInfo/getUserStorage",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userid", "1001"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"_max_storage", "10737418240"}, {"_used_storage", 5000000000LL}, {"_cookie", "vc-new"}})),
+            .callback = "getUserSpaceInfoRet",
+            .summary = "quota=10737418240 used=5000000000",
+            .failSummary = "quota=0 used=0"};
         QTest::newRow("getBasicInfo") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getBasicInfo("2002", d, o); },
-            "/aboutUser/getBasicInfo", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}}, {},
-            ok(QVariantMap{{"nickname", "N2"}, {"followerCount", 3}}), "getBasicInfoRet", 0, "basic:N2", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getBasicInfo("2002", d, o); },
+            .path = "/aboutUser/getBasicInfo",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"nickname", "N2"}, {"followerCount", 3}})),
+            .callback = "getBasicInfoRet",
+            .summary = "basic:N2",
+            .failSummary = "nil"};
         QTest::newRow("getSimilarityUser") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getSimilarityUser("1001", 0, d, o); },
-            "/recmd/getSimilarityUser", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "1001"}, {"strength", "0"}}, {},
-            ok(QVariantMap{{"similarUsers", QVariantList{QVariantMap{{"userid", "7"}}}}, {"hotUsers", QVariantList{}}}),
-            "getSimilarityUserRet", 0, "similar:1/0", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getSimilarityUser("1001", 0, d, o); },
+            .path = "/recmd/getSimilarityUser",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "1001"}, {"strength", "0"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"similarUsers", QVariantList{QVariantMap{{"userid", "7"}}}}, {"hotUsers", QVariantList{}}})),
+            .callback = "getSimilarityUserRet",
+            .summary = "similar:1/0",
+            .failSummary = "nil"};
         QTest::newRow("checkIP") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->checkIP(d, o); },
-            "/userInfo/checkIp", "", Q{}, {}, ok(), "checkIPRet", 0, "", ""};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->checkIP(d, o); },
+            .path = "/userInfo/checkIp",
+            .query = Q{},
+            .reply = StandInReply::json(ok()),
+            .callback = "checkIPRet",
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("checkUpgrade") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->checkUpgrade(d, o); },
-            "/userInfo/upgradeCheck", "onlyjson=1", Q{{"onlyjson", "1"}}, {},
-            QVariantMap{{"rtn", 1001}, {"data", QVariantMap{{"newVersion", "2.0"}}}}, "checkUpgradeRet", 1001,
-            "upgrade:2.0", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->checkUpgrade(d, o); },
+            .path = "/userInfo/upgradeCheck",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}},
+            .reply = StandInReply::json(QVariantMap{{"rtn", 1001}, {"data", QVariantMap{{"newVersion", "2.0"}}}}),
+            .callback = "checkUpgradeRet",
+            .code = 1001,
+            .summary = "upgrade:2.0",
+            .failSummary = "nil"};
         QTest::newRow("addComment") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->addComment("好 看&", "2002", "55", "2003", d, o); },
-            "/comment/add", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"node", "2002:55"}, {"comment", "好 看&"}, {"replyTo", "2003"}},
-            {"comment=%E5%A5%BD%20%E7%9C%8B%26"}, ok(), "addCommentRet", 0, "", ""};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->addComment("好 看&", "2002", "55", "2003", d, o); },
+            .path = "/comment/add",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"node", "2002:55"}, {"comment", "好 看&"}, {"replyTo", "2003"}},
+            .raw = {"comment=%E5%A5%BD%20%E7%9C%8B%26"},
+            .reply = StandInReply::json(ok()),
+            .callback = "addCommentRet",
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("getCommentList") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getCommentList("2002", "55", 2, d, o); },
-            "/comment/getList", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:55"}, {"pageNo", "2"}}, {},
-            ok(QVariantMap{{"commentList", QVariantList{QVariantMap{{"content", "c1"}}, QVariantMap{{"content", "c2"}}}},
-                           {"totalComment", 2}}),
-            "getCommentListRet", 0, "comments:c1,c2", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getCommentList("2002", "55", 2, d, o); },
+            .path = "/comment/getList",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"node", "2002:55"}, {"pageNo", "2"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"commentList", QVariantList{QVariantMap{{"content", "c1"}}, QVariantMap{{"content", "c2"}}}},
+                           {"totalComment", 2}})),
+            .callback = "getCommentListRet",
+            .summary = "comments:c1,c2",
+            .failSummary = "nil"};
         QTest::newRow("getCommnetCount") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getCommnetCount("2002", "55", d, o); },
-            "/comment/getCounts", "onlyjson=1", Q{{"onlyjson", "1"}, {"nodes", "2002:55"}}, {},
-            ok(QVariantMap{{"count", 4}}), "getCommentCountRet", 0, "count=4", "count=-1"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getCommnetCount("2002", "55", d, o); },
+            .path = "/comment/getCounts",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"nodes", "2002:55"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"count", 4}})),
+            .callback = "getCommentCountRet",
+            .summary = "count=4",
+            .failSummary = "count=-1"};
         QTest::newRow("getMessageList") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getMessageList(1, 20, 0, d, o); },
-            "/message/getList", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"pageNo", "1"}, {"pagesize", "20"}, {"filter", "0"}}, {},
-            ok(QVariantMap{{"msg", QVariantList{QVariantMap{{"msgId", "m1"}, {"msgType", 1}},
-                                                QVariantMap{{"msgId", "m3"}, {"msgType", 3}}}}}),
-            "getMessageListRet", 0, "messages:m1", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getMessageList(1, 20, 0, d, o); },
+            .path = "/message/getList",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"pageNo", "1"}, {"pagesize", "20"}, {"filter", "0"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"msg", QVariantList{QVariantMap{{"msgId", "m1"}, {"msgType", 1}},
+                                                QVariantMap{{"msgId", "m3"}, {"msgType", 3}}}}})),
+            .callback = "getMessageListRet",
+            .summary = "messages:m1",
+            .failSummary = "nil"};
         QTest::newRow("getMessageCount") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getMessageCount(d, o); },
-            "/message/getCount", "onlyjson=1", Q{{"onlyjson", "1"}}, {},
-            ok(QVariantMap{{"count", 3}}), "getMessageCountRet", 0, "count=3", "count=-1"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getMessageCount(d, o); },
+            .path = "/message/getCount",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"count", 3}})),
+            .callback = "getMessageCountRet",
+            .summary = "count=3",
+            .failSummary = "count=-1"};
         QTest::newRow("deleteMessageList") << WireCase{
-            [](CatalogSpy *o, void *d) {
-                return fz()->deleteMessageList({message("m1", "2002", "55"), message("m2", "2003", "56")}, d, o);
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) {
+                return fz->deleteMessageList({message("m1", "2002", "55"), message("m2", "2003", "56")}, d, o);
             },
-            "/message/delete", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"msgIds", "m1,m2"}, {"node", "2002:55,2003:56"}}, {"msgIds=m1%2Cm2&"},
-            ok(), "deleteMessageListRet", 0, "", ""};
+            .path = "/message/delete",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"msgIds", "m1,m2"}, {"node", "2002:55,2003:56"}},
+            .raw = {"msgIds=m1%2Cm2&"},
+            .reply = StandInReply::json(ok()),
+            .callback = "deleteMessageListRet",
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("agreeMessage") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->agreeMessage(message("m1", "2002", "55"), d, o); },
-            "/folder/agree", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"msgIds", "m1"}, {"applyUserIds", "2002"}, {"node", "1001:55"}}, {},
-            ok(), "agreeMessageRet", 0, "", ""};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->agreeMessage(message("m1", "2002", "55"), d, o); },
+            .path = "/folder/agree",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"msgIds", "m1"}, {"applyUserIds", "2002"}, {"node", "1001:55"}},
+            .reply = StandInReply::json(ok()),
+            .callback = "agreeMessageRet",
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("applyPermissionToTopic") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->applyPermissionToTopic("66", "2002", "答案", d, o); },
-            "/folder/apply", "onlyjson=1", Q{{"onlyjson", "1"}, {"node", "2002:66"}, {"answer", "答案"}}, {},
-            QVariantMap{{"rtn", 102}}, "applyPermissionToTopicRet", 102, "", ""};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->applyPermissionToTopic("66", "2002", "答案", d, o); },
+            .path = "/folder/apply",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"node", "2002:66"}, {"answer", "答案"}},
+            .reply = StandInReply::json(QVariantMap{{"rtn", 102}}),
+            .callback = "applyPermissionToTopicRet",
+            .code = 102,
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("getUserFollowerList") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getUserFollowerList("2002", 3, d, o); },
-            "/fans/getUserFollowerList", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"userId", "2002"}, {"pageNo", "3"}, {"pageSize", "20"}}, {"pageSize=20"},
-            ok(QVariantMap{{"page", QVariantList{QVariantMap{{"userId", "7"}}}}}), "getUserFollowerListRet", 0,
-            "fans:1", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getUserFollowerList("2002", 3, d, o); },
+            .path = "/fans/getUserFollowerList",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}, {"pageNo", "3"}, {"pageSize", "20"}},
+            .raw = {"pageSize=20"},
+            .reply = StandInReply::json(ok(QVariantMap{{"page", QVariantList{QVariantMap{{"userId", "7"}}}}})),
+            .callback = "getUserFollowerListRet",
+            .summary = "fans:1",
+            .failSummary = "nil"};
         QTest::newRow("followOtherUser") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->followOtherUser("2002", d, o); },
-            "/fans/newUserFollower", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}}, {},
-            ok(QVariantMap{{"resultCode", 0}}), "followOtherUserRet", 0, "", ""};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->followOtherUser("2002", d, o); },
+            .path = "/fans/newUserFollower",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"resultCode", 0}})),
+            .callback = "followOtherUserRet",
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("getFollowUserState") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getFollowUserState("2002", d, o); },
-            "/fans/checkFollowing", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}}, {},
-            ok(QVariantMap{{"followState", 1}}), "getFollowUserStateRet", 0, "state=1", "state=-1"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getFollowUserState("2002", d, o); },
+            .path = "/fans/checkFollowing",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"followState", 1}})),
+            .callback = "getFollowUserStateRet",
+            .summary = "state=1",
+            .failSummary = "state=-1"};
         QTest::newRow("removeFollowUser") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->removeFollowUser("2002", d, o); },
-            "/fans/removeUserFollower", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "2002"}}, {},
-            ok(QVariantMap{{"resultCode", 6}}), "removeFollowUserRet", 6, "", ""};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->removeFollowUser("2002", d, o); },
+            .path = "/fans/removeUserFollower",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"resultCode", 6}})),
+            .callback = "removeFollowUserRet",
+            .code = 6,
+            .summary = "",
+            .failSummary = ""};
         QTest::newRow("getFeedCount") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getFeedCount(d, o); },
-            "/feed/getNewsFeedCount", "onlyjson=1", Q{{"onlyjson", "1"}, {"userId", "1001"}}, {},
-            ok(QVariantMap{{"_count", 7}}), "getFeedCountRet", 0, "count=7", "count=-1"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getFeedCount(d, o); },
+            .path = "/feed/getNewsFeedCount",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "1001"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"_count", 7}})),
+            .callback = "getFeedCountRet",
+            .summary = "count=7",
+            .failSummary = "count=-1"};
         QTest::newRow("getUserFeed") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getUserFeed("2002", "500", true, d, o); },
-            "/feed/getUserFeed", "onlyjson=1&needWidthHeight=1",
-            Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "2002"}, {"feedIdMax", "500"},
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getUserFeed("2002", "500", true, d, o); },
+            .path = "/feed/getUserFeed",
+            .fixed = "onlyjson=1&needWidthHeight=1",
+            .query = Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "2002"}, {"feedIdMax", "500"},
               {"onlyUpFile", "1"}, {"type", "json"}},
-            {},
-            ok(QVariantMap{{"feedIdMax", "450"}, {"json", QVariantList{QVariantMap{{"type", 201}, {"name", "x"}}}}}),
-            "getUserFeedRet", 0, "userfeed:1 max=450", "nil"};
+            .reply = StandInReply::json(ok(QVariantMap{{"feedIdMax", "450"}, {"json", QVariantList{QVariantMap{{"type", 201}, {"name", "x"}}}}})),
+            .callback = "getUserFeedRet",
+            .summary = "userfeed:1 max=450",
+            .failSummary = "nil"};
         QTest::newRow("getUserStyleZorv") << WireCase{
-            [](CatalogSpy *o, void *d) { fz()->getUserStyleZorv("2002", d, o); return 0; },
-            "/styleZorv/getUserFolderStyleZorvs", "onlyjson=1", Q{{"onlyjson", "1"}, {"ownerUserId", "2002"}}, {},
-            ok(kOneNode), "getUserStyleZorvRet", 0, "tiles:1", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { fz->getUserStyleZorv("2002", d, o); return 0; },
+            .path = "/styleZorv/getUserFolderStyleZorvs",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"ownerUserId", "2002"}},
+            .reply = StandInReply::json(ok(kOneNode)),
+            .callback = "getUserStyleZorvRet",
+            .summary = "tiles:1",
+            .failSummary = "nil"};
         QTest::newRow("getFollowingFolderStyleZorv") << WireCase{
-            [](CatalogSpy *o, void *d) { fz()->getFollowingFolderStyleZorv("2002", 2, d, o); return 0; },
-            "/styleZorv/getFollowingFolderStyleZorvs", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"userId", "2002"}, {"pageNo", "2"}, {"pagesize", "20"}}, {"pagesize=20"},
-            ok(kOneNode), "getFollowingFolderStyleZorvRet", 0, "tiles:1", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { fz->getFollowingFolderStyleZorv("2002", 2, d, o); return 0; },
+            .path = "/styleZorv/getFollowingFolderStyleZorvs",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "2002"}, {"pageNo", "2"}, {"pagesize", "20"}},
+            .raw = {"pagesize=20"},
+            .reply = StandInReply::json(ok(kOneNode)),
+            .callback = "getFollowingFolderStyleZorvRet",
+            .summary = "tiles:1",
+            .failSummary = "nil"};
         QTest::newRow("getRecommendFolderStyleZorv") << WireCase{
-            [](CatalogSpy *o, void *d) { fz()->getRecommendFolderStyleZorv(3, "1001", d, o); return 0; },
-            "/styleZorv/getRecommendFolderStyleZorvs", "onlyjson=1",
-            Q{{"onlyjson", "1"}, {"userId", "1001"}, {"pageNo", "3"}, {"pagesize", "20"}}, {"pagesize=20"},
-            ok(kOneNode), "getRecommendFolderStyleZorvRet", 0, "tiles:1", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { fz->getRecommendFolderStyleZorv(3, "1001", d, o); return 0; },
+            .path = "/styleZorv/getRecommendFolderStyleZorvs",
+            .fixed = "onlyjson=1",
+            .query = Q{{"onlyjson", "1"}, {"userId", "1001"}, {"pageNo", "3"}, {"pagesize", "20"}},
+            .raw = {"pagesize=20"},
+            .reply = StandInReply::json(ok(kOneNode)),
+            .callback = "getRecommendFolderStyleZorvRet",
+            .summary = "tiles:1",
+            .failSummary = "nil"};
         QTest::newRow("getWaterfallByUser") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getWaterfallByUser("2002", 1, d, o); },
-            "/waterfall/listByUser", "onlyjson=1&needWidthHeight=1",
-            Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "1"}, {"userId", "2002"}}, {},
-            ok(kOneNode), "getWaterfallByUserRet", 0, "wall:1", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getWaterfallByUser("2002", 1, d, o); },
+            .path = "/waterfall/listByUser",
+            .fixed = "onlyjson=1&needWidthHeight=1",
+            .query = Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "1"}, {"userId", "2002"}},
+            .reply = StandInReply::json(ok(kOneNode)),
+            .callback = "getWaterfallByUserRet",
+            .summary = "wall:1",
+            .failSummary = "nil"};
         QTest::newRow("getWaterfallByFolder") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getWaterfallByFolder("2002", 2, "66", d, o); },
-            "/waterfall/listByTheme", "onlyjson=1&needWidthHeight=1",
-            Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "2"}, {"node", "2002:66"}}, {},
-            ok(kOneNode), "getWaterfallByFolderRet", 0, "wall:1", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getWaterfallByFolder("2002", 2, "66", d, o); },
+            .path = "/waterfall/listByTheme",
+            .fixed = "onlyjson=1&needWidthHeight=1",
+            .query = Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "2"}, {"node", "2002:66"}},
+            .reply = StandInReply::json(ok(kOneNode)),
+            .callback = "getWaterfallByFolderRet",
+            .summary = "wall:1",
+            .failSummary = "nil"};
         QTest::newRow("getMyLikeWaterfall") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getMyLikeWaterfall(4, "2002", d, o); },
-            "/waterfall/like", "onlyjson=1&needWidthHeight=1",
-            Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "4"}, {"userId", "2002"}}, {},
-            ok(kOneNode), "getMyLikeWaterfallRet", 0, "wall:1", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getMyLikeWaterfall(4, "2002", d, o); },
+            .path = "/waterfall/like",
+            .fixed = "onlyjson=1&needWidthHeight=1",
+            .query = Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"pageNo", "4"}, {"userId", "2002"}},
+            .reply = StandInReply::json(ok(kOneNode)),
+            .callback = "getMyLikeWaterfallRet",
+            .summary = "wall:1",
+            .failSummary = "nil"};
         QTest::newRow("getNewsfeedWaterfall without a cursor") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getNewsfeedWaterfall("1001", QString(), d, o); },
-            "/waterfall/newsFeed", "onlyjson=1&needWidthHeight=1",
-            Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "1001"}, {"feedIdMax", ""}}, {"feedIdMax="},
-            ok(QVariantMap{{"feedIdMax", "900"}, {"nodes", kOneNode.value("nodes")}}), "getNewsfeedWaterfallRet", 0,
-            "wallupdate:1 max=900", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getNewsfeedWaterfall("1001", QString(), d, o); },
+            .path = "/waterfall/newsFeed",
+            .fixed = "onlyjson=1&needWidthHeight=1",
+            .query = Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "1001"}, {"feedIdMax", ""}},
+            .raw = {"feedIdMax="},
+            .reply = StandInReply::json(ok(QVariantMap{{"feedIdMax", "900"}, {"nodes", kOneNode.value("nodes")}})),
+            .callback = "getNewsfeedWaterfallRet",
+            .summary = "wallupdate:1 max=900",
+            .failSummary = "nil"};
         QTest::newRow("getNewsfeedWaterfall with a cursor") << WireCase{
-            [](CatalogSpy *o, void *d) { return fz()->getNewsfeedWaterfall("1001", "900", d, o); },
-            "/waterfall/newsFeed", "onlyjson=1&needWidthHeight=1",
-            Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "1001"}, {"feedIdMax", "900"}}, {},
-            ok(QVariantMap{{"feedIdMax", "800"}, {"nodes", QVariantList{}}}), "getNewsfeedWaterfallRet", 0,
-            "wallupdate:0 max=800", "nil"};
+            .issue = [](FeedZorv *fz, void *d, CatalogSpy *o) { return fz->getNewsfeedWaterfall("1001", "900", d, o); },
+            .path = "/waterfall/newsFeed",
+            .fixed = "onlyjson=1&needWidthHeight=1",
+            .query = Q{{"onlyjson", "1"}, {"needWidthHeight", "1"}, {"userId", "1001"}, {"feedIdMax", "900"}},
+            .reply = StandInReply::json(ok(QVariantMap{{"feedIdMax", "800"}, {"nodes", QVariantList{}}})),
+            .callback = "getNewsfeedWaterfallRet",
+            .summary = "wallupdate:0 max=800",
+            .failSummary = "nil"};
     }
 
 private Q_SLOTS:
@@ -209,7 +340,7 @@ private Q_SLOTS:
     void onTheWire()
     {
         QFETCH(WireCase, c);
-        checkWireCase(*fx, c);
+        runWireCase(*fx, c);
     }
 
     void brokenAnswer_data() { table(); }
@@ -238,8 +369,7 @@ private Q_SLOTS:
     {
         CatalogSpy rec;
         QCOMPARE(fz()->getUserInfoList({}, nullptr, &rec), -1);
-        QTest::qWait(50);
-        QCOMPARE(fx->server.requestCount(), 0);
+        QCOMPARE(barrierRequest(*fx), 0);
         QVERIFY(rec.calls.isEmpty());
     }
 
@@ -247,8 +377,7 @@ private Q_SLOTS:
     {
         CatalogSpy rec;
         QCOMPARE(fz()->agreeMessage(nullptr, nullptr, &rec), -1);
-        QTest::qWait(50);
-        QCOMPARE(fx->server.requestCount(), 0);
+        QCOMPARE(barrierRequest(*fx), 0);
     }
 
     void commentPageNumber_data()

@@ -71,7 +71,7 @@ class TestModelTopics : public QObject
         const int before = int(fx->server.requestsTo(path).size());
         QCOMPARE(issue(fz, &spy), 0);
         QTRY_COMPARE(int(fx->server.requestsTo(path).size()), before + 1);
-        QTest::qWait(20);
+        QVERIFY(barrierRequest(*fx) >= 0);
     }
     const ModelNode *node(qint64 id) { return fx->model.node(id); }
     int roleOf(const QString &user, qint64 topic)

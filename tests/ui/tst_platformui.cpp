@@ -12,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
@@ -78,6 +79,7 @@ private slots:
     void navigationPushPopLifecycle_data();
     void navigationPushPopLifecycle();
     void navigationPopToRootDeletesPopped();
+    void navigationPushLeavesNoFieldFocused();
     void alertIsNonBlockingAndReportsButton();
     void reachabilityReadsSimulatedStatus();
     void actionSheetFromRect_data();
@@ -273,6 +275,39 @@ void tst_PlatformUi::navigationPopToRootDeletesPopped()
     QTRY_VERIFY(pushed[0].isNull() && pushed[1].isNull() && pushed[2].isNull());
     QVERIFY(root->view()->isVisible());
     QCOMPARE(nav.popToRootViewControllerAnimated(false).size(), 0);
+}
+
+void tst_PlatformUi::navigationPushLeavesNoFieldFocused()
+{
+    // A screen with a focused field is covered by one whose field comes first in the focus chain:
+    // the covered field ends its editing and the new field does not begin one.
+    ZorvWindow window;
+    QStringList log;
+    auto *root = new RecordingController(QStringLiteral("root"), &log);
+    ZorvNavigationController nav(root);
+    nav.view()->setParent(&window);
+    nav.view()->resize(1024, 768);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *rootField = new QLineEdit(root->view());
+    rootField->show();
+    rootField->setFocus();
+    QVERIFY(rootField->hasFocus());
+
+    auto *second = new RecordingController(QStringLiteral("second"), &log);
+    auto *secondField = new QLineEdit(second->view());
+    nav.pushViewController(second, false);
+    QVERIFY(secondField->isVisible());
+    QVERIFY(!rootField->hasFocus());
+    QVERIFY(!secondField->hasFocus());
+
+    // The same when the focused screen is popped away.
+    secondField->setFocus();
+    QVERIFY(secondField->hasFocus());
+    nav.popViewControllerAnimated(false);
+    QVERIFY(!rootField->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), nullptr);
 }
 
 void tst_PlatformUi::alertIsNonBlockingAndReportsButton()

@@ -12,6 +12,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcPagination) // zorv.app.pagination
 Q_DECLARE_LOGGING_CATEGORY(lcWaterfall)  // zorv.app.waterfall
 Q_DECLARE_LOGGING_CATEGORY(lcLogin)      // zorv.app.login
 Q_DECLARE_LOGGING_CATEGORY(lcBrowser)    // zorv.app.browser
+Q_DECLARE_LOGGING_CATEGORY(lcStartPage)  // zorv.app.startpage
 Q_DECLARE_LOGGING_CATEGORY(lcConsumer)   // zorv.app.consumer
 Q_DECLARE_LOGGING_CATEGORY(lcFilePreview) // zorv.app.filepreview
 Q_DECLARE_LOGGING_CATEGORY(lcMore)        // zorv.app.more

@@ -1,0 +1,637 @@
+#include "SignInScreenFixture.h"
+
+#include "HintView.h"
+
+#include <QLabel>
+#include "QMUserCenterManager.h"
+#include "RegisterViewController.h"
+#include "StartPageEntries.h"
+#include "StartPageView.h"
+#include "TwoLayerViewController.h"
+#include "ZorvActionSheet.h"
+#include "ZorvActivityIndicatorView.h"
+#include "ZorvCamera.h"
+
+using namespace SignInTest;
+
+namespace {
+const QString kAccount = QStringLiteral("alice@zorv.test");
+const QString kPassword = QStringLiteral("alice-1001");
+const QString kLoginPath = QStringLiteral("/userInfo/sec2login");
+const QString kCountPath = QStringLiteral("/message/getCount");
+
+// Holds every read until released, as a slow secret service would.
+class HeldSecretStore : public MemorySecretStore
+{
+public:
+    std::function<void()> pending;
+    void readSecret(const QString &key, QObject *context, ReadHandler handler) override
+    {
+        const QString value = secrets.value(key);
+        QPointer<QObject> guard(context);
+        pending = [=] {
+            if (guard)
+                handler(true, value);
+        };
+    }
+    void release()
+    {
+        if (auto run = std::exchange(pending, {}))
+            run();
+    }
+};
+using StartPageEntries::Arguments;
+using StartPageEntries::Entry;
+
+const QList<Entry> kAllEntries{Entry::UserMainRoom, Entry::ExcellentTopicViewController, Entry::HomePageViewController,
+                               Entry::UserFavoriteRoom, Entry::UserFollowingRoom, Entry::UserFansRoom,
+                               Entry::MessageCenterController, Entry::MoreController, Entry::RegisterViewController};
+
+// Stands in for every entry's opener: records which entry was opened with which arguments and
+// hands back a bare screen named after the entry (a main screen for the entries that appear).
+struct RecordingOpeners {
+    struct Call {
+        Entry entry;
+        Arguments arguments;
+        QPointer<ZorvViewController> screen;
+    };
+    QList<Call> calls;
+    QMap<Entry, StartPageEntries::Opener> previous;
+
+    RecordingOpeners()
+    {
+        for (Entry e : kAllEntries)
+            previous.insert(e, StartPageEntries::registerOpener(e, [this, e](const Arguments &a) -> ZorvViewController * {
+                ZorvViewController *screen = new TwoLayerViewController;
+                screen->setObjectName(StartPageEntries::entryName(e));
+                calls.append({e, a, screen});
+                return screen;
+            }));
+    }
+    ~RecordingOpeners()
+    {
+        for (auto it = previous.cbegin(); it != previous.cend(); ++it)
+            StartPageEntries::registerOpener(it.key(), it.value());
+    }
+};
+
+// Stands in for the upload manager's opener.
+struct RecordingUploadOpener {
+    QObject manager;
+    int opened = 0;
+    QWidget *superView = nullptr;
+    QRect rect;
+    int arrow = 0;
+    QStringList begun;
+    StartPageEntries::UploadOpener previous;
+
+    RecordingUploadOpener()
+    {
+        previous = StartPageEntries::registerUploadOpener([this](QWidget *view, const QRect &r, int a) {
+            ++opened;
+            superView = view;
+            rect = r;
+            arrow = a;
+            return StartPageEntries::UploadStarter{&manager, [this] { begun << QStringLiteral("takePhoto"); },
+                                                   [this] { begun << QStringLiteral("localPhoto"); }};
+        });
+    }
+    ~RecordingUploadOpener() { StartPageEntries::registerUploadOpener(previous); }
+};
+} // namespace
+
+Q_DECLARE_METATYPE(StartPageEntries::Arguments)
+
+class tst_StartPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void rememberedStartSignsInWithoutTheScreen();
+    void nothingRememberedShowsTheSignInScreen();
+    void accountWithoutPasswordShowsTheScreen();
+    void offlineStart_data();
+    void offlineStart();
+    void loginNotification_data();
+    void loginNotification();
+    void loginNotificationPopsBackToTheScreen();
+    void requestsDuringASignInShowTheHint();
+    void entriesSignedOutOpenTheSignInScreen_data();
+    void entriesSignedOutOpenTheSignInScreen();
+    void signOutForgetsAndStopsThePoll();
+    void signOutDropsAPendingPasswordRead();
+    void entriesSignedIn_data();
+    void entriesSignedIn();
+    void entriesSignedOutNeverOpenAfterTheSignIn();
+    void entryWithoutOpenerOpensNothing();
+    void registerOpensTheRegistrationScreen();
+    void uploadMenu_data();
+    void uploadMenu();
+
+private:
+    bool launch(int networkStatus = 1);
+    StartPageViewController *page() const { return mApp->startPage(); }
+    StartPageView *view() const { return page()->startPageView(); }
+    QList<ZorvViewController *> stack() const { return mApp->nav()->viewControllers(); }
+    bool signInOnStack() const { return stack().contains(page()->loginController()); }
+    QStringList hintTexts() const;
+    void remember(const QString &account, const QString &password);
+    void signInFromTheScreen();
+    // Launched, signed in on the sign-in screen and back on the start page.
+    bool launchSignedIn();
+    ZorvActionSheet *shownUploadMenu() const;
+
+    std::unique_ptr<LogCapture> mLog;
+    std::unique_ptr<TestEnv> mEnv;
+    std::shared_ptr<MemorySecretStore> mSecrets;
+    std::unique_ptr<SampleService> mService;
+    std::unique_ptr<App> mApp;
+};
+
+void tst_StartPage::initTestCase()
+{
+    mLog = std::make_unique<LogCapture>();
+    mEnv = std::make_unique<TestEnv>();
+    mEnv->setSetting(QStringLiteral("forms/emailDomains"), kDomains);
+    ZorvTimeScale::setFactor(0.1);
+    mSecrets = std::make_shared<MemorySecretStore>();
+    QFRememberedLogin::setSecretStore(mSecrets);
+}
+
+void tst_StartPage::init()
+{
+    resetSession();
+    mSecrets->secrets.clear();
+    mSecrets->available = true;
+    ZorvUserDefaults::removeObject(QFRememberedLogin::kPasswordKey);
+    mService = std::make_unique<SampleService>(*mEnv);
+    mService->accounts.setClientVersions(QStringLiteral("1.7.1.6"), QStringLiteral("1.7.0.0"), QString());
+    mApp = std::make_unique<App>();
+}
+
+void tst_StartPage::cleanup()
+{
+    mApp.reset();
+    mService.reset();
+    ZorvReachability::setSimulatedStatus(1);
+}
+
+void tst_StartPage::cleanupTestCase()
+{
+    const QStringList secrets{kPassword};
+    QVERIFY2(mLog->linesWith(secrets).isEmpty(), qPrintable(mLog->linesWith(secrets).join('\n')));
+    mLog.reset();
+}
+
+bool tst_StartPage::launch(int networkStatus)
+{
+    if (!ZorvApplication::launch(mApp->delegate.get()))
+        return false;
+    ZorvReachability::setSimulatedStatus(networkStatus);
+    QWidget *w = mApp->delegate->window();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+QStringList tst_StartPage::hintTexts() const
+{
+    QStringList list;
+    for (HintView *h : mApp->delegate->window()->findChildren<HintView *>())
+        if (h->isVisible())
+            list << (h->hintLabel() ? h->hintLabel()->text() : QString());
+    return list;
+}
+
+void tst_StartPage::remember(const QString &account, const QString &password)
+{
+    QFRememberedLogin::rememberLogin(account, password);
+    QTRY_VERIFY(password.isEmpty() || !mSecrets->secrets.isEmpty());
+    if (password.isEmpty())
+        mSecrets->secrets.clear();
+}
+
+void tst_StartPage::signInFromTheScreen()
+{
+    LoginViewController *login = page()->loginController();
+    login->loginWithAccount(kAccount, kPassword);
+    QTRY_VERIFY(QFSystem::isLoged());
+}
+
+void tst_StartPage::rememberedStartSignsInWithoutTheScreen()
+{
+    remember(kAccount, kPassword);
+    ZorvReachability::setSimulatedStatus(1);
+    QVERIFY(launch());
+    // The spinner on the disabled sign-in button while the password is read and the request runs.
+    ZorvActivityIndicatorView *spinner = view()->autoLoginIndicator();
+    QVERIFY(spinner);
+    QCOMPARE(spinner->geometry(), QRect(825, 62, 25, 25));
+    QVERIFY(!view()->loginBtn()->isEnabled());
+    QCOMPARE(QFSystem::loginStatus(), 2);
+    QTRY_COMPARE(mService->server.requestsTo(kLoginPath).size(), 1);
+    QVERIFY(!signInOnStack());
+    saveScreen(view(), QStringLiteral("startpage-signing-in.png"));
+
+    QTRY_VERIFY(page()->haveLogin());
+    QCOMPARE(QFSystem::loginStatus(), 1);
+    QVERIFY(!view()->autoLoginIndicator());
+    QVERIFY(view()->loginBtn()->isEnabled());
+    QVERIFY(view()->loginBtn()->isHidden());
+    QVERIFY(view()->registerBtn()->isHidden());
+    QVERIFY(view()->userInfoView()->isVisible());
+    QVERIFY(!signInOnStack());
+    QCOMPARE(stack().size(), 1);
+    // The message poll starts with the sign-in.
+    QTRY_VERIFY(!mService->server.requestsTo(kCountPath).isEmpty());
+}
+
+void tst_StartPage::nothingRememberedShowsTheSignInScreen()
+{
+    QVERIFY(launch());
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page()->loginController());
+    QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
+    QVERIFY(!view()->autoLoginIndicator());
+    QCOMPARE(QFSystem::loginStatus(), 0);
+    QVERIFY(!page()->needAutoLogin());
+}
+
+void tst_StartPage::accountWithoutPasswordShowsTheScreen()
+{
+    remember(kAccount, QString());
+    QVERIFY(launch());
+    QTRY_COMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page()->loginController());
+    QVERIFY(!view()->autoLoginIndicator());
+    QVERIFY(view()->loginBtn()->isEnabled());
+    QCOMPARE(QFSystem::loginStatus(), 0);
+    QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
+}
+
+void tst_StartPage::offlineStart_data()
+{
+    QTest::addColumn<bool>("networkBack");
+    QTest::newRow("network back within 2 s") << true;
+    QTest::newRow("still offline") << false;
+}
+
+void tst_StartPage::offlineStart()
+{
+    QFETCH(bool, networkBack);
+    remember(kAccount, kPassword);
+    ZorvReachability::setSimulatedStatus(0);
+    QVERIFY(launch(0));
+    QCOMPARE(StartPageViewController::currentNetworkStatus(), 0);
+    QVERIFY(page()->needAutoLogin());
+    QVERIFY(!signInOnStack());
+    NotificationSpy loginRequests(LoginViewController::kLoginNotification);
+    if (networkBack)
+        ZorvReachability::setSimulatedStatus(1);
+    if (networkBack) {
+        QTRY_COMPARE(mService->server.requestsTo(kLoginPath).size(), 1);
+        QVERIFY(!page()->needAutoLogin());
+        QTRY_VERIFY(page()->haveLogin());
+        QVERIFY(alertTexts().isEmpty());
+        QVERIFY(!signInOnStack());
+    } else {
+        QTRY_COMPARE(alertTexts(), QStringList{QStringLiteral("|无可用网络")});
+        QCOMPARE(loginRequests.count(), 1);
+        QVERIFY(!loginRequests.objects.first().isValid());
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page()->loginController());
+        QVERIFY(page()->needAutoLogin());
+        // Nothing checks a third time.
+        QTest::qWait(ZorvTimeScale::scaledMs(4.0));
+        QCOMPARE(loginRequests.count(), 1);
+        QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
+    }
+}
+
+void tst_StartPage::loginNotification_data()
+{
+    QTest::addColumn<QVariant>("object");
+    QTest::addColumn<bool>("signsIn");
+    QVariantMap fields{{QStringLiteral("account"), kAccount}, {QStringLiteral("password"), kPassword}};
+    QTest::newRow("account and password") << QVariant(fields) << true;
+    QTest::newRow("no object") << QVariant() << false;
+}
+
+void tst_StartPage::loginNotification()
+{
+    QFETCH(QVariant, object);
+    QFETCH(bool, signsIn);
+    QVERIFY(launch());
+    LoginViewController *login = page()->loginController();
+    mApp->nav()->finishTransition();
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    QCOMPARE(stack().size(), 1);
+    login->loginView()->userTxtFld()->setText(QStringLiteral("old@zorv.test"));
+    login->loginView()->pwdTxtFld()->setText(QStringLiteral("old-pass"));
+
+    ZorvNotificationCenter::defaultCenter().postNotification(LoginViewController::kLoginNotification, object);
+    mApp->nav()->finishTransition();
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), login);
+    if (signsIn) {
+        QCOMPARE(login->loginView()->userTxtFld()->text(), kAccount);
+        QCOMPARE(login->loginView()->pwdTxtFld()->text(), kPassword);
+        QTRY_COMPARE(mService->server.requestsTo(kLoginPath).size(), 1);
+        QTRY_VERIFY(page()->haveLogin());
+    } else {
+        QCOMPARE(login->loginView()->userTxtFld()->text(), QString());
+        QCOMPARE(login->loginView()->pwdTxtFld()->text(), QString());
+        QTest::qWait(50);
+        QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
+    }
+}
+
+void tst_StartPage::loginNotificationPopsBackToTheScreen()
+{
+    QVERIFY(launch());
+    LoginViewController *login = page()->loginController();
+    mApp->nav()->finishTransition();
+    auto *above = new RegisterViewController;
+    ZorvUIManager::showViewControllerWithNavigationController(above, false);
+    mApp->nav()->finishTransition();
+    QCOMPARE(stack().size(), 3);
+
+    ZorvNotificationCenter::defaultCenter().postNotification(LoginViewController::kLoginNotification);
+    mApp->nav()->finishTransition();
+    QCOMPARE(stack(), (QList<ZorvViewController *>{mApp->delegate->viewController(), login}));
+}
+
+void tst_StartPage::requestsDuringASignInShowTheHint()
+{
+    remember(kAccount, kPassword);
+    // The request stays unanswered while the hints are checked.
+    mService->server.setFault(kLoginPath, StandInFault{StandInFault::NoAnswer, 0});
+    QVERIFY(launch());
+    QTRY_COMPARE(mService->server.requestsTo(kLoginPath).size(), 1);
+    QVERIFY(QFSystem::inLogging());
+
+    ZorvNotificationCenter::defaultCenter().postNotification(LoginViewController::kLoginNotification);
+    QCOMPARE(hintTexts(), QStringList{QStringLiteral("正在登录,请稍候")});
+    QVERIFY(!signInOnStack());
+    QTRY_VERIFY(hintTexts().isEmpty());
+
+    click(view()->myspaceBtn());
+    QCOMPARE(hintTexts(), QStringList{QStringLiteral("正在登录,请稍候")});
+    QTRY_VERIFY(hintTexts().isEmpty());
+
+    RecordingOpeners openers;
+    click(view()->topicBtn());
+    QCOMPARE(hintTexts(), QStringList{QStringLiteral("正在登录，请稍候")});
+    QVERIFY(!signInOnStack());
+    QCOMPARE(stack().size(), 1);
+    QTRY_VERIFY(hintTexts().isEmpty());
+
+    // The entries behind the sign-in gate: its hint, nothing opened.
+    for (ZorvButton *b : {view()->myspaceBtn(), view()->uploadBtn(), view()->messageBtn()}) {
+        click(b);
+        QCOMPARE(hintTexts(), QStringList{QStringLiteral("正在登录,请稍候")});
+        QTRY_VERIFY(hintTexts().isEmpty());
+    }
+    QVERIFY(openers.calls.isEmpty());
+    QVERIFY(!shownUploadMenu());
+    QCOMPARE(stack().size(), 1);
+}
+
+void tst_StartPage::entriesSignedOutOpenTheSignInScreen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("needsSignIn");
+    QTest::newRow("my space") << QStringLiteral("myZorvBtn") << true;
+    QTest::newRow("upload") << QStringLiteral("uploadBtn") << true;
+    QTest::newRow("messages") << QStringLiteral("messagerBtn") << true;
+    QTest::newRow("sign-in") << QStringLiteral("loginBtn") << true;
+    QTest::newRow("everybody likes") << QStringLiteral("desktopBtn") << false;
+    QTest::newRow("more") << QStringLiteral("moreBtn") << false;
+}
+
+void tst_StartPage::entriesSignedOutOpenTheSignInScreen()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, needsSignIn);
+    QVERIFY(launch());
+    mApp->nav()->finishTransition();
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    QCOMPARE(stack().size(), 1);
+    RecordingOpeners openers;
+    auto *b = view()->findChild<ZorvButton *>(button);
+    QVERIFY(b);
+    click(b);
+    mApp->nav()->finishTransition();
+    QCOMPARE(signInOnStack(), needsSignIn);
+    // The entries open for everybody without the sign-in screen.
+    QCOMPARE(openers.calls.isEmpty(), needsSignIn);
+    if (!needsSignIn)
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), openers.calls.first().screen.data());
+}
+
+void tst_StartPage::signOutForgetsAndStopsThePoll()
+{
+    remember(kAccount, kPassword);
+    QVERIFY(launch());
+    QTRY_VERIFY(page()->haveLogin());
+    QTRY_VERIFY(!mService->server.requestsTo(kCountPath).isEmpty());
+
+    QMUserCenterManager::userLogOut();
+    QVERIFY(!page()->haveLogin());
+    QVERIFY(!QFSystem::isLoged());
+    QVERIFY(QFRememberedLogin::rememberedAccount().isEmpty());
+    QVERIFY(ZorvUserDefaults::stringForKey(QFRememberedLogin::kPasswordKey).isNull());
+    QTRY_VERIFY(mSecrets->secrets.isEmpty());
+    QVERIFY(view()->loginBtn()->isVisible());
+    QVERIFY(view()->registerBtn()->isVisible());
+    QVERIFY(view()->userInfoView()->isHidden());
+    QVERIFY(mLog->lines().contains(QStringLiteral("Logout")));
+
+    const int polls = int(mService->server.requestsTo(kCountPath).size());
+    QTest::qWait(ZorvTimeScale::scaledMs(45.0));
+    QCOMPARE(int(mService->server.requestsTo(kCountPath).size()), polls);
+}
+
+void tst_StartPage::signOutDropsAPendingPasswordRead()
+{
+    remember(kAccount, kPassword);
+    auto held = std::make_shared<HeldSecretStore>();
+    held->secrets = mSecrets->secrets;
+    QFRememberedLogin::setSecretStore(held);
+    QVERIFY(launch());
+    QTRY_VERIFY(held->pending);
+    QVERIFY(view()->autoLoginIndicator());
+    // Signed out before the password arrived: no request, no spinner.
+    ZorvNotificationCenter::defaultCenter().postNotification(QMUserCenterManager::kLogoutNotification);
+    QTest::qWait(50);
+    QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
+    QVERIFY(!view()->autoLoginIndicator());
+    QVERIFY(view()->loginBtn()->isEnabled());
+    held->release();
+    QTest::qWait(50);
+    QFRememberedLogin::setSecretStore(mSecrets);
+    QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
+    QCOMPARE(QFSystem::loginStatus(), 0);
+}
+
+bool tst_StartPage::launchSignedIn()
+{
+    if (!launch())
+        return false;
+    signInFromTheScreen();
+    // The sign-in screen goes once the newcomer query has answered.
+    QTest::qWaitFor([this] { return stack().size() == 1; }, 5000);
+    return page()->haveLogin() && stack().size() == 1;
+}
+
+ZorvActionSheet *tst_StartPage::shownUploadMenu() const
+{
+    for (ZorvActionSheet *sheet : mApp->delegate->window()->findChildren<ZorvActionSheet *>())
+        if (sheet->isVisible())
+            return sheet;
+    return nullptr;
+}
+
+void tst_StartPage::entriesSignedIn_data()
+{
+    QTest::addColumn<QString>("button"); // a button of the page, or the controller's operation
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<Arguments>("arguments");
+    const Arguments own{.userId = QStringLiteral("1001"), .nickName = QStringLiteral("爱丽丝")};
+    const QString likes = QStringLiteral("大家都喜欢"), feed = QStringLiteral("我关注的更新");
+    const QString similar = QStringLiteral("和我兴趣相似的人"), topics = QStringLiteral("我可能感兴趣的主题");
+    QTest::newRow("my space") << "myZorvBtn" << int(Entry::UserMainRoom) << own;
+    QTest::newRow("topics") << "topicBtn" << int(Entry::ExcellentTopicViewController)
+                            << Arguments{.title = QStringLiteral("主题分类")};
+    QTest::newRow("everybody likes") << "gotoEveryoneLike" << int(Entry::HomePageViewController)
+                                     << Arguments{.title = likes, .otherTitles = {feed, similar, topics}};
+    QTest::newRow("followed-topics updates") << "gotoMyNewsfeed" << int(Entry::HomePageViewController)
+                                             << Arguments{.title = feed, .otherTitles = {likes, similar, topics}};
+    QTest::newRow("liked files") << "gotoMyLikeFile" << int(Entry::UserFavoriteRoom) << own;
+    QTest::newRow("followed topics") << "gotoMyFollowerTopic" << int(Entry::UserFollowingRoom) << own;
+    QTest::newRow("fans") << "gotoMyFans" << int(Entry::UserFansRoom) << own;
+    QTest::newRow("messages") << "messagerBtn" << int(Entry::MessageCenterController) << Arguments{};
+    QTest::newRow("more") << "moreBtn" << int(Entry::MoreController) << Arguments{};
+    QTest::newRow("register") << "registerAct" << int(Entry::RegisterViewController) << Arguments{};
+}
+
+void tst_StartPage::entriesSignedIn()
+{
+    QFETCH(QString, button);
+    QFETCH(int, entry);
+    QFETCH(Arguments, arguments);
+    QVERIFY(launchSignedIn());
+    RecordingOpeners openers;
+    if (auto *b = view()->findChild<ZorvButton *>(button)) {
+        click(b);
+    } else {
+        const QHash<QString, void (StartPageViewController::*)()> operations{
+            {"gotoEveryoneLike", &StartPageViewController::gotoEveryoneLike},
+            {"gotoMyNewsfeed", &StartPageViewController::gotoMyNewsfeed},
+            {"gotoMyLikeFile", &StartPageViewController::gotoMyLikeFile},
+            {"gotoMyFollowerTopic", &StartPageViewController::gotoMyFollowerTopic},
+            {"gotoMyFans", &StartPageViewController::gotoMyFans},
+            {"registerAct", &StartPageViewController::registerAct},
+        };
+        QVERIFY2(operations.contains(button), qPrintable(button));
+        (page()->*operations.value(button))();
+    }
+    mApp->nav()->finishTransition();
+    QCOMPARE(openers.calls.size(), 1);
+    QCOMPARE(int(openers.calls.first().entry), entry);
+    QCOMPARE(openers.calls.first().arguments, arguments);
+    QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), openers.calls.first().screen.data());
+    QCOMPARE(stack().size(), 2);
+    QVERIFY(!signInOnStack());
+}
+
+void tst_StartPage::entriesSignedOutNeverOpenAfterTheSignIn()
+{
+    QVERIFY(launch());
+    mApp->nav()->finishTransition();
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    RecordingOpeners openers;
+    for (auto go : {&StartPageViewController::gotoMyspace, &StartPageViewController::gotoMyLikeFile,
+                    &StartPageViewController::gotoMyFollowerTopic, &StartPageViewController::gotoMyFans,
+                    &StartPageViewController::gotoMyNewsfeed, &StartPageViewController::gotoMessage}) {
+        (page()->*go)();
+        mApp->nav()->finishTransition();
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page()->loginController());
+        ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    }
+    // Signed in afterwards: none of the entries opens by itself.
+    page()->gotoMyspace();
+    mApp->nav()->finishTransition();
+    signInFromTheScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(stack().size(), 1, 5000);
+    QVERIFY(openers.calls.isEmpty());
+}
+
+void tst_StartPage::entryWithoutOpenerOpensNothing()
+{
+    QVERIFY(launchSignedIn());
+    const StartPageEntries::Opener previous = StartPageEntries::registerOpener(Entry::MoreController, {});
+    click(view()->moreBtn());
+    StartPageEntries::registerOpener(Entry::MoreController, previous);
+    mApp->nav()->finishTransition();
+    QCOMPARE(stack().size(), 1);
+    QVERIFY(mLog->lines().contains(QStringLiteral("MoreController is not built yet: nothing opens")));
+}
+
+void tst_StartPage::registerOpensTheRegistrationScreen()
+{
+    QVERIFY(launch());
+    mApp->nav()->finishTransition();
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    click(view()->registerBtn());
+    mApp->nav()->finishTransition();
+    QVERIFY(qobject_cast<RegisterViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
+}
+
+void tst_StartPage::uploadMenu_data()
+{
+    QTest::addColumn<bool>("camera");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("with a camera") << true << QStringList{"相机拍摄", "系统相册", "取消"};
+    QTest::newRow("without a camera") << false << QStringList{"系统相册", "取消"};
+}
+
+void tst_StartPage::uploadMenu()
+{
+    QFETCH(bool, camera);
+    QFETCH(QStringList, titles);
+    ZorvCamera::setSimulatedAvailability(camera ? 1 : 0);
+    auto restoreCamera = qScopeGuard([] { ZorvCamera::setSimulatedAvailability(-1); });
+    QVERIFY(launchSignedIn());
+    RecordingUploadOpener uploads;
+
+    click(view()->uploadBtn());
+    ZorvActionSheet *menu = shownUploadMenu();
+    QVERIFY(menu);
+    QCOMPARE(page()->mUploadMenu(), menu);
+    QCOMPARE(menu->buttonTitles(), titles);
+    saveScreen(view(), camera ? QStringLiteral("startpage-upload-menu.png") : QStringLiteral("startpage-upload-menu-no-camera.png"));
+    // Cancelled: the manager is made, nothing starts.
+    click(menu->buttons().at(menu->cancelButtonIndex()));
+    QCOMPARE(uploads.opened, 1);
+    QCOMPARE(uploads.superView, static_cast<QWidget *>(view()));
+    QCOMPARE(uploads.rect, QRect(920, 500, 20, 20));
+    QCOMPARE(uploads.arrow, 8);
+    QVERIFY(uploads.begun.isEmpty());
+    QCOMPARE(page()->uploadManager(), &uploads.manager);
+
+    // Every choice after that uses the same manager.
+    QStringList expected;
+    for (int i = 0; i < titles.size() - 1; ++i) {
+        click(view()->uploadBtn());
+        menu = shownUploadMenu();
+        QVERIFY(menu);
+        click(menu->buttons().at(i));
+        expected << (titles.at(i) == QStringLiteral("相机拍摄") ? "takePhoto" : "localPhoto");
+    }
+    QCOMPARE(uploads.begun, expected);
+    QCOMPARE(uploads.opened, 1);
+    QTRY_VERIFY(!shownUploadMenu());
+}
+
+QTEST_MAIN(tst_StartPage)
+#include "tst_startpage.moc"
