@@ -11,6 +11,8 @@
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
 #include "ServiceFixture.h"
+#include "StartPageView.h"
+#include "StartPageViewController.h"
 #include "User.h"
 #include "ViewController.h"
 #include "ZorvAlertView.h"
@@ -109,6 +111,7 @@ private slots:
     void init();
     void cleanup();
 
+    void startPageMoreEntryOpensTheScreen();
     void menuBySignInState_data();
     void menuBySignInState();
     void opensOnTheUploadList();
@@ -197,6 +200,20 @@ void tst_MoreScreen::chooseRow(int row)
 QString tst_MoreScreen::storeRoot() const
 {
     return FileManager::manager().rootDir();
+}
+
+void tst_MoreScreen::startPageMoreEntryOpensTheScreen()
+{
+    // Signed out: the More entry asks for no sign-in.
+    ZorvNavigationController *nav = mDelegate->navController();
+    nav->finishTransition();
+    if (nav->topViewController() != mDelegate->viewController())
+        ZorvUIManager::gotoRootViewWithAnimated(false);
+    click(mDelegate->viewController()->startPage()->startPageView()->moreBtn());
+    nav->finishTransition();
+    auto *more = qobject_cast<MoreController *>(nav->topViewController());
+    QVERIFY(more);
+    QCOMPARE(more->viewType(), int(MoreController::kUploadList));
 }
 
 void tst_MoreScreen::menuBySignInState_data()

@@ -96,6 +96,8 @@ void NewComerGridPage::reloadPages()
 {
     if (!mPagingView)
         return;
+    // Built pages are built again: a page that was not full takes the new items.
+    mPagingView->clearCache();
     mPagingView->reloadData();
     if (mPaginationView)
         mPaginationView->setMaxPage(int(mPagingView->getTotalPageNumber()));

@@ -52,7 +52,7 @@ public:
 protected:
     // Shows the tile ticked by `chosen` once the page has taken it in.
     static void showTick(QWidget *tile, bool chosen);
-    // The paged view reloads and the page bar follows its page total.
+    // The paged view builds its pages again and the page bar follows its page total.
     void reloadPages();
 
 private:
