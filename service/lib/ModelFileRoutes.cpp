@@ -365,7 +365,8 @@ StandInReply remove(ServiceModel &m, const RecordedRequest &r, const QString &vi
         const ModelNode *found = m.child(parent->id, name);
         if (!found)
             return S::proxyAnswer(ServiceModel::kNotFound);
-        if (!m.isOwner(viewer, *found))
+        // The owner and the topic's collaborators may delete in it.
+        if (!m.canWrite(viewer, *found))
             return S::proxyAnswer(ServiceModel::kNoRight);
         if (!targets.contains(found->id))
             targets << found->id;
@@ -451,7 +452,8 @@ StandInReply rename(ServiceModel &m, const RecordedRequest &r, const QString &vi
                 found = c;
     if (!found)
         return S::proxyAnswer(ServiceModel::kNotFound);
-    if (!m.isOwner(viewer, *found))
+    // The owner and the topic's collaborators may rename in it.
+    if (!m.canWrite(viewer, *found))
         return S::proxyAnswer(ServiceModel::kNoRight);
     QString message;
     if (const int bad = m.checkName(newName, &message))

@@ -21,6 +21,7 @@ constexpr int kCollaborator = 22;
 constexpr int kLeave = 99; // a collaborator or viewer leaves the topic
 constexpr int kCurated = 100;
 
+// Topic answers carry their message, the forbidden words of a 502 included, in "msg".
 StandInReply withMessage(int rtn, const QString &message)
 {
     return ServiceModel::answer(rtn, QVariantMap{{"msg", message}});
@@ -217,7 +218,7 @@ StandInReply editProp(ServiceModel &m, const RecordedRequest &r, const QString &
         if (newName != found->name) {
             QString message;
             if (const int bad = m.checkName(newName, &message))
-                return S::nameRefused(bad, message);
+                return withMessage(bad, message);
             if (topicNamed(m, viewer, newName, found->id))
                 return ServiceModel::answer(0, QVariantMap{{"_result_code", ServiceModel::kNameClash}});
         }
@@ -584,7 +585,7 @@ StandInReply ModelTopicRoutes::makeTopic(ServiceModel &m, const RecordedRequest 
     name = name.trimmed();
     QString message;
     if (const int bad = m.checkName(name, &message))
-        return S::nameRefused(bad, message);
+        return withMessage(bad, message);
     if (topicNamed(m, viewer, name, 0))
         return ServiceModel::answer(0, QVariantMap{{"_result_code", ServiceModel::kDirClash}, {"nodeId", QString()},
                                                    {"userId", viewer.toLongLong()}});

@@ -339,15 +339,22 @@ private Q_SLOTS:
         a = fx->get("/file/commit?onlyjson=1&actionType=rename",
                     {{"userId", "1001"}, {"path", "/open/"}, {"name", "note.txt"}, {"newname", "x.txt"}, {"opFile", "true"}});
         QCOMPARE(proxy(a).value("_status").toInt(), int(ServiceModel::kNoRight));
-        // A collaborator may add but not rename the owner's files.
+        // A collaborator may add, rename and delete in the owner's topic.
         ModelFixture::use(carol);
-        a = fx->get("/file/commit?onlyjson=1&actionType=rename",
-                    {{"userId", "1001"}, {"path", "/open/"}, {"name", "note.txt"}, {"newname", "x.txt"}, {"opFile", "true"}});
-        QCOMPARE(proxy(a).value("_status").toInt(), int(ServiceModel::kNoRight));
-        QCOMPARE(ModelFixture::data(fx->get("/folder/mkdir?onlyjson=1&topic=false",
-                                            {{"nodeId", "5001"}, {"userId", "1001"}, {"path", "/open/by carol"}}))
-                     .value("_result_code").toInt(),
-                 0);
+        for (const auto &[from, to] : {std::pair{"note.txt", "x.txt"}, std::pair{"x.txt", "note.txt"}}) {
+            a = fx->get("/file/commit?onlyjson=1&actionType=rename",
+                        {{"userId", "1001"}, {"path", "/open/"}, {"name", from}, {"newname", to}, {"opFile", "true"}});
+            QCOMPARE(proxy(a).value("_status").toInt(), 0);
+        }
+        for (const char *name : {"by carol", "to delete"})
+            QCOMPARE(ModelFixture::data(fx->get("/folder/mkdir?onlyjson=1&topic=false",
+                                                {{"nodeId", "5001"}, {"userId", "1001"}, {"path", QStringLiteral("/open/") + name}}))
+                         .value("_result_code").toInt(),
+                     0);
+        a = fx->get("/file/commit?onlyjson=1&actionType=rm&type=ipad",
+                    {{"path", "/open/"}, {"names", R"([{"name":"to delete", "nodeType":0}])"}, {"opFile", "false"},
+                     {"userId", "1001"}, {"nodeId", "5001"}});
+        QCOMPARE(proxy(a).value("_status").toInt(), 0);
         ModelFixture::use(alice);
         QCOMPARE(ModelFixture::names(list("1001", "/open")), (QStringList{"by carol", "sub", "a.jpg", "note.txt"}));
 

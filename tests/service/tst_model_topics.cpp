@@ -188,6 +188,8 @@ private Q_SLOTS:
         });
         QCOMPARE(c.name, QStringLiteral("mkFolderRet"));
         QCOMPARE(c.code, code);
+        if (code == 502) // the forbidden words, where the client reads a topic's message
+            QCOMPARE(zdescription(c.value), QStringLiteral("forbidden"));
         QMutexLocker lock(&fx->model.mutex());
         const ModelNode *made = fx->model.nodeByPath("1001", "/New");
         QCOMPARE(made != nullptr, storedStatus != 0);
@@ -225,6 +227,14 @@ private Q_SLOTS:
             return f->editFolder("5001", "Photos", "QUIZ", "1", "d", -1, {}, {}, nullptr, s);
         });
         QCOMPARE(c.code, 103);
+        QCOMPARE(node(5001)->name, QStringLiteral("Photos"));
+
+        // Forbidden words come back in the message.
+        c = call([](FeedZorv *f, CatalogSpy *s) {
+            return f->editFolder("5001", "Photos", "my forbidden", "1", "d", -1, {}, {}, nullptr, s);
+        });
+        QCOMPARE(c.code, 502);
+        QCOMPARE(zdescription(c.value), QStringLiteral("forbidden"));
         QCOMPARE(node(5001)->name, QStringLiteral("Photos"));
 
         // A refused status changes nothing else either.
