@@ -7,6 +7,7 @@
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
 #include "ZorvImageView.h"
+#include "ZorvKeyboard.h"
 #include "ZorvListCell.h"
 #include "ZorvNavigationController.h"
 #include "ZorvReachability.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -61,6 +63,8 @@ private slots:
     void sendAndAnswer();
     void longContentIsCutAtACodePoint();
     void paneGoneBeforeTheAnswer();
+    void keyboardShortensTheForm();
+    void keyboardBackWithinTheDelay();
 
 private:
     FeedBackView *openForm();
@@ -340,6 +344,54 @@ void tst_FeedBackForm::paneGoneBeforeTheAnswer()
     QCOMPARE(FeedZorv::instance()->feedBackSuggestion(QStringLiteral("b"), QString(), QString(), nullptr, &barrier), 0);
     QTRY_COMPARE(barrier.answers, 1);
     QVERIFY(hints().isEmpty());
+}
+
+void tst_FeedBackForm::keyboardShortensTheForm()
+{
+    FeedBackView *form = openForm();
+    ZorvListView *table = form->feedBackTable();
+    click(form->contactField());
+    QVERIFY(form->contactField()->hasFocus());
+    const QRect keyboard(0, 768 - 352, 1024, 352);
+    ZorvKeyboard::post(ZorvKeyboard::WillShow, keyboard);
+    QCOMPARE(form->keyBoardHeight(), 352);
+    QVERIFY(form->isKeyBoardAppear());
+    QCOMPARE(table->geometry(), QRect(0, 46, 693, 605));
+    ZorvKeyboard::post(ZorvKeyboard::DidShow, keyboard);
+    QCOMPARE(table->geometry(), QRect(0, 46, 693, 605 - (352 - 22)));
+    // The field being edited is scrolled into view.
+    auto fieldVisible = [&](QWidget *field) {
+        const QRect r(field->mapTo(table, QPoint(0, 0)), field->size());
+        return table->rect().contains(r);
+    };
+    QTRY_VERIFY(fieldVisible(form->contactField()));
+    QVERIFY(table->contentOffset().y() > 0);
+    // A field begun while the keyboard is up is scrolled into view too.
+    click(form->titleField());
+    QTRY_VERIFY(fieldVisible(form->titleField()));
+    saveScreen(mDelegate->window(), QStringLiteral("more-feedback-keyboard.png"));
+    ZorvKeyboard::post(ZorvKeyboard::WillHide, keyboard);
+    QVERIFY(!form->isKeyBoardAppear());
+    QTRY_COMPARE(table->geometry(), QRect(0, 46, 693, 605));
+}
+
+void tst_FeedBackForm::keyboardBackWithinTheDelay()
+{
+    FeedBackView *form = openForm();
+    ZorvListView *table = form->feedBackTable();
+    const QRect keyboard(0, 768 - 352, 1024, 352);
+    const QRect shortened(0, 46, 693, 605 - 330);
+    ZorvKeyboard::post(ZorvKeyboard::WillShow, keyboard);
+    ZorvKeyboard::post(ZorvKeyboard::DidShow, keyboard);
+    QCOMPARE(table->geometry(), shortened);
+    ZorvKeyboard::post(ZorvKeyboard::WillHide, keyboard);
+    ZorvKeyboard::post(ZorvKeyboard::WillShow, keyboard);
+    // The hide's timer fires and finds the keyboard back: the form stays short. A barrier timer
+    // queued after it shows that it has run.
+    bool barrier = false;
+    QTimer::singleShot(ZorvTimeScale::scaledMs(FeedBackView::kKeyboardHideDelaySeconds), form, [&] { barrier = true; });
+    QTRY_VERIFY(barrier);
+    QCOMPARE(table->geometry(), shortened);
 }
 
 QTEST_MAIN(tst_FeedBackForm)

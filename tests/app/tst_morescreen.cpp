@@ -307,7 +307,10 @@ void tst_MoreScreen::signOutFromTheAccountPane()
     QVERIFY(QMUserCenterManager::getSessionID().isEmpty());
     QVERIFY(QMUserCenterManager::getLoginCookie().isEmpty());
     QCOMPARE(asked.count, 1);
-    QCOMPARE(mDelegate->navController()->topViewController(), static_cast<ZorvViewController *>(mDelegate->viewController()));
+    // Back at the start page, which asks for a sign-in.
+    QVERIFY(!mDelegate->navController()->viewControllers().contains(mMore.data()));
+    QCOMPARE(mDelegate->navController()->topViewController(),
+             static_cast<ZorvViewController *>(mDelegate->viewController()->startPage()->loginController()));
     QTRY_VERIFY(mMore.isNull());
     QTRY_COMPARE(mService->server.requestsTo(QStringLiteral("/account/unregister")).size(), 1);
 }

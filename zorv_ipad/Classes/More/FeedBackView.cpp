@@ -5,11 +5,14 @@
 #include "MoreTouchFilter.h"
 #include "ZorvActivityIndicatorView.h"
 #include "ZorvButton.h"
+#include "ZorvKeyboard.h"
 #include "ZorvLabel.h"
+#include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
 #include "ZorvView.h"
 
 #include <QMouseEvent>
+#include <QTimer>
 #include <QValidator>
 
 const QString FeedBackView::kPlaceholder = QStringLiteral("请在此输入你想说的内容(512个字以内)");
@@ -93,15 +96,74 @@ FeedBackView::FeedBackView(const QRect &frame, QWidget *parent)
     mTableViewOriginalFrame = QRect(0, 46, width(), height() - 46);
     ZorvListView *table = MoreGroupedCell::makeGroupedTable(mTableViewOriginalFrame, this);
     table->setObjectName(QStringLiteral("feedBackTable"));
+    // Not scrolled by the user; the form scrolls by code to keep a field above the keyboard.
+    table->setScrollDirections(Qt::Vertical);
     table->setDataSource(this);
     table->setDelegate(this);
     mFeedBackTable = table;
     table->reloadData();
 
     MoreTouchFilter::overTree(this, [this] { backgroundTap(); });
+
+    ZorvKeyboard::addObserver(this, ZorvKeyboard::kWillShowNotification,
+                              [this](const ZorvNotification &n) { keyboardWillShow(ZorvKeyboard::frameEnd(n)); });
+    ZorvKeyboard::addObserver(this, ZorvKeyboard::kDidShowNotification,
+                              [this](const ZorvNotification &) { keyboardDidShow(); });
+    ZorvKeyboard::addObserver(this, ZorvKeyboard::kWillHideNotification,
+                              [this](const ZorvNotification &) { keyboardWillHide(); });
 }
 
-FeedBackView::~FeedBackView() = default;
+FeedBackView::~FeedBackView()
+{
+    ZorvNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void FeedBackView::keyboardWillShow(const QRect &frameEnd)
+{
+    // The window is never rotated: the keyboard's extent over the interface is its height.
+    mKeyBoardHeight = frameEnd.height();
+    mIsKeyBoardAppear = true;
+}
+
+void FeedBackView::keyboardDidShow()
+{
+    if (!mFeedBackTable)
+        return;
+    QRect frame = mTableViewOriginalFrame;
+    frame.setHeight(qMax(0, frame.height() - (mKeyBoardHeight - kKeyboardOverlap)));
+    mFeedBackTable->setGeometry(frame);
+    if (mEditingTextField && mEditingTextField->hasFocus())
+        scrollToField(mEditingTextField);
+}
+
+void FeedBackView::keyboardWillHide()
+{
+    mIsKeyBoardAppear = false;
+    QTimer::singleShot(ZorvTimeScale::scaledMs(kKeyboardHideDelaySeconds), this, [this] {
+        if (!mIsKeyBoardAppear && mFeedBackTable) {
+            mFeedBackTable->setGeometry(mTableViewOriginalFrame);
+            mFeedBackTable->setContentOffset(QPoint(0, 0));
+        }
+    });
+}
+
+void FeedBackView::scrollToField(ZorvTextInput *field)
+{
+    if (!mFeedBackTable || !field)
+        return;
+    QWidget *content = mFeedBackTable->contentView();
+    const QRect r(field->mapTo(content, QPoint(0, 0)), field->size());
+    const int visibleTop = mFeedBackTable->contentOffset().y();
+    const int visibleHeight = mFeedBackTable->height();
+    int y = visibleTop;
+    if (r.bottom() + 1 > visibleTop + visibleHeight)
+        y = r.bottom() + 1 - visibleHeight;
+    if (r.top() < y)
+        y = r.top();
+    y = qBound(0, y, qMax(0, mFeedBackTable->contentSize().height() - visibleHeight));
+    if (y != visibleTop)
+        mFeedBackTable->setContentOffset(QPoint(0, y), true);
+}
 
 void FeedBackView::mousePressEvent(QMouseEvent *event)
 {
@@ -183,6 +245,8 @@ void FeedBackView::updateSendButton(const QString &title)
 void FeedBackView::textFieldDidBeginEditing(ZorvTextInput *field)
 {
     mEditingTextField = field;
+    if (mIsKeyBoardAppear)
+        scrollToField(field);
 }
 
 void FeedBackView::textFieldDidEndEditing(ZorvTextInput *)

@@ -26,6 +26,11 @@ public:
     static constexpr int kTitleLimit = 256;
     static constexpr int kContactLimit = 30;
     static constexpr double kHintSeconds = 1.5;
+    // After the keyboard's will-hide, the form waits this long for it to come back before it takes
+    // its whole height again; scaled by ZorvTimeScale.
+    static constexpr double kKeyboardHideDelaySeconds = 0.1;
+    // The form is shortened by the keyboard's extent less this.
+    static constexpr int kKeyboardOverlap = 22;
 
     static const QString kPlaceholder; // "请在此输入你想说的内容(512个字以内)"
 
@@ -35,6 +40,10 @@ public:
     void onSendFeed();
     void backgroundTap();
     void feedBackSuggestionRet(qint32 retCode, void *userData) override;
+
+    void keyboardWillShow(const QRect &frameEnd);
+    void keyboardDidShow();
+    void keyboardWillHide();
 
     // ZorvTextInputDelegate
     void textFieldDidBeginEditing(ZorvTextInput *field) override;
@@ -60,6 +69,8 @@ public:
     QWidget *activityView() const { return mActivityView; }
     bool showsPlaceholder() const { return mShowsPlaceholder; }
     QRect tableViewOriginalFrame() const { return mTableViewOriginalFrame; }
+    int keyBoardHeight() const { return mKeyBoardHeight; }
+    bool isKeyBoardAppear() const { return mIsKeyBoardAppear; }
     // The content as it is sent: empty while the placeholder shows.
     QString contentText() const;
 
@@ -72,6 +83,8 @@ private:
     void showPlaceholder();
     void removeActivityView();
     void endAllEditing();
+    // Scrolls the form so that the text field is visible.
+    void scrollToField(ZorvTextInput *field);
 
     QPointer<ZorvListView> mFeedBackTable;
     QPointer<ZorvTextInput> mTitleField;
@@ -83,4 +96,6 @@ private:
     QRect mTableViewOriginalFrame;
     QPointer<ZorvTextInput> mEditingTextField;
     bool mShowsPlaceholder = true;
+    int mKeyBoardHeight = 0;
+    bool mIsKeyBoardAppear = false;
 };
