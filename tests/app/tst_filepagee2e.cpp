@@ -1,6 +1,10 @@
 #include "ZorvActivityIndicatorView.h"
 #include "SignInScreenFixture.h"
 
+#include "Comment.h"
+#include "CommentView.h"
+#include "CommentViewController.h"
+#include "CommentWriteView.h"
 #include "File.h"
 #include "FileInfoView.h"
 #include "FileList.h"
@@ -10,6 +14,9 @@
 #include "ServiceProcess.h"
 #include "UnknowConsumer.h"
 #include "UnknowFileView.h"
+#include "ModalViewController.h"
+#include "ZorvModalViewManager.h"
+#include "ZorvTextView.h"
 
 #include "ZorvFileSystemUtility.h"
 
@@ -110,6 +117,21 @@ private Q_SLOTS:
         QTRY_VERIFY(panel->likeBtn()->isVisible());
         QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(info->likeLabel()->text(), QStringLiteral("1次"), 20000);
+
+        // A comment written on the page comes first in its panel.
+        CommentView *comments = panel->commentController()->commentView();
+        QTRY_COMPARE_WITH_TIMEOUT(comments->nodeId(), picture->mNodeId, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!comments->indicator(), 20000);
+        const qsizetype before = comments->itemList().size();
+        QTest::mouseClick(panel->addCommentBtn(), Qt::LeftButton);
+        QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
+        auto *writer = ZorvModalViewManager::instance()->presentedDialogs().first()->view()->findChild<CommentWriteView *>();
+        QVERIFY(writer);
+        typeText(writer->textView(), QStringLiteral("雪山好美"));
+        QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(comments->itemList().size(), before + 1, 20000);
+        QCOMPARE(comments->itemList().first().as<Comment>()->mContent, QStringLiteral("雪山好美"));
+        QCOMPARE(comments->itemList().first().as<Comment>()->mUserId, QStringLiteral("1002"));
         QTest::mouseClick(panel->backButton(), Qt::LeftButton);
         mApp->nav()->finishTransition();
 

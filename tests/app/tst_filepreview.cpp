@@ -1,3 +1,7 @@
+#include "Comment.h"
+#include "CommentView.h"
+#include "CommentViewController.h"
+#include "CommentWriteView.h"
 #include "File.h"
 #include "FileConsumer.h"
 #include "FileCount.h"
@@ -6,9 +10,12 @@
 #include "FileList.h"
 #include "FilePreview.h"
 #include "FilePreviewController.h"
+#include "ModalViewController.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
 #include "User.h"
+#include "UserMainRoom.h"
+#include "UserPortraitView.h"
 #include "UserThemeRoom.h"
 #include "WrapAnywhereLabel.h"
 #include "ZorvActivityIndicatorView.h"
@@ -17,9 +24,11 @@
 #include "ZorvButton.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvImageView.h"
+#include "ZorvModalViewManager.h"
 #include "ZorvNavigationController.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvReachability.h"
+#include "ZorvTextView.h"
 #include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
 #include "ZorvUrlOpener.h"
@@ -402,6 +411,80 @@ private Q_SLOTS:
         ZorvNotificationCenter::defaultCenter().postNotification("NOTIFICATION_LOGIN_FINISH");
         QCOMPARE(int(page->state()), int(FilePreviewController::State::Shown));
         QVERIFY(page->consumer());
+    }
+
+    // The owner's portrait and nickname open the owner's home room.
+    void ownerPortraitAndNicknameOpenTheOwnersRoom()
+    {
+        auto f = tileRecord("1001", "/旅行照片/雪山.jpg");
+        signInAs(bob);
+        QObject listener;
+        QStringList jumps;
+        ZorvNotificationCenter::defaultCenter().addObserver(&listener, "Jump_to_User_Notification",
+                                                            [&](const ZorvNotification &n) { jumps << n.object.toString(); });
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        FileInfoView *info = page->filePreview()->infoView();
+        QTRY_COMPARE(info->userImageView()->userId(), QString("1001"));
+        QVERIFY(info->userImageView()->hasPicture());
+        QTRY_COMPARE(info->userNameLabel()->text(), QString("爱丽丝"));
+        QTest::mouseClick(info->userImageView(), Qt::LeftButton, {}, QPoint(15, 15));
+        auto *room = qobject_cast<UserMainRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(room);
+        QCOMPARE(room->mUserId, QString("1001"));
+        ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page);
+        QTest::mouseClick(info->userNameLabel(), Qt::LeftButton, {}, QPoint(5, 9));
+        room = qobject_cast<UserMainRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(room);
+        QCOMPARE(room->mUserId, QString("1001"));
+        QCOMPARE(jumps, (QStringList{"1001", "1001"}));
+    }
+
+    // The comment panel lists the shown file's comments; its button writes a new one there.
+    void commentButtonWritesOnTheShownFile()
+    {
+        auto f = tileRecord("1001", "/旅行照片/海边日落.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        FilePreview *panel = page->filePreview();
+        CommentView *list = panel->commentController()->commentView();
+        QCOMPARE(list->geometry(), QRect(28, 464, 263, 267));
+        QCOMPARE(panel->commentController()->cellSize(), QSize(260, 246));
+        QTRY_COMPARE(list->itemList().size(), 2);
+        QCOMPARE(list->nodeId(), f->mNodeId);
+        QVERIFY(panel->addCommentBtn()->isEnabled());
+        QTest::mouseClick(panel->addCommentBtn(), Qt::LeftButton);
+        const auto dialogs = ZorvModalViewManager::instance()->presentedDialogs();
+        QCOMPARE(dialogs.size(), 1);
+        auto *writer = dialogs.first()->view()->findChild<CommentWriteView *>();
+        QVERIFY(writer);
+        QVERIFY(writer->replytoUserId().isNull());
+        QCOMPARE(writer->fileOwnerUserId(), QString("1001"));
+        typeText(writer->textView(), "夕阳真美");
+        QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
+        QTRY_COMPARE(list->itemList().size(), 3);
+        QCOMPARE(list->itemList().first().as<Comment>()->mContent, QString("夕阳真美"));
+        const RecordedRequest add = fx->server.requestsTo("/comment/add").last();
+        QCOMPARE(add.query.value("node"), "1001:" + f->mNodeId);
+        saveScreen("FilePreviewController-comments.png");
+    }
+
+    void aGuestsCommentButtonAsksForASignIn()
+    {
+        auto f = tileRecord("1001", "/旅行照片/雪山.jpg");
+        signInAs(ModelFixture::Session());
+        QObject listener;
+        int asked = 0;
+        ZorvNotificationCenter::defaultCenter().addObserver(&listener, "NOTIFICATION_LOGIN",
+                                                            [&](const ZorvNotification &) { ++asked; });
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        QTest::mouseClick(page->filePreview()->addCommentBtn(), Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QVERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
     }
 
     void guideOnceOverAnotherUsersFile()

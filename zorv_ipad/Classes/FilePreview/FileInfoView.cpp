@@ -8,6 +8,7 @@
 #include "QFSystem.h"
 #include "QFZorvFileNameUtility.h"
 #include "User.h"
+#include "UserPortraitView.h"
 #include "UserThemeRoom.h"
 #include "WrapAnywhereLabel.h"
 #include "ZorvButton.h"
@@ -20,8 +21,6 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QImageReader>
-#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -90,10 +89,8 @@ FileInfoView::FileInfoView(const QRect &frame, QWidget *parent)
     mUserAndTopicSubview = new QWidget(this);
     mUserAndTopicSubview->setGeometry(20, int(mUserAndTopicSubviewY), w - 40, 100);
     const int bw = w - 40;
-    mUserImageView = new QLabel(mUserAndTopicSubview);
-    mUserImageView->setGeometry(0, 0, 30, 30);
-    mUserImageView->setScaledContents(true);
-    mUserImageView->setStyleSheet(QStringLiteral("background: rgb(220, 220, 220);"));
+    mUserImageView = new UserPortraitView(QRect(0, 0, 30, 30), mUserAndTopicSubview);
+    mUserImageView->setBackgroundColor(QColor(220, 220, 220));
     auto *name = new TapLabel(mUserAndTopicSubview);
     name->onTap = [this] { tapUserNameLabel(); };
     mUserNameLabel = name;
@@ -254,17 +251,13 @@ void FileInfoView::setLikeCount(qint32 likes, qint32 saves)
 
 void FileInfoView::setUserImageWithPath(const QString &path, const QString &userId)
 {
-    mPortraitUserId = userId;
-    QImageReader reader(path);
-    reader.setScaledSize(QSize(30, 30));
-    const QImage image = reader.read();
-    if (!image.isNull())
-        mUserImageView->setPixmap(QPixmap::fromImage(image));
+    mUserImageView->setImageWithContentsOfFile(path);
+    mUserImageView->setUserId(userId);
 }
 
 void FileInfoView::tapUserNameLabel()
 {
-    // The owner's home room opens from the portrait.
+    mUserImageView->onTap(nullptr);
 }
 
 std::shared_ptr<File> FileInfoView::currentFile() const

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class UserPortraitView;
 class WrapAnywhereLabel;
 class ZorvButton;
 class ZorvImageView;
@@ -60,11 +61,10 @@ public:
     QLabel *likeLabel() const { return mLikeLabel; }
     QLabel *saveLabel() const { return mSaveLabel; }
     QLabel *staticFromLabel() const { return mStaticFromLabel; }
-    QLabel *userImageView() const { return mUserImageView; }
+    UserPortraitView *userImageView() const { return mUserImageView; }
     ZorvButton *topicButton() const { return mTopicButton; }
     QWidget *userAndTopicSubview() const { return mUserAndTopicSubview; }
     QPushButton *fromButton() const { return mFromButton; }
-    QString portraitUserId() const { return mPortraitUserId; }
 
 private:
     // The file the taps act on: the viewer's current file, else the page's own.
@@ -80,12 +80,11 @@ private:
     QLabel *mLikeLabel;
     QLabel *mSaveLabel;
     QLabel *mStaticFromLabel;
-    QLabel *mUserImageView;
+    UserPortraitView *mUserImageView;
     ZorvButton *mTopicButton;
     QWidget *mUserAndTopicSubview;
     QPushButton *mFromButton;
     ObserverRef<FilePreviewHost> mController;
     qint32 mSaveNo = 0;
     double mUserAndTopicSubviewY = 68;
-    QString mPortraitUserId;
 };

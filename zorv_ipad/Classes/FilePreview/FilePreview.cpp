@@ -1,5 +1,7 @@
 #include "FilePreview.h"
 
+#include "CommentView.h"
+#include "CommentViewController.h"
 #include "FeedZorv.h"
 #include "File.h"
 #include "FileConsumer.h"
@@ -89,6 +91,14 @@ FilePreview::FilePreview(const QRect &frame, QWidget *parent)
     mAddCommentBtn = imageButton(this, QRect(38, 75 + 336 + 10, 246, 38), "comment_input_btn", "comment_input_btn",
                                  ZorvButton::Highlighted, false);
     onPress(mAddCommentBtn, this, [this] { addComment(); });
+    mCommentController = new CommentViewController(this);
+    mCommentController->setCanReply(true);
+    mCommentController->setCellSize(QSize(260, 246));
+    CommentView *comments = mCommentController->commentView();
+    comments->setParent(this);
+    const int commentsTop = mAddCommentBtn->geometry().bottom() + 1 + 5;
+    comments->setGeometry(28, commentsTop, 263, 75 + 656 - commentsTop);
+    comments->show();
 
     mPageBgImage = new ZorvImageView(ZorvImage::named(QStringLiteral("page_bg")), this);
     mPageBgImage->setGeometry(312, 88, 67, 27);
@@ -251,7 +261,7 @@ void FilePreview::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int bu
 
 void FilePreview::addComment()
 {
-    // The comment panel's write dialog opens here once the panel is built.
+    mCommentController->writeCommentToReplyUserId(QString(), QString());
 }
 
 void FilePreview::prepareToExit()

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+class CommentViewController;
 class FileInfoView;
 class QLabel;
 class ZorvButton;
@@ -32,6 +33,7 @@ public:
     void setController(FilePreviewHost *host, QObject *page);
     FileInfoView *infoView() const { return mInfoView; }
     QWidget *rightView() const { return mRightView; }
+    CommentViewController *commentController() const { return mCommentController; }
 
     void addMoreBtn();
     void setCurrentPage(qint32 current, qint32 total);
@@ -77,6 +79,7 @@ private:
     QPointer<QObject> mPage;
     FileInfoView *mInfoView;
     QLabel *mTitleLabel;
+    CommentViewController *mCommentController;
     ZorvButton *mAddCommentBtn;
     ZorvImageView *mPageBgImage;
     QLabel *mPageLabel;

@@ -1,5 +1,6 @@
 #include "FilePreviewController.h"
 
+#include "CommentViewController.h"
 #include "ConsumerFactory.h"
 #include "DownloadProgressView.h"
 #include "FeedZorv.h"
@@ -184,6 +185,7 @@ void FilePreviewController::refreshFileInfo()
         setPortrait();
     }
     fz->getUserInfo(mFileUserId, nullptr, this);
+    mFilePreview->commentController()->setFileInfo(f);
     mFilePreview->setTitle(withoutExtension(f->mName));
 }
 

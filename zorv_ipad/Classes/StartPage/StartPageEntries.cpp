@@ -1,5 +1,6 @@
 #include "StartPageEntries.h"
 
+#include "MessageCenterController.h"
 #include "MoreController.h"
 #include "RegisterViewController.h"
 
@@ -13,6 +14,7 @@ QMap<Entry, Opener> builtInOpeners()
 {
     return {
         {Entry::RegisterViewController, [](const Arguments &) -> ZorvViewController * { return new ::RegisterViewController; }},
+        {Entry::MessageCenterController, [](const Arguments &) -> ZorvViewController * { return new ::MessageCenterController; }},
         {Entry::MoreController, [](const Arguments &) -> ZorvViewController * { return new ::MoreController; }},
     };
 }
