@@ -89,10 +89,12 @@ void tst_MoreEndToEnd::initTestCase()
     resetSession();
     mApp = std::make_unique<App>();
     QVERIFY(mApp->launch());
+    LoginViewController::setNewComerOpener([] { NewComerModalViewController::showGuide(); });
 }
 
 void tst_MoreEndToEnd::cleanupTestCase()
 {
+    LoginViewController::setNewComerOpener({});
     mApp.reset();
     mService.reset();
 }

@@ -1,6 +1,7 @@
 #include "AboutView.h"
 
 #include "BrowserController.h"
+#include "MoreGroupedCell.h"
 #include "QFSystem.h"
 #include "User.h"
 #include "ZorvButton.h"
@@ -52,10 +53,7 @@ AboutView::AboutView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    MoreGroupedCell::setWhiteBackground(this);
     const int w = width();
 
     ZorvLabel *running = fittedLabel(QStringLiteral("您正在使用的版本是:"), 20, kGrey, QStringLiteral("runningTitle"), this);

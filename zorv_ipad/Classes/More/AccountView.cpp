@@ -12,10 +12,7 @@ AccountView::AccountView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    MoreGroupedCell::setWhiteBackground(this);
 
     ZorvListView *table = MoreGroupedCell::makeGroupedTable(rect(), this);
     table->setObjectName(QStringLiteral("accountTableView"));

@@ -30,10 +30,7 @@ CacheView::CacheView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    MoreGroupedCell::setWhiteBackground(this);
 
     ZorvListView *table = MoreGroupedCell::makeGroupedTable(rect(), this);
     table->setObjectName(QStringLiteral("cacheTableView"));

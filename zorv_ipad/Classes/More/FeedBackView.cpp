@@ -79,10 +79,7 @@ FeedBackView::FeedBackView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    MoreGroupedCell::setWhiteBackground(this);
 
     auto *send = new ZorvButton(this);
     send->setObjectName(QStringLiteral("feedBackSendButton"));

@@ -4,6 +4,7 @@
 #include "AccountView.h"
 #include "CacheView.h"
 #include "FeedBackView.h"
+#include "MoreGroupedCell.h"
 #include "QFSystem.h"
 #include "UploadListView.h"
 #include "ZorvAppLog.h"
@@ -109,10 +110,7 @@ void MoreController::viewDidLoad()
     auto *content = new QWidget(body);
     content->setObjectName(QStringLiteral("moreContentView"));
     content->setGeometry(303, 22, body->width() - 331, body->height() - 44);
-    content->setAutoFillBackground(true);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    content->setPalette(pal);
+    MoreGroupedCell::setWhiteBackground(content);
     mContentView = content;
 
     table->reloadData();

@@ -18,12 +18,17 @@ ZorvListView *MoreGroupedCell::makeGroupedTable(const QRect &frame, QWidget *par
 {
     auto *table = new ZorvListView(parent);
     table->setGeometry(frame);
-    table->setAutoFillBackground(true);
-    QPalette pal = table->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    table->setPalette(pal);
+    setWhiteBackground(table);
     table->setScrollDirections(Qt::Orientations());
     return table;
+}
+
+void MoreGroupedCell::setWhiteBackground(QWidget *view)
+{
+    view->setAutoFillBackground(true);
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    view->setPalette(pal);
 }
 
 QRect MoreGroupedCell::boxRect() const

@@ -22,6 +22,8 @@ public:
     QWidget *contentView() const { return mContent; }
     // The height a row of a grouped table takes, its gap included.
     static int rowHeightWithGap(int rowHeight) { return rowHeight + kSectionGap; }
+    // A white view (the panes and their tables).
+    static void setWhiteBackground(QWidget *view);
     // A grouped table as the panes use it: white, scrolling off.
     static ZorvListView *makeGroupedTable(const QRect &frame, QWidget *parent);
 

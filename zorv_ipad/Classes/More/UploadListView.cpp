@@ -1,7 +1,8 @@
 #include "UploadListView.h"
 
-#include "QFUploadManager.h"
+#include "MoreGroupedCell.h"
 #include "MoreTouchFilter.h"
+#include "QFUploadManager.h"
 #include "ViewController.h"
 #include "ZorvButton.h"
 #include "ZorvScrollView.h"
@@ -16,10 +17,7 @@ UploadListView::UploadListView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    MoreGroupedCell::setWhiteBackground(this);
     const int w = width();
 
     if (QFUploadManager *q = queue())
@@ -33,8 +31,7 @@ UploadListView::UploadListView(const QRect &frame, QWidget *parent)
     mListView->setObjectName(QStringLiteral("uploadGrid"));
     mListView->setScrollDirections(Qt::Vertical);
     mListView->setGeometry(0, kGridTop, w, height());
-    mListView->setAutoFillBackground(true);
-    mListView->setPalette(pal);
+    MoreGroupedCell::setWhiteBackground(mListView);
 
     for (const std::shared_ptr<UploadInfo> &info : std::as_const(mUploadInfoArray)) {
         if (!info || info->status() == UploadInfo::Done)
