@@ -5,6 +5,7 @@
 #include "GridPagingCellView.h"
 #include "HintView.h"
 #include "ItemView.h"
+#include <QElapsedTimer>
 #include "QMUserCenterManager.h"
 #include <QLabel>
 #include "ModalViewController.h"
@@ -224,13 +225,20 @@ void tst_MoreEndToEnd::signOutFromTheAccountPane()
     QTRY_VERIFY(passwordRead);
     QVERIFY(password.isEmpty());
 
-    // The old session is refused by the service.
+    // The old session is refused by the service once its sign-out has arrived there (the sign-out
+    // travels on a connection of its own, so a first query may overtake it).
     FeedZorv::instance()->setUserId(userId, session);
     FeedZorv::instance()->setCookie(cookie);
-    Probe probe;
-    QCOMPARE(FeedZorv::instance()->newbieTaskQuery(QStringList{QStringLiteral("9")}, nullptr, &probe), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(probe.taskAnswers, 1, 20000);
-    QVERIFY2(probe.taskCode != 0, qPrintable(QString::number(probe.taskCode)));
+    qint32 code = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (code == 0 && waited.elapsed() < 20000) {
+        Probe probe;
+        QCOMPARE(FeedZorv::instance()->newbieTaskQuery(QStringList{QStringLiteral("9")}, nullptr, &probe), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.taskAnswers, 1, 20000);
+        code = probe.taskCode;
+    }
+    QVERIFY2(code != 0, qPrintable(QString::number(code)));
     resetSession();
 }
 
