@@ -525,6 +525,23 @@ private slots:
         QCOMPARE(logins, 1);
     }
 
+    void uploadAndDeleteNeedASignedInUser()
+    {
+        UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(room);
+        QVERIFY(room->mUploadView->isVisible());
+        toList(room);
+        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        choose("编辑");
+        QFSystem::setUser(nullptr);
+        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        QCOMPARE(logins, 1);
+        QVERIFY(!shownSheet());
+        QTest::mouseClick(room->mCompletedView, Qt::LeftButton);
+        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QCOMPARE(logins, 2);
+    }
+
     void statusCode102DisablesFollow()
     {
         useCanned(true);
