@@ -1,4 +1,5 @@
 #include "ZorvApplication.h"
+#include "ZorvFirstFrameProbe.h"
 #include "zorv_ipadAppDelegate.h"
 
 #include <QCoreApplication>
@@ -8,5 +9,8 @@ int main(int argc, char *argv[])
     // The web engine, loaded later as a plugin, shares the application's OpenGL contexts: set before
     // the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return ZorvApplication::main(argc, argv, [] { return new zorv_ipadAppDelegate; });
+    return ZorvApplication::main(argc, argv, [] {
+        ZorvFirstFrameProbe::installIfAsked();
+        return new zorv_ipadAppDelegate;
+    });
 }
