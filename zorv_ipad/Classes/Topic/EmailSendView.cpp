@@ -32,7 +32,7 @@ EmailSendView::EmailSendView(const QRect &frame, QWidget *parent) : QWidget(pare
     mTitleLabel = new ZorvLabel(this);
     mTitleLabel->setObjectName(QStringLiteral("emailTitle"));
     mTitleLabel->setFont(ZorvView::systemFont(20));
-    mTitleLabel->setTextColor(QColor(68, 68, 68));
+    mTitleLabel->setTextColor(Qt::white); // on the panel's blue title bar
     mTitleLabel->setAlignment(Qt::AlignCenter);
     mTitleLabel->setNumberOfLines(1);
     mTitleLabel->setGeometry(90, (bar - 30) / 2, qMax(0, w - 180), 30);

@@ -39,6 +39,8 @@ void EmailShareModalViewController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
     ZorvScrollView *panel = contentView();
+    if (!contentView())
+        return; // the panel went with an earlier view
     panel->setGeometry(mViewFrame);
     panel->setContentSize(mViewFrame.size());
     addContentViewBackgroundWithImage(ZorvImage::named(QStringLiteral("modal_bg")));
