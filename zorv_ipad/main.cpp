@@ -1,5 +1,6 @@
 #include "ZorvApplication.h"
 #include "ZorvAudioSession.h"
+#include "ZorvFirstFrameProbe.h"
 #include "zorv_ipadAppDelegate.h"
 
 #include <QCoreApplication>
@@ -11,5 +12,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt Multimedia reads its backend when the first player is made.
     ZorvAudioSession::selectMediaBackend();
-    return ZorvApplication::main(argc, argv, [] { return new zorv_ipadAppDelegate; });
+    return ZorvApplication::main(argc, argv, [] {
+        ZorvFirstFrameProbe::installIfAsked();
+        return new zorv_ipadAppDelegate;
+    });
 }
