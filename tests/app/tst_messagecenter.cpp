@@ -427,7 +427,7 @@ private Q_SLOTS:
         QVERIFY(room);
         QCOMPARE(room->mFolderUserId, QStringLiteral("1001"));
         QCOMPARE(room->mFolderNodeId, fx->nodeId("1001", "/读书笔记"));
-        QCOMPARE(room->mFolderName, QStringLiteral("读书笔记"));
+        QCOMPARE(room->mCurRemotePath, QStringLiteral("读书笔记"));
     }
 
     void theStartPageOpensTheCentre()
