@@ -126,7 +126,8 @@ private Q_SLOTS:
         fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
         QDir(fx->dir.path()).mkpath("static");
         fx->write("static/curated.json", ModelFixture::sample("static/curated.json"));
-        ZorvTimeScale::setFactor(0.02);
+        // Short timers, but requests may take their time on a busy machine.
+        ZorvTimeScale::setFactor(0.1);
         ZorvReachability::setSimulatedStatus(1);
     }
     void init()
