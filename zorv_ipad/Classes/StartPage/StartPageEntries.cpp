@@ -2,6 +2,7 @@
 
 #include "ExcellentTopicViewController.h"
 #include "MessageCenterController.h"
+#include "MoreController.h"
 #include "RegisterViewController.h"
 #include "UserFansRoom.h"
 #include "UserFavoriteRoom.h"
@@ -24,6 +25,7 @@ QMap<Entry, Opener> builtInOpeners()
         {Entry::UserFavoriteRoom, [](const Arguments &a) -> ZorvViewController * { return new ::UserFavoriteRoom(a.userId, a.nickName); }},
         {Entry::UserFollowingRoom, [](const Arguments &a) -> ZorvViewController * { return new ::UserFollowingRoom(a.userId, a.nickName); }},
         {Entry::UserFansRoom, [](const Arguments &a) -> ZorvViewController * { return new ::UserFansRoom(a.userId, a.nickName); }},
+        {Entry::MoreController, [](const Arguments &) -> ZorvViewController * { return new ::MoreController; }},
     };
 }
 
