@@ -1,5 +1,6 @@
 #include "StartPageEntries.h"
 
+#include "HomePageViewController.h"
 #include "RegisterViewController.h"
 
 #include <QMap>
@@ -12,6 +13,7 @@ QMap<Entry, Opener> builtInOpeners()
 {
     return {
         {Entry::RegisterViewController, [](const Arguments &) -> ZorvViewController * { return new ::RegisterViewController; }},
+        {Entry::HomePageViewController, [](const Arguments &a) -> ZorvViewController * { return new ::HomePageViewController(a.title, a.otherTitles); }},
     };
 }
 
