@@ -20,3 +20,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcViewerModel) // zorv.foundation.viewer.model
 Q_DECLARE_LOGGING_CATEGORY(lcViewerGroup) // zorv.foundation.viewer.group
 Q_DECLARE_LOGGING_CATEGORY(lcRights)      // zorv.foundation.rights
 Q_DECLARE_LOGGING_CATEGORY(lcEmailTip)    // zorv.foundation.emailtip
+Q_DECLARE_LOGGING_CATEGORY(lcTxtModel)    // zorv.foundation.viewer.text
+Q_DECLARE_LOGGING_CATEGORY(lcAlbum)       // zorv.foundation.viewer.album

@@ -103,6 +103,11 @@ StandInReply convert(ServiceModel &m, const RecordedRequest &r, const QString &v
         return ServiceModel::answer(ServiceModel::kNotFound);
     if (!m.canSee(viewer, *n))
         return ServiceModel::answer(ServiceModel::kNoRight);
+    if (isKind(*n, "document") && n->conversion == QLatin1String("none"))
+        return ServiceModel::answer(ServiceModel::kBadRequest); // the service has no conversion
+    if (isKind(*n, "document") && n->conversion == QLatin1String("empty"))
+        return StandInReply::json({{"rtn", 0}, {"num", 0}, {"url", m.base() + QStringLiteral("/conversion/page?key=")
+                                                                    + keyFor(m, viewer, n->id)}});
     if (isKind(*n, "document")) {
         return StandInReply::json({{"rtn", 0},
                                    {"num", qsizetype(pagesOf(*n).size())},

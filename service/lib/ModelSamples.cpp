@@ -1,5 +1,9 @@
 #include "ModelSamples.h"
 
+#include "GifWriter.h"
+
+#include <QStringEncoder>
+
 #include <QBuffer>
 #include <QColor>
 #include <QDataStream>
@@ -59,8 +63,16 @@ ModelSamples::Sample ModelSamples::make(const QVariantMap &content, const QStrin
         const QByteArray format = (ext == QLatin1String("png")) ? "PNG" : "JPG";
         s.bytes = picture(w, h, content.value(QStringLiteral("seed"), 1).toInt(), format);
         s.size = QSize(w, h);
+    } else if (s.kind == QLatin1String("gif")) {
+        // An animated picture, written here: Qt has no GIF writer.
+        const int w = qBound(8, content.value(QStringLiteral("w"), 320).toInt(), 2048);
+        const int h = qBound(8, content.value(QStringLiteral("h"), 240).toInt(), 2048);
+        const int frames = qBound(1, content.value(QStringLiteral("frames"), 4).toInt(), 16);
+        s.bytes = GifWriter::encode(GifWriter::sampleFrames(w, h, frames, content.value(QStringLiteral("seed"), 1).toInt()), 20);
+        s.kind = QStringLiteral("picture");
+        s.size = QSize(w, h);
     } else if (s.kind == QLatin1String("text")) {
-        s.bytes = content.value(QStringLiteral("text")).toString().toUtf8();
+        s.bytes = text(content);
     } else if (s.kind == QLatin1String("document")) {
         s.bytes = document(content.value(QStringLiteral("title"), fileName).toString(),
                            qBound(1, content.value(QStringLiteral("pages"), 1).toInt(), 20));
@@ -73,6 +85,22 @@ ModelSamples::Sample ModelSamples::make(const QVariantMap &content, const QStrin
         s.bytes = content.value(QStringLiteral("text")).toString().toUtf8();
     }
     return s;
+}
+
+// {"text": "...", "repeat": n, "encoding": "UTF-8" | "GB18030" | "UTF-16LE" | "UTF-16BE", "mark": true}:
+// the text n times over, in the encoding, with a byte-order mark when asked.
+QByteArray ModelSamples::text(const QVariantMap &content)
+{
+    const QString one = content.value(QStringLiteral("text")).toString();
+    const int repeat = qBound(1, content.value(QStringLiteral("repeat"), 1).toInt(), 100000);
+    const QString whole = one.repeated(repeat);
+    const QString encoding = content.value(QStringLiteral("encoding"), QStringLiteral("UTF-8")).toString();
+    const bool mark = content.value(QStringLiteral("mark")).toBool();
+    QStringEncoder encoder(encoding.toLatin1().constData(),
+                           mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    if (!encoder.isValid())
+        return whole.toUtf8();
+    return encoder.encode(whole);
 }
 
 QByteArray ModelSamples::picture(int width, int height, int seed, const QByteArray &format)

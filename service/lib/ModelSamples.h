@@ -8,7 +8,8 @@
 // The bytes of the sample files, made at start-up from a short description in the fixture:
 // {"kind": "picture", "w": 800, "h": 600, "seed": 3}, {"kind": "text", "text": "..."},
 // {"kind": "document", "title": "...", "pages": 2}, {"kind": "archive", "entries": {"a/b.txt": "..."}},
-// {"kind": "audio", "seconds": 2, "hz": 440}. Pictures are drawn here, never read from elsewhere.
+// {"kind": "audio", "seconds": 2, "hz": 440}, {"kind": "gif", "w": 320, "h": 240, "frames": 4}; a text
+// may name "repeat", "encoding" and "mark". Pictures are drawn here, never read from elsewhere.
 class ModelSamples
 {
 public:
@@ -22,6 +23,7 @@ public:
     static QString kindOf(const QString &fileName);
 
     static QByteArray picture(int width, int height, int seed, const QByteArray &format);
+    static QByteArray text(const QVariantMap &content);
     static QByteArray document(const QString &title, int pages);
     static QByteArray archive(const QVariantMap &entries);
     static QByteArray audio(double seconds, int hz);

@@ -230,11 +230,11 @@ StandInReply deleteMessages(ServiceModel &m, const RecordedRequest &r, const QSt
     const QStringList ids = r.query.value(QStringLiteral("msgIds")).split(u',', Qt::SkipEmptyParts);
     if (ids.isEmpty())
         return ServiceModel::answer(ServiceModel::kBadRequest);
-    // Only the viewer's own messages go.
-    m.state().messages.removeIf([&](const ModelMessage &msg) {
+    // Only the viewer's own messages go; naming none of them is not found.
+    const qsizetype removed = m.state().messages.removeIf([&](const ModelMessage &msg) {
         return msg.toUserId == viewer && ids.contains(QString::number(msg.id));
     });
-    return ServiceModel::answer(0);
+    return ServiceModel::answer(removed > 0 ? 0 : ServiceModel::kNotFound);
 }
 
 StandInReply agree(ServiceModel &m, const RecordedRequest &r, const QString &viewer)

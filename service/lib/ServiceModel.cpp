@@ -255,6 +255,7 @@ bool ServiceModel::seedItems(const QVariantList &items, ModelNode &parent, qint6
         const ModelSamples::Sample s = ModelSamples::make(m.value(QStringLiteral("content")).toMap(), n.name);
         n.bytes = s.bytes;
         n.kind = s.kind;
+        n.conversion = m.value(QStringLiteral("content")).toMap().value(QStringLiteral("conversion")).toString();
         n.width = s.size.width();
         n.height = s.size.height();
         const ModelNode &file = addNode(n);

@@ -34,6 +34,7 @@ struct ModelNode {
     // Files only.
     QByteArray bytes;
     QString kind;        // "picture", "text", "document", "archive", "audio", "video", "other"
+    QString conversion;  // documents: "" converted, "none" no conversion, "empty" a conversion of 0 pages
     int width = 0;       // pictures
     int height = 0;
     int uploadFrom = 1;  // upload source

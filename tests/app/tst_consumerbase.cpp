@@ -10,6 +10,8 @@
 #include "QFSystem.h"
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
+#include "PhotoConsumer.h"
+#include "TxtConsumer.h"
 #include "UnknowConsumer.h"
 #include "User.h"
 #include "ZorvActivityIndicatorView.h"
@@ -133,7 +135,12 @@ private Q_SLOTS:
         std::unique_ptr<FileConsumer> viewer(ConsumerFactory::consumerForFileItem(file));
         QVERIFY(viewer);
         // Viewers still to come open their files as other types.
-        QVERIFY(dynamic_cast<UnknowConsumer *>(viewer.get()));
+        if (kind == int(ConsumerFactory::Kind::Txt))
+            QVERIFY(dynamic_cast<TxtConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Photo))
+            QVERIFY(dynamic_cast<PhotoConsumer *>(viewer.get()));
+        else
+            QVERIFY(dynamic_cast<UnknowConsumer *>(viewer.get()));
         QVERIFY(!viewer->fileModel()->fileItem());
     }
 

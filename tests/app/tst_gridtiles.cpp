@@ -831,7 +831,7 @@ void tst_GridTiles::questionFlow()
     QVERIFY(room);
     QCOMPARE(room->mFolderNodeId, QStringLiteral("5001"));
     QCOMPARE(room->mUserId, QStringLiteral("1002"));
-    QCOMPARE(room->mFolderName, QStringLiteral("旅行照片"));
+    QCOMPARE(room->mCurRemotePath, QStringLiteral("旅行照片"));
 }
 
 void tst_GridTiles::otherKindsDoNothing()

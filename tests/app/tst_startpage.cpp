@@ -1,6 +1,16 @@
 #include "SignInScreenFixture.h"
 
+#include "BasicInfo.h"
+#include "CompoundedListingImageView.h"
+#include "PopularItemData.h"
+#include "FileManager.h"
+#include "WfFile.h"
+#include "WfFileList.h"
+#include "WfFileListFileUpdate.h"
 #include "HintView.h"
+#include "QFUserPortraitManager.h"
+#include "ZorvFileSystemUtility.h"
+#include "ZorvPagingCellView.h"
 
 #include <QLabel>
 #include "QMUserCenterManager.h"
@@ -20,6 +30,9 @@ const QString kAccount = QStringLiteral("alice@zorv.test");
 const QString kPassword = QStringLiteral("alice-1001");
 const QString kLoginPath = QStringLiteral("/userInfo/sec2login");
 const QString kCountPath = QStringLiteral("/message/getCount");
+const QString kBasicInfoPath = QStringLiteral("/aboutUser/getBasicInfo");
+const QString kNewsFeedPath = QStringLiteral("/waterfall/newsFeed");
+const QString kAllLikePath = QStringLiteral("/static/ipad/best/popular/1.js");
 
 // Holds every read until released, as a slow secret service would.
 class HeldSecretStore : public MemorySecretStore
@@ -134,6 +147,16 @@ private slots:
     void homeChannelsOpen();
     void uploadMenu_data();
     void uploadMenu();
+    void signedOutWallShowsEverybodyLikes();
+    void signedInPanelAndFollowedTopicsWall();
+    void emptyFeedFallsBackToEverybodyLikes_data();
+    void emptyFeedFallsBackToEverybodyLikes();
+    void staleOrForeignAnswersChangeNothing();
+    void quotaNotificationUpdatesTheSpace();
+    void returningToThePageRefreshesTheCounters();
+    void badgeFollowsTheCount();
+    void portraitUpdateForTheCurrentUserOnly();
+    void guidePictureOnTheFirstStartOnly();
 
 private:
     bool launch(int networkStatus = 1);
@@ -147,6 +170,10 @@ private:
     // Launched, signed in on the sign-in screen and back on the start page.
     bool launchSignedIn();
     ZorvActionSheet *shownUploadMenu() const;
+    // The tiles on the desktop's one page.
+    QList<QWidget *> wallTiles() const;
+    // Every picture tile of the desktop shows its thumbnail, when its file has one.
+    bool wallPicturesShown() const;
 
     std::unique_ptr<LogCapture> mLog;
     std::unique_ptr<TestEnv> mEnv;
@@ -171,6 +198,8 @@ void tst_StartPage::init()
     mSecrets->secrets.clear();
     mSecrets->available = true;
     ZorvUserDefaults::removeObject(QFRememberedLogin::kPasswordKey);
+    // The guide picture was seen on an earlier start (its own case removes this).
+    ZorvFileSystemUtility::persistString(QStringLiteral("NO"), StartPageView::kFirstTimeKey);
     mService = std::make_unique<SampleService>(*mEnv);
     mService->accounts.setClientVersions(QStringLiteral("1.7.1.6"), QStringLiteral("1.7.0.0"), QString());
     mApp = std::make_unique<App>();
@@ -657,6 +686,282 @@ void tst_StartPage::uploadMenu()
     QCOMPARE(uploads.begun, expected);
     QCOMPARE(uploads.opened, 1);
     QTRY_VERIFY(!shownUploadMenu());
+}
+
+QList<QWidget *> tst_StartPage::wallTiles() const
+{
+    QList<QWidget *> tiles;
+    for (ZorvPagingCellView *page : view()->popularView()->findChildren<ZorvPagingCellView *>(Qt::FindDirectChildrenOnly))
+        for (QWidget *tile : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            tiles << tile;
+    return tiles;
+}
+
+bool tst_StartPage::wallPicturesShown() const
+{
+    const QList<QWidget *> tiles = wallTiles();
+    for (QWidget *tile : tiles) {
+        auto *picture = qobject_cast<CompoundedListingImageView *>(tile);
+        if (!picture)
+            return false;
+        // A file without a thumbnail (a sound file, say) keeps the empty tile.
+        if (!picture->popularData()->mWfFile->mThumb.isEmpty() && !picture->imageView()->hasPicture())
+            return false;
+    }
+    return !tiles.isEmpty();
+}
+
+void tst_StartPage::signedOutWallShowsEverybodyLikes()
+{
+    QVERIFY(launch());
+    mApp->nav()->finishTransition();
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    mApp->nav()->finishTransition();
+    QTRY_VERIFY(!view()->popularDataArray().isEmpty());
+    QCOMPARE(mService->server.requestsTo(kAllLikePath).size(), 1);
+    QVERIFY(!view()->isShowMyNewsfeed());
+    QCOMPARE(view()->popularViewType()->image().name(), QStringLiteral("startPage_allLike"));
+    QCOMPARE(view()->popularViewType()->geometry(), QRect(435, 534, 330, 41));
+    QCOMPARE(view()->popularView()->geometry(), QRect(38, 48, 730, 530));
+    // One page of at most six picture tiles.
+    QCOMPARE(view()->popularView()->findChildren<ZorvPagingCellView *>(Qt::FindDirectChildrenOnly).size(), 1);
+    QVERIFY(!wallTiles().isEmpty() && wallTiles().size() <= 6);
+    QVERIFY(view()->loginBtn()->isVisible());
+    QCOMPARE(view()->registerBtn()->geometry(), QRect(810, 150, 179, 57));
+    QVERIFY(view()->registerBtn()->isVisible());
+    QVERIFY(view()->userInfoView()->isHidden());
+    QVERIFY(!view()->messageTip() || view()->messageTip()->isHidden());
+    QTRY_VERIFY(wallPicturesShown());
+    saveScreen(view(), QStringLiteral("startpage-signed-out.png"));
+
+    RecordingOpeners openers;
+    click(view()->desktopBtn());
+    QCOMPARE(openers.calls.size(), 1);
+    QCOMPARE(openers.calls.first().arguments.title, QStringLiteral("大家都喜欢"));
+}
+
+void tst_StartPage::signedInPanelAndFollowedTopicsWall()
+{
+    mService->server.route(kBasicInfoPath, [](const RecordedRequest &) {
+        return StandInReply::json({{"rtn", 0},
+                                   {"data", QVariantMap{{"likeCount", 7},
+                                                        {"followingCount", 3},
+                                                        {"followerCount", 12},
+                                                        {"storageInfo", QVariantMap{{"usedStorage", 1536},
+                                                                                    {"maxStorage", 2147483648LL}}}}}});
+    });
+    QVERIFY(launchSignedIn());
+    QWidget *panel = view()->userInfoView();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->geometry(), QRect(792, 38, 210, 210));
+    QCOMPARE(view()->nickNameLabel()->text(), QStringLiteral("爱丽丝"));
+    QCOMPARE(view()->nickNameLabel()->geometry(), QRect(107, 13, 110, 20));
+    QCOMPARE(view()->portraitImage()->geometry(), QRect(3, 3, 92, 92));
+    QTRY_COMPARE(view()->likeNum()->text(), QStringLiteral("7"));
+    QCOMPARE(view()->followerNum()->text(), QStringLiteral("3"));
+    QCOMPARE(view()->fansNum()->text(), QStringLiteral("12"));
+    QCOMPARE(view()->spaceInfo()->text(), QStringLiteral("我的空间 %1/%2")
+                                              .arg(ZorvFileSystemUtility::formattedFileSize(1536),
+                                                   ZorvFileSystemUtility::formattedFileSize(2147483648ULL)));
+    const QList<RecordedRequest> asked = mService->server.requestsTo(kBasicInfoPath);
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.last().query.value(QStringLiteral("userId")), QStringLiteral("1001"));
+
+    // The sample account's followed topics have files.
+    QTRY_VERIFY(view()->isShowMyNewsfeed() && !view()->popularDataArray().isEmpty());
+    QCOMPARE(mService->server.requestsTo(kNewsFeedPath).last().query.value(QStringLiteral("userId")),
+             QStringLiteral("1001"));
+    QCOMPARE(view()->popularViewType()->image().name(), QStringLiteral("startPage_myNewsFeed"));
+    QTRY_VERIFY(wallPicturesShown());
+    mApp->nav()->finishTransition();
+    saveScreen(view(), QStringLiteral("startpage-signed-in.png"));
+
+    RecordingOpeners openers;
+    click(view()->desktopBtn());
+    // The counters and the portrait lead to their screens.
+    click(view()->findChild<ZorvButton *>(QStringLiteral("likeNumBtn")));
+    click(view()->findChild<ZorvButton *>(QStringLiteral("followerNumBtn")));
+    click(view()->findChild<ZorvButton *>(QStringLiteral("fansNumBtn")));
+    QWidget *portraitFrame = view()->findChild<QWidget *>(QStringLiteral("portraitFrame"));
+    QTest::mouseClick(portraitFrame, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QList<Entry> opened;
+    for (const auto &call : openers.calls)
+        opened << call.entry;
+    QCOMPARE(opened, (QList<Entry>{Entry::HomePageViewController, Entry::UserFavoriteRoom, Entry::UserFollowingRoom,
+                                   Entry::UserFansRoom, Entry::MoreController}));
+    QCOMPARE(openers.calls.first().arguments.title, QStringLiteral("我关注的更新"));
+}
+
+void tst_StartPage::emptyFeedFallsBackToEverybodyLikes_data()
+{
+    QTest::addColumn<bool>("allLikeHeld");
+    QTest::newRow("everybody-likes held") << true;
+    QTest::newRow("everybody-likes failed") << false;
+}
+
+void tst_StartPage::emptyFeedFallsBackToEverybodyLikes()
+{
+    QFETCH(bool, allLikeHeld);
+    mService->server.route(kNewsFeedPath, [](const RecordedRequest &) {
+        return StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"nodes", QVariantList{}}}}});
+    });
+    if (!allLikeHeld)
+        mService->server.setFault(kAllLikePath, StandInFault{StandInFault::Status500, 0}, 1);
+    QVERIFY(launch());
+    QTRY_COMPARE(mService->server.requestsTo(kAllLikePath).size(), 1);
+    if (allLikeHeld)
+        QTRY_VERIFY(!view()->popularDataArray().isEmpty());
+    signInFromTheScreen();
+    QTRY_COMPARE(mService->server.requestsTo(kNewsFeedPath).size(), 1);
+    QTRY_VERIFY(!view()->isShowMyNewsfeed());
+    // Without everybody-likes items, page 1 is asked for again.
+    QTRY_COMPARE(mService->server.requestsTo(kAllLikePath).size(), allLikeHeld ? 1 : 2);
+    QTRY_VERIFY(!view()->popularDataArray().isEmpty());
+    QCOMPARE(view()->popularViewType()->image().name(), QStringLiteral("startPage_allLike"));
+    QVERIFY(!wallTiles().isEmpty());
+    QTRY_COMPARE(stack().size(), 1);
+    RecordingOpeners openers;
+    click(view()->desktopBtn());
+    QCOMPARE(openers.calls.size(), 1);
+    QCOMPARE(openers.calls.first().arguments.title, QStringLiteral("大家都喜欢"));
+}
+
+void tst_StartPage::staleOrForeignAnswersChangeNothing()
+{
+    QVERIFY(launchSignedIn());
+    QTRY_VERIFY(view()->isShowMyNewsfeed() && !view()->popularDataArray().isEmpty());
+    QTRY_VERIFY(view()->likeNum()->text() != QStringLiteral("0"));
+    const auto before = view()->popularDataArray();
+    const QString likes = view()->likeNum()->text();
+
+    auto list = std::make_shared<WfFileList>();
+    list->mFileList << std::make_shared<WfFile>();
+    auto feed = std::make_shared<WfFileListFileUpdate>();
+    feed->mFileList << std::make_shared<WfFile>();
+    int foreign = 0;
+    // Another request's context, a failure code, and everybody-likes while the feed is shown.
+    view()->getNewsfeedWaterfallRet(feed, 0, &foreign);
+    view()->getNewsfeedWaterfallRet(feed, 1, nullptr);
+    view()->getAllLikeWaterfallRet(list, 0, &foreign);
+    QCOMPARE(view()->popularDataArray(), before);
+    QVERIFY(view()->isShowMyNewsfeed());
+
+    auto info = std::make_shared<BasicInfo>();
+    info->mLikeCount = 999;
+    view()->getBasicInfoRet(info, 0, &foreign);
+    view()->getBasicInfoRet(nullptr, 0, nullptr);
+    QCOMPARE(view()->likeNum()->text(), likes);
+}
+
+void tst_StartPage::quotaNotificationUpdatesTheSpace()
+{
+    QVERIFY(launchSignedIn());
+    QTRY_VERIFY(!view()->spaceInfo()->text().isEmpty());
+    QMUserCenterManager::setUserSpaceUsedSize(3 * 1024 * 1024);
+    QMUserCenterManager::setUserSpaceCapability(5ULL * 1024 * 1024 * 1024);
+    ZorvNotificationCenter::defaultCenter().postNotification(QMUserCenterManager::kSpaceChangedNotification);
+    QCOMPARE(view()->spaceInfo()->text(), QStringLiteral("我的空间 %1/%2")
+                                              .arg(ZorvFileSystemUtility::formattedFileSize(3 * 1024 * 1024),
+                                                   ZorvFileSystemUtility::formattedFileSize(5ULL * 1024 * 1024 * 1024)));
+    // Nothing wraps or runs out of the panel.
+    QVERIFY(view()->spaceInfo()->geometry().right() < view()->userInfoView()->width());
+    QVERIFY(!view()->spaceInfo()->isTruncated());
+}
+
+void tst_StartPage::returningToThePageRefreshesTheCounters()
+{
+    QVERIFY(launchSignedIn());
+    // Asked by the new panel, and again when the sign-in screen went and the page came back.
+    QTRY_COMPARE(mService->server.requestsTo(kBasicInfoPath).size(), 2);
+    const int asked = 2;
+    RecordingOpeners openers;
+    click(view()->moreBtn());
+    mApp->nav()->finishTransition();
+    QCOMPARE(stack().size(), 2);
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    mApp->nav()->finishTransition();
+    QTRY_COMPARE(int(mService->server.requestsTo(kBasicInfoPath).size()), asked + 1);
+}
+
+void tst_StartPage::badgeFollowsTheCount()
+{
+    QVERIFY(launchSignedIn());
+    // The sample account has an unread message: the poll's answer puts up the badge.
+    QTRY_VERIFY(view()->messageTip() && view()->messageTip()->isVisible());
+    QCOMPARE(view()->messageTip()->parentWidget(), static_cast<QWidget *>(view()));
+    QCOMPARE(view()->messageTip()->geometry(), QRect(942, 534, 33, 32));
+    QCOMPARE(view()->messageTipLabel()->text(), QString::number(view()->newMessageCount()));
+    QVERIFY(view()->newMessageCount() > 0);
+    QTRY_VERIFY(wallPicturesShown());
+    mApp->nav()->finishTransition();
+    saveScreen(view(), QStringLiteral("startpage-badge.png"));
+
+    view()->messageCountUpdate(0);
+    QVERIFY(view()->messageTip()->isHidden());
+    view()->messageCountUpdate(5);
+    QVERIFY(view()->messageTip()->isVisible());
+    QCOMPARE(view()->messageTipLabel()->text(), QStringLiteral("5"));
+
+    // Sign-out: badge hidden, count emptied.
+    QMUserCenterManager::userLogOut();
+    QVERIFY(view()->messageTip()->isHidden());
+    QCOMPARE(view()->newMessageCount(), 0);
+    QTRY_VERIFY(!view()->isShowMyNewsfeed());
+}
+
+void tst_StartPage::portraitUpdateForTheCurrentUserOnly()
+{
+    QVERIFY(launchSignedIn());
+    ZorvImageView *portrait = view()->portraitImage();
+    QVERIFY(portrait);
+    // No portrait file yet: the bundle's default.
+    const QString path = FileManager::manager().getUserIconPath(QStringLiteral("1001"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(path, "PNG"));
+
+    ZorvNotificationCenter::defaultCenter().postNotification(QFUserPortraitManager::kPortraitUpdateNotification,
+                                                             QStringLiteral("1002"));
+    QVERIFY(portrait->localPath() != path);
+    ZorvNotificationCenter::defaultCenter().postNotification(QFUserPortraitManager::kPortraitUpdateNotification,
+                                                             QStringLiteral("1001"));
+    QCOMPARE(portrait->localPath(), path);
+    // Handled once: a later notice is not followed.
+    portrait->clear();
+    ZorvNotificationCenter::defaultCenter().postNotification(QFUserPortraitManager::kPortraitUpdateNotification,
+                                                             QStringLiteral("1001"));
+    QVERIFY(!portrait->hasPicture());
+    QFile::remove(path);
+}
+
+void tst_StartPage::guidePictureOnTheFirstStartOnly()
+{
+    ZorvUserDefaults::removeObject(StartPageView::kFirstTimeKey);
+    QVERIFY(launch());
+    mApp->nav()->finishTransition();
+    ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    mApp->nav()->finishTransition();
+    ZorvImageView *guide = view()->newUserGuideImgView();
+    QVERIFY(guide && guide->isVisible());
+    QCOMPARE(guide->geometry(), QRect(0, 0, 1024, 768));
+    QCOMPARE(guide->image().name(), QStringLiteral("newUser_guide1"));
+    // On top of everything.
+    QCOMPARE(view()->children().last(), static_cast<QObject *>(guide));
+    saveScreen(view(), QStringLiteral("startpage-first-time.png"));
+
+    QPointer<ZorvImageView> alive(guide);
+    QTest::mouseClick(guide, Qt::LeftButton, Qt::NoModifier, QPoint(500, 400));
+    QVERIFY(alive);
+    QTRY_VERIFY(alive.isNull());
+    QCOMPARE(ZorvFileSystemUtility::getPersistStringForKey(StartPageView::kFirstTimeKey), QStringLiteral("NO"));
+
+    // The next start has no guide.
+    mApp.reset();
+    mApp = std::make_unique<App>();
+    QVERIFY(launch());
+    QVERIFY(!view()->newUserGuideImgView());
 }
 
 QTEST_MAIN(tst_StartPage)

@@ -422,7 +422,7 @@ void tst_WaterfallTiles::bottomLine()
         auto *room = dynamic_cast<UserThemeRoom *>(top());
         QVERIFY(room);
         QCOMPARE(room->mFolderNodeId, QStringLiteral("5009"));
-        QCOMPARE(room->mFolderName, QStringLiteral("小波的收藏"));
+        QCOMPARE(room->mCurRemotePath, QStringLiteral("小波的收藏"));
         return;
     }
     QCOMPARE(t->upSourceLabel()->textColor(), link ? QColor(126, 184, 6) : QColor(180, 180, 180));
@@ -481,10 +481,10 @@ void tst_WaterfallTiles::links()
         QVERIFY(room);
         const bool source = part == QLatin1String("source");
         QCOMPARE(room->mUserId, source ? QStringLiteral("1003") : QStringLiteral("1001"));
-        QVERIFY(room->mNickName.isNull());
+        QVERIFY(room->mUserNickName.isNull());
         QCOMPARE(room->mFolderUserId, room->mUserId);
         QCOMPARE(room->mFolderNodeId, source ? QStringLiteral("5010") : QStringLiteral("5001"));
-        QCOMPARE(room->mFolderName, source ? QStringLiteral("来源主题") : QStringLiteral("旅行照片"));
+        QCOMPARE(room->mCurRemotePath, source ? QStringLiteral("来源主题") : QStringLiteral("旅行照片"));
     } else {
         auto *room = dynamic_cast<UserMainRoom *>(top());
         QVERIFY(room);

@@ -179,8 +179,10 @@ private Q_SLOTS:
         ModelFixture::use(alice);
         const QString id = messages(get("/message/getList?onlyjson=1", {{"pageNo", "1"}, {"pagesize", "5"}, {"filter", "0"}}))
                                .value(0).toMap().value("msgId").toString();
+        // Another's message: not found, and it stays.
         ModelFixture::use(bob);
-        QCOMPARE(ModelFixture::rtn(get("/message/delete?onlyjson=1", {{"msgIds", id}, {"node", "1001:5001"}})), 0);
+        QCOMPARE(ModelFixture::rtn(get("/message/delete?onlyjson=1", {{"msgIds", id}, {"node", "1001:5001"}})),
+                 int(ServiceModel::kNotFound));
         ModelFixture::use(alice);
         QCOMPARE(data(get("/message/getList?onlyjson=1", {{"pageNo", "1"}, {"pagesize", "5"}})).value("totalNum").toInt(), 1);
         QCOMPARE(ModelFixture::rtn(get("/message/delete?onlyjson=1", {{"msgIds", "77," + id}, {"node", "1001:5001,1001:5001"}})), 0);

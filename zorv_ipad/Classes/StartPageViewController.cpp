@@ -89,6 +89,7 @@ void StartPageViewController::viewWillAppear(bool)
 {
     ++mAppearCount;
     qCInfo(lcStartPage) << "StartPageViewController viewWillAppear";
+    startPageView()->refreshView();
 }
 
 LoginViewController *StartPageViewController::loginController()
@@ -110,10 +111,11 @@ void StartPageViewController::endAutoLogin()
     startPageView()->endAutoLogin();
 }
 
-void StartPageViewController::loginSuccessful(const std::shared_ptr<User> &)
+void StartPageViewController::loginSuccessful(const std::shared_ptr<User> &user)
 {
     mHaveLogin = true;
     startPageView()->loginStatusChanged(true);
+    startPageView()->loadUserInfoView(user);
     QFSystem::setLoginStatus(1);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QGestureEvent>
+#include <QPinchGesture>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -13,6 +15,8 @@
 namespace {
 // One drag at a time among nested scroll views: the first to take a gesture keeps it.
 QPointer<ZorvScrollView> sDragOwner;
+// How far a pinch may pass the zoom limits before it stops following the fingers.
+constexpr double kZoomBounce = 1.25;
 }
 
 ZorvScrollView::ZorvScrollView(QWidget *parent)
@@ -27,6 +31,7 @@ ZorvScrollView::ZorvScrollView(QWidget *parent)
 ZorvScrollView::~ZorvScrollView()
 {
     stopAnimation();
+    delete mZoomAnimation;
     if (sDragOwner == this)
         sDragOwner = nullptr;
 }
@@ -67,7 +72,8 @@ void ZorvScrollView::setContentInset(const QMargins &inset)
 double ZorvScrollView::dragDistance(const QPointF &global) const
 {
     double d = 0;
-    if (mDirections & Qt::Horizontal)
+    // In zoom mode a view at rest leaves horizontal drags to the view around it.
+    if ((mDirections & Qt::Horizontal) && (!mZoomView || mBounces || maxOffsetX() > 0))
         d = std::abs(global.x() - mPressGlobal.x());
     // A vertical drag starts only where the content can move: it has room, or may be pulled past its ends.
     if ((mDirections & Qt::Vertical) && (mBounces || maxOffsetY() > minOffsetY()))
@@ -97,6 +103,16 @@ int ZorvScrollView::restingOffsetY() const
 
 void ZorvScrollView::wheelEvent(QWheelEvent *event)
 {
+    if (mZoomView && (event->modifiers() & Qt::ControlModifier) && event->angleDelta().y() != 0) {
+        if (mZooming)
+            return event->accept();
+        const double factor = std::pow(kWheelZoomStep, event->angleDelta().y() / 120.0);
+        const double scale = std::clamp(mZoomScale * factor, mMinZoom, mMaxZoom);
+        applyZoom(scale, event->position());
+        Q_EMIT didEndZooming(mZoomScale);
+        event->accept();
+        return;
+    }
     if (!(mDirections & Qt::Vertical) || event->angleDelta().y() == 0 || mDragging) {
         QWidget::wheelEvent(event);
         return;
@@ -251,6 +267,8 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
                 return false;
             if (sDragOwner && sDragOwner != this)
                 return false;
+            if (innerViewTakes(event->globalPosition()))
+                return false;
             sDragOwner = this;
             mDragging = true;
             stopAnimation();
@@ -296,9 +314,12 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
             return false;
         const bool dragged = mDragging;
         mTracking = false;
+        QPointer<QWidget> pressed = qobject_cast<QWidget *>(mPressReceiver.data());
         mPressReceiver = nullptr;
-        if (!dragged)
+        if (!dragged) {
+            Q_EMIT tapped(mapFromGlobal(event->globalPosition()).toPoint(), pressed);
             return false;
+        }
         finishDrag(event->timestamp(), event->globalPosition());
         event->accept();
         return true;
@@ -341,28 +362,183 @@ QPoint ZorvScrollView::restingOffset() const
 {
     QPoint target = mOffset;
     if (mDirections & Qt::Horizontal)
-        target.setX(mPaging ? pagedOffsetX() : std::clamp(mOffset.x(), 0, maxOffsetX()));
+        target.setX(mPaging ? pagedOffset(Qt::Horizontal) : std::clamp(mOffset.x(), 0, maxOffsetX()));
     if (mDirections & Qt::Vertical)
-        target.setY(restingOffsetY());
+        target.setY(mPaging && !(mDirections & Qt::Horizontal) ? pagedOffset(Qt::Vertical) : restingOffsetY());
     return target;
 }
 
-// The page boundary a released horizontal drag settles on.
-int ZorvScrollView::pagedOffsetX() const
+// The page boundary a released drag settles on, one view width (or height) per page.
+int ZorvScrollView::pagedOffset(Qt::Orientation axis) const
 {
-    const int pageWidth = width();
-    if (pageWidth <= 0)
-        return mOffset.x();
-    const int pages = std::max(1, int(std::ceil(double(mContentSize.width()) / pageWidth)));
-    const double speed = mVelocity * 1000.0;
-    const int startPage = int(std::lround(double(mDragStartOffset.x()) / pageWidth));
+    const bool h = axis == Qt::Horizontal;
+    const int pageLength = h ? width() : height();
+    const int offset = h ? mOffset.x() : mOffset.y();
+    const int startOffset = h ? mDragStartOffset.x() : mDragStartOffset.y();
+    const int contentLength = h ? mContentSize.width() : mContentSize.height();
+    if (pageLength <= 0)
+        return offset;
+    const int pages = std::max(1, int(std::ceil(double(contentLength) / pageLength)));
+    const double speed = (h ? mVelocity : mVelocityY) * 1000.0;
+    const int startPage = int(std::lround(double(startOffset) / pageLength));
     int page;
-    if (speed > kFlickSpeed && mOffset.x() > mDragStartOffset.x())
-        page = int(std::floor(double(mOffset.x()) / pageWidth)) + 1;
-    else if (speed < -kFlickSpeed && mOffset.x() < mDragStartOffset.x())
-        page = int(std::ceil(double(mOffset.x()) / pageWidth)) - 1;
+    if (speed > kFlickSpeed && offset > startOffset)
+        page = int(std::floor(double(offset) / pageLength)) + 1;
+    else if (speed < -kFlickSpeed && offset < startOffset)
+        page = int(std::ceil(double(offset) / pageLength)) - 1;
     else
-        page = int(std::lround(double(mOffset.x()) / pageWidth));
+        page = int(std::lround(double(offset) / pageLength));
     page = std::clamp(page, std::max(0, startPage - 1), std::min(pages - 1, startPage + 1));
-    return std::min(page * pageWidth, std::max(0, mContentSize.width() - pageWidth));
+    return std::min(page * pageLength, std::max(0, contentLength - pageLength));
+}
+
+bool ZorvScrollView::hasRoomToScroll() const
+{
+    return ((mDirections & Qt::Horizontal) && (mBounces || maxOffsetX() > 0))
+        || ((mDirections & Qt::Vertical) && (mBounces || maxOffsetY() > minOffsetY()));
+}
+
+// A scroll view inside this one, under the press, that would take this drag itself: the innermost
+// view with room goes first (a zoomed picture pans before its album pages).
+bool ZorvScrollView::innerViewTakes(const QPointF &global) const
+{
+    auto *w = qobject_cast<QWidget *>(mPressReceiver.data());
+    for (; w && w != this; w = w->parentWidget()) {
+        auto *inner = qobject_cast<ZorvScrollView *>(w);
+        if (inner && inner->mTracking && inner->mZoomView && inner->hasRoomToScroll()
+            && inner->dragDistance(global) >= QApplication::startDragDistance())
+            return true;
+    }
+    return false;
+}
+
+// Zoom ----------------------------------------------------------------------------------------
+
+void ZorvScrollView::setZoomView(QWidget *view)
+{
+    mZoomView = view;
+    mZoomScale = 1.0;
+    if (view) {
+        mZoomBase = view->geometry();
+        view->grabGesture(Qt::PinchGesture);
+        grabGesture(Qt::PinchGesture);
+    }
+}
+
+// Scales the zoom view to the scale, keeping the content point under the centre (view coordinates)
+// where it is; the content size follows the scaled view.
+void ZorvScrollView::applyZoom(double scale, QPointF centre)
+{
+    if (!mZoomView)
+        return;
+    const double ratio = scale / mZoomScale;
+    mZoomScale = scale;
+    const QRectF scaled(mZoomBase.x() * scale, mZoomBase.y() * scale, mZoomBase.width() * scale,
+                        mZoomBase.height() * scale);
+    mZoomView->setGeometry(scaled.toAlignedRect());
+    const QSize size(std::max(width(), int(std::ceil(scaled.right()))), std::max(height(), int(std::ceil(scaled.bottom()))));
+    setContentSize(scale > 1.0 ? size : QSize(width(), height()));
+    const QPointF anchored = (QPointF(mOffset) + centre) * ratio - centre;
+    const int x = std::clamp(int(std::lround(anchored.x())), 0, std::max(0, mContentSize.width() - width()));
+    const int y = std::clamp(int(std::lround(anchored.y())), 0, std::max(0, mContentSize.height() - height()));
+    applyOffset(QPoint(x, y));
+    Q_EMIT didZoom();
+}
+
+void ZorvScrollView::setZoomScale(double scale, bool animated)
+{
+    if (!mZoomView)
+        return;
+    scale = std::clamp(scale, mMinZoom, mMaxZoom);
+    if (mZoomScale == 1.0 && scale == 1.0)
+        mZoomBase = mZoomView->geometry();
+    if (animated) {
+        settleZoom(mZoomScale, scale);
+        return;
+    }
+    applyZoom(scale, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void ZorvScrollView::zoomGestureBegan(QPointF centre)
+{
+    if (!mZoomView)
+        return;
+    delete mZoomAnimation;
+    mZoomAnimation = nullptr;
+    mZooming = true;
+    mZoomStart = mZoomScale;
+    mZoomCentre = centre;
+    Q_EMIT willBeginZooming();
+}
+
+void ZorvScrollView::zoomGestureChanged(double totalFactor)
+{
+    if (!mZooming)
+        return;
+    double scale = mZoomStart * totalFactor;
+    const double lo = mBouncesZoom ? mMinZoom / kZoomBounce : mMinZoom;
+    const double hi = mBouncesZoom ? mMaxZoom * kZoomBounce : mMaxZoom;
+    applyZoom(std::clamp(scale, lo, hi), mZoomCentre);
+}
+
+void ZorvScrollView::zoomGestureEnded()
+{
+    if (!mZooming)
+        return;
+    mZooming = false;
+    const double target = std::clamp(mZoomScale, mMinZoom, mMaxZoom);
+    if (target == mZoomScale) {
+        Q_EMIT didEndZooming(mZoomScale);
+        return;
+    }
+    settleZoom(mZoomScale, target);
+}
+
+// Springs the scale back inside the limits, then reports the end of the zoom.
+void ZorvScrollView::settleZoom(double from, double to)
+{
+    delete mZoomAnimation;
+    mZoomAnimation = new QVariantAnimation(this);
+    mZoomAnimation->setStartValue(from);
+    mZoomAnimation->setEndValue(to);
+    mZoomAnimation->setDuration(std::max(1, ZorvTimeScale::scaledMs(kSettleSeconds)));
+    mZoomAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    const QPointF centre = mZoomCentre.isNull() ? QPointF(width() / 2.0, height() / 2.0) : mZoomCentre;
+    connect(mZoomAnimation, &QVariantAnimation::valueChanged, this,
+            [this, centre](const QVariant &v) { applyZoom(v.toDouble(), centre); });
+    connect(mZoomAnimation, &QVariantAnimation::finished, this, [this, to, centre] {
+        mZoomAnimation->deleteLater();
+        mZoomAnimation = nullptr;
+        applyZoom(to, centre);
+        Q_EMIT didEndZooming(mZoomScale);
+    });
+    mZoomAnimation->start();
+}
+
+bool ZorvScrollView::event(QEvent *event)
+{
+    if (event->type() == QEvent::Gesture && mZoomView) {
+        auto *ge = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(ge->gesture(Qt::PinchGesture))) {
+            const QPointF centre = mapFromGlobal(pinch->centerPoint());
+            switch (pinch->state()) {
+            case Qt::GestureStarted:
+                zoomGestureBegan(centre);
+                break;
+            case Qt::GestureUpdated:
+                zoomGestureChanged(pinch->totalScaleFactor());
+                break;
+            case Qt::GestureFinished:
+            case Qt::GestureCanceled:
+                zoomGestureChanged(pinch->totalScaleFactor());
+                zoomGestureEnded();
+                break;
+            default:
+                break;
+            }
+            ge->accept(pinch);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }

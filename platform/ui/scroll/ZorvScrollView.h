@@ -17,6 +17,15 @@ class QVariantAnimation;
 // with bounces on it follows the finger past either end while held and springs back when released;
 // a fast release glides on (decelerates) up to the end.
 //
+// Vertical paging: with paging on and only the vertical direction, a released drag settles on a
+// page boundary one view height apart, as horizontal paging does with widths.
+//
+// Zoom mode (setZoomView): a child view of the content is scaled between the minimum and maximum
+// zoom scale by a pinch (QPinchGesture) or Ctrl+wheel; the content size follows the scaled view, so
+// a zoomed view can be dragged around while one at rest leaves the drag to an outer scroll view. A
+// pinch may pass the limits (bouncesZoom) and springs back when it ends; didEndZooming follows every
+// pinch or wheel step with the scale it came to rest at.
+//
 // Signals follow the scroll life cycle: didScroll for every change of the offset (by code too),
 // willBeginDragging when a press turns into a drag, didEndDragging when the finger lifts (with
 // whether a settle follows), willBeginDecelerating when a released drag starts settling,
@@ -34,6 +43,8 @@ public:
     static constexpr double kGlideSeconds = 0.35;
     // Points scrolled per wheel notch (vertical scrolling).
     static constexpr int kWheelStep = 40;
+    // Zoom factor of one Ctrl+wheel notch.
+    static constexpr double kWheelZoomStep = 1.25;
 
     explicit ZorvScrollView(QWidget *parent = nullptr);
     ~ZorvScrollView() override;
@@ -63,6 +74,28 @@ public:
     int minOffsetY() const { return -mInset.top(); }
     int maxOffsetY() const;
 
+    // Zoom. The view's geometry at the time it is set (or the last setZoomScale(1) after a move) is
+    // its frame at scale 1.
+    QWidget *zoomView() const { return mZoomView; }
+    void setZoomView(QWidget *view);
+    double zoomScale() const { return mZoomScale; }
+    // Scales the zoom view about the centre of the visible area, held within the limits.
+    void setZoomScale(double scale, bool animated = false);
+    double minimumZoomScale() const { return mMinZoom; }
+    void setMinimumZoomScale(double scale) { mMinZoom = scale; }
+    double maximumZoomScale() const { return mMaxZoom; }
+    void setMaximumZoomScale(double scale) { mMaxZoom = scale; }
+    bool bouncesZoom() const { return mBouncesZoom; }
+    void setBouncesZoom(bool on) { mBouncesZoom = on; }
+    bool isZooming() const { return mZooming; }
+    // The steps of a pinch, in view coordinates: what the pinch gesture and the driver feed.
+    void zoomGestureBegan(QPointF centre);
+    void zoomGestureChanged(double totalFactor);
+    void zoomGestureEnded();
+
+    // Whether a drag from the current press may move this view's content.
+    bool hasRoomToScroll() const;
+
     bool isDragging() const { return mDragging; }
     bool isDecelerating() const { return mDecelerating; }
 
@@ -73,8 +106,15 @@ Q_SIGNALS:
     void willBeginDecelerating();
     void didEndDecelerating();
     void didEndScrollingAnimation();
+    // A press and release that did not become a drag, at the release point (view coordinates), with
+    // the widget that took the press.
+    void tapped(QPoint position, QWidget *pressed);
+    void willBeginZooming();
+    void didZoom();
+    void didEndZooming(double scale);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -89,12 +129,15 @@ private:
     void stopAnimation();
     void animateTo(const QPoint &target, bool settling);
     void finishDrag(qint64 timestamp, const QPointF &global);
-    int pagedOffsetX() const;
     QPoint restingOffset() const;
     int maxOffsetX() const;
     double dragDistance(const QPointF &global) const;
     int draggedOffsetY(double globalY) const;
     int restingOffsetY() const;
+    int pagedOffset(Qt::Orientation axis) const;
+    bool innerViewTakes(const QPointF &global) const;
+    void applyZoom(double scale, QPointF centre);
+    void settleZoom(double from, double to);
 
     QWidget *mContent = nullptr;
     QSize mContentSize;
@@ -118,6 +161,17 @@ private:
     double mVelocity = 0; // points per millisecond, of the content offset
     double mLastY = 0;
     double mVelocityY = 0; // points per millisecond, of the vertical content offset
+
+    QPointer<QWidget> mZoomView;
+    QRect mZoomBase;
+    double mZoomScale = 1.0;
+    double mMinZoom = 1.0;
+    double mMaxZoom = 1.0;
+    bool mBouncesZoom = true;
+    bool mZooming = false;
+    double mZoomStart = 1.0;
+    QPointF mZoomCentre;
+    QVariantAnimation *mZoomAnimation = nullptr;
 
     QVariantAnimation *mAnimation = nullptr;
     bool mAnimationSettles = false;

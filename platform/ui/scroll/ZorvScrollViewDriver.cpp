@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace ZorvScrollViewDriver {
 namespace {
@@ -96,5 +97,27 @@ void drag(ZorvScrollView *view, QPoint from, QPoint to, int steps, int msPerStep
 void swipe(ZorvScrollView *view, QPoint from, QPoint to, int steps, int msPerStep)
 {
     gesture(view, from, to, steps, msPerStep, 0);
+}
+
+void dragVertically(ZorvScrollView *view, QPoint from, int dy, int steps, int msPerStep)
+{
+    gesture(view, from, from + QPoint(0, dy), steps, msPerStep, 200);
+}
+
+void pinch(ZorvScrollView *view, QPointF centre, const QList<double> &factors)
+{
+    view->zoomGestureBegan(centre);
+    for (double f : factors)
+        view->zoomGestureChanged(f);
+    view->zoomGestureEnded();
+}
+
+void zoomWheel(ZorvScrollView *view, QPoint at, int notches)
+{
+    // Sent to the view itself: an event made by code does not travel up from the child under it,
+    // as the window system's own wheel events do.
+    QWheelEvent e(QPointF(at), view->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &e);
 }
 } // namespace ZorvScrollViewDriver

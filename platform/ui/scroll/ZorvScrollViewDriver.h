@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QList>
+#include <QPointF>
 #include <QPointer>
 
 class QWidget;
@@ -18,6 +20,13 @@ void swipe(ZorvScrollView *view, QPoint from, QPoint to, int steps = 4, int msPe
 // Press, moves and release at the given points without the final hold (speed as the timestamps
 // give it); the low-level form of the two above.
 void gesture(ZorvScrollView *view, QPoint from, QPoint to, int steps, int msPerStep, int holdMs);
+
+// A vertical drag of `dy` points (negative: upwards) from the point, held still before the release.
+void dragVertically(ZorvScrollView *view, QPoint from, int dy, int steps = 10, int msPerStep = 40);
+// A pinch about the centre through the total scale factors given, then lifted.
+void pinch(ZorvScrollView *view, QPointF centre, const QList<double> &factors);
+// Ctrl+wheel notches at the point (positive: zoom in).
+void zoomWheel(ZorvScrollView *view, QPoint at, int notches);
 
 // A finger put down on the view that stays down until release(), so that a test can look at the
 // view while it is held (pulled past an end, say). Released when it goes, if not before.

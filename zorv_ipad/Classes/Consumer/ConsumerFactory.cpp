@@ -1,7 +1,9 @@
 #include "ConsumerFactory.h"
 
 #include "File.h"
+#include "PhotoConsumer.h"
 #include "QFZorvFileNameUtility.h"
+#include "TxtConsumer.h"
 #include "UnknowConsumer.h"
 
 namespace {
@@ -35,9 +37,13 @@ FileConsumer *ConsumerFactory::create(Kind kind)
     // The other viewers join here as they are built; until then their files open as other types.
     case Kind::Music:
     case Kind::Movie:
+        break;
     case Kind::Photo:
+        return new PhotoConsumer;
     case Kind::Archive:
+        break;
     case Kind::Txt:
+        return new TxtConsumer;
     case Kind::Doc:
     case Kind::Unknow:
         break;

@@ -1,6 +1,7 @@
 #include "StartPageEntries.h"
 
 #include "HomePageViewController.h"
+#include "MessageCenterController.h"
 #include "RegisterViewController.h"
 
 #include <QMap>
@@ -14,6 +15,7 @@ QMap<Entry, Opener> builtInOpeners()
     return {
         {Entry::RegisterViewController, [](const Arguments &) -> ZorvViewController * { return new ::RegisterViewController; }},
         {Entry::HomePageViewController, [](const Arguments &a) -> ZorvViewController * { return new ::HomePageViewController(a.title, a.otherTitles); }},
+        {Entry::MessageCenterController, [](const Arguments &) -> ZorvViewController * { return new ::MessageCenterController; }},
     };
 }
 

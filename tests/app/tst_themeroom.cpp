@@ -1,0 +1,687 @@
+// The topic room and the folder room: their lists, head buttons, more menus and edit mode, against
+// the stand-in's model, and against canned answers where the model withholds nothing.
+#include "CompoundedListingFactory.h"
+#include "CreateOrModifyDirController.h"
+#include "EmailInviteModalViewController.h"
+#include "EmailShareModalViewController.h"
+#include "File.h"
+#include "FileList.h"
+#include "ZorvWindow.h"
+#include "FilePreviewController.h"
+#include "Folder.h"
+#include "GridFactory.h"
+#include "GridPagingCellView.h"
+#include "HintView.h"
+#include "IlegalFileItem.h"
+#include "IlegalFileView.h"
+#include "ItemView.h"
+#include "MainTitleView.h"
+#include "ModelFixture.h"
+#include "QFSystem.h"
+#include "QMUserCenterManager.h"
+#include "ScreenShot.h"
+#include "User.h"
+#include "UserDirRoom.h"
+#include "UserThemeRoom.h"
+#include "ZorvActionSheet.h"
+#include "ZorvApplication.h"
+#include "ZorvButton.h"
+#include "ZorvImage.h"
+#include "ZorvLabel.h"
+#include "ZorvModalViewManager.h"
+#include "ZorvNavigationController.h"
+#include "ZorvNotificationCenter.h"
+#include "ZorvPaginationView.h"
+#include "ZorvPagingView.h"
+#include "ZorvReachability.h"
+#include "ZorvSegmentedControl.h"
+#include "ZorvTextField.h"
+#include "ZorvTimeScale.h"
+#include "ZorvUIManager.h"
+#include "promotedView.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+// Answers the room's lists from tables the test fills: listings by node, wall pages by number.
+struct Canned {
+    StandInServer server;
+    QVariantMap listing;                 // the "data" of every listing answer
+    QMap<int, QVariantMap> wallPages;    // the "data" by the page number asked for
+    int myStatusCode = 0;
+    QVariantMap folder;                  // the topic record, none when empty
+
+    Canned()
+    {
+        server.start(0);
+        server.route("/file/getUserFileList", [this](const RecordedRequest &) {
+            return StandInReply::json({{"rtn", 0}, {"data", listing}});
+        });
+        server.route("/waterfall/listByTheme", [this](const RecordedRequest &r) {
+            const int page = r.query.value("pageNo").toInt();
+            return StandInReply::json({{"rtn", 0}, {"data", wallPages.value(page)}});
+        });
+        server.route("/folder/getFolderList", [this](const RecordedRequest &) {
+            return StandInReply::json({{"rtn", 0}, {"data", folder.isEmpty() ? QVariantList{} : QVariantList{folder}}});
+        });
+        server.route("/following/getMyStatus", [this](const RecordedRequest &) {
+            return StandInReply::json({{"rtn", myStatusCode}, {"data", QVariantMap{{"status", 0}}}});
+        });
+    }
+    static QVariantMap node(const QString &name, int status = 0, bool dir = false)
+    {
+        return {{"name", name}, {"nodeId", name}, {"type", dir ? 2 : 1}, {"status", status}, {"path", "/t/" + name}};
+    }
+    static QVariantMap wallPage(int page, int files, int remained, int filtered = 0)
+    {
+        QVariantList nodes;
+        for (int i = 0; i < files; ++i)
+            nodes << QVariantMap{{"name", QStringLiteral("p%1-%2.jpg").arg(page).arg(i)},
+                                 {"nodeId", QStringLiteral("%1%2").arg(page).arg(i)}, {"type", 1}, {"status", 0},
+                                 {"thumbW", 400}, {"thumbH", 300}};
+        return {{"nodes", nodes}, {"pageNo", page}, {"remainedFlag", remained}, {"isNodesFilted", filtered},
+                {"totalNum", files}};
+    }
+    int requests(const QString &path) const { return int(server.requestsTo(path).size()); }
+};
+} // namespace
+
+class tst_ThemeRoom : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ModelFixture> fx;
+    std::unique_ptr<Canned> canned;
+    std::unique_ptr<zorv_ipadAppDelegate> app;
+    int logins = 0;
+
+    void signInAs(const QString &account, const QString &password)
+    {
+        const ModelFixture::Session s = fx->signIn(account, password);
+        auto user = std::make_shared<User>();
+        user->mUserId = s.userId;
+        QFSystem::setUser(user);
+        QMUserCenterManager::setUserIDString(s.userId);
+    }
+    UserThemeRoom *openTopic(const QString &user, const QString &owner, const QString &name, const QString &nick = {})
+    {
+        const QString node = fx->nodeId(owner, "/" + name);
+        auto *room = new UserThemeRoom(user, nick, owner, node.isEmpty() ? QStringLiteral("77") : node, name);
+        ZorvUIManager::showViewControllerWithNavigationController(room, false);
+        return room;
+    }
+    static void waitForTopic(UserThemeRoom *room) { QTRY_VERIFY(room->mCurFolder); }
+    static void toList(UserThemeRoom *room)
+    {
+        QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(135, 20));
+        QCOMPARE(room->mSwitchView->selectedSegmentIndex(), 1);
+    }
+    QStringList hints() const
+    {
+        QStringList out;
+        for (HintView *h : app->window()->findChildren<HintView *>())
+            out << h->hintLabel()->text();
+        return out;
+    }
+    void clearHints()
+    {
+        for (HintView *h : app->window()->findChildren<HintView *>())
+            delete h;
+    }
+    static ZorvActionSheet *shownSheet()
+    {
+        ZorvActionSheet *last = nullptr;
+        for (ZorvActionSheet *s : ZorvUIManager::getNavigationControllerTopViewController()->view()->window()->findChildren<ZorvActionSheet *>())
+            if (s->isVisible())
+                last = s;
+        return last;
+    }
+    static void choose(const QString &title)
+    {
+        ZorvActionSheet *sheet = shownSheet();
+        QVERIFY(sheet);
+        const int i = int(sheet->buttonTitles().indexOf(title));
+        QVERIFY2(i >= 0, qPrintable(sheet->buttonTitles().join(',')));
+        QTest::mouseClick(sheet->buttons().at(i), Qt::LeftButton);
+    }
+    static QList<ItemView *> tiles(ZorvPagingView *paging, quint32 page = 1)
+    {
+        auto *cell = qobject_cast<GridPagingCellView *>(paging->pageView(page));
+        return cell ? cell->itemViews() : QList<ItemView *>();
+    }
+    // The file tiles and the withheld-files tile of a page.
+    static int tileCount(ZorvPagingView *paging, quint32 page = 1)
+    {
+        QWidget *cell = paging->pageView(page);
+        return cell ? int(tiles(paging, page).size() + cell->findChildren<IlegalFileView *>().size()) : 0;
+    }
+    static ZorvLabel *withheldLabel(ZorvPagingView *paging, quint32 page = 1)
+    {
+        QWidget *cell = paging->pageView(page);
+        return cell ? cell->findChild<ZorvLabel *>("withheldTileLabel") : nullptr;
+    }
+    static QString noItemsText(ZorvPagingView *paging)
+    {
+        auto *v = qobject_cast<promotedView *>(paging->noItemTipView());
+        return v ? v->promotedInfo()->text() : QString();
+    }
+    void useCanned(bool on) { fx->env.pointServiceAt(on ? canned->server.port() : fx->server.port()); }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
+        canned = std::make_unique<Canned>();
+        ZorvTimeScale::setFactor(1); // toasts are read while they show
+        ZorvReachability::setSimulatedStatus(1);
+        ZorvNotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_LOGIN"),
+                                                            [this](const ZorvNotification &) { ++logins; });
+    }
+    void init()
+    {
+        logins = 0;
+        useCanned(false);
+        app = std::make_unique<zorv_ipadAppDelegate>();
+        QVERIFY(ZorvApplication::launch(app.get()));
+        signInAs("alice@zorv.test", "alice-1001");
+        fx->server.clearRequests();
+        fx->server.clearFaults();
+        canned->server.clearRequests();
+        canned->server.clearFaults();
+        canned->listing.clear();
+        canned->wallPages.clear();
+        canned->myStatusCode = 0;
+        canned->folder.clear();
+    }
+    void cleanup()
+    {
+        for (ZorvActionSheet *s : app->window()->findChildren<ZorvActionSheet *>())
+            s->dismissWithClickedButtonIndex(-1);
+        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+        clearHints();
+        app.reset();
+        QFSystem::setUser(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // ---- lists
+
+    void bothViewsFromTheModel()
+    {
+        UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(room);
+        QCOMPARE(room->mSwitchView->selectedSegmentIndex(), 0);
+        QTRY_VERIFY(!room->compoundListingView->listItems.isEmpty());
+        QCOMPARE(fx->server.requestsTo("/waterfall/listByTheme").first().query.value("pageNo"), QStringLiteral("1"));
+        QCOMPARE(room->mTitleView()->mTitleBtn()->title(), QStringLiteral("我的主题-旅行照片"));
+        QCOMPARE(room->titleMenuArray().first()->mMenuName, QStringLiteral("我的空间"));
+        saveScreen(room->view()->window(), "themeroom-wall.png");
+        // The list view: one listing, every node stamped with the topic.
+        toList(room);
+        QTRY_VERIFY(room->mPoolList);
+        QCOMPARE(fx->server.requestsTo("/file/getUserFileList").size(), 1);
+        QCOMPARE(room->mPoolList->mList.size(), 8);
+        for (const auto &f : room->mPoolList->mList) {
+            QCOMPARE(f->mUserId, QStringLiteral("1001"));
+            QCOMPARE(f->mTopicNodeId, room->mFolderNodeId);
+            QCOMPARE(f->mTopicStatus, 1);
+            QCOMPARE(f->mTopicFollowerStatus, room->mCurFolder->mFollowStatus);
+        }
+        QTRY_COMPARE(tiles(room->mPagingView).size(), 8);
+        saveScreen(room->view()->window(), "themeroom-list.png");
+        // Switching back asks nothing; the page bar ends with the footer page.
+        QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(45, 20));
+        QCOMPARE(fx->server.requestsTo("/file/getUserFileList").size(), 1);
+        QCOMPARE(fx->server.requestsTo("/waterfall/listByTheme").size(), 1);
+    }
+
+    void wallPagesUntilTheLast()
+    {
+        useCanned(true);
+        canned->wallPages = {{1, Canned::wallPage(1, 20, 1)}, {2, Canned::wallPage(2, 20, 1)}, {3, Canned::wallPage(3, 5, 0)}};
+        UserThemeRoom *room = openTopic("1002", "1002", "墙", QStringLiteral("小波"));
+        QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 1);
+        QTRY_COMPARE(room->compoundListingView->listItems.size(), 20);
+        auto pagesAsked = [&] {
+            QStringList out;
+            for (const RecordedRequest &r : canned->server.requestsTo("/waterfall/listByTheme"))
+                out << r.query.value("pageNo");
+            return out;
+        };
+        // Paging forward to the last content page asks for the next wall page.
+        for (int asked = 2; asked <= 3; ++asked) {
+            room->mPagingView->jumpToPage(room->mPagingView->getTotalPageNumber() - 1);
+            QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), asked);
+            QTRY_VERIFY(!room->mIsWfFileRefresh);
+        }
+        QTRY_COMPARE(room->compoundListingView->listItems.size(), 45);
+        QCOMPARE(pagesAsked(), (QStringList{"1", "2", "3"}));
+        QVERIFY(!room->mIsDataFinished);
+        // After the last page nothing more is asked.
+        QVERIFY(!room->moreDataForZorvPagingView(room->mPagingView));
+        QCOMPARE(canned->requests("/waterfall/listByTheme"), 3);
+        QCOMPARE(room->mTitleView()->mTitleBtn()->title(), QStringLiteral("小波的主题-墙"));
+    }
+
+    void repeatedWallPageAddsNothing()
+    {
+        useCanned(true);
+        canned->wallPages = {{1, Canned::wallPage(1, 20, 1)}, {2, Canned::wallPage(1, 20, 1)}};
+        UserThemeRoom *room = openTopic("1002", "1002", "墙");
+        QTRY_COMPARE(room->compoundListingView->listItems.size(), 20);
+        room->mPagingView->jumpToPage(room->mPagingView->getTotalPageNumber() - 1);
+        QTRY_VERIFY(canned->requests("/waterfall/listByTheme") >= 2);
+        QTRY_VERIFY(!room->mIsWfFileRefresh);
+        QCOMPARE(room->compoundListingView->listItems.size(), 20);
+    }
+
+    void withheldTileOrNoItemsView_data()
+    {
+        QTest::addColumn<QVariantList>("nodes");
+        QTest::addColumn<int>("filtered");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("tiles");
+        QTest::addColumn<QString>("tileText");
+        QTest::addColumn<QString>("noItems");
+        QTest::newRow("all withheld, own files") << QVariantList{Canned::node("a.jpg", 1), Canned::node("b.jpg", 3)} << 2
+                                                 << "1001" << 1 << "部分资源合法性存疑,未予公开" << "";
+        QTest::newRow("some withheld, another's") << QVariantList{Canned::node("a.jpg"), Canned::node("b.jpg", 1)} << 1
+                                                  << "1002" << 2 << "部分资源合法性存疑,未予显示" << "";
+        QTest::newRow("empty, own room") << QVariantList{} << 0 << "1001" << 0 << "" << "暂无文件,快上传一个吧";
+        QTest::newRow("empty, another's room") << QVariantList{} << 0 << "1002" << 0 << ""
+                                               << "暂无文件,您可以返回查看其它内容";
+    }
+    void withheldTileOrNoItemsView()
+    {
+        QFETCH(QVariantList, nodes);
+        QFETCH(int, filtered);
+        QFETCH(QString, user);
+        QFETCH(int, tiles);
+        QFETCH(QString, tileText);
+        QFETCH(QString, noItems);
+        useCanned(true);
+        canned->listing = {{"nodes", nodes}, {"nodesNum", nodes.size()}, {"nodesTotalNum", nodes.size()}, {"auth", 1},
+                           {"isNodesFilted", filtered}};
+        canned->wallPages = {{1, Canned::wallPage(1, 0, 0)}};
+        UserThemeRoom *room = openTopic(user, user, "审核");
+        QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 1);
+        if (!noItems.isEmpty())
+            QTRY_COMPARE(noItemsText(room->mPagingView), noItems);
+        toList(room);
+        QTRY_VERIFY(room->mPoolList);
+        QTRY_COMPARE(tileCount(room->mPagingView), tiles);
+        QCOMPARE(noItemsText(room->mPagingView), noItems);
+        if (!tileText.isEmpty()) {
+            ZorvLabel *label = withheldLabel(room->mPagingView);
+            QVERIFY(label);
+            QCOMPARE(label->text(), tileText);
+            QCOMPARE(room->mPoolList->mNodesNum, tiles - 1);
+            saveScreen(room->view()->window(), "themeroom-withheld.png");
+        }
+        if (!noItems.isEmpty() && user == "1001")
+            saveScreen(room->view()->window(), "themeroom-empty.png");
+        // The list asks nothing more until a refresh.
+        QVERIFY(!room->moreDataForZorvPagingView(room->mPagingView));
+        QCOMPARE(canned->requests("/file/getUserFileList"), 1);
+    }
+
+    void refusedListing()
+    {
+        useCanned(true);
+        canned->listing = {{"nodes", QVariantList{Canned::node("a.jpg")}}, {"nodesNum", 1}, {"auth", 0}};
+        canned->wallPages = {{1, Canned::wallPage(1, 3, 0)}};
+        UserThemeRoom *room = openTopic("1002", "1002", "不让看");
+        toList(room);
+        QTRY_VERIFY(hints().contains("您的权限不足"));
+        QVERIFY(room->listnotHaveData);
+        // What came is still shown.
+        QTRY_COMPARE(tiles(room->mPagingView).size(), 1);
+    }
+
+    void refreshSupersedesADelayedRequest()
+    {
+        useCanned(true);
+        canned->wallPages = {{1, Canned::wallPage(1, 4, 0)}};
+        canned->folder = {{"dirStatus", 1}, {"nodeId", "77"}, {"nodeName", "慢"}, {"userId", 1002}};
+        canned->server.setFault("/waterfall/listByTheme", {StandInFault::Delay, 300}, 1);
+        UserThemeRoom *room = openTopic("1002", "1002", "慢");
+        QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 1);
+        QVERIFY(room->mIsWfFileRefresh);
+        // A refresh (here from a renamed folder of the topic) asks for page 1 at once; its answer
+        // comes after the delayed one.
+        waitForTopic(room);
+        canned->server.setFault("/waterfall/listByTheme", {StandInFault::Delay, 900}, 1);
+        ZorvNotificationCenter::defaultCenter().postNotification(CreateOrModifyDirController::kModifyDirDoneNotification,
+                                                                 QStringLiteral("77"));
+        QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 2);
+        QCOMPARE(canned->server.requestsTo("/waterfall/listByTheme").last().query.value("pageNo"), QStringLiteral("1"));
+        canned->wallPages = {{1, Canned::wallPage(1, 2, 0)}};
+        QTRY_VERIFY_WITH_TIMEOUT(!room->mIsWfFileRefresh, 5000);
+        // Had the superseded answer counted, the wall would hold its 4 files and have ignored this one.
+        QTRY_COMPARE(room->compoundListingView->listItems.size(), 2);
+    }
+
+    // ---- head and more menu
+
+    void moreMenuEntries_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("roomUser");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<int>("cannedStatus"); // with a canned topic record of this status, else -1
+        QTest::addColumn<int>("cannedFollow");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<bool>("follow");
+        QTest::newRow("owner, picture wall") << "alice" << "1001" << "1001" << "旅行照片" << -1 << 0 << false
+                                             << "分享,邀请,修改主题" << true << false;
+        QTest::newRow("owner, list") << "alice" << "1001" << "1001" << "旅行照片" << -1 << 0 << true
+                                     << "分享,邀请,编辑,修改主题" << true << false;
+        QTest::newRow("owner, private") << "alice" << "1001" << "1001" << "私人文档" << -1 << 0 << true
+                                        << "邀请,编辑,修改主题" << true << false;
+        QTest::newRow("follower") << "bob" << "1001" << "1001" << "旅行照片" << -1 << 0 << true << "分享" << false
+                                  << true;
+        QTest::newRow("nobody's, an apply topic") << "bob" << "1001" << "1001" << "读书笔记" << -1 << 0 << true
+                                                  << "分享" << false << true;
+        QTest::newRow("collaborator in his own room") << "alice" << "1001" << "1002" << "设计稿" << -1 << 0 << true
+                                                      << "分享,邀请,编辑" << true << false;
+        QTest::newRow("viewer, question topic") << "alice" << "1002" << "1002" << "问答" << 4 << 21 << true << "分享"
+                                                << false << true;
+        QTest::newRow("curated, its owner") << "alice" << "1001" << "1001" << "精选" << 100 << 1 << true
+                                            << "分享,编辑,修改主题" << true << false;
+        QTest::newRow("unknown follow status") << "alice" << "1002" << "1002" << "怪" << 1 << 7 << true << "OK"
+                                               << false << true;
+    }
+    void moreMenuEntries()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, roomUser);
+        QFETCH(QString, owner);
+        QFETCH(QString, topic);
+        QFETCH(int, cannedStatus);
+        QFETCH(int, cannedFollow);
+        QFETCH(bool, list);
+        QFETCH(QString, entries);
+        QFETCH(bool, upload);
+        QFETCH(bool, follow);
+        if (account == "bob")
+            signInAs("bob@zorv.test", "bob-1002");
+        if (cannedStatus >= 0) {
+            useCanned(true);
+            canned->folder = {{"dirStatus", cannedStatus}, {"nodeId", "77"}, {"nodeName", topic},
+                              {"userId", owner.toLongLong()}, {"viewerFollowStatus", cannedFollow}};
+            canned->listing = {{"nodes", QVariantList{Canned::node("a.jpg")}}, {"nodesNum", 1}, {"auth", 1}};
+        }
+        UserThemeRoom *room = openTopic(roomUser, owner, topic);
+        waitForTopic(room);
+        if (list)
+            toList(room);
+        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        ZorvActionSheet *sheet = shownSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->buttonTitles().join(','), entries);
+        QCOMPARE(room->mUploadView && room->mUploadView->isVisible(), upload);
+        if (follow)
+            QTRY_VERIFY(room->mFollowView->isVisible());
+        else
+            QVERIFY(!room->mFollowView || !room->mFollowView->isVisible());
+        if (QByteArray(QTest::currentDataTag()) == "owner, list")
+            saveScreen(room->view()->window(), "themeroom-more-owner.png");
+        if (QByteArray(QTest::currentDataTag()) == "follower")
+            saveScreen(room->view()->window(), "themeroom-more-follower.png");
+        sheet->dismissWithClickedButtonIndex(-1);
+        if (entries.contains("邀请")) {
+            // The invitation offers the editor role exactly to the owner.
+            QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+            choose("邀请");
+            auto dialogs = ZorvModalViewManager::instance()->presentedDialogs();
+            QCOMPARE(dialogs.size(), 1);
+            auto *invite = qobject_cast<EmailInviteModalViewController *>(dialogs.first());
+            QVERIFY(invite);
+            QCOMPARE(invite->mInviteEditerEnable, account == "alice" && owner == "1001" && cannedStatus != 100);
+            QCOMPARE(invite->mNodeName, topic);
+            QCOMPARE(invite->mNodeId, room->mFolderNodeId);
+        }
+    }
+
+    void emptyMenuTexts()
+    {
+        useCanned(true);
+        canned->folder = {{"dirStatus", 2}, {"nodeId", "77"}, {"nodeName", "私人"}, {"userId", 1002},
+                          {"viewerFollowStatus", 21}};
+        canned->server.setFault("/folder/getFolderList", {StandInFault::Delay, 300}, 1);
+        UserThemeRoom *room = openTopic("1002", "1002", "私人");
+        // Before the topic record has arrived.
+        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QCOMPARE(shownSheet()->buttonTitles(), QStringList{"OK"});
+        QCOMPARE(shownSheet()->panel()->findChild<QLabel *>("actionSheetTitle")->text(), QStringLiteral("正在获取信息,请稍候"));
+        choose("OK");
+        // A private topic seen by an invited viewer: no entries, no follow button.
+        waitForTopic(room);
+        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QCOMPARE(shownSheet()->buttonTitles(), QStringList{"OK"});
+        QCOMPARE(shownSheet()->panel()->findChild<QLabel *>("actionSheetTitle")->text(),
+                 QStringLiteral("该主题为受邀浏览的私密主题,无更多操作"));
+        QVERIFY(!room->mFollowView->isVisible());
+        QVERIFY(!room->mUploadView);
+    }
+
+    void followLooksAndToasts()
+    {
+        signInAs("bob@zorv.test", "bob-1002");
+        UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
+        QTRY_VERIFY(room->mFollowView->isVisible());
+        QTRY_VERIFY(room->mFollowStatus);
+        QCOMPARE(room->mFollowView->geometry(), QRect(853, 11, 103, 32));
+        QCOMPARE(room->mFollowView->backgroundImage().name(), QStringLiteral("cancel_follow_normal"));
+        for (const bool following : {false, true}) {
+            clearHints();
+            QTest::mouseClick(room->mFollowView, Qt::LeftButton);
+            QVERIFY(!room->mFollowView->isEnabled());
+            QTRY_VERIFY(room->mFollowView->isEnabled());
+            QCOMPARE(room->mFollowStatus, following);
+            QCOMPARE(hints(), QStringList{following ? "关注成功" : "取消成功"});
+            QCOMPARE(room->mFollowView->geometry(), following ? QRect(853, 11, 103, 32) : QRect(833, 11, 121, 32));
+            QCOMPARE(room->mFollowView->backgroundImage().name(),
+                     following ? QStringLiteral("cancel_follow_normal") : QStringLiteral("follow_this_normal"));
+        }
+        // A failure keeps the state.
+        fx->server.setFault("/following/removeFolderFollower", {StandInFault::Status500, 0}, 1);
+        clearHints();
+        QTest::mouseClick(room->mFollowView, Qt::LeftButton);
+        QTRY_VERIFY(room->mFollowView->isEnabled());
+        QCOMPARE(hints(), QStringList{"取消失败"});
+        QVERIFY(room->mFollowStatus);
+        // Signed out: the sign-in is asked for.
+        QFSystem::setUser(nullptr);
+        QTest::mouseClick(room->mFollowView, Qt::LeftButton);
+        QCOMPARE(logins, 1);
+    }
+
+    void statusCode102DisablesFollow()
+    {
+        useCanned(true);
+        canned->myStatusCode = 102;
+        UserThemeRoom *room = openTopic("1002", "1002", "状态");
+        QTRY_COMPARE(canned->requests("/following/getMyStatus"), 1);
+        QTRY_VERIFY(!room->mFollowView->isEnabled());
+    }
+
+    // ---- edit mode
+
+    void editModeDeletes()
+    {
+        UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(room);
+        toList(room);
+        QTRY_COMPARE(tiles(room->mPagingView).size(), 8);
+        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        choose("编辑");
+        QVERIFY(room->deleteFile);
+        QVERIFY(room->mDeleteView->isVisible() && room->mCompletedView->isVisible());
+        QVERIFY(!room->mMoreView->isVisible() && !room->mUploadView->isVisible());
+        QVERIFY(!room->mSwitchView->isVisible() && !room->mRefreshView->isVisible());
+        QCOMPARE(room->mDeleteView->title(), QStringLiteral("删除(0)"));
+        // Nothing selected: nothing is sent.
+        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        choose("删除文件");
+        QCOMPARE(fx->server.requestsTo("/file/commit").size(), 0);
+        // Files from the end (the folders stay for the folder cases).
+        QList<ItemView *> t = tiles(room->mPagingView);
+        QTest::mouseClick(t.at(7), Qt::LeftButton);
+        QTest::mouseClick(t.at(6), Qt::LeftButton);
+        QTest::mouseClick(t.at(5), Qt::LeftButton);
+        QTest::mouseClick(t.at(5), Qt::LeftButton);
+        QCOMPARE(room->mDeleteView->title(), QStringLiteral("删除(2)"));
+        saveScreen(room->view()->window(), "themeroom-edit.png");
+        // A failure: the selection is emptied and the caption says so.
+        fx->server.setFault("/file/commit", {StandInFault::Status500, 0}, 1);
+        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        choose("删除文件");
+        QTRY_VERIFY(hints().contains("删除失败"));
+        QCOMPARE(room->mDeleteView->title(), QStringLiteral("删除(0)"));
+        QVERIFY(room->mWillDeleteFiles.isEmpty());
+        QVERIFY(room->deleteFile);
+        QTRY_COMPARE(tiles(room->mPagingView).size(), 8);
+        // Success.
+        t = tiles(room->mPagingView);
+        const QString first = std::any_cast<std::shared_ptr<File>>(t.at(7)->mData())->mName;
+        QVERIFY(!std::any_cast<std::shared_ptr<File>>(t.at(6)->mData())->mIsDir);
+        QTest::mouseClick(t.at(7), Qt::LeftButton);
+        QTest::mouseClick(t.at(6), Qt::LeftButton);
+        clearHints();
+        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        choose("删除文件");
+        QTRY_VERIFY(hints().contains("删除成功"));
+        const RecordedRequest r = fx->server.requestsTo("/file/commit").last();
+        QCOMPARE(r.query.value("path"), QStringLiteral("/旅行照片/"));
+        QVERIFY(r.query.value("names").contains(first));
+        QCOMPARE(room->mDeleteView->title(), QStringLiteral("删除(0)"));
+        QTRY_COMPARE(tiles(room->mPagingView).size(), 6);
+        QVERIFY(room->deleteFileAllFresh == false);
+        // Done: the head comes back; the wall was reset and loads page 1 again when shown.
+        QTest::mouseClick(room->mCompletedView, Qt::LeftButton);
+        QVERIFY(!room->deleteFile);
+        QVERIFY(room->mMoreView->isVisible() && room->mUploadView->isVisible() && room->mSwitchView->isVisible());
+        const int wallAsked = int(fx->server.requestsTo("/waterfall/listByTheme").size());
+        QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(45, 20));
+        QTRY_COMPARE(int(fx->server.requestsTo("/waterfall/listByTheme").size()), wallAsked + 1);
+        QCOMPARE(fx->server.requestsTo("/waterfall/listByTheme").last().query.value("pageNo"), QStringLiteral("1"));
+        // "编辑" is not offered on the picture wall.
+        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QVERIFY(!shownSheet()->buttonTitles().contains("编辑"));
+    }
+
+    // ---- folders
+
+    void nestedFoldersAndRename()
+    {
+        UserThemeRoom *topic = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(topic);
+        toList(topic);
+        QTRY_VERIFY(topic->mPoolList);
+        QTRY_COMPARE(tiles(topic->mPagingView).size(), topic->mPoolList->mList.size());
+        // The first folder of the topic (an earlier case may have deleted others).
+        ItemView *folderTile = nullptr;
+        for (ItemView *t : tiles(topic->mPagingView))
+            if (!folderTile && std::any_cast<std::shared_ptr<File>>(t->mData())->mIsDir)
+                folderTile = t;
+        QVERIFY(folderTile);
+        const QString name = std::any_cast<std::shared_ptr<File>>(folderTile->mData())->mName;
+        const QString renamed = name + QStringLiteral("(新)");
+        QTest::mouseClick(folderTile, Qt::LeftButton);
+        auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(dir);
+        QCOMPARE(dir->mTitleView()->mTitleBtn()->title(), name);
+        QCOMPARE(dir->titleMenuArray().at(3)->mMenuName, QStringLiteral("我关注的主题"));
+        QTRY_VERIFY(dir->mFiles);
+        QCOMPARE(fx->server.requestsTo("/file/getUserFileList").last().query.value("path"), "/旅行照片/" + name + "/");
+        const int inside = int(dir->mFiles->mList.size());
+        QVERIFY(inside > 0);
+        QTRY_COMPARE(int(tiles(dir->mPagingView).size()), inside);
+        saveScreen(dir->view()->window(), "folderroom.png");
+        const int topicListings = int(fx->server.requestsTo("/file/getUserFileList").size());
+        // The more menu of the owner's folder, then the rename.
+        QTest::mouseClick(dir->mMoreView, Qt::LeftButton);
+        QCOMPARE(shownSheet()->buttonTitles(), (QStringList{"分享", "编辑", "修改目录信息"}));
+        choose("修改目录信息");
+        auto *rename = qobject_cast<CreateOrModifyDirController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
+        QVERIFY(rename);
+        QCOMPARE(rename->dirNameField->text(), name);
+        QVERIFY(!rename->commitButton->isEnabled());
+        rename->dirNameField->setFocus();
+        rename->dirNameField->end(false);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("(新)"));
+        QCoreApplication::sendEvent(rename->dirNameField, &commit);
+        QVERIFY(rename->commitButton->isEnabled());
+        QTest::mouseClick(rename->commitButton, Qt::LeftButton);
+        QTRY_COMPARE(dir->mTitleView()->mTitleBtn()->title(), renamed);
+        QCOMPARE(dir->mCurDir->mName, renamed);
+        // The topic room holding it refreshed; the folder's next requests use the new path.
+        QTRY_COMPARE(int(fx->server.requestsTo("/file/getUserFileList").size()), topicListings + 1);
+        QTest::mouseClick(dir->mRefreshView, Qt::LeftButton);
+        QTRY_COMPARE(fx->server.requestsTo("/file/getUserFileList").last().query.value("path"),
+                     "/旅行照片/" + renamed + "/");
+        // A deletion inside sends the folder's path and the topic's node id.
+        QTRY_COMPARE(int(tiles(dir->mPagingView).size()), inside);
+        QTest::mouseClick(dir->mMoreView, Qt::LeftButton);
+        choose("编辑");
+        QTest::mouseClick(tiles(dir->mPagingView).at(0), Qt::LeftButton);
+        QCOMPARE(dir->mDeleteView->title(), QStringLiteral("删除(1)"));
+        QTest::mouseClick(dir->mDeleteView, Qt::LeftButton);
+        choose("删除文件");
+        QTRY_COMPARE(fx->server.requestsTo("/file/commit").size(), 2); // the rename, then the deletion
+        const RecordedRequest del = fx->server.requestsTo("/file/commit").last();
+        QCOMPARE(del.query.value("actionType"), QStringLiteral("rm"));
+        QCOMPARE(del.query.value("path"), "/旅行照片/" + renamed + "/");
+        QCOMPARE(del.query.value("nodeId"), topic->mFolderNodeId);
+        QTRY_COMPARE(int(tiles(dir->mPagingView).size()), inside - 1);
+    }
+
+    void folderRoomEdgeCases()
+    {
+        useCanned(true);
+        auto node = std::make_shared<File>();
+        node->mIsDir = true;
+        node->mName = "空";
+        node->mPath = "/t/";
+        node->mUserId = "1002";
+        node->mTopicNodeId = "9";
+        QVERIFY(!UserDirRoom::create(nullptr, "1002", {}));
+        auto file = std::make_shared<File>();
+        QVERIFY(!UserDirRoom::create(file, "1002", {}));
+        // Every node withheld: the no-items view, not the withheld tile; the nickname unknown: "他".
+        canned->listing = {{"nodes", QVariantList{Canned::node("a.jpg", 1)}}, {"nodesNum", 1}, {"auth", 1},
+                           {"isNodesFilted", 1}};
+        UserDirRoom *room = UserDirRoom::create(node, "1002", QString());
+        ZorvUIManager::showViewControllerWithNavigationController(room, false);
+        QTRY_COMPARE(noItemsText(room->mPagingView), QStringLiteral("暂无文件,您可以返回查看其它内容"));
+        QCOMPARE(room->titleMenuArray().first()->mMenuName, QStringLiteral("他的空间"));
+        QCOMPARE(canned->server.requestsTo("/file/getUserFileList").last().query.value("path"), QStringLiteral("/t/空/"));
+        // Some left: the withheld tile after them.
+        canned->listing = {{"nodes", QVariantList{Canned::node("a.jpg"), Canned::node("b.jpg", 2)}}, {"nodesNum", 2},
+                           {"auth", 1}, {"isNodesFilted", 2}};
+        QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
+        QTRY_COMPARE(tileCount(room->mPagingView), 2);
+        QVERIFY(room->mPagingView->noItemTipView() == nullptr);
+        QCOMPARE(withheldLabel(room->mPagingView)->text(), QStringLiteral("该主题内有文件合法性存疑暂不公开"));
+        // Another's folder: no upload, share only for a public topic.
+        QVERIFY(!room->mUploadView);
+        QCOMPARE(room->getMoreBtnMenu(), QStringList());
+        node->mTopicStatus = 1;
+        QCOMPARE(room->getMoreBtnMenu(), QStringList{"分享"});
+        // A refused listing.
+        canned->listing = {{"nodes", QVariantList{}}, {"auth", 0}};
+        QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
+        QTRY_VERIFY(hints().contains("您的权限不足"));
+        QVERIFY(room->hasNoData);
+    }
+};
+
+QTEST_MAIN(tst_ThemeRoom)
+#include "tst_themeroom.moc"

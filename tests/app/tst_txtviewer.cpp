@@ -1,0 +1,275 @@
+#include "DownloadProgressView.h"
+#include "File.h"
+#include "FileList.h"
+#include "FullScreenViewController.h"
+#include "ModelFixture.h"
+#include "QFDownloadCenter.h"
+#include "ScreenShot.h"
+#include "TxtConsumer.h"
+#include "ZorvApplication.h"
+#include "ZorvReachability.h"
+#include "ZorvTimeScale.h"
+#include "ZorvToolbar.h"
+#include "ZorvUIManager.h"
+#include "ZorvWindow.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QJsonDocument>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStringEncoder>
+#include <QtTest>
+
+namespace {
+
+class FakeHost : public QObject, public FileConsumerHost
+{
+public:
+    QWidget area;
+    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
+    void addWaitingView() override {}
+    void removeWaitingView() override {}
+    DownloadProgressView *progressView() override { return &panel; }
+    void setProgress(quint64, quint64) override { panel.raise(); }
+    void setCurrentPage(qint32, qint32) override {}
+    void refreshFileInfo() override {}
+    FileConsumer *consumer() const override { return nullptr; }
+    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
+    std::shared_ptr<File> originFileItem() const override { return nullptr; }
+    bool haveTopicAuth() const override { return false; }
+    FilePreview *filePreview() const override { return nullptr; }
+};
+
+// The text viewer as the page hosts it, in the viewer area of a window-sized view.
+struct Page {
+    FakeHost host;
+    std::unique_ptr<TxtConsumer> viewer = std::make_unique<TxtConsumer>();
+    explicit Page(const std::shared_ptr<File> &file)
+    {
+        host.area.setGeometry(301, 75, 695, 656);
+        host.area.setParent(ZorvApplication::delegate()->window());
+        host.area.setStyleSheet("background: #6b6b6b;");
+        host.area.show();
+        host.panel.hide();
+        viewer->setFileItem(file);
+        viewer->setController(&host);
+        QWidget *v = viewer->view();
+        v->setParent(&host.area);
+        v->move(v->pos() - QPoint(301, 75));
+        v->show();
+    }
+};
+
+QString longText()
+{
+    QString t;
+    for (int i = 1; i <= 400; ++i)
+        t += QStringLiteral("第%1行：滑动翻页的文本，每一行都不一样。line %1\n").arg(i);
+    return t;
+}
+
+QByteArray encoded(const QString &text, const char *encoding, bool mark)
+{
+    QStringEncoder e(encoding, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    return e.encode(text);
+}
+
+// The sample model with a topic of bob's holding texts in several encodings.
+QByteArray modelWithTexts()
+{
+    QVariantMap model = QJsonDocument::fromJson(ModelFixture::sample("model.json")).toVariant().toMap();
+    const QString text = QStringLiteral("编码测试：中文与 English 混排。\n第二行。\n");
+    const auto item = [&](const char *name, const char *encoding, bool mark) {
+        return QVariantMap{{"name", QString::fromUtf8(name)},
+                           {"content", QVariantMap{{"kind", "text"}, {"text", text}, {"encoding", encoding}, {"mark", mark}}}};
+    };
+    QVariantList topics = model.value("topics").toList();
+    topics << QVariantMap{{"owner", "1002"},
+                          {"name", QStringLiteral("编码样本")},
+                          {"status", 1},
+                          {"items", QVariantList{item("国标.txt", "GB18030", false), item("小端.txt", "UTF-16LE", true),
+                                                 item("大端.txt", "UTF-16BE", true), item("无标记.txt", "UTF-8", false)}}};
+    model.insert("topics", topics);
+    return QJsonDocument::fromVariant(model).toJson();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void swipe(QWidget *viewport, int dx, int dy = 0)
+{
+    const QPoint from(viewport->width() / 2, viewport->height() / 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(dx / 2, dy / 2));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(dx, dy));
+}
+
+} // namespace
+
+class TestTxtViewer : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ModelFixture> fx;
+    std::unique_ptr<zorv_ipadAppDelegate> app;
+    ModelFixture::Session bob;
+
+    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    {
+        const auto list = FileList::createFileListFromDictionary(
+            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", owner}, {"path", folder}}));
+        if (!list)
+            return nullptr;
+        for (const auto &f : list->mList) {
+            if (f->mName == name) {
+                f->mUserId = owner;
+                return f;
+            }
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), modelWithTexts());
+        ZorvTimeScale::setFactor(0.05);
+        ZorvReachability::setSimulatedStatus(1);
+        app = std::make_unique<zorv_ipadAppDelegate>();
+        QVERIFY(ZorvApplication::launch(app.get()));
+        bob = fx->signIn("bob@zorv.test", "bob-1002");
+        QVERIFY(!bob.userId.isEmpty());
+    }
+    void init()
+    {
+        fx->server.clearFaults();
+        ModelFixture::use(bob);
+    }
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void cleanupTestCase()
+    {
+        app.reset();
+        ZorvApplication::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A cached file pages: a swipe of 60 points or more to the left turns on, to the right back.
+    void cachedFilePagesWithSwipes()
+    {
+        auto file = listed("1002", "/美食/", QStringLiteral("菜谱.txt"));
+        QVERIFY(file);
+        const QString text = longText();
+        writeFile(QFDownloadCenter::localPathWithFile(file), text.toUtf8());
+        Page page(file);
+        QPlainTextEdit *view = page.viewer->textView();
+        QVERIFY(view);
+        QVERIFY(!page.viewer->webView());
+        QVERIFY(view->isReadOnly());
+        QVERIFY(!page.host.panel.isVisible());
+        QCOMPARE(page.viewer->view()->geometry(), QRect(21, 60, 653, 564));
+        const QString first = view->toPlainText();
+        QVERIFY(text.startsWith(first));
+        QVERIFY(first.count(QLatin1Char('\n')) >= 15); // a page fills the view
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        saveScreen(&page.host.area, "TxtConsumer-paged.png");
+
+        swipe(view->viewport(), 40); // too short
+        QCOMPARE(view->toPlainText(), first);
+        swipe(view->viewport(), 61); // right on the first page: it stays
+        QCOMPARE(view->toPlainText(), first);
+        swipe(view->viewport(), -60);
+        const QString second = view->toPlainText();
+        QVERIFY(second != first);
+        QVERIFY(text.contains(first + QLatin1Char('\n') + second) || text.contains(first + second));
+        swipe(view->viewport(), 80);
+        QCOMPARE(view->toPlainText(), first);
+        swipe(view->viewport(), -30, -200); // mostly vertical: no swipe
+        QCOMPARE(view->toPlainText(), first);
+    }
+
+    // A file that first had to be downloaded shows whole, in its own encoding.
+    void downloadedFileShowsWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("gb18030") << "国标.txt";
+        QTest::newRow("utf-16 le") << "小端.txt";
+        QTest::newRow("utf-16 be") << "大端.txt";
+        QTest::newRow("utf-8 without mark") << "无标记.txt";
+    }
+    void downloadedFileShowsWhole()
+    {
+        QFETCH(QString, name);
+        auto file = listed("1002", "/编码样本/", name);
+        QVERIFY(file);
+        QFile::remove(QFDownloadCenter::localPathWithFile(file));
+        fx->server.setFault("/content/file", {StandInFault::Delay, 150}, 1);
+        Page page(file);
+        QVERIFY(page.host.panel.isVisible());
+        if (name == QLatin1String("国标.txt"))
+            saveScreen(&page.host.area, "TxtConsumer-loading.png");
+        QTRY_VERIFY(page.viewer->webView());
+        QTRY_VERIFY(!page.host.panel.isVisible());
+        QCOMPARE(page.viewer->webView()->toPlainText(), QStringLiteral("编码测试：中文与 English 混排。\n第二行。\n"));
+        QVERIFY(!page.viewer->textView());
+        if (name == QLatin1String("国标.txt"))
+            saveScreen(&page.host.area, "TxtConsumer-whole.png");
+
+        // Opened again, now cached: paged.
+        Page again(file);
+        QVERIFY(again.viewer->textView());
+        QCOMPARE(again.viewer->textView()->toPlainText(), QStringLiteral("编码测试：中文与 English 混排。\n第二行。"));
+    }
+
+    void failedDownloadShowsNothing()
+    {
+        auto file = listed("1002", "/编码样本/", QStringLiteral("国标.txt"));
+        QVERIFY(file);
+        QFile::remove(QFDownloadCenter::localPathWithFile(file));
+        fx->server.setFault("/content/file", {StandInFault::Status500, 0}, 1);
+        Page page(file);
+        QVERIFY(page.host.panel.isVisible());
+        QTRY_VERIFY(!page.host.panel.isVisible());
+        QVERIFY(!page.viewer->webView());
+        QVERIFY(!page.viewer->textView());
+    }
+
+    // A tap opens the whole text full screen; a tap there toggles the toolbar; back returns.
+    void wholeTextFullScreen()
+    {
+        auto file = listed("1002", "/编码样本/", QStringLiteral("小端.txt"));
+        QVERIFY(file);
+        QFile::remove(QFDownloadCenter::localPathWithFile(file));
+        Page page(file);
+        QTRY_VERIFY(page.viewer->webView());
+        QPlainTextEdit *whole = page.viewer->webView();
+        QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+        QVERIFY(page.viewer->inFullScreen());
+        QCOMPARE(whole->geometry(), QRect(0, 0, 1024, 748));
+        QVERIFY(dynamic_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
+        QVERIFY(page.viewer->toolbar() && page.viewer->toolbar()->isVisible());
+        QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("小端.txt"));
+        saveScreen(whole, "TxtConsumer-fullscreen.png");
+        QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(500, 400));
+        QVERIFY(page.viewer->isToolbarHide());
+        // With the toolbar hidden the back button's band still leaves full screen, once.
+        QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(30, 20));
+        QTRY_VERIFY(!page.viewer->inFullScreen());
+        QCOMPARE(whole->parentWidget(), page.viewer->view());
+        QCOMPARE(whole->geometry(), QRect(0, 0, 653, 564));
+
+        // Again, leaving by the toolbar's own back item.
+        QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+        QVERIFY(page.viewer->inFullScreen());
+        QPushButton *back = page.viewer->toolbar()->items().first()->button();
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(!page.viewer->inFullScreen());
+        QVERIFY(!dynamic_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
+    }
+};
+
+QTEST_MAIN(TestTxtViewer)
+#include "tst_txtviewer.moc"

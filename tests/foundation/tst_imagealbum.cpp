@@ -1,0 +1,389 @@
+#include "File.h"
+#include "FileManager.h"
+#include "GifWriter.h"
+#include "QFAlbumImageView.h"
+#include "QFDownloadCenter.h"
+#include "QFImageAlbum.h"
+#include "QFImageAlbumCell.h"
+#include "QFThumbnailPreview.h"
+#include "TestEnv.h"
+#include "ZorvScrollViewDriver.h"
+#include "ZorvTimeScale.h"
+#include "ZorvToolbar.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// What the album told its delegate, in order.
+struct Recorder : QFImageAlbumDelegate {
+    QStringList calls;
+    void imageDidLoad(QFImageAlbum *, const QString &, qint32 code) override { calls << QStringLiteral("load %1").arg(code); }
+    void imageWillSlide(QFImageAlbum *, const QString &, quint32 i) override { calls << QStringLiteral("will %1").arg(i); }
+    void imageDidSlide(QFImageAlbum *, const QString &, quint32 i) override { calls << QStringLiteral("slide %1").arg(i); }
+    void albumEnterToFullScreen(QFImageAlbum *) override { calls << QStringLiteral("enter"); }
+    void albumWillExitFromeFullScreen(QFImageAlbum *) override { calls << QStringLiteral("will exit"); }
+    void albumDidExitFromeFullScreen(QFImageAlbum *) override { calls << QStringLiteral("did exit"); }
+    void tapImageAlbum(QFImageAlbum *) override { calls << QStringLiteral("tap"); }
+    void albumSwitchDocMode(QFImageAlbum *) override { calls << QStringLiteral("switch"); }
+    int count(const QString &call) const { return int(calls.count(call)); }
+};
+
+QString writePicture(const QString &path, int w, int h, const char *format = "PNG")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(40, 120, 200));
+    return img.save(path, format) ? path : QString();
+}
+
+QString writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? path : QString();
+}
+
+void tap(QWidget *w, QPoint at)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestImageAlbum : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    QTemporaryDir dir;
+    QStringList paths;
+
+    std::unique_ptr<QFImageAlbum> album(Recorder *rec, int count = 3)
+    {
+        auto a = std::make_unique<QFImageAlbum>(QRect(0, 0, 655, 484));
+        a->setImageSize(QSize(645, 474));
+        a->setDelegate(rec);
+        a->view()->show();
+        if (count > 0)
+            a->setImageList(paths.mid(0, count), 0);
+        return a;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        ZorvTimeScale::setFactor(0.02);
+        for (int i = 0; i < 5; ++i)
+            paths << writePicture(dir.filePath(QStringLiteral("p%1.png").arg(i)), 100 + i, 80);
+    }
+
+    void listAtItsCountIsIgnored()
+    {
+        Recorder rec;
+        auto a = album(&rec, 0);
+        a->setImageList(paths.mid(0, 3), 3);
+        QCOMPARE(a->imageCount(), 0u);
+        QVERIFY(rec.calls.isEmpty());
+        a->setImageList(paths.mid(0, 1), 0);
+        QCOMPARE(a->imageCount(), 1u);
+        QCOMPARE(a->visiblePages().size(), 1);
+        // The slide is reported by the slide itself, then by the end-of-slide step.
+        QCOMPARE(rec.count("slide 0"), 2);
+        QCOMPARE(rec.count("load 0"), 1);
+    }
+
+    void pageAtRestIsTheOnlyOne()
+    {
+        Recorder rec;
+        auto a = album(&rec, 5);
+        a->slideToIndex(3, false);
+        QCOMPARE(a->visiblePages().size(), 1);
+        QCOMPARE(a->visiblePages().first()->index(), 3u);
+        QCOMPARE(a->visiblePages().first()->geometry(), QRect(655 * 3, 0, 655, 484));
+        QCOMPARE(a->curIndex(), 3);
+        QCOMPARE(a->contentSize(), QSize(655 * 5, 0));
+        // While held between two pages, both exist; at most three page objects ever.
+        ZorvScrollViewDriver::Touch finger(a->pagingScrollView(), QPoint(400, 200));
+        finger.moveTo(QPoint(100, 200));
+        QCOMPARE(a->visiblePages().size(), 2);
+        finger.release();
+        QTRY_COMPARE(a->visiblePages().size(), 1);
+        QCOMPARE(a->curIndex(), 4);
+        QVERIFY(a->visiblePages().size() + a->recycledPages().size() <= 3);
+        // The slide starts from the last page of the range that was showing.
+        QVERIFY(rec.calls.contains("will 4"));
+        QCOMPARE(rec.calls.last(), QStringLiteral("slide 4"));
+    }
+
+    void slidesAtTheEndsDoNothing()
+    {
+        Recorder rec;
+        auto a = album(&rec, 3);
+        rec.calls.clear();
+        a->slideToPrevWithAnimation(false);
+        QVERIFY(rec.calls.isEmpty());
+        a->slideToIndex(2, false);
+        rec.calls.clear();
+        a->slideToNextWithAnimation(false);
+        a->slideToIndex(-1, false);
+        a->slideToIndex(3, false);
+        QVERIFY(rec.calls.isEmpty());
+        QCOMPARE(a->curIndex(), 2);
+    }
+
+    void overlaysStayWithTheirPage()
+    {
+        Recorder rec;
+        auto a = album(&rec, 5);
+        auto *label = new QLabel(QStringLiteral("失败"));
+        a->addView(label, 0);
+        QCOMPARE(label->parentWidget(), a->visiblePages().first());
+        QFImageAlbumCell *page0 = a->visiblePages().first();
+        // Between pages 0 and 1, then at rest on 1: page 0 is recycled, not yet reused; a reload
+        // there keeps the overlay.
+        a->pagingScrollView()->setContentOffset(QPoint(300, 0));
+        QCOMPARE(a->visiblePages().size(), 2);
+        a->slideToIndex(1, false);
+        QVERIFY(a->recycledPages().contains(page0));
+        a->updateImageAtIndex(0);
+        QCOMPARE(page0->customView(), label);
+        // Reused for another index: no overlay there.
+        a->slideToIndex(3, false);
+        QFImageAlbumCell *page3 = a->visiblePages().first();
+        QCOMPARE(page3->index(), 3u);
+        QVERIFY(!page3->customView());
+        delete label;
+    }
+
+    void titleAndToolbar()
+    {
+        Recorder rec;
+        auto a = album(&rec, 3);
+        a->setTitle(QStringLiteral("1/3"));
+        QVERIFY(!a->titleLabel());
+        a->setToolbarMode(QFImageAlbum::kToolbarModeSwitch);
+        a->enterFullScreen();
+        a->enterFullScreen();
+        QCOMPARE(rec.count("enter"), 1);
+        QCOMPARE(a->view()->geometry(), QRect(0, 0, 1024, 748));
+        QCOMPARE(a->visiblePages().first()->geometry(), QRect(0, 0, 1024, 748));
+        QVERIFY(a->toolbar() && a->toolbar()->isVisible());
+        QCOMPARE(a->toolbar()->geometry(), QRect(0, 0, 1024, 40));
+        QCOMPARE(a->buttonItem()->title(), QStringLiteral("返回"));
+        QCOMPARE(a->modeSwitchItem()->title(), QStringLiteral("高质预览"));
+        a->setTitle(QStringLiteral("1/3"));
+        QCOMPARE(a->titleLabel()->geometry(), QRect(100, 0, 824, 40));
+        QCOMPARE(a->titleLabel()->text(), QStringLiteral("1/3"));
+        // In full screen the toolbar's band and its buttons keep their touches.
+        rec.calls.clear();
+        tap(a->pagingScrollView(), QPoint(500, 20));
+        QTest::mouseClick(a->modeSwitchItem()->button(), Qt::LeftButton);
+        QCOMPARE(rec.calls, QStringList{"switch"});
+        tap(a->pagingScrollView(), QPoint(500, 300));
+        QCOMPARE(rec.count("tap"), 1);
+        // Back: one press leaves full screen once.
+        rec.calls.clear();
+        QTest::mouseClick(a->buttonItem()->button(), Qt::LeftButton);
+        QCOMPARE(rec.count("will exit"), 1);
+        QCOMPARE(rec.count("did exit"), 1);
+        QVERIFY(!a->isFullScreen());
+        QVERIFY(a->isToolbarHide());
+        QCOMPARE(a->view()->size(), QSize(655, 484));
+        a->exitFullScreen();
+        QCOMPARE(rec.count("will exit"), 1);
+        // Windowed, every tap counts, the top band too.
+        tap(a->pagingScrollView(), QPoint(300, 10));
+        QCOMPARE(rec.count("tap"), 1);
+    }
+
+    void verticalPagesStackDownwards()
+    {
+        Recorder rec;
+        auto a = album(&rec, 0);
+        a->setSlideOrientation(QFImageAlbum::kVertical);
+        a->setImageList(paths, 0);
+        QCOMPARE(a->contentSize(), QSize(0, 484 * 5));
+        a->slideToIndex(2, false);
+        QCOMPARE(a->visiblePages().first()->geometry(), QRect(0, 484 * 2, 655, 484));
+        ZorvScrollViewDriver::dragVertically(a->pagingScrollView(), QPoint(300, 400), -300);
+        QTRY_COMPARE(a->curIndex(), 3);
+        QTRY_COMPARE(a->visiblePages().size(), 1);
+    }
+
+    // Stills are fitted or centred at their size; a GIF gets the page's frame and no zoom.
+    void pageLayouts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<QRect>("shown");
+        QTest::addColumn<bool>("still");
+        QTest::newRow("small still") << "small.png" << QSize(100, 80) << QRect(272, 197, 100, 80) << true;
+        QTest::newRow("large still") << "large.jpg" << QSize(3000, 2000) << QRect(0, 22, 645, 430) << true;
+        QTest::newRow("wide gif") << "wide.gif" << QSize(2000, 300) << QRect(0, 92, 655, 300) << false;
+    }
+    void pageLayouts()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, pictureSize);
+        QFETCH(QRect, shown);
+        QFETCH(bool, still);
+        const QString path = dir.filePath(file);
+        if (file.endsWith(".gif"))
+            writeBytes(path, GifWriter::encode(GifWriter::sampleFrames(pictureSize.width(), pictureSize.height(), 3, 2), 10));
+        else
+            writePicture(path, pictureSize.width(), pictureSize.height(), file.endsWith(".jpg") ? "JPG" : "PNG");
+        QFImageAlbumCell page(QRect(0, 0, 655, 484));
+        page.show();
+        page.displayImagePath(path, QSize(645, 474));
+        QCOMPARE(page.isSuccessLoadImage(), still);
+        if (still) {
+            QCOMPARE(page.imageView()->geometry(), QRect(5, 5, 645, 474));
+            const QRectF r = page.imageView()->shownRect();
+            QCOMPARE(r.size().toSize(), shown.size());
+            QCOMPARE(r.center(), QPointF(645 / 2.0, 474 / 2.0));
+            // Never decoded above what full zoom shows, nor above its own size.
+            QVERIFY(page.imageView()->image().width() <= std::min(pictureSize.width(), 2 * shown.width()));
+            QCOMPARE(page.zoomView(), page.imageView());
+        } else {
+            QVERIFY(page.webView());
+            QCOMPARE(page.webView()->geometry(), shown);
+            QVERIFY(page.webView()->movie());
+            QVERIFY(!page.zoomView());
+        }
+    }
+
+    void pinchEnds_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("springsBack");
+        QTest::newRow("2.0 stays") << 2.0 << false;
+        QTest::newRow("1.5 springs back") << 1.5 << true;
+    }
+    void pinchEnds()
+    {
+        QFETCH(double, scale);
+        QFETCH(bool, springsBack);
+        QFImageAlbumCell page(QRect(0, 0, 655, 484));
+        page.show();
+        page.displayImagePath(writePicture(dir.filePath("zoom.png"), 1300, 950), QSize(645, 474));
+        QSignalSpy ended(&page, &ZorvScrollView::didEndZooming);
+        ZorvScrollViewDriver::pinch(&page, QPointF(327, 242), {1.2, scale});
+        QCOMPARE(ended.count(), 1);
+        const QRect f = page.imageView()->geometry();
+        QVERIFY(std::abs(f.width() - 645 * scale) <= 1.5);
+        QVERIFY(std::abs(f.height() - 474 * scale) <= 1.5);
+        if (springsBack)
+            QTRY_VERIFY2((QPointF(page.imageView()->geometry().center()) - page.originCenter()).manhattanLength() <= 3,
+                         qPrintable(QStringLiteral("%1 %2 %3").arg(page.imageView()->geometry().x()).arg(page.imageView()->geometry().y()).arg(page.imageView()->geometry().width())));
+        else
+            QCOMPARE(page.imageView()->geometry().topLeft(), f.topLeft());
+    }
+
+    void newImageDropsTheOverlay()
+    {
+        QFImageAlbumCell page(QRect(0, 0, 655, 484));
+        page.displayImagePath(paths[0], QSize(645, 474));
+        auto *overlay = new QLabel;
+        page.addCustomView(overlay);
+        page.updateImage();
+        QCOMPARE(page.customView(), overlay);
+        page.displayImagePath(paths[1], QSize(645, 474));
+        QVERIFY(!page.customView());
+        delete overlay;
+    }
+
+    // A picture that does not decode shows the broken image; only a copy in the store is deleted.
+    void brokenPicture_data()
+    {
+        QTest::addColumn<bool>("inStore");
+        QTest::newRow("in the download store") << true;
+        QTest::newRow("elsewhere") << false;
+    }
+    void brokenPicture()
+    {
+        QFETCH(bool, inStore);
+        const QString path = inStore ? FileManager::manager().rootDir() + "/Download/1002/相册/坏.jpg"
+                                     : dir.filePath("坏.jpg");
+        QVERIFY(!writeBytes(path, "not a picture at all").isEmpty());
+        Recorder rec;
+        auto a = album(&rec, 0);
+        a->setImageList({path}, 0);
+        QVERIFY(rec.calls.contains("load -1"));
+        QFImageAlbumCell *page = a->visiblePages().first();
+        QVERIFY(page->brokenView());
+        QVERIFY(page->brokenView()->pixmap().isNull() == false);
+        QCOMPARE(QFile::exists(path), !inStore);
+        // A GIF that does not decode shows it in the 100 x 100 frame.
+        const QString gif = dir.filePath("坏.gif");
+        writeBytes(gif, "GIF89a broken");
+        QFImageAlbumCell gifPage(QRect(0, 0, 655, 484));
+        gifPage.displayImagePath(gif, QSize(645, 474));
+        QVERIFY(gifPage.webView());
+        QCOMPARE(gifPage.webView()->geometry(), QRect(400, 200, 100, 100));
+        QVERIFY(!gifPage.isSuccessLoadImage());
+    }
+
+    // The strip: exact geometry, the visible range, the thumbnails asked for.
+    void stripGeometryAndRange()
+    {
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < 20; ++i) {
+            auto f = std::make_shared<File>();
+            f->mName = QStringLiteral("p%1.jpg").arg(i);
+            f->mThumb = QStringLiteral("http://127.0.0.1:9/thumb?n=%1").arg(i);
+            files << f;
+        }
+        QFThumbnailPreview strip;
+        strip.setScrollSize(QSize(655, 83));
+        strip.setThumbnailbackgroundPath("thumbnail_bg");
+        strip.setThumbnailbackgroundPathActive("thumbnail_bg_active");
+        strip.setFileItemList(files);
+        QCOMPARE(strip.thumbnailScrollView()->contentSize().width(), 1920);
+        QCOMPARE(strip.imageArray().last()->geometry().right() + 1, 1882);
+        QCOMPARE(strip.imageArray()[1]->geometry(), QRect(94, 0, 96, 68));
+        QCOMPARE(strip.imageArray()[1]->imageView()->geometry(), QRect(14, 14, 68, 40));
+        QCOMPARE(strip.imageArray()[1]->bGView()->geometry(), QRect(7, 7, 82, 54));
+        QCOMPARE(strip.imageArray()[1]->bgActiveView()->geometry(), QRect(-7, -7, 110, 83));
+        QVERIFY(strip.imageArray()[1]->bgActiveView()->isHidden());
+        // No active tile: the long range; the comparison is unsigned.
+        QCOMPARE(strip.visibleRange(0), qMakePair(0u, 15u));
+        strip.setActiveIndexValue(3);
+        QCOMPARE(strip.visibleRange(0), qMakePair(0u, 7u));
+        strip.setActiveIndexValue(-1);
+
+        const auto asked = [&] {
+            QList<int> out;
+            for (int i = 0; i < files.size(); ++i)
+                if (files[i]->mThumb.contains("s=96X96"))
+                    out << i;
+            return out;
+        };
+        strip.setActiveIndex(3, false);
+        QCOMPARE(asked(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+        QVERIFY(!strip.imageArray()[3]->bgActiveView()->isHidden());
+        QCOMPARE(strip.imageArray()[3]->imageView()->geometry(), QRect(0, 0, 96, 68));
+        // Touching the active tile again does nothing.
+        QFImageAlbum linked(QRect(0, 0, 655, 484));
+        linked.setImageList(paths, 0);
+        strip.setAlbum(&linked);
+        strip.touchThumbnailWithIndex(3);
+        QCOMPARE(linked.curIndex(), 0);
+        // Tile 10 made active at offset 0: 10 to 16 are asked for and the strip moves to 559.
+        strip.setAlbum(nullptr);
+        strip.setActiveIndex(10, true);
+        QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 559);
+        for (int i = 10; i <= 16; ++i)
+            QVERIFY(asked().contains(i));
+        // Tile 2 made active at offset 900: 0 to 6 asked, one page back to 245.
+        strip.setOffsetTo(QPoint(900, 0), false);
+        strip.setActiveIndex(2, true);
+        QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 245);
+    }
+};
+
+QTEST_MAIN(TestImageAlbum)
+#include "tst_imagealbum.moc"

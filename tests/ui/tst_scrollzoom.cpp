@@ -1,0 +1,147 @@
+#include "ZorvScrollView.h"
+#include "ZorvScrollViewDriver.h"
+#include "ZorvTimeScale.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// Vertical paging and the zoom mode of the scroll view.
+class TestScrollZoom : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QWidget> window;
+
+    // A 400 x 300 view with a zoomable 300 x 200 child in its middle.
+    ZorvScrollView *zoomingView(QWidget *parent)
+    {
+        auto *view = new ZorvScrollView(parent);
+        view->setGeometry(0, 0, 400, 300);
+        view->setScrollDirections(Qt::Horizontal | Qt::Vertical);
+        view->setContentSize(QSize(400, 300));
+        auto *child = new QWidget(view->contentView());
+        child->setGeometry(50, 50, 300, 200);
+        view->setZoomView(child);
+        view->setMinimumZoomScale(1.0);
+        view->setMaximumZoomScale(2.0);
+        return view;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ZorvTimeScale::setFactor(0.02); }
+    void init()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        window->show();
+    }
+    void cleanup() { window.reset(); }
+
+    void verticalPagingSettlesOnPages_data()
+    {
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<int>("fingerDy");
+        QTest::addColumn<int>("endPage");
+        QTest::newRow("short drag back") << 0 << -100 << 0;
+        QTest::newRow("past half") << 0 << -200 << 1;
+        QTest::newRow("upwards past half") << 2 << 200 << 1;
+        QTest::newRow("not past the last") << 4 << -250 << 4;
+    }
+    void verticalPagingSettlesOnPages()
+    {
+        QFETCH(int, startPage);
+        QFETCH(int, fingerDy);
+        QFETCH(int, endPage);
+        auto *view = new ZorvScrollView(window.get());
+        view->setGeometry(0, 0, 400, 300);
+        view->setScrollDirections(Qt::Vertical);
+        view->setPagingEnabled(true);
+        view->setContentSize(QSize(400, 1500));
+        view->show();
+        view->setContentOffset(QPoint(0, startPage * 300));
+        QSignalSpy settled(view, &ZorvScrollView::didEndDecelerating);
+        ZorvScrollViewDriver::dragVertically(view, QPoint(200, 150), fingerDy);
+        if (endPage * 300 != view->contentOffset().y())
+            QTRY_COMPARE(settled.count(), 1);
+        QCOMPARE(view->contentOffset(), QPoint(0, endPage * 300));
+    }
+
+    void pinchBouncesBackInsideTheLimits_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("rest");
+        QTest::addColumn<QSize>("childSize");
+        QTest::newRow("to the maximum") << 2.0 << 2.0 << QSize(600, 400);
+        QTest::newRow("past the maximum") << 3.0 << 2.0 << QSize(600, 400);
+        QTest::newRow("between") << 1.5 << 1.5 << QSize(450, 300);
+        QTest::newRow("below the minimum") << 0.5 << 1.0 << QSize(300, 200);
+    }
+    void pinchBouncesBackInsideTheLimits()
+    {
+        QFETCH(double, factor);
+        QFETCH(double, rest);
+        QFETCH(QSize, childSize);
+        ZorvScrollView *view = zoomingView(window.get());
+        view->show();
+        QSignalSpy ended(view, &ZorvScrollView::didEndZooming);
+        ZorvScrollViewDriver::pinch(view, QPointF(200, 150), {1.1, factor * 0.9, factor});
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toDouble(), rest);
+        QCOMPARE(view->zoomScale(), rest);
+        QCOMPARE(view->zoomView()->size(), childSize);
+        // Zoomed, the content holds the scaled view; at rest, nothing more than the view.
+        QCOMPARE(view->contentSize().width() > 400, rest > 1.0);
+    }
+
+    void pinchPassesTheLimitWhileHeld()
+    {
+        ZorvScrollView *view = zoomingView(window.get());
+        view->show();
+        view->zoomGestureBegan(QPointF(200, 150));
+        view->zoomGestureChanged(2.2);
+        QVERIFY(view->zoomScale() > 2.0);
+        QVERIFY(view->zoomScale() <= 2.0 * 1.25 + 1e-9);
+        view->setBouncesZoom(false);
+        view->zoomGestureChanged(3.0);
+        QCOMPARE(view->zoomScale(), 2.0);
+        view->zoomGestureEnded();
+    }
+
+    void ctrlWheelZoomsInSteps()
+    {
+        ZorvScrollView *view = zoomingView(window.get());
+        view->show();
+        QSignalSpy ended(view, &ZorvScrollView::didEndZooming);
+        ZorvScrollViewDriver::zoomWheel(view, QPoint(200, 150), 1);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(view->zoomScale(), ZorvScrollView::kWheelZoomStep);
+        ZorvScrollViewDriver::zoomWheel(view, QPoint(200, 150), 5);
+        QCOMPARE(view->zoomScale(), 2.0);
+        ZorvScrollViewDriver::zoomWheel(view, QPoint(200, 150), -10);
+        QCOMPARE(view->zoomScale(), 1.0);
+        QCOMPARE(ended.count(), 3);
+    }
+
+    // A zoomed page pans under the finger; a page at rest leaves the drag to the pager around it.
+    void zoomedPagePansBeforeThePagerPages()
+    {
+        auto *pager = new ZorvScrollView(window.get());
+        pager->setGeometry(0, 0, 400, 300);
+        pager->setPagingEnabled(true);
+        pager->setContentSize(QSize(1200, 300));
+        ZorvScrollView *page = zoomingView(pager->contentView());
+        pager->show();
+        ZorvScrollViewDriver::drag(pager, QPoint(300, 150), QPoint(100, 150));
+        QTRY_COMPARE(pager->contentOffset(), QPoint(400, 0));
+        QCOMPARE(page->contentOffset(), QPoint(0, 0));
+
+        pager->setContentOffset(QPoint(0, 0));
+        page->setZoomScale(2.0);
+        const QPoint before = page->contentOffset();
+        ZorvScrollViewDriver::drag(pager, QPoint(300, 150), QPoint(250, 120));
+        QCOMPARE(pager->contentOffset(), QPoint(0, 0));
+        QCOMPARE(page->contentOffset(), before + QPoint(50, 30));
+    }
+};
+
+QTEST_MAIN(TestScrollZoom)
+#include "tst_scrollzoom.moc"
