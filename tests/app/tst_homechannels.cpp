@@ -213,13 +213,25 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->compoundListingView()->listItems.size(), 20);
         QCOMPARE(screen->allLikeCategoryButton()->title(), QStringLiteral("全部分类"));
         QCOMPARE(screen->allLikeCategoryButton()->geometry(), QRect(892, 10, 108, 32));
-        QCOMPARE(wallPagesAsked(), QStringList{"1.js"});
+        QCOMPARE(wallPagesAsked().first(), QStringLiteral("1.js"));
         QTRY_COMPARE(statistics("alllike"), QStringList{bob.userId});
         saveScreen(app->window(), "HomePageViewController-alllike-page1.png");
-        for (int i = 0; i < 30 && wallPagesAsked().size() < 3; ++i)
+        for (int i = 0; i < 30 && screen->compoundListingView()->listItems.size() < 60; ++i)
             swipeNext(paging);
-        QTRY_COMPARE(screen->compoundListingView()->listItems.size(), 60);
-        QCOMPARE(wallPagesAsked(), (QStringList{"1.js", "2.js", "3.js"}));
+        QTRY_VERIFY(screen->compoundListingView()->listItems.size() >= 60);
+        // Pages in order, none twice (the paged view may already ask for the fourth). The
+        // connection layer may send a GET once more when a kept connection was lost: such a
+        // repeat stands right after the first and brings one answer only.
+        QStringList asked;
+        for (const QString &p : wallPagesAsked())
+            if (asked.isEmpty() || asked.last() != p)
+                asked << p;
+        QCOMPARE(asked.mid(0, 3), (QStringList{"1.js", "2.js", "3.js"}));
+        QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), asked.size());
+        QSet<QString> files;
+        for (const auto &item : screen->compoundListingView()->listItems)
+            files.insert(std::any_cast<std::shared_ptr<WfFile>>(item)->mNodeId);
+        QCOMPARE(files.size(), screen->compoundListingView()->listItems.size());
         QCOMPARE(screen->pageinationView()->currentPage(), paging->currentPageNumber());
         QCOMPARE(int(screen->pageinationView()->getTotalPageNo()), int(paging->getTotalPageNumber()));
         saveScreen(app->window(), "HomePageViewController-alllike-page3.png");
