@@ -1,4 +1,5 @@
 #include "QFChmod.h"
+#include "ZorvServiceCodes.h"
 #include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
@@ -7,7 +8,8 @@ namespace {
 // Access statuses under which a topic's files are open to everyone who may see it.
 bool isOpenStatus(qint32 s)
 {
-    return s == 1 || s == 3 || s == 4 || s == 5 || s == 100;
+    return s == ZorvTopicAccess::Public || s == ZorvTopicAccess::OnApplication || s == ZorvTopicAccess::OnQuestion
+        || s == ZorvTopicAccess::OnApplicationGrant || s == ZorvTopicAccess::Curated;
 }
 
 void logInvalidDirStatus(qint32 status)
@@ -35,49 +37,49 @@ void QFChmod::analysisChom(qint32 dirStatus, qint32 followStatus, bool isTopic, 
 {
     *this = QFChmod();
     if (isMine)
-        followStatus = 1;
+        followStatus = ZorvFollowStatus::Owner;
     const bool open = isOpenStatus(dirStatus);
     switch (followStatus) {
-    case 0:
+    case ZorvFollowStatus::None:
         if (open) {
             mViewFileEnable = true;
             setShare();
         }
         break;
-    case 1:
+    case ZorvFollowStatus::Owner:
         setManage();
         if (isTopic) {
             mEditeTopicInfoEnable = true;
-            if (dirStatus != 100)
+            if (dirStatus != ZorvTopicAccess::Curated)
                 mEmailInviteViewerEnable = mEmailInviteEditorEnable = true;
         }
         if (open)
             setShare();
-        else if (dirStatus != 2)
+        else if (dirStatus != ZorvTopicAccess::Private)
             logInvalidDirStatus(dirStatus);
         break;
-    case 11:
+    case ZorvFollowStatus::Follower:
         if (open) {
             mViewFileEnable = true;
             setShare();
-        } else if (dirStatus != 2) {
+        } else if (dirStatus != ZorvTopicAccess::Private) {
             qCWarning(lcRights, "warning::the value of DirStatus is  invalid. DirStatus value = %d", dirStatus);
         }
         break;
-    case 21:
+    case ZorvFollowStatus::Viewer:
         mViewFileEnable = true;
         if (open)
             setShare();
-        else if (dirStatus != 2)
+        else if (dirStatus != ZorvTopicAccess::Private)
             logInvalidDirStatus(dirStatus);
         break;
-    case 22:
+    case ZorvFollowStatus::Collaborator:
         setManage();
         if (isTopic)
             mEmailInviteViewerEnable = true;
         if (open)
             setShare();
-        else if (dirStatus != 2)
+        else if (dirStatus != ZorvTopicAccess::Private)
             logInvalidDirStatus(dirStatus);
         break;
     default:

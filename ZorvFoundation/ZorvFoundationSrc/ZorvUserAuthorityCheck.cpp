@@ -1,18 +1,20 @@
 #include "ZorvUserAuthorityCheck.h"
+#include "ZorvServiceCodes.h"
 
 qint32 ZorvUserAuthorityCheck::userAuthorityWithDirStatus(qint32 dirStatus, qint32 followStatus)
 {
-    const bool member = followStatus == 1 || followStatus == 21 || followStatus == 22;
+    const bool member = followStatus == ZorvFollowStatus::Owner || followStatus == ZorvFollowStatus::Viewer
+        || followStatus == ZorvFollowStatus::Collaborator;
     switch (dirStatus) {
-    case 1:
-    case 100:
+    case ZorvTopicAccess::Public:
+    case ZorvTopicAccess::Curated:
         return 1;
-    case 2:
+    case ZorvTopicAccess::Private:
         return member ? 1 : 0;
-    case 3:
-    case 5:
+    case ZorvTopicAccess::OnApplication:
+    case ZorvTopicAccess::OnApplicationGrant:
         return member ? 1 : 2;
-    case 4:
+    case ZorvTopicAccess::OnQuestion:
         return member ? 1 : 3;
     default:
         return 0;
@@ -21,10 +23,10 @@ qint32 ZorvUserAuthorityCheck::userAuthorityWithDirStatus(qint32 dirStatus, qint
 
 bool ZorvUserAuthorityCheck::userTopicEditAuthorityWithFollowStatus(qint32 followStatus)
 {
-    return followStatus == 1 || followStatus == 22;
+    return followStatus == ZorvFollowStatus::Owner || followStatus == ZorvFollowStatus::Collaborator;
 }
 
 bool ZorvUserAuthorityCheck::userFileEditAuthorityWithFollowStatus(qint32 followStatus)
 {
-    return followStatus == 1 || followStatus == 22;
+    return followStatus == ZorvFollowStatus::Owner || followStatus == ZorvFollowStatus::Collaborator;
 }

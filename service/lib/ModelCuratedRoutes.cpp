@@ -1,5 +1,7 @@
 #include "ModelCuratedRoutes.h"
 
+#include "ZorvServiceCodes.h"
+
 #include "ModelRouteSupport.h"
 #include "ModelSamples.h"
 #include "ServiceModel.h"
@@ -380,7 +382,7 @@ StandInReply taskComplete(ServiceModel &m, const RecordedRequest &r, const QStri
     for (const qint64 id : follow) {
         const ModelNode *t = m.node(id);
         s.members << ModelMember{viewer, id, 11, ServiceModel::now()};
-        m.addActivity(301, viewer, id, t->ownerId);
+        m.addActivity(ZorvFeedKind::NewFollower, viewer, id, t->ownerId);
     }
     const QString rewardText = task.value(QStringLiteral("rewardSpace")).toString();
     if (!s.newbieDone[viewer].contains(type)) {

@@ -1,5 +1,7 @@
 #include "ModelFeedRoutes.h"
 
+#include "ZorvServiceCodes.h"
+
 #include "ModelRouteSupport.h"
 #include "ServiceModel.h"
 
@@ -40,12 +42,12 @@ QList<const ModelActivity *> newsFeed(const ServiceModel &m, const QString &view
         if (a.actorId == viewer)
             continue;
         const ModelNode *n = m.node(a.nodeId);
-        if (a.type == 201 && n && m.canSee(viewer, *n)) {
+        if (a.type == ZorvFeedKind::NewFile && n && m.canSee(viewer, *n)) {
             const ModelNode *topic = m.node(n->topicId);
             const int status = m.followStatus(viewer, *topic);
             if ((status >= 11 && n->ownerId != viewer) || s.userFollows.contains({viewer, a.actorId}))
                 out << &a;
-        } else if (a.type == 301 && n && n->ownerId == viewer) {
+        } else if (a.type == ZorvFeedKind::NewFollower && n && n->ownerId == viewer) {
             out << &a;
         }
     }
@@ -107,7 +109,7 @@ StandInReply newsFeedXml(ServiceModel &m, const RecordedRequest &r, const QStrin
         w.writeAttribute(QStringLiteral("timestamp"), QString::number(a->at));
         w.writeAttribute(QStringLiteral("type"), QString::number(a->type));
         w.writeStartElement(QStringLiteral("content"));
-        if (a->type == 201 && n) {
+        if (a->type == ZorvFeedKind::NewFile && n) {
             const ModelNode *parent = m.node(n->parentId);
             w.writeAttribute(QStringLiteral("nodeid"), QString::number(n->id));
             w.writeAttribute(QStringLiteral("name"), n->name);
@@ -144,7 +146,7 @@ QVariantMap userFeedItem(const ServiceModel &m, const ModelActivity &a, const QS
         item.insert("shortNodeName", topic->name.left(10));
     };
     switch (a.type) {
-    case 201:
+    case ZorvFeedKind::NewFile:
         putTopic();
         item.insert("userId", a.actorId.toLongLong());
         item.insert("nickname", m.nickName(a.actorId));
@@ -162,19 +164,19 @@ QVariantMap userFeedItem(const ServiceModel &m, const ModelActivity &a, const QS
                                                      {"thumbW", n->width},
                                                      {"thumbH", n->height}}});
         break;
-    case 301:
+    case ZorvFeedKind::NewFollower:
         putTopic();
         item.insert("list", QVariantList{QVariantMap{{"userId", a.actorId.toLongLong()},
                                                      {"nickname", m.nickName(a.actorId)},
                                                      {"username", m.userName(a.actorId)}}});
         break;
-    case 501:
+    case ZorvFeedKind::UserFollowed:
         item.insert("userId", a.actorId.toLongLong());
         item.insert("nickname", m.nickName(a.actorId));
         item.insert("nodeUserId", a.targetUserId.toLongLong());
         item.insert("nodeUserNickname", m.nickName(a.targetUserId));
         break;
-    case 601:
+    case ZorvFeedKind::FileLiked:
         putTopic();
         item.insert("fileNodeId", QString::number(n->id));
         item.insert("fileName", n->name);
@@ -199,10 +201,10 @@ StandInReply userFeed(ServiceModel &m, const RecordedRequest &r, const QString &
     const ModelState &s = m.state();
     for (auto it = s.activities.crbegin(); it != s.activities.crend(); ++it) {
         const ModelActivity &a = *it;
-        if (a.actorId != user || (onlyUploads && a.type != 201))
+        if (a.actorId != user || (onlyUploads && a.type != ZorvFeedKind::NewFile))
             continue;
         const ModelNode *n = m.node(a.nodeId);
-        if (a.type == 501 ? !m.isUser(a.targetUserId) : (!n || !m.canSee(viewer, *n)))
+        if (a.type == ZorvFeedKind::UserFollowed ? !m.isUser(a.targetUserId) : (!n || !m.canSee(viewer, *n)))
             continue;
         mine << &a;
     }
@@ -248,7 +250,7 @@ StandInReply recommendTiles(ServiceModel &m, const RecordedRequest &r, const QSt
     const QString user = r.query.value(QStringLiteral("userId"));
     QList<const ModelNode *> topics;
     for (const ModelNode &n : m.state().nodes) {
-        if (n.parentId != 0 || n.ownerId == user || (n.dirStatus != 1 && n.dirStatus != 100))
+        if (n.parentId != 0 || n.ownerId == user || (n.dirStatus != ZorvTopicAccess::Public && n.dirStatus != ZorvTopicAccess::Curated))
             continue;
         bool follows = false;
         for (const ModelMember &mm : m.state().members)
@@ -300,7 +302,7 @@ StandInReply wallNewsFeed(ServiceModel &m, const RecordedRequest &r, const QStri
 {
     QList<const ModelActivity *> files;
     for (const ModelActivity *a : newsFeed(m, viewer))
-        if (a->type == 201)
+        if (a->type == ZorvFeedKind::NewFile)
             files << a;
     bool more = false;
     const QList<const ModelActivity *> entries =

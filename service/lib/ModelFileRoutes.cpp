@@ -1,5 +1,7 @@
 #include "ModelFileRoutes.h"
 
+#include "ZorvServiceCodes.h"
+
 #include "ModelRouteSupport.h"
 #include "ModelSamples.h"
 #include "ModelTopicRoutes.h"
@@ -91,7 +93,7 @@ qint64 copyTree(ServiceModel &m, const ModelNode &source, const ModelNode &paren
 bool curated(const ServiceModel &m, const ModelNode &n)
 {
     const ModelNode *t = m.node(n.topicId);
-    return t && t->dirStatus == 100;
+    return t && t->dirStatus == ZorvTopicAccess::Curated;
 }
 
 // Listing, nodes, details, counts.
@@ -150,14 +152,14 @@ StandInReply getFileDetail(ServiceModel &m, const RecordedRequest &r, const QStr
     const ModelNode *topic = m.node(n->topicId);
     const int auth = m.access(viewer, *topic);
     const QVariantMap theme{{"auth", auth},
-                            {"question", topic->dirStatus == 4 ? topic->question : QString()},
+                            {"question", topic->dirStatus == ZorvTopicAccess::OnQuestion ? topic->question : QString()},
                             {"viewStatus", topic->dirStatus},
                             {"followingStatus", m.followStatus(viewer, *topic)}};
     // Only what the tile already showed: no address of the bytes or of a thumbnail.
     const QVariantMap bare{{"name", n->name}, {"nodeId", QString::number(n->id)}, {"userId", n->ownerId},
                            {"themeNodeId", QString::number(topic->id)}, {"themeNodeName", topic->name},
                            {"nickname", m.nickName(n->ownerId)}};
-    const bool admits = topic->dirStatus == 3 || topic->dirStatus == 4 || topic->dirStatus == 5;
+    const bool admits = topic->dirStatus == ZorvTopicAccess::OnApplication || topic->dirStatus == ZorvTopicAccess::OnQuestion || topic->dirStatus == ZorvTopicAccess::OnApplicationGrant;
     // A topic that admits nobody refuses; one open on an application or an answer says how to get in.
     if (auth != 1 && !admits)
         return ServiceModel::answer(ServiceModel::kNoRight, QVariantMap{{"theme", theme}, {"file", bare}});
@@ -198,12 +200,12 @@ StandInReply like(ServiceModel &m, const RecordedRequest &r, const QString &view
     if (on && !s.likes.contains(key)) {
         s.likes.insert(key);
         s.likeOrder[n->id] << viewer;
-        m.addActivity(601, viewer, n->id, n->ownerId);
+        m.addActivity(ZorvFeedKind::FileLiked, viewer, n->id, n->ownerId);
     } else if (!on && s.likes.contains(key)) {
         s.likes.remove(key);
         s.likeOrder[n->id].removeAll(viewer);
         const qint64 id = n->id;
-        s.activities.removeIf([&](const ModelActivity &a) { return a.type == 601 && a.actorId == viewer && a.nodeId == id; });
+        s.activities.removeIf([&](const ModelActivity &a) { return a.type == ZorvFeedKind::FileLiked && a.actorId == viewer && a.nodeId == id; });
     } else {
         ret = 1; // already in that state: counts unchanged
     }
@@ -310,7 +312,7 @@ bool storeUpload(ServiceModel &m, const UploadRoutes::Transaction &t)
         }
     }
     const ModelNode &added = m.addNode(n);
-    m.addActivity(201, it->uploaderId, added.id, added.ownerId);
+    m.addActivity(ZorvFeedKind::NewFile, it->uploaderId, added.id, added.ownerId);
     if (!free)
         m.chargeStorage(added.ownerId, qint64(added.bytes.size()));
     it->done = true;
@@ -507,7 +509,7 @@ StandInReply save(ServiceModel &m, const RecordedRequest &r, const QString &view
     copy->fromTopicName = srcTopic ? srcTopic->name : QString();
     copy->uploadFrom = src.uploadFrom;
     m.node(src.id)->saveCount++;
-    m.addActivity(201, viewer, id, copy->ownerId, 2);
+    m.addActivity(ZorvFeedKind::NewFile, viewer, id, copy->ownerId, 2);
     if (!free)
         m.chargeStorage(copy->ownerId, qint64(size));
     return ServiceModel::answer(0, QVariantMap{{"status", 0}});

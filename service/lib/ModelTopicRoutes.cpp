@@ -2,6 +2,7 @@
 
 #include "ModelRouteSupport.h"
 #include "ServiceModel.h"
+#include "ZorvServiceCodes.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,11 +16,11 @@ namespace {
 using S = ModelRouteSupport;
 
 constexpr int kPageSize = 20;
-constexpr int kFollower = 11;
-constexpr int kViewer = 21;
-constexpr int kCollaborator = 22;
+constexpr int kFollower = ZorvFollowStatus::Follower;
+constexpr int kViewer = ZorvFollowStatus::Viewer;
+constexpr int kCollaborator = ZorvFollowStatus::Collaborator;
 constexpr int kLeave = 99; // a collaborator or viewer leaves the topic
-constexpr int kCurated = 100;
+constexpr int kCurated = ZorvTopicAccess::Curated;
 
 // Topic answers carry their message, the forbidden words of a 502 included, in "msg".
 StandInReply withMessage(int rtn, const QString &message)
@@ -99,7 +100,7 @@ int checkStatus(const ModelNode &topic, int status, const QString &question, con
         *message = QStringLiteral("主题权限不正确");
         return ServiceModel::kBadRequest;
     }
-    if (status == 4 && (question.trimmed().isEmpty() || answer.trimmed().isEmpty())) {
+    if (status == ZorvTopicAccess::OnQuestion && (question.trimmed().isEmpty() || answer.trimmed().isEmpty())) {
         *message = QStringLiteral("请设置问题和答案");
         return ServiceModel::kBadRequest;
     }
@@ -147,7 +148,7 @@ StandInReply getProp(ServiceModel &m, const RecordedRequest &r, const QString &v
     if (!m.listed(viewer, *topic))
         return ServiceModel::answer(ServiceModel::kNoRight);
     const bool owner = !viewer.isEmpty() && topic->ownerId == viewer;
-    const bool asks = topic->dirStatus == 4;
+    const bool asks = topic->dirStatus == ZorvTopicAccess::OnQuestion;
     return ServiceModel::answer(
         0, QVariantList{QVariantMap{{"userId", n->ownerId.toLongLong()},
                                     {"nodeId", QString::number(n->id)},
@@ -244,7 +245,7 @@ StandInReply editProp(ServiceModel &m, const RecordedRequest &r, const QString &
         t->desc = q.value(QStringLiteral("desc"));
     if (setsStatus) {
         t->dirStatus = status;
-        if (status == 4) {
+        if (status == ZorvTopicAccess::OnQuestion) {
             t->question = question;
             t->answer = answer;
         }
@@ -473,7 +474,7 @@ StandInReply invite(ServiceModel &m, const RecordedRequest &r, const QString &vi
         return ServiceModel::answer(ServiceModel::kBadRequest);
     // The owner invites viewers and collaborators, a collaborator viewers; curated topics take none.
     const int role = m.followStatus(viewer, *topic);
-    const bool allowed = topic->dirStatus != kCurated && (role == 1 || (role == kCollaborator && status == kViewer));
+    const bool allowed = topic->dirStatus != kCurated && (role == ZorvFollowStatus::Owner || (role == kCollaborator && status == kViewer));
     if (!allowed)
         return ServiceModel::answer(ServiceModel::kNoRight);
     const QStringList mails = mailsOf(r);
@@ -544,7 +545,7 @@ StandInReply share(ServiceModel &m, const RecordedRequest &r, const QString &vie
     if (!ok || !n || n->ownerId != q.value(QStringLiteral("nodeUserId")))
         return ServiceModel::answer(ServiceModel::kNotFound);
     // Private topics are never shared.
-    if (!m.canSee(viewer, *n) || m.node(n->topicId)->dirStatus == 2)
+    if (!m.canSee(viewer, *n) || m.node(n->topicId)->dirStatus == ZorvTopicAccess::Private)
         return ServiceModel::answer(ServiceModel::kNoRight);
     const QStringList mails = mailsOf(r);
     if (mails.isEmpty())
@@ -606,7 +607,7 @@ StandInReply ModelTopicRoutes::makeTopic(ServiceModel &m, const RecordedRequest 
     blank.dirStatus = 1;
     if (const int bad = checkStatus(blank, t.dirStatus, question, answer, &message))
         return withMessage(bad, message);
-    if (t.dirStatus == 4) {
+    if (t.dirStatus == ZorvTopicAccess::OnQuestion) {
         t.question = question;
         t.answer = answer;
     }

@@ -1,5 +1,7 @@
 #include "ServiceModel.h"
 
+#include "ZorvServiceCodes.h"
+
 #include "ModelCuratedRoutes.h"
 #include "ModelFeedRoutes.h"
 #include "ModelFileRoutes.h"
@@ -170,13 +172,13 @@ bool ServiceModel::seed(const QVariantMap &root, QString *error)
         ModelMember member{m.value("user").toString(), t->id, m.value("status", 11).toInt(), clock++};
         mState.members << member;
         if (member.status == 11)
-            addActivity(301, member.userId, t->id, t->ownerId).at = member.at;
+            addActivity(ZorvFeedKind::NewFollower, member.userId, t->id, t->ownerId).at = member.at;
     }
     for (const QVariant &v : root.value(QStringLiteral("userFollows")).toList()) {
         const QVariantMap m = v.toMap();
         const QString a = m.value("follower").toString(), b = m.value("followee").toString();
         mState.userFollows.insert({a, b}, clock);
-        addActivity(501, a, 0, b).at = clock++;
+        addActivity(ZorvFeedKind::UserFollowed, a, 0, b).at = clock++;
     }
     for (const QVariant &v : root.value(QStringLiteral("likes")).toList()) {
         const QVariantMap m = v.toMap();
@@ -186,7 +188,7 @@ bool ServiceModel::seed(const QVariantMap &root, QString *error)
         const QString user = m.value("user").toString();
         mState.likes.insert({user, n->id});
         mState.likeOrder[n->id] << user;
-        addActivity(601, user, n->id, n->ownerId).at = clock++;
+        addActivity(ZorvFeedKind::FileLiked, user, n->id, n->ownerId).at = clock++;
     }
     for (const QVariant &v : root.value(QStringLiteral("comments")).toList()) {
         const QVariantMap m = v.toMap();
@@ -259,7 +261,7 @@ bool ServiceModel::seedItems(const QVariantList &items, ModelNode &parent, qint6
         n.width = s.size.width();
         n.height = s.size.height();
         const ModelNode &file = addNode(n);
-        addActivity(201, file.operatorId, file.id, owner).at = file.modified;
+        addActivity(ZorvFeedKind::NewFile, file.operatorId, file.id, owner).at = file.modified;
     }
     return true;
 }
@@ -427,10 +429,10 @@ QString ServiceModel::userName(const QString &userId) const
 int ServiceModel::followStatus(const QString &viewer, const ModelNode &topic) const
 {
     if (viewer.isEmpty())
-        return 0;
+        return ZorvFollowStatus::None;
     if (topic.ownerId == viewer)
-        return 1;
-    int status = 0;
+        return ZorvFollowStatus::Owner;
+    int status = ZorvFollowStatus::None;
     for (const ModelMember &m : mState.members)
         if (m.userId == viewer && m.topicId == topic.topicId)
             status = qMax(status, m.status);
@@ -444,10 +446,10 @@ int ServiceModel::access(const QString &viewer, const ModelNode &topic) const
         return 0;
     if (!viewer.isEmpty() && t->ownerId == viewer)
         return 1;
-    if (t->dirStatus == 1 || t->dirStatus == 100)
+    if (t->dirStatus == ZorvTopicAccess::Public || t->dirStatus == ZorvTopicAccess::Curated)
         return 1;
     const int status = followStatus(viewer, *t);
-    if (status == 21 || status == 22)
+    if (status == ZorvFollowStatus::Viewer || status == ZorvFollowStatus::Collaborator)
         return 1;
     if (mState.applications.contains({viewer, t->id}))
         return 2;
@@ -460,7 +462,8 @@ bool ServiceModel::listed(const QString &viewer, const ModelNode &topic) const
 {
     // Beside the topics the viewer may open, those that take an application or an answer.
     const int s = topic.dirStatus;
-    return canSee(viewer, topic) || s == 3 || s == 4 || s == 5;
+    return canSee(viewer, topic) || s == ZorvTopicAccess::OnApplication || s == ZorvTopicAccess::OnQuestion
+        || s == ZorvTopicAccess::OnApplicationGrant;
 }
 
 bool ServiceModel::canWrite(const QString &viewer, const ModelNode &n) const
@@ -470,7 +473,7 @@ bool ServiceModel::canWrite(const QString &viewer, const ModelNode &n) const
     if (n.ownerId == viewer)
         return true;
     const ModelNode *t = node(n.topicId);
-    return t && followStatus(viewer, *t) == 22;
+    return t && followStatus(viewer, *t) == ZorvFollowStatus::Collaborator;
 }
 
 // ---- answer shapes
@@ -516,7 +519,7 @@ QVariantMap ServiceModel::fileJson(const ModelNode &n, const QString &viewer) co
         {"thumb", thumbUrl(n)},
         {"path", pathOf(n)},
         {"desc", n.desc},
-        {"isOfficial", topic && topic->dirStatus == 100 ? 1 : 0},
+        {"isOfficial", topic && topic->dirStatus == ZorvTopicAccess::Curated ? 1 : 0},
         {"userId", n.ownerId},
         {"themeNodeId", QString::number(n.topicId)},
         {"themeNodeName", topic ? topic->name : QString()},
@@ -637,7 +640,7 @@ QVariantMap ServiceModel::topicTileJson(const ModelNode &topic, const QString &v
         {"level", 0},
         {"audit", 1},
         {"thumbs", thumbs},
-        {"question", topic.dirStatus == 4 ? topic.question : QString()},
+        {"question", topic.dirStatus == ZorvTopicAccess::OnQuestion ? topic.question : QString()},
     };
 }
 

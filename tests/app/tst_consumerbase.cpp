@@ -10,6 +10,7 @@
 #include "QFSystem.h"
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
+#include "DocConsumer.h"
 #include "PhotoConsumer.h"
 #include "TxtConsumer.h"
 #include "UnknowConsumer.h"
@@ -137,6 +138,8 @@ private Q_SLOTS:
         // Viewers still to come open their files as other types.
         if (kind == int(ConsumerFactory::Kind::Txt))
             QVERIFY(dynamic_cast<TxtConsumer *>(viewer.get()));
+        else if (kind == int(ConsumerFactory::Kind::Doc))
+            QVERIFY(dynamic_cast<DocConsumer *>(viewer.get()));
         else if (kind == int(ConsumerFactory::Kind::Photo))
             QVERIFY(dynamic_cast<PhotoConsumer *>(viewer.get()));
         else

@@ -12,7 +12,13 @@
 #include "FilePreviewController.h"
 #include "QFDownloadCenter.h"
 #include "ServiceProcess.h"
+#include "DocConsumer.h"
+#include "PhotoConsumer.h"
+#include "QFImageAlbumCell.h"
+#include "TxtConsumer.h"
 #include "UnknowConsumer.h"
+#include "ZorvScrollViewDriver.h"
+#include "ZorvToolbar.h"
 #include "UnknowFileView.h"
 #include "ModalViewController.h"
 #include "ZorvModalViewManager.h"
@@ -21,6 +27,7 @@
 #include "ZorvFileSystemUtility.h"
 
 #include <QLabel>
+#include <QPdfDocument>
 
 using namespace SignInTest;
 
@@ -132,7 +139,83 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(comments->itemList().size(), before + 1, 20000);
         QCOMPARE(comments->itemList().first().as<Comment>()->mContent, QStringLiteral("雪山好美"));
         QCOMPARE(comments->itemList().first().as<Comment>()->mUserId, QStringLiteral("1002"));
+        // The picture viewer: the folder's pictures, a slide to the next, full screen and back.
+        auto *photos = dynamic_cast<PhotoConsumer *>(page->consumer());
+        QVERIFY(photos);
+        QFImageAlbum *album = photos->imageAlbum();
+        QTRY_VERIFY_WITH_TIMEOUT(album->imageCount() > 1, 20000);
+        const auto shownLoaded = [album] {
+            for (QFImageAlbumCell *c : album->visiblePages())
+                if (int(c->index()) == album->curIndex())
+                    return c->isSuccessLoadImage();
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownLoaded(), 20000);
+        const int first = album->curIndex();
+        const bool forward = first + 1 < int(album->imageCount());
+        ZorvScrollViewDriver::drag(album->pagingScrollView(), QPoint(forward ? 500 : 100, 200),
+                                   QPoint(forward ? 100 : 500, 200));
+        QTRY_COMPARE(album->curIndex(), forward ? first + 1 : first - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(shownLoaded(), 20000);
+        QTest::mouseClick(album->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        QVERIFY(album->isFullScreen());
+        QTest::mouseClick(album->buttonItem()->button(), Qt::LeftButton);
+        QVERIFY(!album->isFullScreen());
         QTest::mouseClick(panel->backButton(), Qt::LeftButton);
+        mApp->nav()->finishTransition();
+
+        // A text file: downloaded and shown whole, then opened again from the cache, paged.
+        auto text = listed("1002", "/美食/", QStringLiteral("菜谱.txt"));
+        QVERIFY(text);
+        QFile::remove(QFDownloadCenter::localPathWithFile(text));
+        page = openAsATile(text);
+        QTRY_COMPARE_WITH_TIMEOUT(int(page->state()), int(FilePreviewController::State::Shown), 20000);
+        auto *reader = dynamic_cast<TxtConsumer *>(page->consumer());
+        QVERIFY(reader);
+        QTRY_VERIFY_WITH_TIMEOUT(reader->webView(), 20000);
+        QFile cachedText(QFDownloadCenter::localPathWithFile(text));
+        QVERIFY(cachedText.open(QIODevice::ReadOnly));
+        QCOMPARE(reader->webView()->toPlainText(), QString::fromUtf8(cachedText.readAll()));
+        QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
+        mApp->nav()->finishTransition();
+        page = openAsATile(text);
+        QTRY_COMPARE_WITH_TIMEOUT(int(page->state()), int(FilePreviewController::State::Shown), 20000);
+        reader = dynamic_cast<TxtConsumer *>(page->consumer());
+        QVERIFY(reader && reader->textView());
+        QVERIFY(!reader->textView()->toPlainText().isEmpty());
+        QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
+        mApp->nav()->finishTransition();
+
+        // A PDF: its converted pages slide vertically; the switch shows the original full screen.
+        auto pdf = listed("1002", "/美食/文档/", QStringLiteral("菜单说明.pdf"));
+        QVERIFY(pdf);
+        page = openAsATile(pdf);
+        QTRY_COMPARE_WITH_TIMEOUT(int(page->state()), int(FilePreviewController::State::Shown), 20000);
+        auto *doc = dynamic_cast<DocConsumer *>(page->consumer());
+        QVERIFY(doc);
+        QFImageAlbum *pages = doc->imageAlbum();
+        QTRY_COMPARE_WITH_TIMEOUT(pages->imageCount(), 2u, 20000);
+        const auto pageLoaded = [pages] {
+            for (QFImageAlbumCell *c : pages->visiblePages())
+                if (int(c->index()) == pages->curIndex())
+                    return c->isSuccessLoadImage();
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(), 20000);
+        ZorvScrollViewDriver::dragVertically(pages->pagingScrollView(), QPoint(300, 400), -300);
+        QTRY_COMPARE(pages->curIndex(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(), 20000);
+        QTest::mouseClick(pages->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        QVERIFY(pages->isFullScreen());
+        if (doc->guideView())
+            QTest::mouseClick(doc->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
+        QTest::mouseClick(pages->modeSwitchItem()->button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(doc->inFullScreen(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->pdfDocument()->status(), QPdfDocument::Status::Ready, 20000);
+        QCOMPARE(doc->pdfDocument()->pageCount(), 2);
+        QTest::mouseClick(doc->toolbar()->items().first()->button(), Qt::LeftButton);
+        QVERIFY(!doc->inFullScreen());
+        QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
         mApp->nav()->finishTransition();
 
         // A file of a type without a viewer: cache it with progress, hand it on.

@@ -195,7 +195,8 @@ private Q_SLOTS:
             saveScreen("FilePreviewController-loading.png");
         QTRY_VERIFY(page->state() != FilePreviewController::State::Loading);
         QCOMPARE(int(page->state()), state);
-        QVERIFY(!page->indicator()->isAnimating());
+        // A shown file's viewer may still be fetching it: the indicator stops once the viewer has it.
+        QTRY_VERIFY(!page->indicator()->isAnimating());
         QCOMPARE(visibleAlertTexts(), alert.isEmpty() ? QStringList() : QStringList{alert});
         FilePreview *panel = page->filePreview();
         QTRY_COMPARE(panel->likeBtn()->isVisible(), likeShown);

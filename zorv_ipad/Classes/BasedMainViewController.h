@@ -5,7 +5,7 @@
 #include "ZorvActivityIndicatorView.h"
 
 #include <QPointer>
-#include <QRecursiveMutex>
+#include <QMutex>
 
 
 
@@ -39,5 +39,5 @@ private:
     QString mTitle;
     QPointer<ZorvActivityIndicatorView> mWaitingBar;
     int mWaitingBarShowCount = 0;
-    QRecursiveMutex mWaitingLock;
+    QMutex mWaitingLock; // show and dismiss never nest
 };

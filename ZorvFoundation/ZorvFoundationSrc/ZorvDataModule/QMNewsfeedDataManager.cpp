@@ -1,4 +1,5 @@
 #include "QMNewsfeedDataManager.h"
+#include "ZorvServiceCodes.h"
 
 #include "NewFeedList.h"
 
@@ -10,7 +11,7 @@ constexpr qsizetype kInitialRoom = 40;
 // The entries of the kinds a list shows: new file, new follower, invitation.
 bool isListedKind(qint32 type)
 {
-    return type == 201 || type == 301 || type == 401;
+    return type == ZorvFeedKind::NewFile || type == ZorvFeedKind::NewFollower || type == ZorvFeedKind::Invitation;
 }
 } // namespace
 

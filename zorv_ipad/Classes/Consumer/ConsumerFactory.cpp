@@ -1,5 +1,6 @@
 #include "ConsumerFactory.h"
 
+#include "DocConsumer.h"
 #include "File.h"
 #include "PhotoConsumer.h"
 #include "QFZorvFileNameUtility.h"
@@ -45,6 +46,7 @@ FileConsumer *ConsumerFactory::create(Kind kind)
     case Kind::Txt:
         return new TxtConsumer;
     case Kind::Doc:
+        return new DocConsumer;
     case Kind::Unknow:
         break;
     }

@@ -39,8 +39,8 @@ void PhotoConsumer::viewDidLoad()
     mImageAlbum->setDelegate(this);
     mImageAlbum->view()->setParent(view());
     mImageAlbum->view()->show();
-    if (controller())
-        controller()->addWaitingView();
+    // The host's spinner is not started here: the host stops it once the viewer is installed, so it
+    // would only stay on while the folder is listed, over a page that is already usable.
     mTapActionEnabled = true;
     if (const auto file = fileModel()->fileItem())
         mShownNodeId = file->mNodeId;

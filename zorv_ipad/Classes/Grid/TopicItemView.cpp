@@ -1,5 +1,7 @@
 #include "TopicItemView.h"
 
+#include "ZorvServiceCodes.h"
+
 #include "FeedZorv.h"
 #include "OverEdgeFollower.h"
 #include "QFDownloadCenter.h"
@@ -26,8 +28,8 @@
 namespace {
 const QString kLoginNotification = QStringLiteral("NOTIFICATION_LOGIN");
 constexpr double kHintSeconds = 1.5;
-constexpr int kCuratedStatus = 100;
-constexpr int kQuestionStatus = 4;
+constexpr int kCuratedStatus = ZorvTopicAccess::Curated;
+constexpr int kQuestionStatus = ZorvTopicAccess::OnQuestion;
 
 bool grantsAccess(qint32 code)
 {
@@ -51,10 +53,10 @@ QString TopicItemView::badgeName(const SzFolder &topic, const QString &signedInU
     const QString prefix = !topic.mUserId.isEmpty() && topic.mUserId == signedInUserId ? QStringLiteral("my")
                                                                                        : QStringLiteral("other");
     switch (topic.mDirStatus) {
-    case 1:
+    case ZorvTopicAccess::Public:
         return prefix + QStringLiteral("_public_topic");
-    case 3:
-    case 5:
+    case ZorvTopicAccess::OnApplication:
+    case ZorvTopicAccess::OnApplicationGrant:
         return prefix + QStringLiteral("_apply_topic");
     case kQuestionStatus:
         return prefix + QStringLiteral("_password_topic");
@@ -213,8 +215,8 @@ void TopicItemView::onButton()
     if (mTopicRecord->mAuth != 0)
         return;
     switch (mTopicRecord->mDirStatus) {
-    case 3:
-    case 5:
+    case ZorvTopicAccess::OnApplication:
+    case ZorvTopicAccess::OnApplicationGrant:
         showActivity();
         sendApplication(QString());
         break;

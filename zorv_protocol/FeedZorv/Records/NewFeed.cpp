@@ -1,4 +1,5 @@
 #include "NewFeed.h"
+#include "ZorvServiceCodes.h"
 
 #include "ChangeFollowStatusFeedContent.h"
 #include "NewFileFeedContent.h"
@@ -34,14 +35,14 @@ std::shared_ptr<FeedContent> NewFeed::createFeedContentFromDictionary(const QVar
     if (d.isEmpty())
         return nullptr;
     switch (contentType) {
-    case 101: {
+    case ZorvFeedKind::FollowStatusChanged: {
         auto c = std::make_shared<ChangeFollowStatusFeedContent>();
         c->mName = string(d, QStringLiteral("name"));
         c->mFollowStatus = int32(d, QStringLiteral("follow_status"));
         c->mOldStatus = int32(d, QStringLiteral("old_status"));
         return c;
     }
-    case 201: {
+    case ZorvFeedKind::NewFile: {
         auto c = std::make_shared<NewFileFeedContent>();
         c->mNodeId = string(d, QStringLiteral("nodeid"));
         c->mName = string(d, QStringLiteral("name"));
@@ -52,13 +53,13 @@ std::shared_ptr<FeedContent> NewFeed::createFeedContentFromDictionary(const QVar
         c->mThumb = url(d, QStringLiteral("thumb"));
         return c;
     }
-    case 401:
+    case ZorvFeedKind::Invitation:
         if (feed) {
             const QString invitor = string(d, QStringLiteral("invitor"));
             feed->mFeedOperator = invitor.isNull() ? feed->mFeedUserId : invitor;
         }
         [[fallthrough]];
-    case 301: {
+    case ZorvFeedKind::NewFollower: {
         auto c = std::make_shared<NewFollowerFeedContent>();
         c->mName = string(d, QStringLiteral("name"));
         c->mFollowStatus = int32(d, QStringLiteral("follow_status"));

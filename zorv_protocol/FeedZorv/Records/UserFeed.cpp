@@ -1,4 +1,5 @@
 #include "UserFeed.h"
+#include "ZorvServiceCodes.h"
 
 #include "FollowFolder.h"
 #include "FollowUser.h"
@@ -20,10 +21,10 @@ std::shared_ptr<UserFeed> UserFeed::createUserFeedFromDictionary(const QVariantM
     r->mRemainedFlag = int32(d, QStringLiteral("remainedFlag"));
     r->mUserFeedList = RecordSupport::listOf(d, QStringLiteral("json"), [](const QVariantMap &item) -> std::shared_ptr<UserFeedNode> {
         switch (int32(item, QStringLiteral("type"))) {
-        case 201: return UpSaveFile::createUpSaveFileFromDictionary(item);
-        case 301: return FollowFolder::createFollowFolderFromDictionary(item);
-        case 501: return FollowUser::createFollowUserFromDictionary(item);
-        case 601: return LikeFile::createLikeFileFromDictionary(item);
+        case ZorvFeedKind::NewFile: return UpSaveFile::createUpSaveFileFromDictionary(item);
+        case ZorvFeedKind::NewFollower: return FollowFolder::createFollowFolderFromDictionary(item);
+        case ZorvFeedKind::UserFollowed: return FollowUser::createFollowUserFromDictionary(item);
+        case ZorvFeedKind::FileLiked: return LikeFile::createLikeFileFromDictionary(item);
         default: return nullptr;
         }
     }, 20);

@@ -33,6 +33,9 @@ QFImageAlbum::QFImageAlbum(const QRect &albumFrame, QObject *parent)
 
 QFImageAlbum::~QFImageAlbum()
 {
+    // Pages in view went with the paging view if it is gone already; recycled ones are ours alone.
+    if (!mPagingScrollView)
+        mVisiblePages.clear();
     dropAllPages();
     delete mToolbar.data();
 }

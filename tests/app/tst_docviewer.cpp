@@ -1,0 +1,385 @@
+#include "DocConsumer.h"
+#include "DownloadProgressView.h"
+#include "File.h"
+#include "FileList.h"
+#include "FileManager.h"
+#include "FullScreenViewController.h"
+#include "ModelFixture.h"
+#include "QFDownloadCenter.h"
+#include "QFImageAlbumCell.h"
+#include "ScreenShot.h"
+#include "UnknowFileView.h"
+#include "ZorvApplication.h"
+#include "ZorvFileSystemUtility.h"
+#include "ZorvReachability.h"
+#include "ZorvScrollViewDriver.h"
+#include "ZorvTimeScale.h"
+#include "ZorvToolbar.h"
+#include "ZorvUIManager.h"
+#include "ZorvWindow.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+class FakeHost : public QObject, public FileConsumerHost
+{
+public:
+    QWidget area;
+    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
+    QList<QPair<int, int>> pages;
+    void addWaitingView() override {}
+    void removeWaitingView() override {}
+    DownloadProgressView *progressView() override { return &panel; }
+    void setProgress(quint64, quint64) override { panel.raise(); }
+    void setCurrentPage(qint32 current, qint32 total) override { pages << qMakePair(current, total); }
+    void refreshFileInfo() override {}
+    FileConsumer *consumer() const override { return nullptr; }
+    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
+    std::shared_ptr<File> originFileItem() const override { return nullptr; }
+    bool haveTopicAuth() const override { return false; }
+    FilePreview *filePreview() const override { return nullptr; }
+};
+
+struct Page {
+    FakeHost host;
+    std::unique_ptr<DocConsumer> viewer = std::make_unique<DocConsumer>();
+    explicit Page(const std::shared_ptr<File> &file)
+    {
+        host.area.setGeometry(301, 75, 695, 656);
+        host.area.setParent(ZorvApplication::delegate()->window());
+        host.area.setStyleSheet("background: #6b6b6b;");
+        host.area.show();
+        host.panel.hide();
+        viewer->setFileItem(file);
+        viewer->setController(&host);
+        QWidget *v = viewer->view();
+        v->setParent(&host.area);
+        v->move(v->pos() - QPoint(301, 75));
+        v->show();
+    }
+    QFImageAlbum *album() const { return viewer->imageAlbum(); }
+    QFImageAlbumCell *shown() const
+    {
+        for (QFImageAlbumCell *c : album()->visiblePages())
+            if (int(c->index()) == album()->curIndex())
+                return c;
+        return nullptr;
+    }
+    // Opens the pages full screen, taking the guide away if it shows.
+    void fullScreen()
+    {
+        QTest::mouseClick(album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        if (viewer->guideView())
+            QTest::mouseClick(viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
+    }
+};
+
+bool windowShows(const QString &text)
+{
+    for (QLabel *l : ZorvApplication::delegate()->window()->findChildren<QLabel *>())
+        if (l->text() == text && l->isVisible())
+            return true;
+    return false;
+}
+
+QByteArray modelWithDocuments()
+{
+    QVariantMap model = QJsonDocument::fromJson(ModelFixture::sample("model.json")).toVariant().toMap();
+    const auto doc = [](const char *name, int pages, const char *conversion) {
+        return QVariantMap{{"name", QString::fromUtf8(name)},
+                           {"content", QVariantMap{{"kind", "document"}, {"title", "Sample"}, {"pages", pages},
+                                                   {"conversion", conversion}}}};
+    };
+    QVariantList topics = model.value("topics").toList();
+    topics << QVariantMap{{"owner", "1002"},
+                          {"name", QStringLiteral("文档样本")},
+                          {"status", 1},
+                          {"items", QVariantList{doc("讲义.pdf", 3, ""), doc("无转换.pdf", 2, "none"),
+                                                 doc("空转换.pdf", 2, "empty"), doc("报告.docx", 2, ""),
+                                                 doc("无转换.docx", 2, "none")}}};
+    model.insert("topics", topics);
+    return QJsonDocument::fromVariant(model).toJson();
+}
+
+} // namespace
+
+class TestDocViewer : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ModelFixture> fx;
+    std::unique_ptr<zorv_ipadAppDelegate> app;
+    ModelFixture::Session bob;
+
+    std::shared_ptr<File> listed(const QString &name)
+    {
+        const auto list = FileList::createFileListFromDictionary(
+            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", "1002"}, {"path", "/文档样本/"}}));
+        if (!list)
+            return nullptr;
+        for (const auto &f : list->mList) {
+            if (f->mName == name) {
+                f->mUserId = "1002";
+                return f;
+            }
+        }
+        return nullptr;
+    }
+    void backToRoot()
+    {
+        while (qobject_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()))
+            ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), modelWithDocuments());
+        ZorvTimeScale::setFactor(0.05);
+        ZorvReachability::setSimulatedStatus(1);
+        app = std::make_unique<zorv_ipadAppDelegate>();
+        QVERIFY(ZorvApplication::launch(app.get()));
+        bob = fx->signIn("bob@zorv.test", "bob-1002");
+        QVERIFY(!bob.userId.isEmpty());
+    }
+    void init()
+    {
+        fx->server.clearFaults();
+        fx->server.clearRequests();
+        ModelFixture::use(bob);
+        QDir(FileManager::manager().rootDir() + "/Download").removeRecursively();
+        // The guide was seen: no guide unless a case asks for it.
+        ZorvFileSystemUtility::persistString(DocConsumer::kGuideKey, DocConsumer::kGuideKey);
+    }
+    void cleanup()
+    {
+        backToRoot();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase()
+    {
+        app.reset();
+        ZorvApplication::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The pages come as images sliding vertically; the page on show first, then those ahead.
+    void pagesSlideVertically()
+    {
+        auto file = listed("讲义.pdf");
+        QVERIFY(file);
+        Page page(file);
+        QTRY_COMPARE(page.album()->imageCount(), 3u);
+        QCOMPARE(page.album()->slideOrientation(), QFImageAlbum::kVertical);
+        QCOMPARE(page.album()->contentSize(), QSize(0, 484 * 3));
+        QCOMPARE(page.host.pages.last(), qMakePair(1, 3));
+        QTRY_VERIFY(page.shown() && page.shown()->isSuccessLoadImage());
+        QTRY_VERIFY(!page.host.panel.isVisible());
+        saveScreen(&page.host.area, "DocConsumer-pages.png");
+        const auto pagesAsked = [&] {
+            QStringList out;
+            for (const RecordedRequest &r : fx->server.requestsTo("/conversion/page"))
+                out << r.query.value("p");
+            return out;
+        };
+        QTRY_COMPARE(pagesAsked(), (QStringList{"1", "2", "3"}));
+        ZorvScrollViewDriver::dragVertically(page.album()->pagingScrollView(), QPoint(300, 400), -300);
+        QTRY_COMPARE(page.host.pages.last(), qMakePair(2, 3));
+        QCOMPARE(page.album()->curIndex(), 1);
+        // The model's current file is the page; the document stays the document.
+        QCOMPARE(page.viewer->fileModel()->fileItem()->mName, QStringLiteral("讲义.pdf-preview~2"));
+        QCOMPARE(page.viewer->originalFileItem()->mName, QStringLiteral("讲义.pdf"));
+        page.fullScreen();
+        QCOMPARE(page.album()->titleLabel()->text(), QStringLiteral("讲义.pdf    2/3"));
+        QCOMPARE(page.album()->modeSwitchItem()->title(), QStringLiteral("高质预览"));
+    }
+
+    // Below 5 MiB the switch goes at once; from 5 MiB on it asks first.
+    void switchToTheOriginal_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("5,242,879 bytes") << qint64(5242879) << false;
+        QTest::newRow("5,242,880 bytes") << qint64(5242880) << true;
+    }
+    void switchToTheOriginal()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, asks);
+        // The document's bytes padded after its end to the size asked for, as they were afterwards.
+        const QString docPath = "/文档样本/讲义.pdf";
+        QByteArray before;
+        const auto restore = qScopeGuard([&] {
+            QMutexLocker lock(&fx->model.mutex());
+            fx->model.node(fx->model.nodeByPath("1002", docPath)->id)->bytes = before;
+        });
+        {
+            QMutexLocker lock(&fx->model.mutex());
+            const ModelNode *found = fx->model.nodeByPath("1002", "/文档样本/讲义.pdf");
+            QVERIFY(found);
+            ModelNode *n = fx->model.node(found->id);
+            before = n->bytes;
+            n->bytes = n->bytes.left(n->bytes.indexOf("%%EOF") + 5);
+            n->bytes.append(QByteArray(size - n->bytes.size(), '\n'));
+        }
+        auto file = listed("讲义.pdf");
+        QCOMPARE(file->mSize, quint64(size));
+        Page page(file);
+        QTRY_COMPARE(page.album()->imageCount(), 3u);
+        page.fullScreen();
+        QVERIFY(page.album()->isFullScreen());
+        fx->server.setFault("/content/file", {StandInFault::Delay, 200}, 1);
+        QTest::mouseClick(page.album()->modeSwitchItem()->button(), Qt::LeftButton);
+        if (asks) {
+            QVERIFY(page.viewer->switchTipView() && page.viewer->switchTipView()->isVisible());
+            QVERIFY(windowShows("该文档有点大，打开可能不稳定\n确定切换预览模式？"));
+            saveScreen(page.album()->view(), "DocConsumer-switch-ask.png");
+            QTest::mouseClick(page.viewer->switchTipOkButton(), Qt::LeftButton);
+        }
+        QVERIFY(page.viewer->switchProgressView());
+        QCOMPARE(page.viewer->switchProgressView()->size(), QSize(268, 179));
+        QVERIFY(!page.viewer->canSwitchMode());
+        if (!asks)
+            saveScreen(page.album()->view(), "DocConsumer-switch-progress.png");
+        QTRY_VERIFY(page.viewer->inFullScreen());
+        QCOMPARE(page.viewer->docMode(), int(DocConsumer::HighQuality));
+        QVERIFY(!page.album()->isFullScreen());
+        QTRY_COMPARE(page.viewer->pdfDocument()->status(), QPdfDocument::Status::Ready);
+        QCOMPARE(page.viewer->pdfDocument()->pageCount(), 3);
+        QCOMPARE(page.viewer->webView()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("讲义.pdf"));
+        QTRY_VERIFY(!page.viewer->switchProgressView());
+        
+        saveScreen(page.viewer->webView(), "DocConsumer-original.png");
+        // Back leaves the original for the pages, not full screen.
+        QTest::mouseClick(page.viewer->toolbar()->items().first()->button(), Qt::LeftButton);
+        QVERIFY(!page.viewer->inFullScreen());
+        QCOMPARE(page.viewer->docMode(), int(DocConsumer::Pages));
+        QVERIFY(!page.album()->isFullScreen());
+        // The next full-screen opening switches by itself, the document being cached now; a large
+        // one still asks first.
+        page.fullScreen();
+        if (asks) {
+            QTRY_VERIFY(page.viewer->switchTipView());
+            QTest::mouseClick(page.viewer->switchTipOkButton(), Qt::LeftButton);
+        }
+        QTRY_VERIFY(page.viewer->inFullScreen());
+        QCOMPARE(page.viewer->docMode(), int(DocConsumer::HighQuality));
+    }
+
+    void guideOnce()
+    {
+        ZorvFileSystemUtility::removeStringForKey(DocConsumer::kGuideKey);
+        auto file = listed("讲义.pdf");
+        Page page(file);
+        QTRY_COMPARE(page.album()->imageCount(), 3u);
+        QTest::mouseClick(page.album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        QVERIFY(page.viewer->guideView() && page.viewer->guideView()->isVisible());
+        QCOMPARE(page.viewer->guideView()->geometry(), QRect(0, -20, 1024, 768));
+        saveScreen(page.album()->view(), "DocConsumer-guide.png");
+        QTest::mouseClick(page.viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
+        QTRY_VERIFY(!page.viewer->guideView());
+        QVERIFY(!page.album()->isToolbarHide());
+        QTest::mouseClick(page.album()->buttonItem()->button(), Qt::LeftButton);
+        QVERIFY(!page.album()->isFullScreen());
+        QTest::mouseClick(page.album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        QVERIFY(!page.viewer->guideView());
+    }
+
+    void cancelTheSwitch()
+    {
+        auto file = listed("讲义.pdf");
+        Page page(file);
+        QTRY_COMPARE(page.album()->imageCount(), 3u);
+        page.fullScreen();
+        fx->server.setFault("/content/file", {StandInFault::NoAnswer, 0}, 1);
+        QTest::mouseClick(page.album()->modeSwitchItem()->button(), Qt::LeftButton);
+        QVERIFY(page.viewer->switchProgressView());
+        QVERIFY(!page.album()->modeSwitchItem()->isEnabled());
+        QTest::mouseClick(page.viewer->switchCancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page.viewer->switchProgressView());
+        QCOMPARE(page.viewer->docMode(), int(DocConsumer::Pages));
+        QVERIFY(page.viewer->canSwitchMode());
+        QCOMPARE(page.album()->modeSwitchItem()->title(), QStringLiteral("高质预览"));
+        QVERIFY(page.album()->modeSwitchItem()->isEnabled());
+        QVERIFY(page.album()->isFullScreen());
+    }
+
+    void failedDocumentDownload()
+    {
+        auto file = listed("讲义.pdf");
+        Page page(file);
+        QTRY_COMPARE(page.album()->imageCount(), 3u);
+        page.fullScreen();
+        fx->server.setFault("/content/file", {StandInFault::Status500, 0});
+        QTest::mouseClick(page.album()->modeSwitchItem()->button(), Qt::LeftButton);
+        QTRY_VERIFY(windowShows("文件下载失败，请重试"));
+        QCOMPARE(page.viewer->docMode(), int(DocConsumer::Pages));
+        QTRY_VERIFY(!page.viewer->switchProgressView());
+        QVERIFY(page.album()->modeSwitchItem()->isEnabled());
+        QVERIFY(!page.viewer->inFullScreen());
+    }
+
+    // Without a conversion (or with one of no pages) a PDF shows as itself; a docx as other types.
+    void noConversion_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("original");
+        QTest::newRow("pdf") << "无转换.pdf" << true;
+        QTest::newRow("pdf of no pages") << "空转换.pdf" << true;
+        QTest::newRow("docx") << "无转换.docx" << false;
+    }
+    void noConversion()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, original);
+        auto file = listed(name);
+        QVERIFY(file);
+        fx->server.setFault("/content/file", {StandInFault::Delay, 300}, 1);
+        Page page(file);
+        QTRY_COMPARE(page.viewer->docMode(), int(DocConsumer::NoConversion));
+        QVERIFY(page.album()->view()->isHidden());
+        if (!original) {
+            QVERIFY(page.viewer->otherTypesView());
+            QVERIFY(page.viewer->otherTypesView()->isVisible());
+            QVERIFY(!page.viewer->webView());
+            return;
+        }
+        QVERIFY(page.host.panel.isVisible());
+        QTRY_VERIFY(page.viewer->webView() && page.viewer->webView()->isVisible());
+        QTRY_COMPARE(page.viewer->pdfDocument()->status(), QPdfDocument::Status::Ready);
+        QTRY_VERIFY(!page.host.panel.isVisible());
+        QPdfView *pdf = page.viewer->webView();
+        QTest::mouseClick(pdf->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+        QVERIFY(page.viewer->inFullScreen());
+        QVERIFY(!page.viewer->modeSwitchItem());
+        // With the toolbar hidden the back band still returns.
+        QTest::mouseClick(pdf->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+        QVERIFY(page.viewer->isToolbarHide());
+        QTest::mouseClick(pdf->viewport(), Qt::LeftButton, {}, pdf->viewport()->mapFrom(pdf, QPoint(30, 20)));
+        QVERIFY(!page.viewer->inFullScreen());
+        QCOMPARE(pdf->parentWidget(), page.viewer->view());
+    }
+
+    // A docx converts to pages but has no original to switch to.
+    void docxPagesHaveNoSwitch()
+    {
+        auto file = listed("报告.docx");
+        Page page(file);
+        QTRY_COMPARE(page.album()->imageCount(), 2u);
+        QCOMPARE(page.album()->toolbarMode(), 0);
+        QTest::mouseClick(page.album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        QVERIFY(page.album()->isFullScreen());
+        QVERIFY(!page.album()->modeSwitchItem());
+        QVERIFY(!page.viewer->guideView());
+    }
+};
+
+QTEST_MAIN(TestDocViewer)
+#include "tst_docviewer.moc"
