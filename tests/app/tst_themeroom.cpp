@@ -363,6 +363,29 @@ private slots:
         QTRY_COMPARE(room->compoundListingView->listItems.size(), 2);
     }
 
+    void renamedFolderRefreshesOnlyItsTopic()
+    {
+        useCanned(true);
+        const QString longName = QString(40, u'长') + QStringLiteral("的主题名字");
+        canned->folder = {{"dirStatus", 1}, {"nodeId", "77"}, {"nodeName", longName}, {"userId", 1002}};
+        canned->wallPages = {{1, Canned::wallPage(1, 3, 0)}};
+        UserThemeRoom *room = openTopic("1002", "1002", QString()); // no name: the topic query gives it
+        waitForTopic(room);
+        // The wall asks at once; the name from the topic record refreshes it once more.
+        QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 2);
+        QTRY_VERIFY(!room->mIsWfFileRefresh);
+        QCOMPARE(room->mCurRemotePath, longName);
+        QCOMPARE(room->mTitleView()->mTitleBtn()->title(), "他的主题-" + longName);
+        QVERIFY(room->mTitleView()->mTitleBtn()->geometry().right() < room->mTitleView()->width());
+        saveScreen(room->view()->window(), "themeroom-long-title.png");
+        ZorvNotificationCenter::defaultCenter().postNotification(CreateOrModifyDirController::kModifyDirDoneNotification,
+                                                                 QStringLiteral("999"));
+        QVERIFY(!room->mIsWfFileRefresh);
+        ZorvNotificationCenter::defaultCenter().postNotification(CreateOrModifyDirController::kModifyDirDoneNotification,
+                                                                 QStringLiteral("77"));
+        QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 3);
+    }
+
     // ---- head and more menu
 
     void moreMenuEntries_data()
@@ -500,6 +523,23 @@ private slots:
         QFSystem::setUser(nullptr);
         QTest::mouseClick(room->mFollowView, Qt::LeftButton);
         QCOMPARE(logins, 1);
+    }
+
+    void uploadAndDeleteNeedASignedInUser()
+    {
+        UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(room);
+        QVERIFY(room->mUploadView->isVisible());
+        toList(room);
+        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        choose("编辑");
+        QFSystem::setUser(nullptr);
+        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        QCOMPARE(logins, 1);
+        QVERIFY(!shownSheet());
+        QTest::mouseClick(room->mCompletedView, Qt::LeftButton);
+        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QCOMPARE(logins, 2);
     }
 
     void statusCode102DisablesFollow()

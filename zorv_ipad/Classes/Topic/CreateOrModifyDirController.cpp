@@ -4,6 +4,7 @@
 #include "File.h"
 #include "FileProxy.h"
 #include "HintView.h"
+#include "NameAnswerHint.h"
 #include "ZorvButton.h"
 #include "ZorvFormat.h"
 #include "ZorvLabel.h"
@@ -59,6 +60,8 @@ CreateOrModifyDirControllerDelegate *CreateOrModifyDirController::theDelegate() 
 void CreateOrModifyDirController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
+    if (!contentView())
+        return; // the panel went with an earlier view
     contentView()->setAutoFillBackground(false);
     contentView()->setScrollDirections({});
     addContentViewBackgroundWithImage(ZorvImage::named(QStringLiteral("modal_bg")));
@@ -86,7 +89,7 @@ void CreateOrModifyDirController::initView()
     titleLabel = new ZorvLabel(mType == 1 ? QStringLiteral("修改目录信息") : QStringLiteral("新建目录"), box);
     titleLabel->setObjectName(QStringLiteral("dirTitle"));
     titleLabel->setFont(ZorvView::systemFont(20));
-    titleLabel->setTextColor(QColor(68, 68, 68));
+    titleLabel->setTextColor(Qt::white); // on the panel's blue title bar
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setGeometry(114, 14, kPanelWidth - 228, 33);
 
@@ -186,24 +189,9 @@ void CreateOrModifyDirController::onCommitClick()
 void CreateOrModifyDirController::mkDirRet(qint32 retCode, const QVariant &message, void *)
 {
     hideActivity();
-    switch (retCode) {
-    case 0:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("创建成功"), 1.5, HintView::Success);
-        break;
-    case 502:
-        ZorvUIManager::showHintAtCenter(zformat(QStringLiteral("目录名中包含非法字符:%@"), {message}), 1.5,
-                                        HintView::Failure);
-        break;
-    case 3:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("对不起，已有相同名称"), 1.5, HintView::Failure);
-        break;
-    case 13:
-        ZorvUIManager::showHintAtCenter(zdescription(message), 1.5, HintView::Failure);
-        break;
-    default:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("创建失败"), 1.5, HintView::Failure);
-        break;
-    }
+    showNameAnswerHint(retCode, message,
+                       {QStringLiteral("创建成功"), QStringLiteral("目录名中包含非法字符:%@"), 3,
+                        QStringLiteral("对不起，已有相同名称"), QStringLiteral("创建失败")});
     QPointer<CreateOrModifyDirController> self(this);
     if (auto *d = theDelegate())
         d->onCreateDirResult(this, retCode == 0, message);
@@ -215,29 +203,11 @@ void CreateOrModifyDirController::renameFileRet(const std::shared_ptr<FileProxy>
                                                 const QVariant &message, void *)
 {
     hideActivity();
-    bool success = false;
-    switch (retCode) {
-    case 0:
-        success = !proxy || proxy->mStatus == 0;
-        if (success)
-            ZorvUIManager::showHintAtCenter(QStringLiteral("重命名成功"), 1.5, HintView::Success);
-        else
-            ZorvUIManager::showHintAtCenter(QStringLiteral("重命名失败"), 1.5, HintView::Failure);
-        break;
-    case 502:
-        ZorvUIManager::showHintAtCenter(zformat(QStringLiteral("目录名中包含非法字符:%@"), {message}), 1.5,
-                                        HintView::Failure);
-        break;
-    case 103:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("对不起，已有相同名称"), 1.5, HintView::Failure);
-        break;
-    case 13:
-        ZorvUIManager::showHintAtCenter(zdescription(message), 1.5, HintView::Failure);
-        break;
-    default:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("重命名失败"), 1.5, HintView::Failure);
-        break;
-    }
+    // A success code with a refusing acknowledgement is a failure.
+    const qint32 code = retCode == 0 && proxy && proxy->mStatus != 0 ? -1 : retCode;
+    const bool success = showNameAnswerHint(code, message,
+                                            {QStringLiteral("重命名成功"), QStringLiteral("目录名中包含非法字符:%@"), 103,
+                                             QStringLiteral("对不起，已有相同名称"), QStringLiteral("重命名失败")});
     commitButton->setEnabled(true);
     const QString newName = mSentName;
     mSentName.clear();

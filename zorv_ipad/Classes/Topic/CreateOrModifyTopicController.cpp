@@ -5,6 +5,7 @@
 #include "FolderCategory.h"
 #include "FolderProp.h"
 #include "HintView.h"
+#include "NameAnswerHint.h"
 #include "QMUserCenterManager.h"
 #include "ZorvAppLog.h"
 #include "ZorvButton.h"
@@ -93,6 +94,8 @@ void CreateOrModifyTopicController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
     ZorvScrollView *panel = contentView();
+    if (!contentView())
+        return; // the panel went with an earlier view
     panel->setAutoFillBackground(false);
     panel->setScrollDirections({});
     initView();
@@ -493,24 +496,9 @@ void CreateOrModifyTopicController::mkFolderRet(const std::shared_ptr<MkFolderRe
 {
     hideActivity();
     setSaveEnabled(true);
-    switch (retCode) {
-    case 0:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("主题创建成功"), 1.5, HintView::Success);
-        break;
-    case 502:
-        ZorvUIManager::showHintAtCenter(zformat(QStringLiteral("主题名中包含非法字符:%@"), {message}), 1.0,
-                                        HintView::Failure);
-        break;
-    case 3:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("对不起，已有相同主题名"), 1.5, HintView::Failure);
-        break;
-    case 13:
-        ZorvUIManager::showHintAtCenter(zdescription(message), 1.5, HintView::Failure);
-        break;
-    default:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("主题创建失败"), 1.5, HintView::Failure);
-        break;
-    }
+    showNameAnswerHint(retCode, message,
+                       {QStringLiteral("主题创建成功"), QStringLiteral("主题名中包含非法字符:%@"), 3,
+                        QStringLiteral("对不起，已有相同主题名"), QStringLiteral("主题创建失败"), 1.0});
     QPointer<CreateOrModifyTopicController> self(this);
     if (auto *d = theDelegate())
         d->onCreateTopicDone(this, retCode == 0, message);
@@ -522,24 +510,9 @@ void CreateOrModifyTopicController::editFolderRet(qint32 retCode, const QVariant
 {
     hideActivity();
     setSaveEnabled(true);
-    switch (retCode) {
-    case 0:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("主题修改成功"), 1.5, HintView::Success);
-        break;
-    case 502:
-        ZorvUIManager::showHintAtCenter(zformat(QStringLiteral("主题名中包含非法字符:%@"), {message}), 1.5,
-                                        HintView::Failure);
-        break;
-    case 103:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("对不起，已有相同主题名"), 1.5, HintView::Failure);
-        break;
-    case 13:
-        ZorvUIManager::showHintAtCenter(zdescription(message), 1.5, HintView::Failure);
-        break;
-    default:
-        ZorvUIManager::showHintAtCenter(QStringLiteral("主题修改失败"), 1.5, HintView::Failure);
-        break;
-    }
+    showNameAnswerHint(retCode, message,
+                       {QStringLiteral("主题修改成功"), QStringLiteral("主题名中包含非法字符:%@"), 103,
+                        QStringLiteral("对不起，已有相同主题名"), QStringLiteral("主题修改失败")});
     const QVariantMap info = mNewInfo;
     mNewInfo.clear();
     QPointer<CreateOrModifyTopicController> self(this);

@@ -33,6 +33,8 @@ void EmailInviteModalViewController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
     ZorvScrollView *panel = contentView();
+    if (!contentView())
+        return; // the panel went with an earlier view
     panel->setGeometry(mViewFrame);
     panel->setContentSize(mViewFrame.size());
     addContentViewBackgroundWithImage(ZorvImage::named(QStringLiteral("modal_bg")));

@@ -32,7 +32,7 @@ EmailSendView::EmailSendView(const QRect &frame, QWidget *parent) : QWidget(pare
     mTitleLabel = new ZorvLabel(this);
     mTitleLabel->setObjectName(QStringLiteral("emailTitle"));
     mTitleLabel->setFont(ZorvView::systemFont(20));
-    mTitleLabel->setTextColor(QColor(68, 68, 68));
+    mTitleLabel->setTextColor(Qt::white); // on the panel's blue title bar
     mTitleLabel->setAlignment(Qt::AlignCenter);
     mTitleLabel->setNumberOfLines(1);
     mTitleLabel->setGeometry(90, (bar - 30) / 2, qMax(0, w - 180), 30);
@@ -50,6 +50,8 @@ EmailSendView::EmailSendView(const QRect &frame, QWidget *parent) : QWidget(pare
     mEmailsText->setGeometry(area->rect());
     mEmailsText->setFont(ZorvView::systemFont(18));
     mEmailsText->setFrameShape(QFrame::NoFrame);
+    mEmailsText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mEmailsText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette tp = mEmailsText->palette();
     tp.setColor(QPalette::Text, QColor(64, 64, 64));
     tp.setColor(QPalette::Base, Qt::white);

@@ -5,6 +5,7 @@
 #include "FileList.h"
 #include "IlegalFileItem.h"
 #include "IlegalFileView.h"
+#include "ZorvActionSheet.h"
 #include "ZorvButton.h"
 #include "ZorvFormat.h"
 #include "ZorvLabel.h"
@@ -79,6 +80,29 @@ ZorvButton *refreshButton(QWidget *body)
     ZorvButton *b = headButton(body, QRect(20, 638, 42, 42), QStringLiteral("refresh"));
     b->setObjectName(QStringLiteral("roomRefreshButton"));
     return b;
+}
+
+ZorvActionSheet *showMoreMenu(QObject *delegate, QWidget *view, const QStringList &entries, const QString &emptyTitle)
+{
+    const bool empty = entries.isEmpty();
+    auto *sheet = new ZorvActionSheet(empty ? emptyTitle : QString(), delegate, QString(), QString(),
+                                      empty ? QStringList{QStringLiteral("OK")} : entries);
+    sheet->setObjectName(QStringLiteral("roomMoreMenu"));
+    sheet->showFromRect(QRect(957, 10, 20, 20), view, true);
+    return sheet;
+}
+
+ZorvActionSheet *showDeleteConfirm(QObject *delegate, QWidget *view)
+{
+    auto *sheet = new ZorvActionSheet(QString(), delegate, QString(), QString(), {QStringLiteral("删除文件")});
+    sheet->setObjectName(QStringLiteral("roomDeleteConfirm"));
+    sheet->showFromRect(QRect(823, 10, 66, 33), view, true);
+    return sheet;
+}
+
+QString chosenTitle(ZorvActionSheet *sheet, int index)
+{
+    return sheet && index >= 0 && index < sheet->buttonTitles().size() ? sheet->buttonTitles().at(index) : QString();
 }
 
 QString noFilesText(bool ownRoom)

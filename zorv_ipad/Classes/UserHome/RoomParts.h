@@ -5,10 +5,13 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <any>
 #include <memory>
 
+class QObject;
 class QWidget;
+class ZorvActionSheet;
 class ZorvButton;
 struct File;
 struct FileList;
@@ -32,6 +35,14 @@ ZorvButton *deleteButton(QWidget *head);
 ZorvButton *doneButton(QWidget *head);
 // The 42 x 42 refresh button at (20, 638).
 ZorvButton *refreshButton(QWidget *body);
+
+// The more menu with the entries, or, without any, `emptyTitle` over one "OK"; shown from
+// (957, 10) 20 x 20 of the view. The delegate is a QObject implementing ZorvActionSheetDelegate.
+ZorvActionSheet *showMoreMenu(QObject *delegate, QWidget *view, const QStringList &entries, const QString &emptyTitle);
+// The edit mode's confirmation with its one button "删除文件", shown from (823, 10) 66 x 33.
+ZorvActionSheet *showDeleteConfirm(QObject *delegate, QWidget *view);
+// The title of the sheet's button at the index; null for none (a tap outside).
+QString chosenTitle(ZorvActionSheet *sheet, int index);
 
 // "暂无文件,快上传一个吧" in one's own room, else "暂无文件,您可以返回查看其它内容".
 QString noFilesText(bool ownRoom);

@@ -292,22 +292,15 @@ QStringList UserDirRoom::getMoreBtnMenu() const
 
 void UserDirRoom::onMore()
 {
-    QStringList buttons = getMoreBtnMenu();
-    QString title;
-    if (buttons.isEmpty()) {
-        title = QStringLiteral("该主题为受邀浏览的私密主题,无更多操作");
-        buttons << QStringLiteral("OK");
-    }
-    mMoreMenu = new ZorvActionSheet(title, this, QString(), QString(), buttons);
-    mMoreMenu->setObjectName(QStringLiteral("roomMoreMenu"));
-    mMoreMenu->showFromRect(QRect(957, 10, 20, 20), view(), true);
+    mMoreMenu = RoomParts::showMoreMenu(this, view(), getMoreBtnMenu(),
+                                        QStringLiteral("该主题为受邀浏览的私密主题,无更多操作"));
 }
 
 void UserDirRoom::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int buttonIndex)
 {
-    if (buttonIndex < 0 || buttonIndex >= sheet->buttonTitles().size())
+    const QString choice = RoomParts::chosenTitle(sheet, buttonIndex);
+    if (choice.isNull())
         return;
-    const QString choice = sheet->buttonTitles().at(buttonIndex);
     if (sheet == mDeleteConfirmMenu) {
         if (choice == QStringLiteral("删除文件"))
             deleteFiles();
@@ -383,9 +376,7 @@ void UserDirRoom::onCompleted()
 
 void UserDirRoom::onDelete()
 {
-    mDeleteConfirmMenu = new ZorvActionSheet(QString(), this, QString(), QString(), {QStringLiteral("删除文件")});
-    mDeleteConfirmMenu->setObjectName(QStringLiteral("roomDeleteConfirm"));
-    mDeleteConfirmMenu->showFromRect(QRect(823, 10, 66, 33), view(), true);
+    mDeleteConfirmMenu = RoomParts::showDeleteConfirm(this, view());
 }
 
 void UserDirRoom::deleteFiles()

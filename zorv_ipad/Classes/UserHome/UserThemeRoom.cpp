@@ -638,23 +638,16 @@ QStringList UserThemeRoom::getMoreBtnMenu()
 void UserThemeRoom::onMore()
 {
     mMoreMenuItemArray = getMoreBtnMenu();
-    QString title;
-    QStringList buttons = mMoreMenuItemArray;
-    if (buttons.isEmpty()) {
-        title = mCurFolder ? QStringLiteral("该主题为受邀浏览的私密主题,无更多操作")
-                           : QStringLiteral("正在获取信息,请稍候");
-        buttons << QStringLiteral("OK");
-    }
-    mMoreMenu = new ZorvActionSheet(title, this, QString(), QString(), buttons);
-    mMoreMenu->setObjectName(QStringLiteral("roomMoreMenu"));
-    mMoreMenu->showFromRect(QRect(957, 10, 20, 20), view(), true);
+    mMoreMenu = RoomParts::showMoreMenu(this, view(), mMoreMenuItemArray,
+                                        mCurFolder ? QStringLiteral("该主题为受邀浏览的私密主题,无更多操作")
+                                                   : QStringLiteral("正在获取信息,请稍候"));
 }
 
 void UserThemeRoom::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int buttonIndex)
 {
-    if (buttonIndex < 0 || buttonIndex >= sheet->buttonTitles().size())
+    const QString choice = RoomParts::chosenTitle(sheet, buttonIndex);
+    if (choice.isNull())
         return;
-    const QString choice = sheet->buttonTitles().at(buttonIndex);
     if (sheet == mDeleteConfirmMenu) {
         if (choice == QStringLiteral("删除文件"))
             deleteFiles();
@@ -723,9 +716,7 @@ void UserThemeRoom::onDelete()
 {
     if (!requireSignIn())
         return;
-    mDeleteConfirmMenu = new ZorvActionSheet(QString(), this, QString(), QString(), {QStringLiteral("删除文件")});
-    mDeleteConfirmMenu->setObjectName(QStringLiteral("roomDeleteConfirm"));
-    mDeleteConfirmMenu->showFromRect(QRect(823, 10, 66, 33), view(), true);
+    mDeleteConfirmMenu = RoomParts::showDeleteConfirm(this, view());
 }
 
 void UserThemeRoom::deleteFiles()

@@ -1,0 +1,232 @@
+#include "SignInScreenFixture.h"
+
+#include "CreateOrModifyDirController.h"
+#include "CreateOrModifyTopicController.h"
+#include "EmailInviteModalViewController.h"
+#include "File.h"
+#include "FileList.h"
+#include "GridPagingCellView.h"
+#include "ItemView.h"
+#include "MainTitleView.h"
+#include "ServiceProcess.h"
+#include "TopicSelectCategoryController.h"
+#include "UserDirRoom.h"
+#include "UserThemeRoom.h"
+#include "ZorvActionSheet.h"
+#include "ZorvListCell.h"
+#include "ZorvModalViewManager.h"
+#include "ZorvPagingView.h"
+#include "ZorvPopover.h"
+#include "ZorvSegmentedControl.h"
+#include "ZorvTextField.h"
+#include "ZorvTextView.h"
+
+using namespace SignInTest;
+
+namespace {
+// The user's topics through the client, as the user home room lists them.
+struct TopLevel : FileListener {
+    std::shared_ptr<FileList> list;
+    bool done = false;
+    void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32, void *) override
+    {
+        list = l;
+        done = true;
+    }
+};
+
+ZorvActionSheet *shownSheet(QWidget *window)
+{
+    ZorvActionSheet *last = nullptr;
+    for (ZorvActionSheet *s : window->findChildren<ZorvActionSheet *>())
+        if (s->isVisible())
+            last = s;
+    return last;
+}
+
+bool choose(QWidget *window, const QString &title)
+{
+    ZorvActionSheet *sheet = shownSheet(window);
+    if (!sheet)
+        return false;
+    const int i = int(sheet->buttonTitles().indexOf(title));
+    if (i < 0)
+        return false;
+    QTest::mouseClick(sheet->buttons().at(i), Qt::LeftButton);
+    return true;
+}
+
+QList<ItemView *> tiles(ZorvPagingView *paging)
+{
+    auto *cell = qobject_cast<GridPagingCellView *>(paging->pageView(1));
+    return cell ? cell->itemViews() : QList<ItemView *>();
+}
+
+template <class D>
+D *topDialog()
+{
+    const auto dialogs = ZorvModalViewManager::instance()->presentedDialogs();
+    return dialogs.isEmpty() ? nullptr : qobject_cast<D *>(dialogs.last());
+}
+} // namespace
+
+// Topics, folders and invitations against the zorv-service executable, from the sign-in form on,
+// with clicks and keys.
+class tst_RoomEndToEnd : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> mEnv;
+    std::unique_ptr<ServiceProcess> mService;
+    std::unique_ptr<App> mApp;
+
+    QStringList topicNames()
+    {
+        TopLevel l;
+        if (FeedZorv::instance()->getUserFileList(QStringLiteral("1001"), QStringLiteral("/"), nullptr, &l) != 0)
+            return {};
+        if (!QTest::qWaitFor([&] { return l.done; }, 10000) || !l.list)
+            return {};
+        QStringList names;
+        for (const auto &f : l.list->mList)
+            names << f->mName;
+        return names;
+    }
+    QString topicNode(const QString &name)
+    {
+        TopLevel l;
+        FeedZorv::instance()->getUserFileList(QStringLiteral("1001"), QStringLiteral("/"), nullptr, &l);
+        if (!QTest::qWaitFor([&] { return l.done; }, 10000) || !l.list)
+            return {};
+        for (const auto &f : l.list->mList)
+            if (f->mName == name)
+                return f->mNodeId;
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        mEnv = std::make_unique<TestEnv>();
+        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
+        mService = std::make_unique<ServiceProcess>();
+        QVERIFY(mService->start());
+        mEnv->pointServiceAt(mService->port());
+        ZorvTimeScale::setFactor(0.5);
+        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
+        resetSession();
+        mApp = std::make_unique<App>();
+        QVERIFY(mApp->launch());
+    }
+    void cleanupTestCase()
+    {
+        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+        mApp.reset();
+        QFSystem::setUser(nullptr);
+        mService.reset();
+    }
+
+    void topicFolderInvitationAndDeletion()
+    {
+        LoginViewController *login = mApp->showSignIn();
+        LoginView *form = login->loginView();
+        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
+        typeInto(form->userTxtFld(), QStringLiteral("alice@zorv.test"));
+        pressReturn(form->userTxtFld());
+        typeText(form->pwdTxtFld(), QStringLiteral("alice-1001"));
+        pressReturn(form->pwdTxtFld());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QVERIFY(QFSystem::isLoged());
+        mApp->nav()->finishTransition();
+        QWidget *window = mApp->delegate->window();
+
+        // The create form, shown over the top screen as the folder pickers show it.
+        auto *create = new CreateOrModifyTopicController(0);
+        ZorvUIManager::showModelViewControllerInTopView(create, true);
+        QPointer<CreateOrModifyTopicController> createGuard(create);
+        typeInto(create->topicName, QStringLiteral("春游"));
+        click(create->selectCategoryButton);
+        auto *picker = qobject_cast<TopicSelectCategoryController *>(create->popOver->contentViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(picker->categoryPicker() && picker->categoryPicker()->cellForRow(2), 20000);
+        click(picker->categoryPicker()->cellForRow(2));
+        QTest::mouseClick(create->popOver->layer(), Qt::LeftButton, {}, QPoint(1000, 740));
+        typeInto(create->topicDes, QStringLiteral("春天出去玩"));
+        QVERIFY(create->commitButton->isEnabled());
+        click(create->commitButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!createGuard, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(topicNames().contains(QStringLiteral("春游")), 20000);
+        const QString node = topicNode(QStringLiteral("春游"));
+        QVERIFY(!node.isEmpty());
+
+        // A folder inside it, as the pickers open the folder dialog.
+        auto *mkdir = CreateOrModifyDirController::createWithDirPath(QStringLiteral("/春游"), node, QStringLiteral("1001"));
+        QVERIFY(mkdir);
+        QPointer<CreateOrModifyDirController> mkdirGuard(mkdir);
+        ZorvUIManager::showModelViewControllerInTopView(mkdir, true);
+        typeInto(mkdir->dirNameField, QStringLiteral("照片"));
+        click(mkdir->commitButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!mkdirGuard, 20000);
+
+        // The topic room, as a topic tile opens it; its list view shows the folder.
+        auto *room = new UserThemeRoom(QStringLiteral("1001"), QString(), QStringLiteral("1001"), node, QStringLiteral("春游"));
+        QPointer<UserThemeRoom> roomGuard(room);
+        ZorvUIManager::showViewControllerWithNavigationController(room, true);
+        mApp->nav()->finishTransition();
+        QTRY_VERIFY_WITH_TIMEOUT(room->mCurFolder, 20000);
+        QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(135, 20));
+        QTRY_COMPARE_WITH_TIMEOUT(tiles(room->mPagingView).size(), 1, 20000);
+        click(tiles(room->mPagingView).first());
+        mApp->nav()->finishTransition();
+        auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(dir);
+        QCOMPARE(dir->mTitleView()->mTitleBtn()->title(), QStringLiteral("照片"));
+        QTRY_VERIFY_WITH_TIMEOUT(dir->mPagingView->noItemTipView(), 20000);
+
+        // Renamed from its room; the topic room refreshes and lists the new name.
+        click(dir->mMoreView);
+        QVERIFY(choose(window, QStringLiteral("修改目录信息")));
+        auto *rename = topDialog<CreateOrModifyDirController>();
+        QVERIFY(rename);
+        QPointer<CreateOrModifyDirController> renameGuard(rename);
+        click(rename->dirNameField);
+        rename->dirNameField->end(false);
+        typeText(rename->dirNameField, QStringLiteral("2013"));
+        click(rename->commitButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!renameGuard, 20000);
+        QCOMPARE(dir->mTitleView()->mTitleBtn()->title(), QStringLiteral("照片2013"));
+        QTRY_VERIFY_WITH_TIMEOUT(room->mPoolList && room->mPoolList->mList.size() == 1
+                                     && room->mPoolList->mList.first()->mName == QStringLiteral("照片2013"),
+                                 20000);
+        click(dir->mTitleView()->mBackBtn());
+        mApp->nav()->finishTransition();
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), room);
+
+        // Two friends invited by e-mail: the stand-in records the invitations.
+        click(room->mMoreView);
+        QVERIFY(choose(window, QStringLiteral("邀请")));
+        auto *invite = topDialog<EmailInviteModalViewController>();
+        QVERIFY(invite);
+        QPointer<EmailInviteModalViewController> inviteGuard(invite);
+        click(invite->mEamilSendView->mEmailsText);
+        typeText(invite->mEamilSendView->mEmailsText, QStringLiteral("friend1@zorv.test; friend2@zorv.test"));
+        click(invite->mEamilSendView->mSendBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(!inviteGuard, 20000);
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += mService->process.readAllStandardError(), log.count("recorded for friend") == 2), 20000);
+
+        // Deleted from the modify form: the room closes and the topic is gone.
+        click(room->mMoreView);
+        QVERIFY(choose(window, QStringLiteral("修改主题")));
+        auto *modify = topDialog<CreateOrModifyTopicController>();
+        QVERIFY(modify);
+        QCOMPARE(modify->viewType, 4);
+        QVERIFY(modify->deleteButton);
+        click(modify->deleteButton);
+        QVERIFY(clickAlertButton(QStringLiteral("确定")));
+        QTRY_VERIFY_WITH_TIMEOUT(!roomGuard || ZorvUIManager::getNavigationControllerTopViewController() != room, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!topicNames().contains(QStringLiteral("春游")), 20000);
+        QVERIFY(topicNames().contains(QStringLiteral("旅行照片")));
+    }
+};
+
+QTEST_MAIN(tst_RoomEndToEnd)
+#include "tst_roome2e.moc"
