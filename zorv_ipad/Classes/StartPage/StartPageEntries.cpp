@@ -2,6 +2,7 @@
 
 #include "HomePageViewController.h"
 #include "MessageCenterController.h"
+#include "MoreController.h"
 #include "RegisterViewController.h"
 
 #include <QMap>
@@ -16,6 +17,7 @@ QMap<Entry, Opener> builtInOpeners()
         {Entry::RegisterViewController, [](const Arguments &) -> ZorvViewController * { return new ::RegisterViewController; }},
         {Entry::HomePageViewController, [](const Arguments &a) -> ZorvViewController * { return new ::HomePageViewController(a.title, a.otherTitles); }},
         {Entry::MessageCenterController, [](const Arguments &) -> ZorvViewController * { return new ::MessageCenterController; }},
+        {Entry::MoreController, [](const Arguments &) -> ZorvViewController * { return new ::MoreController; }},
     };
 }
 
