@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include "QMUserCenterManager.h"
+#include "HomePageViewController.h"
 #include "RegisterViewController.h"
 #include "StartPageEntries.h"
 #include "StartPageView.h"
@@ -142,6 +143,8 @@ private slots:
     void entriesSignedOutNeverOpenAfterTheSignIn();
     void entryWithoutOpenerOpensNothing();
     void registerOpensTheRegistrationScreen();
+    void homeChannelsOpen_data();
+    void homeChannelsOpen();
     void uploadMenu_data();
     void uploadMenu();
     void signedOutWallShowsEverybodyLikes();
@@ -614,6 +617,29 @@ void tst_StartPage::registerOpensTheRegistrationScreen()
     click(view()->registerBtn());
     mApp->nav()->finishTransition();
     QVERIFY(qobject_cast<RegisterViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
+}
+
+void tst_StartPage::homeChannelsOpen_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("everybody likes") << "gotoEveryoneLike" << QStringLiteral("大家都喜欢");
+    QTest::newRow("followed-topics updates") << "gotoMyNewsfeed" << QStringLiteral("我关注的更新");
+}
+
+void tst_StartPage::homeChannelsOpen()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, title);
+    QVERIFY(launchSignedIn());
+    if (operation == "gotoEveryoneLike")
+        page()->gotoEveryoneLike();
+    else
+        page()->gotoMyNewsfeed();
+    mApp->nav()->finishTransition();
+    auto *channel = qobject_cast<HomePageViewController *>(ZorvUIManager::getNavigationControllerTopViewController());
+    QVERIFY(channel);
+    QCOMPARE(channel->setMainTitle(), title);
 }
 
 void tst_StartPage::uploadMenu_data()

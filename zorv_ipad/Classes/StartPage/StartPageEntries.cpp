@@ -1,6 +1,7 @@
 #include "StartPageEntries.h"
 
 #include "ExcellentTopicViewController.h"
+#include "HomePageViewController.h"
 #include "MessageCenterController.h"
 #include "MoreController.h"
 #include "RegisterViewController.h"
@@ -20,6 +21,7 @@ QMap<Entry, Opener> builtInOpeners()
 {
     return {
         {Entry::RegisterViewController, [](const Arguments &) -> ZorvViewController * { return new ::RegisterViewController; }},
+        {Entry::HomePageViewController, [](const Arguments &a) -> ZorvViewController * { return new ::HomePageViewController(a.title, a.otherTitles); }},
         {Entry::MessageCenterController, [](const Arguments &) -> ZorvViewController * { return new ::MessageCenterController; }},
         {Entry::UserMainRoom, [](const Arguments &a) -> ZorvViewController * { return new ::UserMainRoom(a.userId, a.nickName); }},
         {Entry::ExcellentTopicViewController, [](const Arguments &a) -> ZorvViewController * { return new ::ExcellentTopicViewController(a.title); }},

@@ -1,0 +1,126 @@
+#include "SignInScreenFixture.h"
+
+#include "Comment.h"
+#include "CommentView.h"
+#include "CommentViewController.h"
+#include "CommentWriteView.h"
+#include "CompoundedListingFactory.h"
+#include "CompoundedListingFileView.h"
+#include "FilePreview.h"
+#include "FilePreviewController.h"
+#include "HomePageViewController.h"
+#include "ModalViewController.h"
+#include "ServiceProcess.h"
+#include "WfFile.h"
+#include "ZorvFileSystemUtility.h"
+#include "ZorvModalViewManager.h"
+#include "ZorvPagingView.h"
+#include "ZorvScrollView.h"
+#include "ZorvScrollViewDriver.h"
+#include "ZorvTextView.h"
+
+#include <QSet>
+
+using namespace SignInTest;
+
+// The everyone-likes channel against the zorv-service executable, from the sign-in form to a
+// comment on a file of the wall's third page, with clicks, swipes and keys.
+class tst_HomeChannelsEndToEnd : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> mEnv;
+    std::unique_ptr<ServiceProcess> mService;
+    std::unique_ptr<App> mApp;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        mEnv = std::make_unique<TestEnv>();
+        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
+        mService = std::make_unique<ServiceProcess>();
+        QVERIFY(mService->start());
+        mEnv->pointServiceAt(mService->port());
+        ZorvTimeScale::setFactor(0.2);
+        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
+        resetSession();
+        mApp = std::make_unique<App>();
+        QVERIFY(mApp->launch());
+        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
+    }
+    void cleanupTestCase()
+    {
+        mApp.reset();
+        QFSystem::setUser(nullptr);
+        mService.reset();
+    }
+
+    void signInPageToTheThirdWallPageAndComment()
+    {
+        LoginViewController *login = mApp->showSignIn();
+        LoginView *form = login->loginView();
+        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
+        typeInto(form->userTxtFld(), QStringLiteral("bob@zorv.test"));
+        pressReturn(form->userTxtFld());
+        typeText(form->pwdTxtFld(), QStringLiteral("bob-1002"));
+        pressReturn(form->pwdTxtFld());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QVERIFY(QFSystem::isLoged());
+
+        // The start page opens the channel.
+        mApp->startPage()->gotoEveryoneLike();
+        mApp->nav()->finishTransition();
+        auto *channel = qobject_cast<HomePageViewController *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(channel);
+        ZorvPagingView *paging = channel->mPagingView();
+        CompoundedListingFactory *wall = channel->compoundListingView();
+        QTRY_COMPARE_WITH_TIMEOUT(wall->listItems.size(), 20, 20000);
+        // Swiping on until the wall's third service page has come, each page once: no file twice.
+        for (int i = 0; i < 40 && wall->listItems.size() < 60; ++i) {
+            ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(900, 300), QPoint(600, 300));
+            QTRY_VERIFY(!paging->contentView()->isDecelerating());
+            QTest::qWait(0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(wall->listItems.size() >= 60, 20000);
+        QVERIFY(channel->currentPageNum() >= 4);
+        QSet<QString> ids;
+        for (const auto &item : wall->listItems)
+            ids.insert(std::any_cast<std::shared_ptr<WfFile>>(item)->mNodeId);
+        QCOMPARE(ids.size(), wall->listItems.size());
+
+        // A tile of a page built from the third service page opens the file page.
+        for (int i = 0; i < 10 && wall->firstItemOfPage(paging->currentPageNumber()) < 40; ++i) {
+            ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(900, 300), QPoint(600, 300));
+            QTRY_VERIFY(!paging->contentView()->isDecelerating());
+            QTest::qWait(0);
+        }
+        QVERIFY(wall->firstItemOfPage(paging->currentPageNumber()) >= 40);
+        QTRY_VERIFY(paging->pageView(paging->currentPageNumber())
+                    && !paging->pageView(paging->currentPageNumber())->findChildren<CompoundedListingFileView *>().isEmpty());
+        CompoundedListingFileView *tile =
+            paging->pageView(paging->currentPageNumber())->findChildren<CompoundedListingFileView *>().first();
+        const std::shared_ptr<WfFile> file = tile->fileInfo();
+        QTest::mouseClick(tile->fileImageBkg(), Qt::LeftButton);
+        mApp->nav()->finishTransition();
+        auto *page = qobject_cast<FilePreviewController *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(int(page->state()), int(FilePreviewController::State::Shown), 20000);
+
+        // Its comment panel: a comment posted, then listed first.
+        FilePreview *panel = page->filePreview();
+        CommentView *comments = panel->commentController()->commentView();
+        QTRY_COMPARE_WITH_TIMEOUT(comments->nodeId(), file->mNodeId, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!comments->indicator(), 20000);
+        const qsizetype before = comments->itemList().size();
+        QTest::mouseClick(panel->addCommentBtn(), Qt::LeftButton);
+        QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
+        auto *writer = ZorvModalViewManager::instance()->presentedDialogs().first()->view()->findChild<CommentWriteView *>();
+        QVERIFY(writer);
+        typeText(writer->textView(), QStringLiteral("第三页的好照片"));
+        QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(comments->itemList().size(), before + 1, 20000);
+        QCOMPARE(comments->itemList().first().as<Comment>()->mContent, QStringLiteral("第三页的好照片"));
+    }
+};
+
+QTEST_MAIN(tst_HomeChannelsEndToEnd)
+#include "tst_homechannelse2e.moc"
