@@ -220,7 +220,7 @@ private Q_SLOTS:
         auto *room = qobject_cast<UserMainRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(room);
         QCOMPARE(room->mUserId, QStringLiteral("2001"));
-        QCOMPARE(room->mNickName, QStringLiteral("相似2"));
+        QCOMPARE(room->mUserNickName, QStringLiteral("相似2"));
         auto reports = [this] {
             QStringList kinds;
             for (const RecordedRequest &r : fx->server.requestsTo("/stats/UPV"))
