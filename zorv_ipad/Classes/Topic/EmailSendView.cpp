@@ -50,6 +50,8 @@ EmailSendView::EmailSendView(const QRect &frame, QWidget *parent) : QWidget(pare
     mEmailsText->setGeometry(area->rect());
     mEmailsText->setFont(ZorvView::systemFont(18));
     mEmailsText->setFrameShape(QFrame::NoFrame);
+    mEmailsText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mEmailsText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette tp = mEmailsText->palette();
     tp.setColor(QPalette::Text, QColor(64, 64, 64));
     tp.setColor(QPalette::Base, Qt::white);

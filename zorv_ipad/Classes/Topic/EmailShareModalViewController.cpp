@@ -57,6 +57,8 @@ void EmailShareModalViewController::viewDidLoad()
     mMessage->setObjectName(QStringLiteral("shareMessage"));
     mMessage->setGeometry(12, h - 100, w - 24, 60);
     mMessage->setFont(ZorvView::systemFont(16));
+    mMessage->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mMessage->setText(mNodeName.isEmpty()
                           ? QStringLiteral("我在OmbrixPellivo发现了一些新东西,推荐给您,快来看看吧!")
                           : zformat(QStringLiteral("我在OmbrixPellivo发现了\"%@\"推荐给您,快来看看吧!"), {mNodeName}));
