@@ -43,6 +43,21 @@ a { color: #2f6fd0; }
 </body></html>
 )";
 
+const char kDisclaimer[] = R"(<!DOCTYPE html>
+<html lang="zh-CN">
+<head><meta charset="utf-8"><title>免责声明</title>
+<style>
+body { font-family: sans-serif; margin: 32px 48px; color: #444; line-height: 1.7; }
+h1 { font-size: 26px; color: #222; }
+</style></head>
+<body>
+<h1>免责声明</h1>
+<p>用户上传、分享和评论的文件与文字由用户自行负责，不代表服务方的观点。</p>
+<p>服务方尽力保障数据安全，但对因不可抗力、网络故障或用户自身原因造成的数据丢失不承担责任。请自行备份重要文件。</p>
+<p>如您认为某些内容侵犯了您的合法权益，请通过“建议反馈”告知我们，我们将及时处理。</p>
+</body></html>
+)";
+
 } // namespace
 
 QByteArray StandInWebPages::page(const QString &path)
@@ -51,6 +66,8 @@ QByteArray StandInWebPages::page(const QString &path)
         return QByteArray(kAgreement);
     if (path == QLatin1String(kPrivacyPath))
         return QByteArray(kPrivacy);
+    if (path == QLatin1String(kDisclaimerPath))
+        return QByteArray(kDisclaimer);
     return {};
 }
 

@@ -186,6 +186,8 @@ struct App {
     bool launch()
     {
         ZorvReachability::setSimulatedStatus(1);
+        // A first sign-in opens the newcomer guide; it stays closed unless a test opens it.
+        LoginViewController::setNewComerOpener({});
         if (!ZorvApplication::launch(delegate.get()))
             return false;
         QWidget *w = delegate->window();

@@ -209,13 +209,13 @@ private Q_SLOTS:
         fx->server.setFault("/content/file", {StandInFault::Delay, 150}, 1);
         Page page(file);
         QVERIFY(page.host.panel.isVisible());
-        if (name == QLatin1String("国标.txt"))
+        if (name == QStringLiteral("国标.txt"))
             saveScreen(&page.host.area, "TxtConsumer-loading.png");
         QTRY_VERIFY(page.viewer->webView());
         QTRY_VERIFY(!page.host.panel.isVisible());
         QCOMPARE(page.viewer->webView()->toPlainText(), QStringLiteral("编码测试：中文与 English 混排。\n第二行。\n"));
         QVERIFY(!page.viewer->textView());
-        if (name == QLatin1String("国标.txt"))
+        if (name == QStringLiteral("国标.txt"))
             saveScreen(&page.host.area, "TxtConsumer-whole.png");
 
         // Opened again, now cached: paged.

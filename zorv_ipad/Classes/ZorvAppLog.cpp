@@ -8,6 +8,8 @@ Q_LOGGING_CATEGORY(lcBrowser, "zorv.app.browser", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcStartPage, "zorv.app.startpage", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcConsumer, "zorv.app.consumer", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFilePreview, "zorv.app.filepreview", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMore, "zorv.app.more", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcNewComer, "zorv.app.newcomer", QtInfoMsg)
 
 QString zrectDescription(const QRect &r)
 {

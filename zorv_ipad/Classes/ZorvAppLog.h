@@ -15,6 +15,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcBrowser)    // zorv.app.browser
 Q_DECLARE_LOGGING_CATEGORY(lcStartPage)  // zorv.app.startpage
 Q_DECLARE_LOGGING_CATEGORY(lcConsumer)   // zorv.app.consumer
 Q_DECLARE_LOGGING_CATEGORY(lcFilePreview) // zorv.app.filepreview
+Q_DECLARE_LOGGING_CATEGORY(lcMore)        // zorv.app.more
+Q_DECLARE_LOGGING_CATEGORY(lcNewComer)    // zorv.app.newcomer
 
 // A rectangle as the log lines write it: "{{x, y}, {w, h}}".
 QString zrectDescription(const QRect &rect);

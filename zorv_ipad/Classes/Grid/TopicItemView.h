@@ -66,8 +66,10 @@ public:
     ZorvLabel *countLabel() const { return mCountLabel; }
     ZorvLabel *offerLabel() const { return mOfferLabel; }
 
-private:
+protected:
     explicit TopicItemView(const std::shared_ptr<SzFolder> &topic, QWidget *parent);
+
+private:
     void downloadCompleted(const std::shared_ptr<QFDownloadRet> &ret);
     void sendApplication(const QString &answer);
     static void closeAlert(ZorvAlertView *alert);

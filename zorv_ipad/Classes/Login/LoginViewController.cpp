@@ -2,6 +2,7 @@
 
 #include "FeedZorv.h"
 #include "LoginView.h"
+#include "NewComerModalViewController.h"
 #include "NewbieTask.h"
 #include "NewbieTaskQuery.h"
 #include "QFRememberedLogin.h"
@@ -29,7 +30,7 @@ const QString kNewComerTaskType = QStringLiteral("9");
 
 std::function<void()> &newComerOpener()
 {
-    static std::function<void()> opener;
+    static std::function<void()> opener = [] { NewComerModalViewController::showGuide(); };
     return opener;
 }
 } // namespace

@@ -50,7 +50,7 @@ public:
     // The failure alert's message for a sign-in code.
     static QString failureMessage(qint32 code);
 
-    // Opens the newcomer guide dialog; until one is set, the request is logged.
+    // Replaces the opener of the newcomer guide dialog (the guide by default; an empty one logs the request).
     static void setNewComerOpener(std::function<void()> opener);
 
     static const QString kNeverTipForUpdateKey;   // "nerver tip for update"

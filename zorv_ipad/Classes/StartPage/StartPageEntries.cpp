@@ -1,6 +1,7 @@
 #include "StartPageEntries.h"
 
 #include "MessageCenterController.h"
+#include "MoreController.h"
 #include "RegisterViewController.h"
 
 #include <QMap>
@@ -14,6 +15,7 @@ QMap<Entry, Opener> builtInOpeners()
     return {
         {Entry::RegisterViewController, [](const Arguments &) -> ZorvViewController * { return new ::RegisterViewController; }},
         {Entry::MessageCenterController, [](const Arguments &) -> ZorvViewController * { return new ::MessageCenterController; }},
+        {Entry::MoreController, [](const Arguments &) -> ZorvViewController * { return new ::MoreController; }},
     };
 }
 

@@ -1,0 +1,119 @@
+#include "MoreTouchFilter.h"
+
+#include "ZorvTimeScale.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+MoreTouchFilter::MoreTouchFilter(QWidget *view, Action tap, Action longPress)
+    : QObject(view)
+    , mView(view)
+    , mTap(std::move(tap))
+    , mLongPress(std::move(longPress))
+{
+    mTimer = new QTimer(this);
+    mTimer->setSingleShot(true);
+    connect(mTimer, &QTimer::timeout, this, [this] {
+        if (!mPressed)
+            return;
+        mLongPressed = true;
+        if (mLongPress)
+            mLongPress();
+    });
+    view->installEventFilter(this);
+}
+
+MoreTouchFilter *MoreTouchFilter::overTree(QWidget *view, Action tap)
+{
+    auto *filter = new MoreTouchFilter(view, std::move(tap));
+    view->removeEventFilter(filter);
+    filter->mWholeTree = true;
+    qApp->installEventFilter(filter);
+    return filter;
+}
+
+bool MoreTouchFilter::isTextInputTouch(QObject *target)
+{
+    for (QObject *o = target; o; o = o->parent()) {
+        if (qobject_cast<QLineEdit *>(o) || qobject_cast<QPlainTextEdit *>(o))
+            return true;
+        if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool MoreTouchFilter::isButtonTouch(QObject *target)
+{
+    for (QObject *o = target; o; o = o->parent()) {
+        if (qobject_cast<QAbstractButton *>(o))
+            return true;
+        if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+            break;
+    }
+    return false;
+}
+
+void MoreTouchFilter::cancel()
+{
+    mPressed = false;
+    mTimer->stop();
+}
+
+bool MoreTouchFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!mView)
+        return false;
+    if (mWholeTree) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || (w != mView && !mView->isAncestorOf(w)))
+            return false;
+        if (event->type() == QEvent::MouseButtonPress && isTextInputTouch(watched))
+            return false;
+    } else if (watched != mView) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton || isButtonTouch(watched))
+            break;
+        mPressed = true;
+        mLongPressed = false;
+        mPressGlobal = e->globalPosition();
+        if (mLongPress)
+            mTimer->start(ZorvTimeScale::scaledMs(kLongPressSeconds));
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (mPressed && (e->globalPosition() - mPressGlobal).manhattanLength() > kSlop)
+            cancel();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!mPressed || e->button() != Qt::LeftButton)
+            break;
+        auto *target = static_cast<QWidget *>(watched);
+        const bool inside = target->rect().contains(e->position().toPoint());
+        const bool wasLong = mLongPressed;
+        cancel();
+        if (inside && !wasLong && mTap) {
+            // The action may take the view down: keep nothing of this object after it.
+            Action tap = mTap;
+            tap();
+            return false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}

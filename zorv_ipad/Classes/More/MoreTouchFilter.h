@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+// A tap and a long press on a view, seen by an event filter, so the view and the views around it
+// (a scroll view, buttons) keep handling the same touches. Presses on buttons are left alone.
+// The view must take its presses for the release to reach it. Deleted with its view.
+// Over the whole tree, the taps on any view inside count too, except on buttons and text inputs.
+class MoreTouchFilter : public QObject
+{
+    Q_OBJECT
+public:
+    // A press held this long without moving is a long press; scaled by ZorvTimeScale.
+    static constexpr double kLongPressSeconds = 0.5;
+    // A press that moves farther than this is neither a tap nor a long press.
+    static constexpr int kSlop = 10;
+
+    using Action = std::function<void()>;
+
+    MoreTouchFilter(QWidget *view, Action tap, Action longPress = {});
+    // Taps anywhere in the view's tree.
+    static MoreTouchFilter *overTree(QWidget *view, Action tap);
+
+    // Whether the touched widget is a button or lies in one: its touches are its own.
+    static bool isButtonTouch(QObject *target);
+    // Whether the touched widget is a text input or lies in one.
+    static bool isTextInputTouch(QObject *target);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void cancel();
+
+    QPointer<QWidget> mView;
+    Action mTap;
+    Action mLongPress;
+    QTimer *mTimer = nullptr;
+    QPointF mPressGlobal;
+    bool mPressed = false;
+    bool mLongPressed = false;
+    bool mWholeTree = false;
+};
