@@ -244,11 +244,18 @@ StandInReply discovery(ServiceModel &m, const RecordedRequest &r, const QString 
 
 // ---- topic search: "/search/s"
 
+// The code of a search whose results are withheld.
+constexpr int kWithheldCode = 403;
+
 // Both searches go to the same address: the answer carries the hit list ("page") and the topic
 // tiles ("nodes") of the same page.
 StandInReply search(ServiceModel &m, const RecordedRequest &r, const QString &viewer)
 {
     const QString key = r.query.value(QStringLiteral("key")).trimmed();
+    // A keyword holding a withheld word is refused.
+    for (const QVariant &w : entries(description(m), "withheldWords"))
+        if (!w.toString().isEmpty() && key.contains(w.toString(), Qt::CaseInsensitive))
+            return ServiceModel::answer(kWithheldCode);
     const int page = S::pageArg(r);
     const int size = S::pageSizeArg(r);
     QList<const ModelNode *> byName, byOther;

@@ -138,7 +138,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        ZorvTimeScale::setFactor(0.02);
+        // Short timers, but requests may take their time on a busy machine.
+        ZorvTimeScale::setFactor(0.1);
         ZorvReachability::setSimulatedStatus(1);
     }
     void init()

@@ -100,7 +100,8 @@ private Q_SLOTS:
             auto *room = qobject_cast<UserMainRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
             QVERIFY(room);
             QCOMPARE(room->mUserId, userId);
-            QCOMPARE(room->mNickName, QStringLiteral("小明"));
+            // One's own room calls its user "我".
+            QCOMPARE(room->mUserNickName, userId == "1001" ? QStringLiteral("我") : QStringLiteral("小明"));
         }
     }
 };

@@ -489,7 +489,7 @@ void tst_WaterfallTiles::links()
         auto *room = dynamic_cast<UserMainRoom *>(top());
         QVERIFY(room);
         QCOMPARE(room->mUserId, QStringLiteral("1002"));
-        QCOMPARE(room->mNickName, QStringLiteral("小波"));
+        QCOMPARE(room->mUserNickName, QStringLiteral("小波"));
     }
 }
 

@@ -1,8 +1,13 @@
 #include "StartPageEntries.h"
 
+#include "ExcellentTopicViewController.h"
 #include "MessageCenterController.h"
 #include "MoreController.h"
 #include "RegisterViewController.h"
+#include "UserFansRoom.h"
+#include "UserFavoriteRoom.h"
+#include "UserFollowingRoom.h"
+#include "UserMainRoom.h"
 
 #include <QMap>
 
@@ -15,6 +20,11 @@ QMap<Entry, Opener> builtInOpeners()
     return {
         {Entry::RegisterViewController, [](const Arguments &) -> ZorvViewController * { return new ::RegisterViewController; }},
         {Entry::MessageCenterController, [](const Arguments &) -> ZorvViewController * { return new ::MessageCenterController; }},
+        {Entry::UserMainRoom, [](const Arguments &a) -> ZorvViewController * { return new ::UserMainRoom(a.userId, a.nickName); }},
+        {Entry::ExcellentTopicViewController, [](const Arguments &a) -> ZorvViewController * { return new ::ExcellentTopicViewController(a.title); }},
+        {Entry::UserFavoriteRoom, [](const Arguments &a) -> ZorvViewController * { return new ::UserFavoriteRoom(a.userId, a.nickName); }},
+        {Entry::UserFollowingRoom, [](const Arguments &a) -> ZorvViewController * { return new ::UserFollowingRoom(a.userId, a.nickName); }},
+        {Entry::UserFansRoom, [](const Arguments &a) -> ZorvViewController * { return new ::UserFansRoom(a.userId, a.nickName); }},
         {Entry::MoreController, [](const Arguments &) -> ZorvViewController * { return new ::MoreController; }},
     };
 }

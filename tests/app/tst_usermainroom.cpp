@@ -1,0 +1,401 @@
+// The user home room against the stand-in: topics and the picture wall behind the switch, the
+// follow button from the service's answers, the one-time guide, refreshes and taps.
+#include "CompoundedListingFactory.h"
+#include "FeedZorv.h"
+#include "GridFactory.h"
+#include "HintView.h"
+#include "MainTitleView.h"
+#include "ModelFixture.h"
+#include "QFSystem.h"
+#include "QMUserCenterManager.h"
+#include "ScreenShot.h"
+#include "SzFolderList.h"
+#include "TopicItemView.h"
+#include "User.h"
+#include "UserFansRoom.h"
+#include "UserMainRoom.h"
+#include "UserThemeRoom.h"
+#include "WfFileList.h"
+#include "ZorvApplication.h"
+#include "ZorvButton.h"
+#include "ZorvFileSystemUtility.h"
+#include "ZorvLabel.h"
+#include "ZorvModalViewManager.h"
+#include "ZorvNotificationCenter.h"
+#include "ZorvPaginationView.h"
+#include "ZorvPagingView.h"
+#include "ZorvReachability.h"
+#include "ZorvSegmentedControl.h"
+#include "ZorvTimeScale.h"
+#include "ZorvUIManager.h"
+#include "ZorvWindow.h"
+#include "promotedView.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QtTest>
+
+class TestUserMainRoom : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ModelFixture> fx;
+    std::unique_ptr<zorv_ipadAppDelegate> app;
+
+    void signInAs(const QString &account, const QString &password)
+    {
+        const ModelFixture::Session s = fx->signIn(account, password);
+        auto user = std::make_shared<User>();
+        user->mUserId = s.userId;
+        QFSystem::setUser(user);
+        FeedZorv::instance()->mUser = user;
+        QMUserCenterManager::setUserIDString(s.userId);
+    }
+    void launch()
+    {
+        app = std::make_unique<zorv_ipadAppDelegate>();
+        QVERIFY(ZorvApplication::launch(app.get()));
+    }
+    ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
+    int requests(const QString &path) { return int(fx->server.requestsTo(path).size()); }
+    QString hint()
+    {
+        for (HintView *h : app->window()->findChildren<HintView *>())
+            if (h->hintLabel())
+                return h->hintLabel()->text();
+        return QString();
+    }
+    QString emptyText(UserMainRoom *room)
+    {
+        auto *v = qobject_cast<promotedView *>(room->pagingView()->noItemTipView());
+        return v ? v->promotedInfo()->text() : QString();
+    }
+    UserMainRoom *open(const QString &userId, const QString &nickName = QString())
+    {
+        auto *room = new UserMainRoom(userId, nickName);
+        ZorvUIManager::showViewControllerWithNavigationController(room, false);
+        return room;
+    }
+    void tapSegment(UserMainRoom *room, int segment)
+    {
+        ZorvSegmentedControl *s = room->mSwitchView();
+        QTest::mouseClick(s, Qt::LeftButton, {}, s->segmentRect(segment).center());
+    }
+    void jumpTo(PagedRoomScreen *screen, int page)
+    {
+        screen->paginationView()->onZorvPaginationSliderValueChanged(float(page), 1);
+    }
+    // Wall pages of `perPage` copies of a real file, the last one at `pages`; or a total of 0.
+    void serveWall(int pages, int perPage)
+    {
+        QVariantMap file;
+        {
+            QMutexLocker lock(&fx->model.mutex());
+            file = fx->model.wallFileJson(*fx->model.nodeByPath("1001", "/旅行照片/海边日落.jpg"), "1002");
+        }
+        fx->server.route(QStringLiteral("/waterfall/listByUser"), [pages, perPage, file](const RecordedRequest &r) {
+            const int page = r.query.value("pageNo").toInt();
+            QVariantList nodes;
+            for (int i = 0; i < perPage && page <= pages; ++i)
+                nodes << file;
+            return StandInReply::json({{"rtn", 0},
+                                       {"data", QVariantMap{{"nodes", nodes},
+                                                            {"pageNo", page},
+                                                            {"totalNum", pages * perPage},
+                                                            {"remainedFlag", page < pages ? 1 : 0}}}});
+        });
+    }
+    void serveFollowState(int rtn, int state)
+    {
+        fx->server.route(QStringLiteral("/fans/checkFollowing"), [rtn, state](const RecordedRequest &) {
+            return StandInReply::json({{"rtn", rtn}, {"data", QVariantMap{{"followState", state}}}});
+        });
+    }
+    void forgetGuide() { ZorvFileSystemUtility::removeStringForKey(QString::fromLatin1(UserMainRoom::kGuideKey)); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
+        // Short timers, but requests may take their time on a busy machine.
+        ZorvTimeScale::setFactor(0.1);
+        ZorvReachability::setSimulatedStatus(1);
+    }
+    void init()
+    {
+        launch();
+        signInAs("bob@zorv.test", "bob-1002");
+        fx->server.clearRequests();
+        fx->server.clearFaults();
+        ZorvFileSystemUtility::persistString(QString::fromLatin1(UserMainRoom::kGuideKey),
+                                             QString::fromLatin1(UserMainRoom::kGuideKey));
+    }
+    void cleanup()
+    {
+        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+        app.reset();
+        QFSystem::setUser(nullptr);
+        FeedZorv::instance()->mUser.reset();
+        fx->server.clearFaults();
+        for (const char *path : {"/waterfall/listByUser", "/fans/checkFollowing", "/styleZorv/getUserFolderStyleZorvs"})
+            fx->server.removeRoute(QString::fromLatin1(path));
+        fx->model.install(fx->server);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void ownRoomOpensOnTheTopics()
+    {
+        UserMainRoom *room = open("1002");
+        QCOMPARE(room->mTitleView()->mTitleBtn()->title(), QStringLiteral("我的空间"));
+        QVERIFY(!room->mFollowingView());
+        QCOMPARE(room->mSwitchView()->selectedSegmentIndex(), int(UserMainRoom::kTopics));
+        QCOMPARE(room->mSwitchView()->titleForSegmentAtIndex(0), QStringLiteral("文件"));
+        QTRY_VERIFY(room->mFolderList());
+        QCOMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 1);
+        QCOMPARE(requests("/fans/checkFollowing"), 0);
+        QTRY_VERIFY(room->pagingView()->pageView(1)
+                    && !room->pagingView()->pageView(1)->findChildren<TopicItemView *>().isEmpty());
+        saveScreen(app->window(), "usermainroom-one-page.png");
+        // The first switch to the files asks page 1; switching back shows the held topics.
+        tapSegment(room, UserMainRoom::kFiles);
+        QTRY_COMPARE(requests("/waterfall/listByUser"), 1);
+        QCOMPARE(fx->server.requestsTo("/waterfall/listByUser").first().query.value("pageNo"), QStringLiteral("1"));
+        QTRY_VERIFY(room->mFileList());
+        saveScreen(app->window(), "usermainroom-files.png");
+        tapSegment(room, UserMainRoom::kTopics);
+        QTRY_VERIFY(room->pagingView()->pageView(1)
+                    && !room->pagingView()->pageView(1)->findChildren<TopicItemView *>().isEmpty());
+        QCOMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 1);
+        // A tap on a topic opens its room.
+        TopicItemView *tile = room->pagingView()->pageView(1)->findChildren<TopicItemView *>().first();
+        room->onItemWithData(tile->mData());
+        auto *topic = qobject_cast<UserThemeRoom *>(top());
+        QVERIFY(topic);
+        QCOMPARE(topic->mUserId, QStringLiteral("1002"));
+        QCOMPARE(topic->mFolderUserId, QStringLiteral("1002"));
+    }
+
+    void emptyListsSayWhose_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("own") << "1002" << "您还没有主题,快上传文件建立一个吧";
+        QTest::newRow("another's") << "1003" << "他还没有建立主题,您可以返回查看其它内容";
+    }
+    void emptyListsSayWhose()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, text);
+        fx->server.route("/styleZorv/getUserFolderStyleZorvs", [](const RecordedRequest &) {
+            return StandInReply::json({{"rtn", 0}, {"data", QVariantMap{{"nodes", QVariantList{}}, {"totalNum", 0}}}});
+        });
+        serveWall(1, 3);
+        UserMainRoom *room = open(user, "Carol");
+        QTRY_COMPARE(emptyText(room), text);
+        if (user == "1002")
+            saveScreen(app->window(), "usermainroom-empty.png");
+        // Each list shows its own: the files are not empty.
+        tapSegment(room, UserMainRoom::kFiles);
+        QTRY_VERIFY(room->mFileList());
+        QVERIFY(emptyText(room).isEmpty());
+        tapSegment(room, UserMainRoom::kTopics);
+        QCOMPARE(emptyText(room), text);
+        QCOMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 1);
+        // An empty topic list is asked again only after a refresh.
+        QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 2);
+    }
+
+    void anEmptyWallSaysSoInItsView()
+    {
+        serveWall(1, 0);
+        UserMainRoom *room = open("1003", "Carol");
+        QTRY_VERIFY(room->mFolderList());
+        tapSegment(room, UserMainRoom::kFiles);
+        QTRY_COMPARE(emptyText(room), QStringLiteral("他还没有建立主题,您可以返回查看其它内容"));
+        tapSegment(room, UserMainRoom::kTopics);
+        QVERIFY(emptyText(room).isEmpty());
+        QCOMPARE(requests("/waterfall/listByUser"), 1);
+    }
+
+    void failuresStopUntilASwitchOrARefresh()
+    {
+        fx->server.setFault("/styleZorv/getUserFolderStyleZorvs", {StandInFault::Status500, 0}, 1);
+        UserMainRoom *room = open("1003", "Carol");
+        QTRY_COMPARE(hint(), QStringLiteral("获取主题列表失败"));
+        QTRY_VERIFY(room->refreshButton()->isEnabled());
+        saveScreen(app->window(), "usermainroom-failed.png");
+        QCOMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 1);
+        // Switching to the files and back asks the topics again.
+        tapSegment(room, UserMainRoom::kFiles);
+        QTRY_COMPARE(requests("/waterfall/listByUser"), 1);
+        tapSegment(room, UserMainRoom::kTopics);
+        QTRY_COMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 2);
+        QTRY_VERIFY(room->mFolderList());
+    }
+
+    void wallPagesComeAsTheUserPagesForward()
+    {
+        serveWall(3, 20);
+        UserMainRoom *room = open("1003", "Carol");
+        QTRY_VERIFY(room->mFolderList());
+        tapSegment(room, UserMainRoom::kFiles);
+        QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
+        for (int i = 0; i < 6; ++i) {
+            jumpTo(room, int(room->pagingView()->getTotalPageNumber()));
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(60));
+        QStringList pages;
+        for (const RecordedRequest &r : fx->server.requestsTo("/waterfall/listByUser"))
+            pages << r.query.value("pageNo");
+        QCOMPARE(pages, (QStringList{"1", "2", "3"}));
+        saveScreen(app->window(), "usermainroom-many-pages.png");
+    }
+
+    void aRefreshDropsTheWallPageInFlight()
+    {
+        serveWall(3, 20);
+        UserMainRoom *room = open("1003", "Carol");
+        QTRY_VERIFY(room->mFolderList());
+        tapSegment(room, UserMainRoom::kFiles);
+        QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
+        fx->server.setFault("/waterfall/listByUser", {StandInFault::Delay, 300}, 1);
+        jumpTo(room, int(room->pagingView()->getTotalPageNumber()));
+        QTRY_COMPARE(requests("/waterfall/listByUser"), 2);
+        // The topic dialog's deletion refreshes the room while page 2 is on its way.
+        ZorvNotificationCenter::defaultCenter().postNotification("CREATEORMODIFYTOPIC_NOTIFICATION_DELETE_TOPIC_DONE");
+        QTRY_COMPARE(requests("/waterfall/listByUser"), 3);
+        QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
+        QTest::qWait(400);
+        QCOMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
+        QCOMPARE(room->mFileList()->mCurPageNum, 1);
+    }
+
+    void aDeletedTopicRefreshesEveryOpenRoom()
+    {
+        UserMainRoom *first = open("1003", "Carol");
+        UserMainRoom *second = open("1001", "爱丽丝");
+        QTRY_VERIFY(first->mFolderList() && second->mFolderList());
+        QCOMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 2);
+        ZorvNotificationCenter::defaultCenter().postNotification("CREATEORMODIFYTOPIC_NOTIFICATION_DELETE_TOPIC_DONE");
+        QTRY_COMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 4);
+        QTRY_VERIFY(first->mFolderList() && second->mFolderList());
+    }
+
+    void followButtonFollowsTheAnswer_data()
+    {
+        QTest::addColumn<int>("rtn");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("not following") << 0 << 0 << true << QRect(832, 11, 171, 32) << "follow_all_normal.png";
+        QTest::newRow("following") << 0 << 1 << true << QRect(900, 11, 103, 32) << "cancel_follow_normal.png";
+        QTest::newRow("other state") << 0 << 2 << false << QRect(832, 11, 171, 32) << "";
+        QTest::newRow("failed") << 500 << 1 << false << QRect(832, 11, 171, 32) << "";
+    }
+    void followButtonFollowsTheAnswer()
+    {
+        QFETCH(int, rtn);
+        QFETCH(int, state);
+        QFETCH(bool, shown);
+        QFETCH(QRect, frame);
+        QFETCH(QString, image);
+        serveFollowState(rtn, state);
+        UserMainRoom *room = open("1003", "Carol");
+        QTRY_COMPARE(requests("/fans/checkFollowing"), 1);
+        if (shown)
+            QTRY_VERIFY(room->mFollowingView()->isVisible());
+        else
+            QTest::qWait(50);
+        QCOMPARE(room->mFollowingView()->isVisible(), shown);
+        QCOMPARE(room->mFollowingView()->geometry(), frame);
+        if (shown) {
+            QCOMPARE(room->mFollowingView()->backgroundImage().name(), image);
+            saveScreen(app->window(), QStringLiteral("usermainroom-%1.png").arg(state ? "following" : "follow"));
+        }
+        if (state == 2)
+            QVERIFY(!room->mFollowingView()->isEnabled());
+    }
+
+    void followAndUnfollow_data()
+    {
+        QTest::addColumn<bool>("startFollowing");
+        QTest::addColumn<bool>("fault");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("endFollowing");
+        QTest::newRow("follow") << false << false << "关注成功" << true;
+        QTest::newRow("follow fails") << false << true << "关注失败" << false;
+        QTest::newRow("unfollow") << true << false << "取消成功" << false;
+        QTest::newRow("unfollow fails") << true << true << "取消失败" << true;
+    }
+    void followAndUnfollow()
+    {
+        QFETCH(bool, startFollowing);
+        QFETCH(bool, fault);
+        QFETCH(QString, toast);
+        QFETCH(bool, endFollowing);
+        // Bob follows Alice, not Carol.
+        const QString user = startFollowing ? "1001" : "1003";
+        UserMainRoom *room = open(user, "某人");
+        QTRY_VERIFY(room->mFollowingView()->isVisible());
+        QCOMPARE(room->mFollowStatus(), startFollowing);
+        const QString path = startFollowing ? "/fans/removeUserFollower" : "/fans/newUserFollower";
+        fx->server.setFault(path, fault ? StandInFault{StandInFault::Status500, 0} : StandInFault{StandInFault::Delay, 100}, 1);
+        QTest::mouseClick(room->mFollowingView(), Qt::LeftButton);
+        QVERIFY(!room->mFollowingView()->isEnabled());
+        QTRY_COMPARE(hint(), toast);
+        QVERIFY(room->mFollowingView()->isEnabled());
+        QCOMPARE(room->mFollowStatus(), endFollowing);
+        QCOMPARE(room->mFollowingView()->width(), endFollowing ? 103 : 171);
+        QMutexLocker lock(&fx->model.mutex());
+        QCOMPARE(fx->model.state().userFollows.contains({"1002", user}), endFollowing);
+        if (!fault && endFollowing)
+            fx->model.state().userFollows.remove({"1002", user});
+        if (!fault && !endFollowing)
+            fx->model.state().userFollows.insert({"1002", user}, ServiceModel::now());
+    }
+
+    void theGuideShowsOnceAcrossRoomsAndLaunches()
+    {
+        forgetGuide();
+        UserMainRoom *room = open("1003", "Carol");
+        QTRY_VERIFY(room->guideView());
+        QCOMPARE(room->guideView()->geometry(), QRect(0, -20, 1024, 768));
+        saveScreen(app->window(), "usermainroom-guide.png");
+        QTest::mouseClick(room->guideView(), Qt::LeftButton, {}, QPoint(500, 500));
+        QTRY_VERIFY(!room->guideView());
+        // Another not-followed user's room: no guide.
+        {
+            QMutexLocker lock(&fx->model.mutex());
+            fx->model.state().userFollows.remove({"1002", "1001"});
+        }
+        UserMainRoom *other = open("1001", "爱丽丝");
+        QTRY_VERIFY(other->mFollowingView()->isVisible());
+        QVERIFY(!other->guideView());
+        // Nor after the next launch.
+        cleanup();
+        launch();
+        signInAs("bob@zorv.test", "bob-1002");
+        UserMainRoom *again = open("1003", "Carol");
+        QTRY_VERIFY(again->mFollowingView()->isVisible());
+        QVERIFY(!again->guideView());
+        QMutexLocker lock(&fx->model.mutex());
+        fx->model.state().userFollows.insert({"1002", "1001"}, ServiceModel::now());
+    }
+
+    void theMenuOpensTheUsersOtherRooms()
+    {
+        UserMainRoom *room = open("1003", "Carol");
+        QStringList names;
+        for (const auto &item : room->titleMenuArray())
+            names << item->mMenuName;
+        QCOMPARE(names, (QStringList{"Carol的粉丝", "Carol的喜欢", "Carol关注的主题"}));
+        room->didSelectMenuIndex(0, room->titleMenuArray().value(0));
+        auto *fans = qobject_cast<UserFansRoom *>(top());
+        QVERIFY(fans);
+        QCOMPARE(fans->mUserId, QStringLiteral("1003"));
+    }
+};
+
+QTEST_MAIN(TestUserMainRoom)
+#include "tst_usermainroom.moc"
