@@ -1,3 +1,4 @@
+#include "FeedZorvThread.h"
 #include "DownloadProgressView.h"
 #include "File.h"
 #include "FileList.h"
@@ -236,6 +237,10 @@ private Q_SLOTS:
     void failedDownloadShowsTheErrorLabel()
     {
         auto file = listed("1001", "/旅行照片/", "雪山.jpg");
+        // Pictures fetched ahead by earlier cases may still be arriving: let them land, then drop this
+        // one's copy, so that the page has to download it.
+        QTRY_VERIFY_WITH_TIMEOUT(FeedZorvThread::instance()->getDownloadTaskList().isEmpty(), 10000);
+        QFile::remove(QFDownloadCenter::localPathWithFile(file));
         fx->server.setFault("/content/thumb", {StandInFault::Status500, 0});
         fx->server.setFault("/content/file", {StandInFault::Status500, 0});
         Page page(file);
