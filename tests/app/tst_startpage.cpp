@@ -922,9 +922,11 @@ void tst_StartPage::portraitUpdateForTheCurrentUserOnly()
     red.fill(Qt::red);
     QVERIFY(red.save(path, "PNG"));
 
+    // Another user's notice changes nothing (the signed-in user's own fetch may have ended already).
+    const QString before = portrait->localPath();
     ZorvNotificationCenter::defaultCenter().postNotification(QFUserPortraitManager::kPortraitUpdateNotification,
                                                              QStringLiteral("1002"));
-    QVERIFY(portrait->localPath() != path);
+    QCOMPARE(portrait->localPath(), before);
     ZorvNotificationCenter::defaultCenter().postNotification(QFUserPortraitManager::kPortraitUpdateNotification,
                                                              QStringLiteral("1001"));
     QCOMPARE(portrait->localPath(), path);
