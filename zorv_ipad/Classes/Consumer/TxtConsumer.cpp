@@ -21,6 +21,10 @@ TxtConsumer::TxtConsumer(QObject *parent)
 
 TxtConsumer::~TxtConsumer()
 {
+    // The views' viewports must not call back into this viewer while the views are being deleted.
+    for (QPlainTextEdit *v : {mWebView.data(), mTextView.data()})
+        if (v)
+            v->viewport()->removeEventFilter(this);
     delete mWebView.data();
     delete mTextView.data();
 }
