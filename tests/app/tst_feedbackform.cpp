@@ -115,6 +115,7 @@ FeedBackView *tst_FeedBackForm::openForm()
     mDelegate->navController()->finishTransition();
     mMore = more;
     click(more->moreTable()->cellForRow(2)); // signed out: row 2 is the feedback form
+    mHints->clear(); // only what the form shows counts
     return qobject_cast<FeedBackView *>(more->currentPane());
 }
 
