@@ -7,7 +7,7 @@
 #include "CommentViewController.h"
 #include "CommentWriteView.h"
 #include "File.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "ZorvImageView.h"
 #include "ModalViewController.h"
 #include "ModelFixture.h"
@@ -62,6 +62,7 @@ class TestCommentPanel : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
     QPointer<ZorvViewController> host;
     QPointer<CommentViewController> panel;
     int logins = 0;
@@ -118,6 +119,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         logins = 0;
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
@@ -315,13 +317,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!list->indicator());
         panel->sendComment(QStringLiteral("看不到的文件"), QStringLiteral("1001"), QString());
         QTRY_COMPARE(fx->server.requestsTo("/comment/add").size(), 1);
-        auto failureHint = [this]() -> QString {
-            for (HintView *h : app->window()->findChildren<HintView *>())
-                if (h->hintLabel())
-                    return h->hintLabel()->text();
-            return QString();
-        };
-        QTRY_COMPARE(failureHint(), QStringLiteral("评论提交失败"));
+        QTRY_COMPARE(mHints.last().text, QStringLiteral("评论提交失败"));
         QCOMPARE(listRequests(), 1);
         QCOMPARE(shownComments(list), 0);
     }

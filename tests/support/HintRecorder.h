@@ -32,6 +32,8 @@ public:
             out << s.text;
         return out;
     }
+    // The last hint shown; empty when none was.
+    Shown last() const { return mShown.isEmpty() ? Shown() : mShown.last(); }
     void clear() { mShown.clear(); }
 
 protected:
