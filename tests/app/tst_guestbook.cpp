@@ -7,6 +7,7 @@
 #include "FileManager.h"
 #include "Folder.h"
 #include "GuestbookView.h"
+#include "ModalViewController.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
 #include "QFUserPortraitManager.h"
