@@ -1,10 +1,24 @@
 #include "SignInScreenFixture.h"
 
+#include "CategoryMenu.h"
+#include "CompoundedListingFactory.h"
+#include "Comment.h"
+#include "CommentView.h"
+#include "CommentViewController.h"
+#include "CommentWriteView.h"
 #include "ExcellentTopicViewController.h"
 #include "GridFactory.h"
+#include "GridPagingCellView.h"
+#include "GuestbookView.h"
 #include "HotWord.h"
 #include "MessageCell.h"
+#include "Message.h"
 #include "MessageCenterController.h"
+#include "MainTitleView.h"
+#include "MenuView.h"
+#include "ModalViewController.h"
+#include "PagedRoomScreen.h"
+#include "ZorvModalViewManager.h"
 #include "SearchTopicViewController.h"
 #include "SearchView.h"
 #include "SearchViewController.h"
@@ -13,13 +27,23 @@
 #include "SzFolder.h"
 #include "TopicFromExcellentTopicViewController.h"
 #include "TopicImageView.h"
+#include "TopicItemView.h"
+#include "UserFansRoom.h"
+#include "UserItemView.h"
+#include "UserMainRoom.h"
+#include "UserPortraitView.h"
 #include "UserThemeRoom.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvListView.h"
 #include "ZorvPaginationView.h"
 #include "ZorvPagingView.h"
+#include "ZorvScrollView.h"
+#include "ZorvScrollViewDriver.h"
 #include "ZorvTableView.h"
+#include "ZorvImageView.h"
+#include "ZorvLabel.h"
 #include "ZorvTextInput.h"
+#include "promotedView.h"
 
 using namespace SignInTest;
 
@@ -35,6 +59,7 @@ private slots:
     void alicePassesBobsApplication();
     void bobSeesTheTopicAndIgnoresTheNotice();
     void curatedTopicsAndSearch();
+    void bobOnTheGuestbookFollowsCarol();
 
 private:
     StartPageView *view() const { return mApp->startPage()->startPageView(); }
@@ -43,6 +68,8 @@ private:
     MessageCenterController *openMessages();
     QList<MessageCell *> rows(MessageCenterController *centre) const;
     void back();
+    // Opens the entry of the screen's title menu by clicks; the room it opened.
+    ZorvViewController *openMenuEntry(BasedMainViewController *screen, int index);
 
     std::unique_ptr<TestEnv> mEnv;
     std::unique_ptr<ServiceProcess> mService;
@@ -92,8 +119,9 @@ MessageCenterController *tst_SocialEndToEnd::openMessages()
     click(view()->findChild<ZorvButton *>(QStringLiteral("messagerBtn")));
     mApp->nav()->finishTransition();
     auto *centre = qobject_cast<MessageCenterController *>(top());
-    if (centre)
-        QTRY_VERIFY_WITH_TIMEOUT(!centre->messageList()->indicator(), 10000);
+    // Its first page in: the wait indicator gone.
+    if (centre && !QTest::qWaitFor([centre] { return !centre->messageList()->indicator(); }, 10000))
+        return nullptr;
     return centre;
 }
 
@@ -222,6 +250,116 @@ void tst_SocialEndToEnd::curatedTopicsAndSearch()
     QTRY_VERIFY_WITH_TIMEOUT(!results->mItemList().isEmpty() && results->mItemList().first()->mName == QStringLiteral("随手拍"),
                              10000);
     saveScreen(results->view(), QStringLiteral("search-e2e-typed.png"));
+}
+
+ZorvViewController *tst_SocialEndToEnd::openMenuEntry(BasedMainViewController *screen, int index)
+{
+    click(screen->mTitleView()->mTitleBtn());
+    MenuView *menu = screen->mTitleView()->mMenu();
+    auto *entry = menu ? menu->findChild<ZorvButton *>(QStringLiteral("menuEntry%1").arg(index)) : nullptr;
+    if (!entry)
+        return nullptr;
+    click(entry);
+    mApp->nav()->finishTransition();
+    return top();
+}
+
+void tst_SocialEndToEnd::bobOnTheGuestbookFollowsCarol()
+{
+    signIn(QStringLiteral("bob@zorv.test"), QStringLiteral("bob-1002"));
+    // The followed topics from the start page, then "旅行照片".
+    click(view()->findChild<ZorvButton *>(QStringLiteral("followerNumBtn")));
+    mApp->nav()->finishTransition();
+    auto *followed = qobject_cast<PagedRoomScreen *>(top());
+    QVERIFY(followed);
+    TopicItemView *travel = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(followed->pagingView()->pageView(1)
+                                 && !followed->pagingView()->pageView(1)->findChildren<TopicItemView *>().isEmpty(),
+                             10000);
+    for (TopicItemView *t : followed->pagingView()->pageView(1)->findChildren<TopicItemView *>())
+        if (t->mTopic()->mName == QStringLiteral("旅行照片"))
+            travel = t;
+    QVERIFY(travel);
+    QTest::mouseClick(travel, Qt::LeftButton, {}, QPoint(20, 20));
+    mApp->nav()->finishTransition();
+    auto *room = qobject_cast<UserThemeRoom *>(top());
+    QVERIFY(room);
+    QTRY_VERIFY_WITH_TIMEOUT(room->mCurFolder && !room->compoundListingView->listItems.isEmpty(), 10000);
+
+    // Its last page is the guestbook.
+    for (int i = 0; i < 10 && !room->mPagingView->currentPageIsFooterPage(); ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(!room->mIsWfFileRefresh, 10000);
+        ZorvScrollViewDriver::swipe(room->mPagingView->contentView(), QPoint(900, 300), QPoint(600, 300));
+        QTRY_VERIFY_WITH_TIMEOUT(!room->mPagingView->contentView()->isDecelerating(), 10000);
+        QTest::qWait(0);
+    }
+    QVERIFY(room->mPagingView->currentPageIsFooterPage());
+    QTRY_VERIFY_WITH_TIMEOUT(room->mCommentView, 10000);
+    QPointer<GuestbookView> book = room->mCommentView;
+    QTRY_VERIFY_WITH_TIMEOUT(book->followerView(QStringLiteral("1003")), 10000);
+
+    // A guestbook entry, written and listed.
+    CommentView *comments = book->commentController()->commentView();
+    auto listed = [comments](const QString &text) {
+        for (const ZorvTableItem &item : comments->itemList())
+            if (const auto c = item.as<Comment>(); c && c->mContent == text)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("留言：照片都很棒")), 10000);
+    auto *input = book->findChild<ZorvButton *>(QStringLiteral("guestbookWrite"));
+    QVERIFY(input);
+    click(input);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZorvModalViewManager::instance()->presentedDialogs().isEmpty(), 10000);
+    auto *writer = ZorvModalViewManager::instance()->presentedDialogs().last()->view()->findChild<CommentWriteView *>();
+    QVERIFY(writer);
+    click(writer->textView());
+    typeText(writer->textView(), QStringLiteral("下次带上我"));
+    click(writer->sendButton());
+    QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("下次带上我")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ZorvModalViewManager::instance()->presentedDialogs().isEmpty(), 10000);
+    saveScreen(room->view(), QStringLiteral("themeroom-e2e-guestbook.png"));
+
+    // Carol's portrait opens her space; her fans room is empty.
+    click(book->followerView(QStringLiteral("1003")));
+    mApp->nav()->finishTransition();
+    auto *carol = qobject_cast<UserMainRoom *>(top());
+    QVERIFY(carol);
+    QCOMPARE(carol->mUserId, QStringLiteral("1003"));
+    QCOMPARE(carol->mUserNickName, QStringLiteral("Carol"));
+    auto *fans = qobject_cast<UserFansRoom *>(openMenuEntry(carol, 0));
+    QVERIFY(fans);
+    QCOMPARE(fans->mUserId, QStringLiteral("1003"));
+    auto noItemsText = [](PagedRoomScreen *screen) {
+        auto *v = qobject_cast<promotedView *>(screen->pagingView()->noItemTipView());
+        return v ? v->promotedInfo()->text() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(noItemsText(fans), QStringLiteral("他还没有粉丝,您可以返回查看其它内容"), 10000);
+    back();
+
+    // Followed from her space: bob is among her fans.
+    QCOMPARE(top(), carol);
+    QTRY_VERIFY_WITH_TIMEOUT(carol->mFollowingView() && carol->mFollowingView()->isVisible(), 10000);
+    QVERIFY(!carol->mFollowStatus());
+    ZorvImageView *guide = nullptr;
+    for (ZorvImageView *v : carol->view()->findChildren<ZorvImageView *>())
+        if (v->objectName() == QStringLiteral("followGuide"))
+            guide = v;
+    if (guide)
+        click(guide);
+    click(carol->mFollowingView());
+    QTRY_VERIFY_WITH_TIMEOUT(carol->mFollowStatus(), 10000);
+    fans = qobject_cast<UserFansRoom *>(openMenuEntry(carol, 0));
+    QVERIFY(fans);
+    QTRY_VERIFY_WITH_TIMEOUT(fans->pagingView()->pageView(1)
+                                 && !fans->pagingView()->pageView(1)->findChildren<UserItemView *>().isEmpty(),
+                             10000);
+    const QList<UserItemView *> fanTiles = fans->pagingView()->pageView(1)->findChildren<UserItemView *>();
+    QCOMPARE(fanTiles.size(), 1);
+    QCOMPARE(fanTiles.first()->mUserId(), QStringLiteral("1002"));
+    QCOMPARE(fanTiles.first()->nickNameLabel()->text(), QStringLiteral("小波"));
+    QVERIFY(!fans->pagingView()->noItemTipView());
+    saveScreen(fans->view(), QStringLiteral("fansroom-e2e-followed.png"));
 }
 
 QTEST_MAIN(tst_SocialEndToEnd)
