@@ -1,4 +1,4 @@
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 
 #include "CategoryMenu.h"
 #include "CompoundedListingFactory.h"
@@ -22,7 +22,6 @@
 #include "SearchTopicViewController.h"
 #include "SearchView.h"
 #include "SearchViewController.h"
-#include "ServiceProcess.h"
 #include "StartPageView.h"
 #include "SzFolder.h"
 #include "TopicFromExcellentTopicViewController.h"
@@ -71,20 +70,14 @@ private:
     // Opens the entry of the screen's title menu by clicks; the room it opened.
     ZorvViewController *openMenuEntry(BasedMainViewController *screen, int index);
 
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
 };
 
 void tst_SocialEndToEnd::initTestCase()
 {
-    mEnv = std::make_unique<TestEnv>();
-    QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-    mService = std::make_unique<ServiceProcess>();
-    QVERIFY(mService->start());
-    mEnv->pointServiceAt(mService->port());
-    ZorvTimeScale::setFactor(0.2);
-    QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
+    const QString failed = mE2e.start({.launch = false});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     ZorvFileSystemUtility::persistString(QStringLiteral("NO"), StartPageView::kFirstTimeKey);
 }
 
@@ -95,21 +88,14 @@ void tst_SocialEndToEnd::cleanup()
 
 void tst_SocialEndToEnd::cleanupTestCase()
 {
-    mService.reset();
+    mE2e.stop();
 }
 
 void tst_SocialEndToEnd::signIn(const QString &account, const QString &password)
 {
     resetSession();
-    mApp = std::make_unique<App>();
-    QVERIFY(mApp->launch());
-    LoginViewController *login = mApp->startPage()->loginController();
-    QTRY_COMPARE(top(), login);
-    LoginView *form = login->loginView();
-    typeInto(form->userTxtFld(), account);
-    pressReturn(form->userTxtFld());
-    typeText(form->pwdTxtFld(), password);
-    pressReturn(form->pwdTxtFld());
+    QVERIFY(mE2e.launch());
+    QVERIFY(mE2e.signIn(account, password));
     QTRY_COMPARE_WITH_TIMEOUT(top(), static_cast<ZorvViewController *>(mApp->delegate->viewController()), 10000);
     mApp->nav()->finishTransition();
 }
