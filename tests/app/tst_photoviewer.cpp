@@ -191,6 +191,9 @@ private Q_SLOTS:
         const QStringList expected = list.mid(at, 6);
         QTRY_COMPARE(fetched().size(), int(expected.size()));
         QCOMPARE(fetched(), expected);
+        // The picture (1200 x 800) keeps its aspect on the page.
+        const QRectF shownRect = page.shown()->imageView()->shownRect();
+        QVERIFY2(qAbs(shownRect.width() / shownRect.height() - 1.5) < 0.02, qPrintable(QString::number(shownRect.width() / shownRect.height())));
         saveScreen(&page.host.area, "PhotoConsumer-shown.png");
 
         // A slide by drag: the next picture is already there.
