@@ -8,6 +8,8 @@
 #include "CommentWriteView.h"
 #include "File.h"
 #include "HintRecorder.h"
+#include "StartPageView.h"
+#include "ZorvFileSystemUtility.h"
 #include "ZorvImageView.h"
 #include "ModalViewController.h"
 #include "ModelFixture.h"
@@ -95,6 +97,11 @@ class TestCommentPanel : public QObject
     {
         host = new ZorvViewController;
         host->view()->setGeometry(0, 0, 1024, 768);
+        // An opaque page, so that the screen under it does not show through in the screenshots.
+        QPalette page = host->view()->palette();
+        page.setColor(QPalette::Window, QColor(240, 240, 240));
+        host->view()->setPalette(page);
+        host->view()->setAutoFillBackground(true);
         ZorvUIManager::showViewControllerWithNavigationController(host, false);
         panel = new CommentViewController(host);
         panel->setCanReply(true);
@@ -121,6 +128,8 @@ private Q_SLOTS:
     {
         mHints.clear();
         logins = 0;
+        // The start page's first-use guide seen: it would lie over the panel in the screenshots.
+        ZorvFileSystemUtility::persistString(QStringLiteral("NO"), StartPageView::kFirstTimeKey);
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("bob@zorv.test", "bob-1002");
@@ -246,6 +255,9 @@ private Q_SLOTS:
         QCOMPARE(writer->replytoUserId(), QStringLiteral("1002"));
         QCOMPARE(writer->inputTip()->text(), QStringLiteral("回复\"小波\"的评论"));
         QVERIFY(writer->inputTip()->isVisible());
+        // Shot once the fade-in has ended: the dialog then draws without its fading effect.
+        QWidget *dialogView = ZorvModalViewManager::instance()->presentedDialogs().first()->view();
+        QTRY_VERIFY(!dialogView->graphicsEffect());
         saveScreen(writer, QStringLiteral("comment-write-reply"));
 
         QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
