@@ -1,5 +1,5 @@
 #include "ZorvActivityIndicatorView.h"
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 
 #include "File.h"
 #include "FileInfoView.h"
@@ -12,7 +12,6 @@
 #include "QMUserCenterManager.h"
 #include "SaveToZorvViewController.h"
 #include "SelectDirController.h"
-#include "ServiceProcess.h"
 #include "UploadLocalPhotoViewController.h"
 #include "UploadManager.h"
 #include "UploadPopover.h"
@@ -30,16 +29,6 @@
 using namespace SignInTest;
 
 namespace {
-struct Listing : FileListener {
-    std::shared_ptr<FileList> list;
-    bool done = false;
-    void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32, void *) override
-    {
-        list = l;
-        done = true;
-    }
-};
-
 QStringList hintTexts(QWidget *window)
 {
     QStringList out;
@@ -80,41 +69,24 @@ void choose(ZorvBarNavigationController *nav, const QStringList &names)
 class tst_UploadEndToEnd : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
     QTemporaryDir mDir;
 
-    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    static std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
     {
-        const auto list = listing(owner, folder);
-        if (list)
-            for (const auto &f : list->mList)
-                if (f->mName == name) {
-                    f->mUserId = owner;
-                    return f;
-                }
-        return nullptr;
+        return E2eApp::listed(owner, folder, name);
     }
-    std::shared_ptr<FileList> listing(const QString &owner, const QString &folder)
+    static std::shared_ptr<FileList> listing(const QString &owner, const QString &folder)
     {
-        Listing l;
-        if (FeedZorv::instance()->getUserFileList(owner, folder, nullptr, &l) != 0)
-            return nullptr;
-        if (!QTest::qWaitFor([&] { return l.done; }, 10000))
-            return nullptr;
-        return l.list;
+        return E2eApp::listing(owner, folder);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        mEnv = std::make_unique<TestEnv>();
-        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-        mService = std::make_unique<ServiceProcess>();
-        QVERIFY(mService->startWithUploadHost());
-        mEnv->pointServiceAt(mService->port());
-        mEnv->pointUploadsAt(mService->port() + 1);
+        const QString failed = mE2e.start({.uploadHost = true, .filePageGuideSeen = true, .launch = false});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QString photos = mDir.filePath("photos");
         QDir().mkpath(photos);
         for (int i = 0; i < 3; ++i) {
@@ -122,30 +94,15 @@ private Q_SLOTS:
             image.fill(QColor::fromHsv(40 + i * 100, 180, 220));
             QVERIFY(image.save(QStringLiteral("%1/照片%2.jpg").arg(photos).arg(i)));
         }
-        mEnv->setSetting("library/photos", photos);
-        mEnv->setSetting("library/album", mDir.filePath("album"));
-        ZorvTimeScale::setFactor(0.2);
-        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-        resetSession();
-        mApp = std::make_unique<App>();
-        QVERIFY(mApp->launch());
-        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
+        mE2e.env->setSetting("library/photos", photos);
+        mE2e.env->setSetting("library/album", mDir.filePath("album"));
+        QVERIFY(mE2e.launch());
 
-        LoginViewController *login = mApp->showSignIn();
-        LoginView *form = login->loginView();
-        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
-        typeInto(form->userTxtFld(), QStringLiteral("alice@zorv.test"));
-        pressReturn(form->userTxtFld());
-        typeText(form->pwdTxtFld(), QStringLiteral("alice-1001"));
-        pressReturn(form->pwdTxtFld());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-        QVERIFY(QFSystem::isLoged());
+        QVERIFY(mE2e.signIn(QStringLiteral("alice@zorv.test"), QStringLiteral("alice-1001")));
     }
     void cleanupTestCase()
     {
-        mApp.reset();
-        QFSystem::setUser(nullptr);
-        mService.reset();
+        mE2e.stop();
     }
 
     // The start page's upload: two photos of the library, a folder chosen in the picker that opens
