@@ -1,5 +1,6 @@
 // The topic guestbook page against the stand-in: the follower portraits, refresh, a topic set
 // late, portrait updates and the way into a follower's home room and into writing a comment.
+#include "Barrier.h"
 #include "CommentView.h"
 #include "CommentViewController.h"
 #include "CommentWriteView.h"
@@ -124,6 +125,71 @@ private Q_SLOTS:
         book->refresh();
         QTRY_COMPARE(book->followerViews().size(), 2);
         QCOMPARE(book->rightView()->findChildren<UserPortraitView *>().size(), 2);
+        QCOMPARE(book->followerViews().first()->nickName(), QStringLiteral("新人1"));
+    }
+
+    void aFollowerAnswerAfterARefresh_data()
+    {
+        QTest::addColumn<int>("rtn");
+        QTest::addColumn<bool>("httpFault");
+        QTest::addColumn<int>("followers");
+        QTest::addColumn<int>("shown");
+        // A failed answer leaves the portraits shown before; an empty one clears them.
+        QTest::newRow("refused") << 3 << false << 0 << 3;
+        QTest::newRow("status 500") << 0 << true << 0 << 3;
+        QTest::newRow("none now") << 0 << false << 0 << 0;
+        QTest::newRow("one now") << 0 << false << 1 << 1;
+    }
+    void aFollowerAnswerAfterARefresh()
+    {
+        QFETCH(int, rtn);
+        QFETCH(bool, httpFault);
+        QFETCH(int, followers);
+        QFETCH(int, shown);
+        serveFollowers(3, "关注者");
+        GuestbookView *book = openGuestbook();
+        book->setFolder(topic("1001", "/旅行照片"));
+        QTRY_COMPARE(book->followerViews().size(), 3);
+        if (httpFault) {
+            fx->server.setFault("/following/getFolderFollowerList", {StandInFault::Status500, 0}, 1);
+        } else if (rtn != 0) {
+            fx->server.route(QStringLiteral("/following/getFolderFollowerList"), [rtn](const RecordedRequest &) {
+                return StandInReply::json({{"rtn", rtn}, {"data", QVariantMap{}}});
+            });
+        } else {
+            serveFollowers(followers, "新人");
+        }
+        book->refresh();
+        QTRY_COMPARE(followerRequests(), 2);
+        // The refresh's answer has been handled once a later request has had its own.
+        QVERIFY(barrierRequest(*fx) >= 0);
+        QCOMPARE(book->followerViews().size(), shown);
+        QCOMPARE(book->rightView()->findChildren<UserPortraitView *>().size(), shown);
+        if (shown == 0)
+            saveScreen(host->view(), "guestbook-no-followers.png");
+    }
+
+    void anAnswerBeforeARefreshIsDropped()
+    {
+        serveFollowers(3, "关注者");
+        GuestbookView *book = openGuestbook();
+        QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
+        fx->server.setFault("/following/getFolderFollowerList", {StandInFault::Delay, 300}, 1);
+        book->setFolder(topic("1001", "/旅行照片"));
+        QTRY_COMPARE(followerRequests(), 1);
+        serveFollowers(2, "新人");
+        book->refresh();
+        // What the portraits ever show from here on.
+        QSet<qsizetype> seen;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] { seen << book->followerViews().size(); });
+        sampler.start(2);
+        QTRY_COMPARE(book->followerViews().size(), 2);
+        QTRY_COMPARE(written.count(), 1);
+        QVERIFY(barrierRequest(*fx) >= 0);
+        sampler.stop();
+        QVERIFY2(!seen.contains(3), "the answer for before the refresh was shown");
+        QCOMPARE(book->followerViews().size(), 2);
         QCOMPARE(book->followerViews().first()->nickName(), QStringLiteral("新人1"));
     }
 
