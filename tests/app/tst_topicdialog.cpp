@@ -432,13 +432,15 @@ private slots:
         pickCategory(0);
         closePopover();
         typeInto(d->topicDes, QStringLiteral(" 描述 "));
-        // The request's time-out is 36 s: shortened while it starts.
-        ZorvTimeScale::setFactor(fault == "timeout" ? 0.001 : kTimeScale);
+        // The request's time-out is 36 s: shortened while it starts, to 0.36 s, long enough for the
+        // request to reach the stand-in on a loaded machine.
+        ZorvTimeScale::setFactor(fault == "timeout" ? 0.01 : kTimeScale);
         QTest::mouseClick(d->commitButton, Qt::LeftButton);
         ZorvTimeScale::setFactor(kTimeScale);
         QVERIFY(!d->commitButton->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!hints().isEmpty(), 10000);
         QCOMPARE(hints(hint.section(u'|', 0, 0)), QStringList{hint});
+        QVERIFY(!requests("/folder/mkdir").isEmpty());
         const RecordedRequest r = requests("/folder/mkdir").last();
         QCOMPARE(r.query.value("path"), "/" + name.trimmed());
         QCOMPARE(r.query.value("desc"), QStringLiteral(" 描述 "));
