@@ -320,6 +320,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(hintTexts(window).contains(QStringLiteral("转存成功")), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(QMUserCenterManager::getUserSpaceUsedSize() == usedBefore + food->mSize, 20000);
         QVERIFY(listed("1001", QStringLiteral("/旅行照片/视频/"), QStringLiteral("面条.jpg")));
+        // The next save panel counts it as used.
+        auto dumplings = listed("1002", "/美食/", QStringLiteral("饺子.jpg"));
+        QVERIFY(dumplings);
+        auto *next = new FilePreviewController;
+        next->launchWithFileItem(dumplings);
+        ZorvUIManager::showViewControllerWithNavigationController(next, false);
+        mApp->nav()->finishTransition();
+        QTRY_COMPARE_WITH_TIMEOUT(int(next->state()), int(FilePreviewController::State::Shown), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(next->filePreview()->saveBtn()->isVisible(), 20000);
+        QTest::mousePress(next->filePreview()->saveBtn(), Qt::LeftButton);
+        QTest::mouseRelease(next->filePreview()->saveBtn(), Qt::LeftButton);
+        SaveToZorvViewController *again = next->filePreview()->saveToZorvViewController();
+        QVERIFY(again);
+        const QString used = QStringLiteral("已使用:")
+            + ZorvFileSystemUtility::formattedFileSize(usedBefore + food->mSize);
+        QTRY_VERIFY_WITH_TIMEOUT(again->saveView()->findChild<QLabel *>(QStringLiteral("spaceUsed"))
+                                     && again->saveView()->findChild<QLabel *>(QStringLiteral("spaceUsed"))->text() == used,
+                                 20000);
+        QTest::mouseClick(again->saveNav()->leftButton(), Qt::LeftButton);
         // The folder's own room lists it.
         UserThemeRoom *room = openOwnTopic(QStringLiteral("旅行照片"));
         QVERIFY(room);
