@@ -154,6 +154,9 @@ private Q_SLOTS:
         fx->server.clearFaults();
         fx->server.clearRequests();
         ModelFixture::use(bob);
+        // Pictures fetched ahead by an earlier case may still be arriving: let them land before the
+        // copies go, so that none is reported done for a file already removed.
+        QTRY_VERIFY_WITH_TIMEOUT(FeedZorvThread::instance()->getDownloadTaskList().isEmpty(), 10000);
         forgetCopies();
     }
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
