@@ -362,6 +362,34 @@ private Q_SLOTS:
         QCOMPARE(panel->infoView()->likeLabel()->text(), QString("0次"));
     }
 
+    // A detail asked before a like tap answers after it: the tap stands.
+    void lateDetailAfterALikeTap()
+    {
+        ZorvTimeScale::setFactor(1); // the hints last their real 1.5 s
+        auto f = tileRecord("1001", "/旅行照片/古镇.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        FilePreview *panel = page->filePreview();
+        QTRY_VERIFY(panel->likeBtn()->isVisible());
+        if (!panel->likeBtn()->isChecked()) { // an earlier case may have left it unliked
+            QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
+            QTRY_VERIFY(windowShows("喜欢成功"));
+        }
+        QVERIFY(panel->likeBtn()->isChecked());
+        // The detail is read 200 ms after it is asked, while the unlike is still held: it says "liked".
+        fx->server.setFault("/fileContent/getFile", {StandInFault::Delay, 200}, 1);
+        fx->server.setFault("/visit/delLike", {StandInFault::Delay, 600}, 1);
+        page->refreshFileInfo();
+        QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
+        QVERIFY(!panel->likeBtn()->isChecked());
+        QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
+        QTRY_VERIFY(written.contains(QVariantList{QStringLiteral("/fileContent/getFile")}));
+        QTRY_VERIFY(windowShows("已取消喜欢"));
+        QVERIFY(!panel->likeBtn()->isChecked());
+        QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("0次"));
+    }
+
     void countAnswerForAnotherFileIsDropped()
     {
         auto f = tileRecord("1001", "/旅行照片/雪山.jpg");

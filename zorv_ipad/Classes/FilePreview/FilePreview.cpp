@@ -192,6 +192,7 @@ void FilePreview::setLikeAndSaveEnabled(bool enabled)
 
 void FilePreview::likeBtnAction()
 {
+    ++mLikeTaps;
     const bool liked = !mLikeBtn->isChecked();
     setLikeStatus(liked);
     const auto f = currentFile();

@@ -68,6 +68,8 @@ public:
     QLabel *pageLabel() const { return mPageLabel; }
     ZorvImageView *pageBgImage() const { return mPageBgImage; }
     ZorvButton *likeBtn() const { return mLikeBtn; }
+    // How many times the user has tapped the like button on this panel.
+    quint32 likeTaps() const { return mLikeTaps; }
     ZorvButton *saveBtn() const { return mSaveBtn; }
     ZorvButton *moreBtn() const { return mMoreBtn; }
     ZorvButton *addCommentBtn() const { return mAddCommentBtn; }
@@ -92,6 +94,7 @@ private:
     ZorvImageView *mPageBgImage;
     QLabel *mPageLabel;
     ZorvButton *mLikeBtn;
+    quint32 mLikeTaps = 0;
     ZorvButton *mSaveBtn;
     ZorvButton *mMoreBtn = nullptr;
     ZorvButton *mBackButton;

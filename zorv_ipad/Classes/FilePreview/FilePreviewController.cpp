@@ -194,7 +194,15 @@ void FilePreviewController::refreshFileInfo()
 void *FilePreviewController::context(const QString &nodeId)
 {
     mContexts.push_back(nodeId);
+    mLikeTapsAt[&mContexts.back()] = mFilePreview ? mFilePreview->likeTaps() : 0;
     return &mContexts.back();
+}
+
+// An answer to a request sent before the user's latest like tap says nothing about that tap.
+bool FilePreviewController::likeTappedSince(void *userData) const
+{
+    const auto it = mLikeTapsAt.find(userData);
+    return it != mLikeTapsAt.end() && mFilePreview && mFilePreview->likeTaps() != it->second;
 }
 
 void FilePreviewController::askDetail(const std::shared_ptr<File> &file, bool later)
@@ -294,7 +302,8 @@ void FilePreviewController::getFileDetailContentRet(const std::shared_ptr<FileDe
         // A later answer: the like state of the file still on show.
         const QString nodeId = *static_cast<const QString *>(userData);
         const auto current = mConsumer ? mConsumer->fileModel()->fileItem() : nullptr;
-        if (!mIsFirstLaunch && code == 0 && detail && current && current->mNodeId == nodeId)
+        if (!mIsFirstLaunch && code == 0 && detail && current && current->mNodeId == nodeId &&
+            !likeTappedSince(userData))
             mFilePreview->setLikeStatus(detail->mLikeStatus == 1);
         return;
     }
@@ -437,7 +446,7 @@ void FilePreviewController::getCountAboutFileRet(const std::shared_ptr<FileCount
     const auto current = mConsumer ? mConsumer->fileModel()->fileItem() : nullptr;
     if (code != 0 || !count || !userData || !current || !mFilePreview)
         return;
-    if (*static_cast<const QString *>(userData) != current->mNodeId)
+    if (*static_cast<const QString *>(userData) != current->mNodeId || likeTappedSince(userData))
         return;
     mFilePreview->infoView()->setLikeCount(count->mLikeCount, count->mSaveCount);
 }

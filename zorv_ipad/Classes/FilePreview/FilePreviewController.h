@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <deque>
+#include <unordered_map>
 #include <memory>
 
 class DownloadProgressView;
@@ -100,6 +101,7 @@ private:
     void showNotAtHome();
     void askDetail(const std::shared_ptr<File> &file, bool later);
     void *context(const QString &nodeId);
+    bool likeTappedSince(void *userData) const;
     void showAccessAlert(ZorvAlertView *alert, AlertType type);
 
     QPointer<FilePreview> mFilePreview;
@@ -122,4 +124,6 @@ private:
     bool mAllowed = false; // the first answer let the file be shown
     State mState = State::Loading;
     std::deque<QString> mContexts;
+    // The panel's like taps when each context's request went out.
+    std::unordered_map<const void *, quint32> mLikeTapsAt;
 };
