@@ -57,17 +57,20 @@ struct Run {
 // Pages the view from 1 to its end: each turn jumps to the next page and waits for its tiles,
 // then paints it. `tiles` counts a page's tiles; `held` the factory's items. With `answeredAt`
 // (the benchNowNs() of the last answer the screen took, 0 before any), a turn that waited for a
-// service page is measured from that answer to the page painted.
+// service page is measured from that answer to the page painted. With `over` (the screen has its
+// last service page, or stopped asking), the end is where it says; without, where no further
+// page has come 300 ms after the last.
 inline bool pageThrough(ZorvPagingView *paging, const std::function<int(QWidget *)> &tiles,
                         const std::function<qsizetype()> &held, Run *run,
-                        const std::function<qint64()> &answeredAt = {})
+                        const std::function<qint64()> &answeredAt = {}, const std::function<bool()> &over = {})
 {
     const qint64 rssBefore = benchMemoryKiB("VmRSS:");
     benchResetPeak();
     run->fromAnswer = bool(answeredAt);
     for (quint32 p = 2;; ++p) {
         // The end: no further page comes (a request for one is asked on a zero-interval timer).
-        if (p > paging->getTotalPageNumber() && !spinUntil([&] { return p <= paging->getTotalPageNumber(); }, 300))
+        const auto grown = [&] { return p <= paging->getTotalPageNumber(); };
+        if (!grown() && !(over ? spinUntil([&] { return grown() || over(); }) && grown() : spinUntil(grown, 300)))
             break;
         const qsizetype before = held();
         const qint64 start = benchNowNs();

@@ -187,7 +187,8 @@ int main(int argc, char **argv)
         if (!pageThrough(paging, gridTiles, [&] {
                 server.forgetRequests();
                 return search->mItemList().size();
-            }, &searchRun, [&] { return search->answeredAt; }))
+            }, &searchRun, [&] { return search->answeredAt; },
+                         [&] { return search->isDataOver() || search->notHaveData(); }))
             return 1;
         if (search->mItemList().size() != topics)
             std::fprintf(stderr, "the search holds %lld topics of %d\n", qlonglong(search->mItemList().size()), topics);
