@@ -6,7 +6,7 @@
 #include "FeedZorv.h"
 #include "FolderMenu.h"
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "HotandFastRisingTopicViewController.h"
 #include "MainTitleView.h"
 #include "ModelFixture.h"
@@ -40,6 +40,7 @@ class TestCuratedTopics : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -68,13 +69,8 @@ class TestCuratedTopics : public QObject
                 out << r.path.mid(int(sizeof("/static/ipad/best/category/")) - 1);
         return out;
     }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
     void jumpTo(PagedRoomScreen *screen, int page)
     {
         screen->paginationView()->onZorvPaginationSliderValueChanged(float(page), 1);
@@ -132,6 +128,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("bob@zorv.test", "bob-1002");

@@ -10,7 +10,7 @@
 #include "FileManager.h"
 #include "GridFactory.h"
 #include "GridPagingCellView.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "HotWord.h"
 #include "HotWordViewFactory.h"
 #include "QFDownloadCenter.h"
@@ -144,9 +144,11 @@ private:
     TopicItemView *topicTile(const std::shared_ptr<SzFolder> &t);
     void signIn();
     void answerApply(int code);
-    QList<HintView *> hints() const { return mDelegate->window()->findChildren<HintView *>(); }
+    // The hints shown in this case, faded or not.
+    QStringList hints() const { return mHints.texts(); }
 
     std::unique_ptr<ServiceFixture> fx;
+    HintRecorder mHints;
     std::unique_ptr<ServedFiles> files;
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
     std::unique_ptr<QWidget> host;
@@ -172,6 +174,7 @@ void tst_GridTiles::initTestCase()
 
 void tst_GridTiles::init()
 {
+    mHints.clear();
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
     host = std::make_unique<QWidget>();
@@ -739,7 +742,7 @@ void tst_GridTiles::applicationAnswers()
     QCOMPARE(t->mAuth, auth);
     if (!hint.isEmpty()) {
         QTRY_VERIFY(!hints().isEmpty());
-        QCOMPARE(hints().first()->hintLabel()->text(), hint);
+        QCOMPARE(hints().first(), hint);
     }
     // No alert on an application topic.
     QVERIFY(ZorvAlertView::visibleAlerts().isEmpty());

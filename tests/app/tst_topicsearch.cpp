@@ -2,7 +2,7 @@
 // typed, the not-found line, withheld results, paging and superseded answers.
 #include "FeedZorv.h"
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "HotWord.h"
 #include "HotWordViewFactory.h"
 #include "ModelFixture.h"
@@ -36,6 +36,7 @@ class TestTopicSearch : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -55,19 +56,9 @@ class TestTopicSearch : public QObject
             out << r.query.value("key");
         return out;
     }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
-    double hintTime()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            return h->showTime();
-        return 0;
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
+    double hintTime() const { return mHints.last().seconds; }
     SearchTopicViewController *openEntry()
     {
         auto *entry = new SearchTopicViewController("搜索", {});
@@ -136,6 +127,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("bob@zorv.test", "bob-1002");

@@ -3,7 +3,7 @@
 #include "CompoundedListingFactory.h"
 #include "FeedZorv.h"
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "MainTitleView.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
@@ -39,6 +39,7 @@ class TestUserMainRoom : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -56,13 +57,8 @@ class TestUserMainRoom : public QObject
     }
     ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
     int requests(const QString &path) { return int(fx->server.requestsTo(path).size()); }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
     QString emptyText(UserMainRoom *room)
     {
         auto *v = qobject_cast<promotedView *>(room->pagingView()->noItemTipView());
@@ -121,6 +117,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         launch();
         signInAs("bob@zorv.test", "bob-1002");
         fx->server.clearRequests();

@@ -3,7 +3,7 @@
 #include "CompoundedListingFactory.h"
 #include "FeedZorv.h"
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "MainTitleView.h"
 #include "MenuItem.h"
 #include "ModelFixture.h"
@@ -38,6 +38,7 @@ class TestUserRooms : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -63,13 +64,8 @@ class TestUserRooms : public QObject
             out << r.query.value(key);
         return out;
     }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
     QString emptyText(ZorvPagingView *paging)
     {
         auto *v = qobject_cast<promotedView *>(paging->noItemTipView());
@@ -145,6 +141,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("bob@zorv.test", "bob-1002");
