@@ -1,5 +1,6 @@
 // The user home room against the stand-in: topics and the picture wall behind the switch, the
 // follow button from the service's answers, the one-time guide, refreshes and taps.
+#include "Barrier.h"
 #include "CompoundedListingFactory.h"
 #include "FeedZorv.h"
 #include "GridFactory.h"
@@ -236,11 +237,9 @@ private Q_SLOTS:
         QTRY_VERIFY(room->mFolderList());
         tapSegment(room, UserMainRoom::kFiles);
         QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
-        for (int i = 0; i < 6; ++i) {
-            jumpTo(room, int(room->pagingView()->getTotalPageNumber()));
-            QTest::qWait(30);
-        }
-        QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(60));
+        // On to the last page until every page has come.
+        QTRY_COMPARE((jumpTo(room, int(room->pagingView()->getTotalPageNumber())), room->compoundListingView()->listItems.size()),
+                     qsizetype(60));
         QStringList pages;
         for (const RecordedRequest &r : fx->server.requestsTo("/waterfall/listByUser"))
             pages << r.query.value("pageNo");
@@ -262,7 +261,7 @@ private Q_SLOTS:
         ZorvNotificationCenter::defaultCenter().postNotification("CREATEORMODIFYTOPIC_NOTIFICATION_DELETE_TOPIC_DONE");
         QTRY_COMPARE(requests("/waterfall/listByUser"), 3);
         QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
-        QTest::qWait(400);
+        QVERIFY(quietFor(4)); // nothing more happens within 4 s of scaled time
         QCOMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
         QCOMPARE(room->mFileList()->mCurPageNum, 1);
     }
@@ -303,7 +302,7 @@ private Q_SLOTS:
         if (shown)
             QTRY_VERIFY(room->mFollowingView()->isVisible());
         else
-            QTest::qWait(50);
+            QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(room->mFollowingView()->isVisible(), shown);
         QCOMPARE(room->mFollowingView()->geometry(), frame);
         if (shown) {

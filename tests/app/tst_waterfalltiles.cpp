@@ -1,4 +1,5 @@
 // The waterfall file tile and picture tile against an in-process stand-in serving real thumbnails.
+#include "Barrier.h"
 #include "CompoundedListingFactory.h"
 #include "ScreenShot.h"
 #include "CompoundedListingFileView.h"
@@ -329,7 +330,7 @@ void tst_WaterfallTiles::failedOrForeignResultKeepsTheIcon()
     auto *bad = tile(file(QStringLiteral("a.doc"), QStringLiteral("file:///etc/passwd")));
     QCOMPARE(bad->fileImage()->image().name(), QStringLiteral("compounded_filetype_document"));
     QVERIFY(!bad->imageLoadingActivity());
-    QTest::qWait(30);
+    QVERIFY(quietFor(0.06)); // nothing is asked within 0.06 s of scaled time
     for (const RecordedRequest &r : fx->server.requests())
         QVERIFY2(!r.path.startsWith(QLatin1String("/thumb/")), qPrintable(r.path));
 }
@@ -358,8 +359,8 @@ void tst_WaterfallTiles::destroyedMidDownloadWithdraws()
     QVERIFY(QFDownloadCenter::defaultCenter()->isThumbInRequest(asked));
     delete t;
     QVERIFY(!QFDownloadCenter::defaultCenter()->isThumbInRequest(asked));
-    // The answer that comes later reaches nobody.
-    QTest::qWait(400);
+    // The answer that comes later reaches nobody (it has come within 0.8 s of scaled time).
+    QVERIFY(quietFor(0.8));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -832,7 +833,7 @@ void tst_WaterfallTiles::screenshots()
     fav->setParent(host.get());
     fav->setGeometry(0, 80, 1024, 600);
     fav->show();
-    QTest::qWait(100);
+    QTRY_COMPARE(QFDownloadCenter::defaultCenter()->thumbWorkTaskNum(), 0u);
     saveScreen(host.get(), QStringLiteral("waterfall-favourites.png"));
     delete fav;
 
