@@ -1,4 +1,4 @@
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 #include "ZorvActivityIndicatorView.h"
 
 #include "ArchiveConsumer.h"
@@ -16,7 +16,6 @@
 #include "QFDownloadCenter.h"
 #include "QFUncompress.h"
 #include "QFUploadManager.h"
-#include "ServiceProcess.h"
 #include "UnknowFileView.h"
 #include "UploadInfo.h"
 #include "ZipMaker.h"
@@ -34,15 +33,6 @@
 using namespace SignInTest;
 
 namespace {
-struct Listing : FileListener {
-    std::shared_ptr<FileList> list;
-    bool done = false;
-    void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32, void *) override
-    {
-        list = l;
-        done = true;
-    }
-};
 struct Address : FileListener {
     QString url;
     bool done = false;
@@ -132,26 +122,14 @@ BrowserController *shownBrowser()
 class tst_MediaEndToEnd : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
     QTemporaryDir mOutbox;
     std::unique_ptr<LogCapture> mLog; // made after the test library's own message handler
 
-    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    static std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
     {
-        Listing l;
-        if (FeedZorv::instance()->getUserFileList(owner, folder, nullptr, &l) != 0)
-            return nullptr;
-        if (!QTest::qWaitFor([&] { return l.done; }, 10000) || !l.list)
-            return nullptr;
-        for (const auto &f : l.list->mList) {
-            if (f->mName == name) {
-                f->mUserId = owner;
-                return f;
-            }
-        }
-        return nullptr;
+        return E2eApp::listed(owner, folder, name);
     }
     // A video of the sample data on its file page, opened as a tile opens it.
     MovieConsumer *openVideo(const QString &name, std::shared_ptr<File> *file = nullptr)
@@ -166,14 +144,7 @@ class tst_MediaEndToEnd : public QObject
             return nullptr;
         return dynamic_cast<MovieConsumer *>(page->consumer());
     }
-    FilePreviewController *openAsATile(const std::shared_ptr<File> &f)
-    {
-        auto *page = new FilePreviewController;
-        page->launchWithFileItem(f);
-        ZorvUIManager::showViewControllerWithNavigationController(page, false);
-        mApp->nav()->finishTransition();
-        return page;
-    }
+    FilePreviewController *openAsATile(const std::shared_ptr<File> &f) { return mE2e.openAsATile(f); }
     void back()
     {
         mApp->nav()->popViewControllerAnimated(false);
@@ -184,36 +155,13 @@ class tst_MediaEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        mEnv = std::make_unique<TestEnv>();
+        const QString failed = mE2e.start({.uploadHost = true, .filePageGuideSeen = true});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         mLog = std::make_unique<LogCapture>();
-        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-        mService = std::make_unique<ServiceProcess>();
-        QVERIFY(mService->startWithUploadHost());
-        mEnv->pointServiceAt(mService->port());
-        mEnv->pointUploadsAt(mService->port() + 1);
-        ZorvTimeScale::setFactor(0.2);
-        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-        resetSession();
-        mApp = std::make_unique<App>();
-        QVERIFY(mApp->launch());
-        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
 
-        LoginViewController *login = mApp->showSignIn();
-        LoginView *form = login->loginView();
-        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
-        typeInto(form->userTxtFld(), QStringLiteral("bob@zorv.test"));
-        pressReturn(form->userTxtFld());
-        typeText(form->pwdTxtFld(), QStringLiteral("bob-1002"));
-        pressReturn(form->pwdTxtFld());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-        QVERIFY(QFSystem::isLoged());
+        QVERIFY(mE2e.signIn(QStringLiteral("bob@zorv.test"), QStringLiteral("bob-1002")));
     }
-    void cleanupTestCase()
-    {
-        mApp.reset();
-        QFSystem::setUser(nullptr);
-        mService.reset();
-    }
+    void cleanupTestCase() { mE2e.stop(); }
 
     // The WAV plays to its end in the audio viewer with its progress reports.
     void wavPlaysToItsEnd()
@@ -325,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(loading.shown);
         QVERIFY2(frames.allAre(QSize(320, 240)), qPrintable(QString::number(frames.sizes.first().width())));
         const QUrl source = player->moviePlayer()->source();
-        QVERIFY(source.toString().startsWith(mService->base + "/media/stream/"));
+        QVERIFY(source.toString().startsWith(mE2e.service->base + "/media/stream/"));
         QVERIFY(source.path().endsWith(".ts"));
         QTRY_VERIFY(!viewer->loadingView()->isVisible());
         QVERIFY(!viewer->playBtn()->isVisible());
@@ -457,12 +405,12 @@ private Q_SLOTS:
         QVERIFY(zip);
 
         if (!setting.isEmpty())
-            mEnv->setSetting(setting, value);
+            mE2e.env->setSetting(setting, value);
         const auto restore = qScopeGuard([&] {
             if (!setting.isEmpty())
-                mEnv->setSetting(setting, setting.endsWith("maxEntries") ? "65536" : "4294967296");
+                mE2e.env->setSetting(setting, setting.endsWith("maxEntries") ? "65536" : "4294967296");
         });
-        const QString store = mEnv->dataFolder();
+        const QString store = mE2e.env->dataFolder();
         const QString folder =
             FileManager::manager().getPathForCompressFileWithUser("1002", QFDownloadCenter::cloudPathOfFile(*zip));
         FilePreviewController *page = openAsATile(zip);
