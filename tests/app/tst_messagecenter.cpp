@@ -7,6 +7,7 @@
 #include "MessageCenterController.h"
 #include "MessageMoreCell.h"
 #include "ModelFixture.h"
+#include "PagedScreens.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
@@ -39,15 +40,7 @@ class TestMessageCenter : public QObject
     HintRecorder mHints;
     QPointer<MessageCenterController> centre;
 
-    void signInAs(const QString &account, const QString &password)
-    {
-        const ModelFixture::Session s = fx->signIn(account, password);
-        auto user = std::make_shared<User>();
-        user->mUserId = s.userId;
-        QFSystem::setUser(user);
-        FeedZorv::instance()->mUser = user;
-        QMUserCenterManager::setUserIDString(s.userId);
-    }
+    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
     // Replaces every message with the given ones (the first listed is the newest).
     void setMessages(const QList<ModelMessage> &messages)
     {
