@@ -1,5 +1,6 @@
 // The message centre against the stand-in's model: pages, kinds, pass and ignore with their
 // refusals, rows built again while a request runs, and closing the screen during a request.
+#include "Barrier.h"
 #include "FeedZorv.h"
 #include "HintRecorder.h"
 #include "Message.h"
@@ -398,7 +399,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(!centre);
         // The answer arrives after the screen went; the next request shows the client still works.
-        QTest::qWait(int(300));
+        QVERIFY(quietFor(3)); // its answer has come within 3 s of scaled time
         QMutexLocker lock(&fx->model.mutex());
         QCOMPARE(fx->model.state().messages.size(), 1);
         QCOMPARE(fx->model.state().messages.first().type, 2);

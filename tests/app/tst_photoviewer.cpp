@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "FeedZorvThread.h"
 #include "DownloadProgressView.h"
 #include "File.h"
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QObject other;
         ZorvNotificationCenter::defaultCenter().postNotification(FilePreview::kSavePhotoNotification,
                                                                  QVariant::fromValue(&other));
-        QTest::qWait(50);
+        QVERIFY(quietFor(1)); // nothing is saved within a second of scaled time
         QCOMPARE(QDir(album).exists() ? count() : 0, before);
         ZorvNotificationCenter::defaultCenter().postNotification(FilePreview::kSavePhotoNotification,
                                                                  QVariant::fromValue<QObject *>(&page.host));
