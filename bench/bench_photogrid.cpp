@@ -69,11 +69,13 @@ double openGrid(int *visibleTiles)
     QElapsedTimer t;
     t.start();
     grid.getLibPhoto();
+    // Every visible tile has its thumbnail, and the rows fill the view unless the library ends
+    // before (the scan may still run behind the first screen).
     auto firstScreen = [&] {
-        if (!grid.isLoaded())
-            return false;
         const QList<int> rows = grid.tableView()->visibleRows();
         if (rows.isEmpty())
+            return false;
+        if (!grid.isLoaded() && int(rows.size()) * grid.lineHeight() < grid.tableView()->height())
             return false;
         int tiles = 0;
         for (int row : rows)

@@ -3,11 +3,16 @@
 #include "ZorvSettings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPointer>
 #include <QThreadPool>
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,47 +82,99 @@ bool ZorvPhotoLibrary::isReadable()
     return root.isDir() && root.isReadable();
 }
 
-ZorvPhotoLibrary::PhotoScan ZorvPhotoLibrary::scanPhotos()
+namespace {
+
+// The scan, handing each batch to `sink` (false stops it): `firstCount` photos, then `batchCount`
+// at a time; the final batch is handed over with `last` set, also when it is empty.
+void scanInBatches(int firstCount, int batchCount,
+                   const std::function<bool(ZorvPhotoLibrary::PhotoScan &&, bool last)> &sink)
 {
-    PhotoScan scan;
-    const QFileInfo root(folder());
-    if (folder().isEmpty() || !root.exists() || !root.isDir()) {
-        scan.error = kDataUnavailable;
-        return scan;
+    ZorvPhotoLibrary::PhotoScan scan;
+    const QString folder = ZorvPhotoLibrary::folder();
+    const QFileInfo root(folder);
+    if (folder.isEmpty() || !root.exists() || !root.isDir()) {
+        scan.error = ZorvPhotoLibrary::kDataUnavailable;
+        sink(std::move(scan), true);
+        return;
     }
     const QDir dir(root.absoluteFilePath());
     if (!root.isReadable() || !root.isExecutable()) {
-        scan.error = kAccessDenied;
-        return scan;
+        scan.error = ZorvPhotoLibrary::kAccessDenied;
+        sink(std::move(scan), true);
+        return;
     }
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
-        if (typeOf(info.fileName()) == AssetType::Video)
+    // Names only, sorted as QDir::Name sorts; a file that cannot be read fails its header below.
+    QStringList names;
+    for (QDirIterator it(dir.absolutePath(), QDir::Files); it.hasNext();) {
+        it.next();
+        names.append(it.fileName());
+    }
+    names.sort(Qt::CaseSensitive);
+    int wanted = qMax(1, firstCount);
+    for (const QString &name : std::as_const(names)) {
+        if (typeOf(name) == ZorvPhotoLibrary::AssetType::Video)
             continue;
-        QImageReader reader(info.absoluteFilePath());
+        const QString path = dir.absoluteFilePath(name);
+        QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
         if (!reader.canRead())
             continue;
         const QSize size = reader.size();
         if (!size.isValid() || size.isEmpty())
             continue;
-        scan.photos.append(PhotoHeader{QUrl::fromLocalFile(info.absoluteFilePath()), info.absoluteFilePath(), size});
+        scan.photos.append(ZorvPhotoLibrary::PhotoHeader{QUrl::fromLocalFile(path), path, size});
+        if (scan.photos.size() >= wanted) {
+            if (!sink(std::exchange(scan, ZorvPhotoLibrary::PhotoScan{}), false))
+                return;
+            wanted = qMax(1, batchCount);
+        }
     }
-    return scan;
+    sink(std::move(scan), true);
+}
+
+} // namespace
+
+ZorvPhotoLibrary::PhotoScan ZorvPhotoLibrary::scanPhotos()
+{
+    PhotoScan all;
+    scanInBatches(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), [&all](PhotoScan &&scan, bool) {
+        all.error = scan.error;
+        all.photos += scan.photos;
+        return true;
+    });
+    return all;
 }
 
 void ZorvPhotoLibrary::scanPhotosAsync(QObject *context, std::function<void(const PhotoScan &)> done)
 {
+    scanPhotosInBatches(context, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                        [done = std::move(done)](const PhotoScan &scan, bool) { done(scan); });
+}
+
+void ZorvPhotoLibrary::scanPhotosInBatches(QObject *context, int firstCount, int batchCount,
+                                           std::function<void(const PhotoScan &, bool)> batch)
+{
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, done = std::move(done)]() {
-        PhotoScan scan = scanPhotos();
-        // Handed to the application object, which outlives every screen; the guard is read there.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done, scan = std::move(scan)]() {
-                if (guard)
-                    done(scan);
-            },
-            Qt::QueuedConnection);
+    // Read on the pool thread; set on the main thread when the context goes.
+    auto gone = std::make_shared<std::atomic_bool>(false);
+    if (context)
+        QObject::connect(context, &QObject::destroyed, [gone] { *gone = true; });
+    else
+        *gone = true;
+    QThreadPool::globalInstance()->start([guard, gone, firstCount, batchCount, batch = std::move(batch)]() {
+        scanInBatches(firstCount, batchCount, [&](PhotoScan &&scan, bool last) {
+            if (*gone)
+                return false;
+            // Handed to the application object, which outlives every screen; the guard is read there.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, batch, last, scan = std::move(scan)]() {
+                    if (guard)
+                        batch(scan, last);
+                },
+                Qt::QueuedConnection);
+            return true;
+        });
     });
 }
 

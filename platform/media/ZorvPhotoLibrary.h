@@ -54,6 +54,11 @@ public:
     static PhotoScan scanPhotos();
     // The scan on a pool thread; `done` runs on the main thread unless `context` has gone by then.
     static void scanPhotosAsync(QObject *context, std::function<void(const PhotoScan &)> done);
+    // The scan on a pool thread, handed over as it goes: the first `firstCount` photos, then
+    // `batchCount` at a time, in scan order. `batch` runs on the main thread for each; `last` marks
+    // the final one, which carries the error if there is one. The scan stops once `context` has gone.
+    static void scanPhotosInBatches(QObject *context, int firstCount, int batchCount,
+                                    std::function<void(const PhotoScan &batch, bool last)> batch);
 
     // A square thumbnail of side `side` from the middle of the picture, decoded at that size
     // (QImageReader scaled size and clip); null when the file is no readable picture.

@@ -1,5 +1,6 @@
 #include "FeedBackView.h"
 #include "FeedZorv.h"
+#include "HintRecorder.h"
 #include "HintView.h"
 #include "MoreController.h"
 #include "ScreenShot.h"
@@ -68,10 +69,11 @@ private slots:
 
 private:
     FeedBackView *openForm();
-    QList<HintView *> hints() const { return mDelegate->window()->findChildren<HintView *>(); }
+    const QList<HintRecorder::Shown> &hints() const { return mHints->shown(); }
 
     std::unique_ptr<ServiceFixture> mService;
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
+    std::unique_ptr<HintRecorder> mHints;
     QPointer<MoreController> mMore;
     int mAnswerCode = 0;
 };
@@ -91,6 +93,7 @@ void tst_FeedBackForm::init()
     mAnswerCode = 0;
     mService->server.clearFaults();
     mService->server.clearRequests();
+    mHints = std::make_unique<HintRecorder>();
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
     mDelegate->window()->activateWindow();
@@ -100,6 +103,7 @@ void tst_FeedBackForm::init()
 void tst_FeedBackForm::cleanup()
 {
     mDelegate.reset();
+    mHints.reset();
     ZorvApplication::reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -111,6 +115,7 @@ FeedBackView *tst_FeedBackForm::openForm()
     mDelegate->navController()->finishTransition();
     mMore = more;
     click(more->moreTable()->cellForRow(2)); // signed out: row 2 is the feedback form
+    mHints->clear(); // only what the form shows counts
     return qobject_cast<FeedBackView *>(more->currentPane());
 }
 
@@ -247,7 +252,7 @@ void tst_FeedBackForm::emptyTitleIsNotSent()
     FeedBackView *form = openForm();
     form->onSendFeed();
     QCOMPARE(hints().size(), 1);
-    QCOMPARE(hints().first()->hintLabel()->text(), QStringLiteral("请检查输入是否合法"));
+    QCOMPARE(hints().first().text, QStringLiteral("请检查输入是否合法"));
     QVERIFY(!form->activityView());
     QCOMPARE(mService->server.requestsTo(QStringLiteral("/feedback/add")).size(), 0);
 }
@@ -306,8 +311,8 @@ void tst_FeedBackForm::sendAndAnswer()
     QCOMPARE(form->contentText(), QString());
     QVERIFY(!form->sendButton()->isEnabled());
     QCOMPARE(hints().size(), 1);
-    QCOMPARE(hints().first()->hintLabel()->text(), hint);
-    QCOMPARE(hints().first()->iconView()->image().name(), icon);
+    QCOMPARE(hints().first().text, hint);
+    QCOMPARE(hints().first().icon, icon);
 }
 
 void tst_FeedBackForm::longContentIsCutAtACodePoint()

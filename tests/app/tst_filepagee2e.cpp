@@ -1,5 +1,5 @@
 #include "ZorvActivityIndicatorView.h"
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 
 #include "Comment.h"
 #include "CommentView.h"
@@ -11,7 +11,6 @@
 #include "FilePreview.h"
 #include "FilePreviewController.h"
 #include "QFDownloadCenter.h"
-#include "ServiceProcess.h"
 #include "DocConsumer.h"
 #include "PhotoConsumer.h"
 #include "QFImageAlbumCell.h"
@@ -31,85 +30,31 @@
 
 using namespace SignInTest;
 
-namespace {
-// A folder listing through the client, as a room asks for it.
-struct Listing : FileListener {
-    std::shared_ptr<FileList> list;
-    bool done = false;
-    void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32, void *) override
-    {
-        list = l;
-        done = true;
-    }
-};
-} // namespace
-
 // The file page against the zorv-service executable, from the sign-in form on, with clicks.
 class tst_FilePageEndToEnd : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
 
-    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    static std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
     {
-        Listing l;
-        if (FeedZorv::instance()->getUserFileList(owner, folder, nullptr, &l) != 0)
-            return nullptr;
-        if (!QTest::qWaitFor([&] { return l.done; }, 10000) || !l.list)
-            return nullptr;
-        for (const auto &f : l.list->mList) {
-            if (f->mName == name) {
-                f->mUserId = owner;
-                return f;
-            }
-        }
-        return nullptr;
+        return E2eApp::listed(owner, folder, name);
     }
-    FilePreviewController *openAsATile(const std::shared_ptr<File> &f)
-    {
-        auto *page = new FilePreviewController;
-        page->launchWithFileItem(f);
-        ZorvUIManager::showViewControllerWithNavigationController(page, false);
-        mApp->nav()->finishTransition();
-        return page;
-    }
+    FilePreviewController *openAsATile(const std::shared_ptr<File> &f) { return mE2e.openAsATile(f); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        mEnv = std::make_unique<TestEnv>();
-        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-        mService = std::make_unique<ServiceProcess>();
-        QVERIFY(mService->start());
-        mEnv->pointServiceAt(mService->port());
-        ZorvTimeScale::setFactor(0.2);
-        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-        resetSession();
-        mApp = std::make_unique<App>();
-        QVERIFY(mApp->launch());
-        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
+        const QString failed = mE2e.start({.filePageGuideSeen = true});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-    void cleanupTestCase()
-    {
-        mApp.reset();
-        QFSystem::setUser(nullptr);
-        mService.reset();
-    }
+    void cleanupTestCase() { mE2e.stop(); }
 
     void signInOpenLikeAndCache()
     {
         // Sign in on the form.
-        LoginViewController *login = mApp->showSignIn();
-        LoginView *form = login->loginView();
-        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
-        typeInto(form->userTxtFld(), QStringLiteral("bob@zorv.test"));
-        pressReturn(form->userTxtFld());
-        typeText(form->pwdTxtFld(), QStringLiteral("bob-1002"));
-        pressReturn(form->pwdTxtFld());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-        QVERIFY(QFSystem::isLoged());
+        QVERIFY(mE2e.signIn(QStringLiteral("bob@zorv.test"), QStringLiteral("bob-1002")));
 
         // Another user's picture: owner, counts, like.
         auto picture = listed("1001", "/旅行照片/", QStringLiteral("雪山.jpg"));

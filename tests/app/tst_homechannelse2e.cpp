@@ -1,4 +1,4 @@
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 
 #include "Comment.h"
 #include "CommentView.h"
@@ -10,7 +10,6 @@
 #include "FilePreviewController.h"
 #include "HomePageViewController.h"
 #include "ModalViewController.h"
-#include "ServiceProcess.h"
 #include "WfFile.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvModalViewManager.h"
@@ -28,43 +27,20 @@ using namespace SignInTest;
 class tst_HomeChannelsEndToEnd : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        mEnv = std::make_unique<TestEnv>();
-        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-        mService = std::make_unique<ServiceProcess>();
-        QVERIFY(mService->start());
-        mEnv->pointServiceAt(mService->port());
-        ZorvTimeScale::setFactor(0.2);
-        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-        resetSession();
-        mApp = std::make_unique<App>();
-        QVERIFY(mApp->launch());
-        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
+        const QString failed = mE2e.start({.filePageGuideSeen = true});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-    void cleanupTestCase()
-    {
-        mApp.reset();
-        QFSystem::setUser(nullptr);
-        mService.reset();
-    }
+    void cleanupTestCase() { mE2e.stop(); }
 
     void signInPageToTheThirdWallPageAndComment()
     {
-        LoginViewController *login = mApp->showSignIn();
-        LoginView *form = login->loginView();
-        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
-        typeInto(form->userTxtFld(), QStringLiteral("bob@zorv.test"));
-        pressReturn(form->userTxtFld());
-        typeText(form->pwdTxtFld(), QStringLiteral("bob-1002"));
-        pressReturn(form->pwdTxtFld());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-        QVERIFY(QFSystem::isLoged());
+        QVERIFY(mE2e.signIn(QStringLiteral("bob@zorv.test"), QStringLiteral("bob-1002")));
 
         // The start page opens the channel.
         mApp->startPage()->gotoEveryoneLike();

@@ -1,4 +1,4 @@
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 #include "ZorvActivityIndicatorView.h"
 
 #include "ArchiveConsumer.h"
@@ -12,7 +12,6 @@
 #include "MusicConsumer.h"
 #include "QFDownloadCenter.h"
 #include "QFUncompress.h"
-#include "ServiceProcess.h"
 #include "ZorvFileSystemUtility.h"
 
 #include <QLabel>
@@ -20,15 +19,6 @@
 using namespace SignInTest;
 
 namespace {
-struct Listing : FileListener {
-    std::shared_ptr<FileList> list;
-    bool done = false;
-    void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32, void *) override
-    {
-        list = l;
-        done = true;
-    }
-};
 struct Address : FileListener {
     QString url;
     bool done = false;
@@ -44,33 +34,14 @@ struct Address : FileListener {
 class tst_MediaEndToEnd : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
 
-    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    static std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
     {
-        Listing l;
-        if (FeedZorv::instance()->getUserFileList(owner, folder, nullptr, &l) != 0)
-            return nullptr;
-        if (!QTest::qWaitFor([&] { return l.done; }, 10000) || !l.list)
-            return nullptr;
-        for (const auto &f : l.list->mList) {
-            if (f->mName == name) {
-                f->mUserId = owner;
-                return f;
-            }
-        }
-        return nullptr;
+        return E2eApp::listed(owner, folder, name);
     }
-    FilePreviewController *openAsATile(const std::shared_ptr<File> &f)
-    {
-        auto *page = new FilePreviewController;
-        page->launchWithFileItem(f);
-        ZorvUIManager::showViewControllerWithNavigationController(page, false);
-        mApp->nav()->finishTransition();
-        return page;
-    }
+    FilePreviewController *openAsATile(const std::shared_ptr<File> &f) { return mE2e.openAsATile(f); }
     void back()
     {
         mApp->nav()->popViewControllerAnimated(false);
@@ -81,34 +52,12 @@ class tst_MediaEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        mEnv = std::make_unique<TestEnv>();
-        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-        mService = std::make_unique<ServiceProcess>();
-        QVERIFY(mService->start());
-        mEnv->pointServiceAt(mService->port());
-        ZorvTimeScale::setFactor(0.2);
-        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-        resetSession();
-        mApp = std::make_unique<App>();
-        QVERIFY(mApp->launch());
-        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
+        const QString failed = mE2e.start({.filePageGuideSeen = true});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
-        LoginViewController *login = mApp->showSignIn();
-        LoginView *form = login->loginView();
-        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
-        typeInto(form->userTxtFld(), QStringLiteral("bob@zorv.test"));
-        pressReturn(form->userTxtFld());
-        typeText(form->pwdTxtFld(), QStringLiteral("bob-1002"));
-        pressReturn(form->pwdTxtFld());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-        QVERIFY(QFSystem::isLoged());
+        QVERIFY(mE2e.signIn(QStringLiteral("bob@zorv.test"), QStringLiteral("bob-1002")));
     }
-    void cleanupTestCase()
-    {
-        mApp.reset();
-        QFSystem::setUser(nullptr);
-        mService.reset();
-    }
+    void cleanupTestCase() { mE2e.stop(); }
 
     // The WAV plays to its end in the audio viewer with its progress reports.
     void wavPlaysToItsEnd()

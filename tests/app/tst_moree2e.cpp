@@ -1,4 +1,4 @@
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 
 #include "AccountView.h"
 #include "GridFactory.h"
@@ -18,7 +18,6 @@
 #include "NewbieTask.h"
 #include "NewbieTaskCategoryItemView.h"
 #include "NewbieTaskQuery.h"
-#include "ServiceProcess.h"
 #include "StartPageView.h"
 #include "User.h"
 #include "ZorvListCell.h"
@@ -66,38 +65,27 @@ private slots:
     void signOutFromTheAccountPane();
 
 private:
-    void signInOnTheForm();
     NewComerModalViewController *shownGuide() const;
     NewComerViewBased *guidePage() const;
     QList<ItemView *> tiles(ZorvPagingView *paging) const;
 
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
 };
 
 void tst_MoreEndToEnd::initTestCase()
 {
-    mEnv = std::make_unique<TestEnv>();
-    QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-    mService = std::make_unique<ServiceProcess>();
-    QVERIFY(mService->start());
-    mEnv->pointServiceAt(mService->port());
-    mEnv->setSetting(QStringLiteral("forms/emailDomains"), kDomains);
-    // Short animations; requests keep a time-out of seconds on a busy machine.
-    ZorvTimeScale::setFactor(0.2);
-    QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-    resetSession();
-    mApp = std::make_unique<App>();
-    QVERIFY(mApp->launch());
+    const QString failed = mE2e.start({.launch = false});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    mE2e.env->setSetting(QStringLiteral("forms/emailDomains"), kDomains);
+    QVERIFY(mE2e.launch());
     LoginViewController::setNewComerOpener([] { NewComerModalViewController::showGuide(); });
 }
 
 void tst_MoreEndToEnd::cleanupTestCase()
 {
     LoginViewController::setNewComerOpener({});
-    mApp.reset();
-    mService.reset();
+    mE2e.stop();
 }
 
 NewComerModalViewController *tst_MoreEndToEnd::shownGuide() const
@@ -124,24 +112,9 @@ QList<ItemView *> tst_MoreEndToEnd::tiles(ZorvPagingView *paging) const
     return cell ? cell->itemViews() : QList<ItemView *>();
 }
 
-void tst_MoreEndToEnd::signInOnTheForm()
-{
-    mApp->nav()->finishTransition();
-    LoginViewController *login = mApp->startPage()->loginController();
-    if (ZorvUIManager::getNavigationControllerTopViewController() != login)
-        mApp->showSignIn();
-    LoginView *f = login->loginView();
-    NotificationSpy finished(LoginViewController::kLoginFinishNotification);
-    typeInto(f->userTxtFld(), kAccount);
-    pressReturn(f->userTxtFld());
-    typeText(f->pwdTxtFld(), kPassword);
-    pressReturn(f->pwdTxtFld());
-    QTRY_VERIFY2_WITH_TIMEOUT(finished.count() == 1, qPrintable(alertTexts().join(',')), 20000);
-}
-
 void tst_MoreEndToEnd::firstSignInRunsTheGuide()
 {
-    signInOnTheForm();
+    QVERIFY2(mE2e.signIn(kAccount, kPassword), qPrintable(alertTexts().join(',')));
     QTRY_VERIFY_WITH_TIMEOUT(shownGuide(), 20000);
     click(guidePage()->rightBtn());
     auto *second = qobject_cast<NewComerViewSecondPage *>(guidePage());

@@ -1,4 +1,4 @@
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 
 #include "CreateOrModifyDirController.h"
 #include "CreateOrModifyTopicController.h"
@@ -8,7 +8,6 @@
 #include "GridPagingCellView.h"
 #include "ItemView.h"
 #include "MainTitleView.h"
-#include "ServiceProcess.h"
 #include "TopicSelectCategoryController.h"
 #include "UserDirRoom.h"
 #include "UserThemeRoom.h"
@@ -24,17 +23,6 @@
 using namespace SignInTest;
 
 namespace {
-// The user's topics through the client, as the user home room lists them.
-struct TopLevel : FileListener {
-    std::shared_ptr<FileList> list;
-    bool done = false;
-    void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32, void *) override
-    {
-        list = l;
-        done = true;
-    }
-};
-
 ZorvActionSheet *shownSheet(QWidget *window)
 {
     ZorvActionSheet *last = nullptr;
@@ -75,67 +63,39 @@ D *topDialog()
 class tst_RoomEndToEnd : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
 
-    QStringList topicNames()
+    // The user's topics through the client, as the user home room lists them.
+    static QStringList topicNames()
     {
-        TopLevel l;
-        if (FeedZorv::instance()->getUserFileList(QStringLiteral("1001"), QStringLiteral("/"), nullptr, &l) != 0)
-            return {};
-        if (!QTest::qWaitFor([&] { return l.done; }, 10000) || !l.list)
-            return {};
+        const auto list = E2eApp::listing(QStringLiteral("1001"), QStringLiteral("/"));
         QStringList names;
-        for (const auto &f : l.list->mList)
+        for (const auto &f : list ? list->mList : QList<std::shared_ptr<File>>())
             names << f->mName;
         return names;
     }
-    QString topicNode(const QString &name)
+    static QString topicNode(const QString &name)
     {
-        TopLevel l;
-        FeedZorv::instance()->getUserFileList(QStringLiteral("1001"), QStringLiteral("/"), nullptr, &l);
-        if (!QTest::qWaitFor([&] { return l.done; }, 10000) || !l.list)
-            return {};
-        for (const auto &f : l.list->mList)
-            if (f->mName == name)
-                return f->mNodeId;
-        return {};
+        const auto f = E2eApp::listed(QStringLiteral("1001"), QStringLiteral("/"), name);
+        return f ? f->mNodeId : QString();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        mEnv = std::make_unique<TestEnv>();
-        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-        mService = std::make_unique<ServiceProcess>();
-        QVERIFY(mService->start());
-        mEnv->pointServiceAt(mService->port());
-        ZorvTimeScale::setFactor(0.5);
-        QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-        resetSession();
-        mApp = std::make_unique<App>();
-        QVERIFY(mApp->launch());
+        const QString failed = mE2e.start({.timeScale = 0.5});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     void cleanupTestCase()
     {
         ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
-        mApp.reset();
-        QFSystem::setUser(nullptr);
-        mService.reset();
+        mE2e.stop();
     }
 
     void topicFolderInvitationAndDeletion()
     {
-        LoginViewController *login = mApp->showSignIn();
-        LoginView *form = login->loginView();
-        NotificationSpy finished(LoginViewController::kLoginFinishNotification);
-        typeInto(form->userTxtFld(), QStringLiteral("alice@zorv.test"));
-        pressReturn(form->userTxtFld());
-        typeText(form->pwdTxtFld(), QStringLiteral("alice-1001"));
-        pressReturn(form->pwdTxtFld());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-        QVERIFY(QFSystem::isLoged());
+        QVERIFY(mE2e.signIn(QStringLiteral("alice@zorv.test"), QStringLiteral("alice-1001")));
         mApp->nav()->finishTransition();
         QWidget *window = mApp->delegate->window();
 
@@ -211,7 +171,7 @@ private Q_SLOTS:
         click(invite->mEamilSendView->mSendBtn);
         QTRY_VERIFY_WITH_TIMEOUT(!inviteGuard, 20000);
         QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += mService->process.readAllStandardError(), log.count("recorded for friend") == 2), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((log += mE2e.service->process.readAllStandardError(), log.count("recorded for friend") == 2), 20000);
 
         // Deleted from the modify form: the room closes and the topic is gone.
         click(room->mMoreView);

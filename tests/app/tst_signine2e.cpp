@@ -1,9 +1,8 @@
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 
 #include "PhoneVerifyView.h"
 #include "RegisterView.h"
 #include "RegisterViewController.h"
-#include "ServiceProcess.h"
 #include "User.h"
 #include "Util.h"
 #include "ZorvEmailTipTableController.h"
@@ -38,7 +37,7 @@ private slots:
 
 private:
     // The service's log so far (its standard error).
-    QString serviceLog();
+    QString serviceLog() { return mE2e.serviceLog(); }
     QString lastMatch(const QString &pattern);
     // Signs in on the sign-in form as a user would; true when "NOTIFICATION_LOGIN_FINISH" came.
     void expectSignedInAtOnce(const NotificationSpy &finished, const QString &account);
@@ -46,33 +45,24 @@ private:
     void fillRegistration(RegisterView *f, const QString &account);
 
     std::unique_ptr<LogCapture> mLog;
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
-    QByteArray mServiceErr;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
 };
 
 void tst_SignInEndToEnd::initTestCase()
 {
     mLog = std::make_unique<LogCapture>();
-    mEnv = std::make_unique<TestEnv>();
-    QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-    mService = std::make_unique<ServiceProcess>();
-    QVERIFY(mService->start());
-    mEnv->pointServiceAt(mService->port());
-    mEnv->setSetting(QStringLiteral("forms/emailDomains"), kDomains);
-    // Short animations; requests keep a time-out of seconds on a busy machine.
-    ZorvTimeScale::setFactor(0.2);
-    QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-    resetSession();
+    // Each case launches the program itself.
+    const QString failed = mE2e.start({.launch = false});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    mE2e.env->setSetting(QStringLiteral("forms/emailDomains"), kDomains);
 }
 
 void tst_SignInEndToEnd::init()
 {
     // Each case starts with nothing remembered, so the start page brings up the sign-in screen.
     resetSession();
-    mApp = std::make_unique<App>();
-    QVERIFY(mApp->launch());
+    QVERIFY(mE2e.launch());
     mApp->showSignIn();
 }
 
@@ -92,13 +82,7 @@ void tst_SignInEndToEnd::cleanupTestCase()
     for (const QString &s : std::as_const(secrets))
         QVERIFY2(!service.contains(s, Qt::CaseInsensitive), qPrintable(s));
     mLog.reset();
-    mService.reset();
-}
-
-QString tst_SignInEndToEnd::serviceLog()
-{
-    mServiceErr += mService->process.readAllStandardError();
-    return QString::fromUtf8(mServiceErr);
+    mE2e.stop();
 }
 
 QString tst_SignInEndToEnd::lastMatch(const QString &pattern)

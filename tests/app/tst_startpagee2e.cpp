@@ -1,4 +1,4 @@
-#include "SignInScreenFixture.h"
+#include "E2eApp.h"
 
 #include "BasicInfo.h"
 #include "CompoundedListingImageView.h"
@@ -7,7 +7,6 @@
 #include "PhoneVerifyView.h"
 #include "RegisterView.h"
 #include "RegisterViewController.h"
-#include "ServiceProcess.h"
 #include "StartPageEntries.h"
 #include "StartPageView.h"
 #include "TwoLayerViewController.h"
@@ -70,26 +69,19 @@ private:
     ZorvViewController *top() const { return ZorvUIManager::getNavigationControllerTopViewController(); }
     QList<CompoundedListingImageView *> pictureTiles() const;
     bool picturesShown() const;
-    QString serviceLog();
+    QString serviceLog() { return mE2e.serviceLog(); }
     // The client's session values gone, as in a new process; the remembered sign-in stays.
     static void forgetSession();
 
-    std::unique_ptr<TestEnv> mEnv;
-    std::unique_ptr<ServiceProcess> mService;
-    std::unique_ptr<App> mApp;
-    QByteArray mServiceErr;
+    E2eApp mE2e;
+    std::unique_ptr<App> &mApp = mE2e.app;
 };
 
 void tst_StartPageEndToEnd::initTestCase()
 {
-    mEnv = std::make_unique<TestEnv>();
-    QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
-    mService = std::make_unique<ServiceProcess>();
-    QVERIFY(mService->start());
-    mEnv->pointServiceAt(mService->port());
-    ZorvTimeScale::setFactor(0.2);
-    QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
-    resetSession();
+    // Each case launches the program itself.
+    const QString failed = mE2e.start({.launch = false});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     ZorvFileSystemUtility::persistString(QStringLiteral("NO"), StartPageView::kFirstTimeKey);
 }
 
@@ -100,13 +92,7 @@ void tst_StartPageEndToEnd::cleanup()
 
 void tst_StartPageEndToEnd::cleanupTestCase()
 {
-    mService.reset();
-}
-
-QString tst_StartPageEndToEnd::serviceLog()
-{
-    mServiceErr += mService->process.readAllStandardError();
-    return QString::fromUtf8(mServiceErr);
+    mE2e.stop();
 }
 
 void tst_StartPageEndToEnd::forgetSession()
@@ -140,8 +126,7 @@ bool tst_StartPageEndToEnd::picturesShown() const
 
 void tst_StartPageEndToEnd::signInOnTheScreenShowsPanelWallAndBadge()
 {
-    mApp = std::make_unique<App>();
-    QVERIFY(mApp->launch());
+    QVERIFY(mE2e.launch());
     // Nothing remembered: the sign-in screen comes up.
     LoginViewController *login = mApp->startPage()->loginController();
     QCOMPARE(top(), login);
@@ -190,8 +175,7 @@ void tst_StartPageEndToEnd::rememberedSignInSkipsTheScreen()
     // The first case remembered the account; the session goes as with a new start of the program.
     QCOMPARE(QFRememberedLogin::rememberedAccount(), kAccount);
     forgetSession();
-    mApp = std::make_unique<App>();
-    QVERIFY(mApp->launch());
+    QVERIFY(mE2e.launch());
     QVERIFY(view()->autoLoginIndicator());
     QTRY_VERIFY_WITH_TIMEOUT(mApp->startPage()->haveLogin(), 10000);
     QCOMPARE(QFSystem::getUser()->mUserId, QStringLiteral("1001"));
@@ -210,8 +194,7 @@ void tst_StartPageEndToEnd::newAccountIsSignedInAtOnceAndSeesEverybodyLikes()
     // Signed out before: nothing remembered.
     QVERIFY(QFRememberedLogin::rememberedAccount().isEmpty());
     forgetSession();
-    mApp = std::make_unique<App>();
-    QVERIFY(mApp->launch());
+    QVERIFY(mE2e.launch());
     mApp->nav()->finishTransition();
     QCOMPARE(top(), mApp->startPage()->loginController());
     // Back to the start page, then its register button.

@@ -1,11 +1,21 @@
 // The topic room and the folder room: their lists, head buttons, more menus and edit mode, against
 // the stand-in's model, and against canned answers where the model withholds nothing.
+#include "Comment.h"
+#include "CommentView.h"
+#include "CommentViewController.h"
+#include "CommentWriteView.h"
 #include "CompoundedListingFactory.h"
 #include "CreateOrModifyDirController.h"
 #include "EmailInviteModalViewController.h"
 #include "EmailShareModalViewController.h"
 #include "File.h"
 #include "FileList.h"
+#include "GuestbookView.h"
+#include "ModalViewController.h"
+#include "UserPortraitView.h"
+#include "ZorvScrollView.h"
+#include "ZorvScrollViewDriver.h"
+#include "ZorvTextView.h"
 #include "ZorvWindow.h"
 #include "FilePreviewController.h"
 #include "Folder.h"
@@ -16,12 +26,14 @@
 #include "IlegalFileView.h"
 #include "ItemView.h"
 #include "MainTitleView.h"
+#include "MenuView.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
 #include "User.h"
 #include "UserDirRoom.h"
+#include "UserSocialRoom.h"
 #include "UserThemeRoom.h"
 #include "ZorvActionSheet.h"
 #include "ZorvApplication.h"
@@ -720,6 +732,180 @@ private slots:
         QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
         QTRY_VERIFY(hints().contains("您的权限不足"));
         QVERIFY(room->hasNoData);
+    }
+
+    // ---- the guestbook page
+
+    void lastPageIsTheGuestbook()
+    {
+        signInAs("bob@zorv.test", "bob-1002");
+        fx->server.clearRequests();
+        UserThemeRoom *room = openTopic("1001", "1001", "旅行照片", QStringLiteral("Alice"));
+        waitForTopic(room);
+        QTRY_VERIFY(!room->compoundListingView->listItems.isEmpty());
+        QTRY_VERIFY(!room->mIsWfFileRefresh);
+        // Swiped page by page to the last one: the guestbook.
+        for (int i = 0; i < 10 && !room->mPagingView->currentPageIsFooterPage(); ++i) {
+            ZorvScrollViewDriver::swipe(room->mPagingView->contentView(), QPoint(900, 300), QPoint(600, 300));
+            QTRY_VERIFY(!room->mPagingView->contentView()->isDecelerating());
+            QTest::qWait(0);
+            QTRY_VERIFY(!room->mIsWfFileRefresh);
+        }
+        QVERIFY(room->mPagingView->currentPageIsFooterPage());
+        QCOMPARE(room->mPagingView->currentPageNumber(), room->mPagingView->getTotalPageNumber());
+        QTRY_VERIFY(room->mCommentView);
+        GuestbookView *book = room->mCommentView;
+        QVERIFY(book->isVisible());
+        QCOMPARE(book->parentWidget(), room->mFooterPage.data());
+        QCOMPARE(book->geometry(), QRect(10, 20, 968, 586));
+        QCOMPARE(book->folder(), room->mCurFolder);
+        QVERIFY(!room->mSwitchView->isVisible());
+        // The topic's followers and its comments.
+        QTRY_COMPARE(book->followerViews().size(), 2);
+        QVERIFY(book->followerView("1002") && book->followerView("1003"));
+        QCOMPARE(fx->server.requestsTo("/following/getFolderFollowerList").size(), 1);
+        CommentView *comments = book->commentController()->commentView();
+        QTRY_VERIFY(!comments->itemList().isEmpty());
+        auto contents = [comments] {
+            QStringList out;
+            for (const ZorvTableItem &item : comments->itemList())
+                if (const auto c = item.as<Comment>())
+                    out << c->mContent;
+            return out;
+        };
+        QVERIFY(contents().contains(QStringLiteral("留言：照片都很棒")));
+
+        // Writing a message: the input row opens the dialog, the send goes out, the list shows it.
+        const int added = int(fx->server.requestsTo("/comment/add").size());
+        auto *input = book->findChild<ZorvButton *>("guestbookWrite");
+        QVERIFY(input);
+        QTest::mousePress(input, Qt::LeftButton);
+        QTest::mouseRelease(input, Qt::LeftButton);
+        QTRY_VERIFY(!ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
+        auto *writer = ZorvModalViewManager::instance()->presentedDialogs().last()->view()->findChild<CommentWriteView *>();
+        QVERIFY(writer);
+        writer->textView()->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("路过留个言"));
+        QCoreApplication::sendEvent(writer->textView(), &commit);
+        QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(int(fx->server.requestsTo("/comment/add").size()), added + 1);
+        QTRY_VERIFY(contents().contains(QStringLiteral("路过留个言")));
+        QTRY_VERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
+        clearHints();
+        saveScreen(room->view()->window(), "themeroom-guestbook.png");
+
+        // The refresh button on this page refreshes only the guestbook.
+        const int walls = int(fx->server.requestsTo("/waterfall/listByTheme").size());
+        QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
+        QTRY_COMPARE(fx->server.requestsTo("/following/getFolderFollowerList").size(), 2);
+        QTRY_COMPARE(book->followerViews().size(), 2);
+        QCOMPARE(int(fx->server.requestsTo("/waterfall/listByTheme").size()), walls);
+        QCOMPARE(room->mCommentView.data(), book);
+        // Back on a content page the switch shows again.
+        ZorvScrollViewDriver::swipe(room->mPagingView->contentView(), QPoint(300, 300), QPoint(600, 300));
+        QTRY_VERIFY(!room->mPagingView->contentView()->isDecelerating());
+        QTRY_VERIFY(!room->mPagingView->currentPageIsFooterPage());
+        QVERIFY(room->mSwitchView->isVisible());
+    }
+
+    void guestbookBuiltBeforeTheTopicLoadsWithIt()
+    {
+        // The footer page built while the topic query is still out: the guestbook asks for
+        // nothing until the topic record comes, then loads it.
+        fx->server.setFault("/folder/getFolderList", {StandInFault::Delay, 1500}, 1);
+        UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
+        QVERIFY(!room->mCurFolder);
+        std::unique_ptr<QWidget> page(room->zorvPagingViewFooterPageAtIndex(room->mPagingView, 1));
+        QVERIFY(room->mCommentView);
+        QCOMPARE(room->mCommentView->parentWidget(), page.get());
+        QVERIFY(!room->mCommentView->folder());
+        QCOMPARE(fx->server.requestsTo("/following/getFolderFollowerList").size(), 0);
+        waitForTopic(room);
+        QCOMPARE(room->mCommentView->folder(), room->mCurFolder);
+        QTRY_COMPARE(fx->server.requestsTo("/following/getFolderFollowerList").size(), 1);
+        QTRY_VERIFY(!room->mCommentView->followerViews().isEmpty());
+    }
+
+    // ---- title menu
+
+    void titleMenuOpensTheUsersRooms_data()
+    {
+        QTest::addColumn<bool>("folderRoom");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        const struct {
+            const char *tag;
+            int kind;
+            const char *title;
+        } entries[] = {{"space", UserSocialRoom::kMainRoom, "小波的空间"},
+                       {"fans", UserSocialRoom::kFansRoom, "小波的粉丝"},
+                       {"likes", UserSocialRoom::kFavoriteRoom, "小波的喜欢"},
+                       {"followed topics", UserSocialRoom::kFollowingRoom, "小波关注的主题"}};
+        for (bool folder : {false, true})
+            for (int i = 0; i < 4; ++i)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(folder ? "folder" : "topic", entries[i].tag)))
+                    << folder << i << entries[i].kind << QString::fromUtf8(entries[i].title);
+    }
+    void titleMenuOpensTheUsersRooms()
+    {
+        QFETCH(bool, folderRoom);
+        QFETCH(int, index);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        // Alice in a room of bob's: the menu leads to bob's rooms, under his nickname.
+        BasedMainViewController *room = nullptr;
+        if (folderRoom) {
+            auto node = std::make_shared<File>();
+            node->mIsDir = true;
+            node->mName = QStringLiteral("火锅");
+            node->mPath = QStringLiteral("/美食/");
+            node->mUserId = QStringLiteral("1002");
+            node->mTopicNodeId = fx->nodeId("1002", "/美食");
+            room = UserDirRoom::create(node, QStringLiteral("1002"), QStringLiteral("小波"));
+            ZorvUIManager::showViewControllerWithNavigationController(room, false);
+        } else {
+            room = openTopic("1002", "1002", "美食", QStringLiteral("小波"));
+        }
+        QVERIFY(room);
+        QCOMPARE(room->titleMenuArray().size(), 4);
+        QTest::mouseClick(room->mTitleView()->mTitleBtn(), Qt::LeftButton);
+        MenuView *menu = room->mTitleView()->mMenu();
+        QVERIFY(menu);
+        auto *entry = menu->findChild<ZorvButton *>(QStringLiteral("menuEntry%1").arg(index));
+        QVERIFY(entry);
+        QTest::mouseClick(entry, Qt::LeftButton);
+        app->navController()->finishTransition();
+        auto *opened = qobject_cast<UserSocialRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(opened);
+        QCOMPARE(int(opened->roomKind()), kind);
+        QCOMPARE(opened->mUserId, QStringLiteral("1002"));
+        QCOMPARE(opened->mUserNickName, QStringLiteral("小波"));
+        QCOMPARE(opened->mTitleView()->mTitleBtn()->title(), title);
+        // Back in the room, the menu opens one room a choice.
+        ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), room);
+    }
+
+    void ownRoomsMenuLeadsToOnesOwnRooms()
+    {
+        UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
+        QTest::mouseClick(room->mTitleView()->mTitleBtn(), Qt::LeftButton);
+        QVERIFY(room->mTitleView()->mMenu());
+        QTest::mouseClick(room->mTitleView()->mMenu()->findChild<ZorvButton *>(QStringLiteral("menuEntry1")),
+                          Qt::LeftButton);
+        app->navController()->finishTransition();
+        auto *fans = qobject_cast<UserSocialRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(fans);
+        QCOMPARE(int(fans->roomKind()), int(UserSocialRoom::kFansRoom));
+        QCOMPARE(fans->mUserId, QStringLiteral("1001"));
+        QCOMPARE(fans->mTitleView()->mTitleBtn()->title(), QStringLiteral("我的粉丝"));
+        // An index beyond the menu opens nothing.
+        ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
+        room->didSelectMenuIndex(4, nullptr);
+        app->navController()->finishTransition();
+        QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), room);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "ZorvUserDefaults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -263,6 +264,37 @@ private Q_SLOTS:
             QCOMPARE(UploadTipView::textOf(g.tipView()), c.tip);
             QCOMPARE(g.tableView()->numberOfRows(), 0);
         }
+        f.fx->env.setSetting("library/photos", dir.filePath("photos"));
+    }
+
+    void gridTakesLaterBatchesBehindTheFirstScreen()
+    {
+        // One row on screen: the first batch is that row and the two kept beside it.
+        QTemporaryDir local;
+        const QString folder = folderIn(local, "many", 30);
+        QFile broken(folder + "/p05x.jpg");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        f.fx->env.setSetting("library/photos", folder);
+        LocalPhotoListViewController grid(QSize(320, 80), QSize(76, 76));
+        QSignalSpy loaded(&grid, &LocalPhotoListViewController::libraryLoaded);
+        grid.view()->show();
+        QTRY_COMPARE(loaded.size(), 1);
+        QCOMPARE(grid.mPhotoItemArray.size(), 30);
+        QStringList names;
+        for (const auto &item : grid.mPhotoItemArray)
+            names << QFileInfo(item->mPath).fileName();
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(names, sorted);
+        QVERIFY(!names.contains("p05x.jpg"));
+        QCOMPARE(grid.tableView()->numberOfRows(), 8);
+        QCOMPARE(grid.tableView()->cellForRow(0)->findChildren<PhotoItemView *>().size(), 4);
+        grid.tableView()->scrollToRow(7);
+        QTRY_VERIFY(grid.tableView()->cellForRow(7));
+        QCOMPARE(grid.tableView()->cellForRow(7)->findChildren<PhotoItemView *>().size(), 2);
+        QTRY_VERIFY(!grid.mPhotoItemArray.at(29)->mImage.isNull());
         f.fx->env.setSetting("library/photos", dir.filePath("photos"));
     }
 

@@ -274,7 +274,9 @@ private Q_SLOTS:
             urls << files->thumbUrl("pic.png") + QStringLiteral("?s=%1X").arg(10 + i);
             center.requestThumbWithURL(urls.last());
         }
-        QTRY_COMPARE(requestsTo("/thumb/"), 5);
+        // Five start at once. Checked before the event loop runs: on a loaded machine the scaled
+        // time-outs can fire before the stand-in has recorded the first five.
+        QCOMPARE(center.thumbWorkTaskNum(), 5u);
         QCOMPARE(center.mThumbConcurrency(), 5u);
         // Each slow thumbnail (10 s, scaled) lets one more start, up to 10 at once.
         QTRY_COMPARE(requestsTo("/thumb/"), 10);

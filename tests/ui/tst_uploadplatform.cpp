@@ -136,6 +136,48 @@ private Q_SLOTS:
         QVERIFY(!late);
     }
 
+    void batchedScanHandsOverEveryPhotoInOrder()
+    {
+        const QString folder = dir.filePath("batched");
+        QDir().mkpath(folder);
+        for (int i = 0; i < 8; ++i)
+            writePicture(QStringLiteral("%1/p%2.jpg").arg(folder).arg(i), QSize(12, 9));
+        // Skipped files do not count towards a batch.
+        writeBytes(folder + "/p1x.jpg", "not a picture");
+        writeBytes(folder + "/p5x.mov", "movie bytes");
+        env->setSetting("library/photos", folder);
+
+        QObject context;
+        QList<QStringList> batches;
+        QList<bool> lasts;
+        ZorvPhotoLibrary::scanPhotosInBatches(&context, 2, 3, [&](const ZorvPhotoLibrary::PhotoScan &scan, bool last) {
+            QCOMPARE(scan.error, 0);
+            QStringList names;
+            for (const auto &p : scan.photos)
+                names << QFileInfo(p.path).fileName();
+            batches << names;
+            lasts << last;
+        });
+        QTRY_VERIFY(!lasts.isEmpty() && lasts.last());
+        QCOMPARE(lasts, (QList<bool>{false, false, false, true}));
+        QCOMPARE(batches, (QList<QStringList>{{"p0.jpg", "p1.jpg"},
+                                              {"p2.jpg", "p3.jpg", "p4.jpg"},
+                                              {"p5.jpg", "p6.jpg", "p7.jpg"},
+                                              {}}));
+
+        // A failure comes as the one, last batch.
+        env->setSetting("library/photos", dir.filePath("missing"));
+        int error = 0;
+        bool last = false;
+        ZorvPhotoLibrary::scanPhotosInBatches(&context, 2, 3, [&](const ZorvPhotoLibrary::PhotoScan &scan, bool l) {
+            error = scan.error;
+            last = l;
+        });
+        QTRY_VERIFY(last);
+        QCOMPARE(error, ZorvPhotoLibrary::kDataUnavailable);
+        env->setSetting("library/photos", photos());
+    }
+
     void squareThumbnailTakesTheMiddle_data()
     {
         QTest::addColumn<QSize>("size");

@@ -11,6 +11,7 @@
 namespace {
 constexpr int kTipHeight = 40;
 constexpr int kKeepRows = 2; // rows around the screen that keep their thumbnails
+constexpr int kScanBatch = 512; // photos a later scan batch brings
 } // namespace
 
 LocalPhotoListViewController::LocalPhotoListViewController(const QSize &viewSize, const QSize &photoItemSize,
@@ -63,13 +64,18 @@ void LocalPhotoListViewController::getLibPhoto()
     if (mScanStarted)
         return;
     mScanStarted = true;
-    ZorvPhotoLibrary::scanPhotosAsync(this, [this](const ZorvPhotoLibrary::PhotoScan &scan) { onScan(scan); });
+    // The rows on screen and those kept around them come first; the rest follows in batches.
+    const int screenRows = mLineHeight > 0 ? (mViewSize.height() + mLineHeight - 1) / mLineHeight : 1;
+    ZorvPhotoLibrary::scanPhotosInBatches(this, (screenRows + kKeepRows) * mPhotoNumberPreLine, kScanBatch,
+                                          [this](const ZorvPhotoLibrary::PhotoScan &scan, bool last) {
+                                              onScan(scan, last);
+                                          });
 }
 
-void LocalPhotoListViewController::onScan(const ZorvPhotoLibrary::PhotoScan &scan)
+void LocalPhotoListViewController::onScan(const ZorvPhotoLibrary::PhotoScan &scan, bool last)
 {
-    mLoaded = true;
     if (scan.error != 0) {
+        mLoaded = true;
         qCWarning(lcUploadScreens) << "Group enumeration Error =" << scan.error;
         if (scan.error == ZorvPhotoLibrary::kDataUnavailable)
             showTip(QStringLiteral("无法查看本地相册"));
@@ -87,11 +93,15 @@ void LocalPhotoListViewController::onScan(const ZorvPhotoLibrary::PhotoScan &sca
         item->mPixelSize = photo.size;
         mPhotoItemArray.append(item);
     }
+    // Photos only ever join at the end, so the rows above keep their tiles' places.
+    if (!scan.photos.isEmpty())
+        tableView()->reloadData();
+    if (!last)
+        return;
+    mLoaded = true;
     qCDebug(lcUploadScreens) << "   .....group == nil,stop";
     if (mPhotoItemArray.isEmpty())
         showTip(QStringLiteral("您的相册库没有照片"));
-    else
-        tableView()->reloadData();
     Q_EMIT libraryLoaded();
 }
 

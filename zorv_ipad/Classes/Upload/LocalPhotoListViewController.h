@@ -12,7 +12,8 @@
 #include <QThreadPool>
 
 // The photo grid of the library upload screen: every picture of the library in rows of equal tiles;
-// a press on a tile selects or deselects it. The library is read once, 0.1 s after the view loads.
+// a press on a tile selects or deselects it. The library is read once, 0.1 s after the view loads,
+// the photos of the first screen first and the rest in batches behind them.
 // Thumbnails are read on a small pool for the rows on screen and the next one; rows far off screen
 // give theirs back.
 class LocalPhotoListViewController : public ZorvViewController, public ZorvListDataSource, public ZorvListDelegate
@@ -37,6 +38,7 @@ public:
     int photoNumberPreLine() const { return mPhotoNumberPreLine; }
     int lineHeight() const { return mLineHeight; }
     QWidget *tipView() const { return mTipView; }
+    // Whether the library has been read to its end.
     bool isLoaded() const { return mLoaded; }
     // The selected photos, in grid order.
     QList<PhotoItemRef> selectedItems() const;
@@ -53,11 +55,11 @@ public:
     bool willSelectRow(ZorvListView *list, int row) override { return false; }
 
 Q_SIGNALS:
-    // The library has been read (whatever it held).
+    // The library has been read to its end (whatever it held).
     void libraryLoaded();
 
 private:
-    void onScan(const ZorvPhotoLibrary::PhotoScan &scan);
+    void onScan(const ZorvPhotoLibrary::PhotoScan &scan, bool last);
     void requestThumbnails(int row);
     void dropFarThumbnails();
     void thumbnailRead(const PhotoItemRef &item, const QImage &image);

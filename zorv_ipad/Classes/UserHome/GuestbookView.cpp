@@ -98,6 +98,11 @@ void GuestbookView::doInit()
                                                         });
 }
 
+CommentViewController *GuestbookView::commentController() const
+{
+    return mComments;
+}
+
 void GuestbookView::setFolder(const std::shared_ptr<Folder> &folder)
 {
     mFolder = folder;

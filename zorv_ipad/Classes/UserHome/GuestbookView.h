@@ -38,7 +38,7 @@ public:
 
     std::shared_ptr<Folder> folder() const { return mFolder; }
     std::shared_ptr<File> fileItem() const { return mFileItem; }
-    CommentViewController *commentController() const { return mComments; }
+    CommentViewController *commentController() const;
     QWidget *rightView() const { return mRightView; }
     ZorvImageView *myPortraitImageView() const { return mMyPortrait; }
     // The follower portraits shown, in the order laid out.

@@ -5,11 +5,15 @@
 #include "FileList.h"
 #include "IlegalFileItem.h"
 #include "IlegalFileView.h"
+#include "UserSocialRoom.h"
 #include "ZorvActionSheet.h"
 #include "ZorvButton.h"
 #include "ZorvFormat.h"
 #include "ZorvLabel.h"
+#include "ZorvUIManager.h"
 #include "ZorvView.h"
+
+#include <iterator>
 
 namespace RoomParts {
 
@@ -39,8 +43,14 @@ MenuItemList roomMenu(const QString &nickName)
     return items;
 }
 
-void openRoomOfMenu(int, const QString &, const QString &)
+void openRoomOfMenu(int index, const QString &userId, const QString &nickName)
 {
+    static constexpr UserSocialRoom::Kind kinds[] = {UserSocialRoom::kMainRoom, UserSocialRoom::kFansRoom,
+                                                     UserSocialRoom::kFavoriteRoom, UserSocialRoom::kFollowingRoom};
+    if (index < 0 || index >= int(std::size(kinds)))
+        return;
+    ZorvUIManager::showViewControllerWithNavigationController(UserSocialRoom::createRoom(kinds[index], userId, nickName),
+                                                              true);
 }
 
 ZorvButton *headButton(QWidget *parent, const QRect &frame, const QString &base)

@@ -24,8 +24,8 @@ namespace RoomParts {
 QString shownName(const QString &nickName);
 // The four entries "%@的空间", "%@的粉丝", "%@的喜欢", "%@关注的主题" with their icons.
 MenuItemList roomMenu(const QString &nickName);
-// Opens the room of a title-menu entry. The user rooms come with their own screens; until then a
-// choice opens nothing.
+// Opens the room of a title-menu entry for the user: 0 his space, 1 his fans, 2 his likes, 3 the
+// topics he follows, pushed with animation; other indexes open nothing.
 void openRoomOfMenu(int index, const QString &userId, const QString &nickName);
 
 // A head button at the frame with "<base>_normal" and "<base>_hover".

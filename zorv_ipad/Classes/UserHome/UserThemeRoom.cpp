@@ -14,6 +14,7 @@
 #include "Folder.h"
 #include "FolderProp.h"
 #include "GridFactory.h"
+#include "GuestbookView.h"
 #include "HintView.h"
 #include "IlegalFileItem.h"
 #include "IlegalFileView.h"
@@ -128,6 +129,9 @@ void UserThemeRoom::queryFolderAndFolderPropProxyCallback(qint32, const std::sha
         showEditView();
         showFollowView();
     }
+    // A guestbook built before the topic was known loads now.
+    if (mCommentView && folder && !mCommentView->folder())
+        mCommentView->setFolder(folder);
 }
 
 void UserThemeRoom::getUserInfoRet(const std::shared_ptr<UserInfo> &info, qint32 retCode, void *)
@@ -256,10 +260,12 @@ QWidget *UserThemeRoom::zorvPagingViewCellForPageAtIndex(ZorvPagingView *, quint
 
 QWidget *UserThemeRoom::zorvPagingViewFooterPageAtIndex(ZorvPagingView *view, quint32)
 {
-    // The guestbook comes with its own screen; until then the footer page stays empty.
+    // A fresh guestbook each time the page is built: it loads its lists again.
     auto *page = new ZorvPagingCellView(view->rect());
     page->setObjectName(QStringLiteral("roomFooterPage"));
     mFooterPage = page;
+    mCommentView = new GuestbookView(QRect(10, 20, 0, 0), page);
+    mCommentView->setFolder(mCurFolder);
     return page;
 }
 
@@ -461,8 +467,11 @@ void UserThemeRoom::onRefresh(QObject *)
     if (!isViewLoaded())
         return;
     waterFallhasIlegalItem = false;
-    if (mPagingView->currentPageIsFooterPage())
-        return; // the guestbook refreshes itself
+    if (mPagingView->currentPageIsFooterPage()) {
+        if (mCommentView)
+            mCommentView->refresh();
+        return;
+    }
     if (isGridShown()) {
         listnotHaveData = false;
         mPoolList.reset();

@@ -20,6 +20,7 @@
 class CompoundedListingFactory;
 class FeedZorv;
 class GridFactory;
+class GuestbookView;
 class QFQueryFileFolderPropProxy;
 class ZorvButton;
 class ZorvPaginationView;
@@ -150,6 +151,8 @@ public:
     QPointer<ZorvActionSheet> mDeleteConfirmMenu;
     QPointer<CreateOrModifyTopicController> mModifyTopic;
     QPointer<ZorvPagingCellView> mFooterPage;
+    // The footer page's guestbook, while that page exists.
+    QPointer<GuestbookView> mCommentView;
 
 private:
     void getHelp();

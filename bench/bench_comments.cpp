@@ -1,0 +1,254 @@
+// Pages 200 pages of 10 comments into the comment panel (the guestbook's 685-wide rows), from the
+// stand-in's model serving comments, writers' records and portraits in a child process. Each page is
+// asked for as the user does: the list scrolled to its load-more row, which is then chosen. For every
+// page the main thread's busy time is summed from the choice until the page's rows are listed and its
+// portraits have settled (the passes over pending events timed, the waits between them not); prints
+// the median and the worst page, and the longest single pass, against the 16 ms frame budget, and the
+// resident memory at pages 1, 100 and 200 with its peak.
+//   bench_comments [pages, default 200] [row width, default 685]
+#include "AccountModel.h"
+#include "BenchServer.h"
+#include "CommentView.h"
+#include "CommentViewController.h"
+#include "File.h"
+#include "ServiceModel.h"
+#include "StandInServer.h"
+#include "TestEnv.h"
+#include "ZorvApplication.h"
+#include "ZorvListView.h"
+#include "ZorvReachability.h"
+#include "ZorvTableView.h"
+#include "ZorvUIManager.h"
+#include "ZorvViewController.h"
+#include "zorv_ipadAppDelegate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QPalette>
+#include <QPointer>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+constexpr int kPageSize = 10;
+const QString kOwner = QStringLiteral("1001");
+const QString kPath = QStringLiteral("/旅行照片/古镇.jpg");
+
+// Comment texts of many lengths: short remarks up to a few lines, Chinese and Latin mixed.
+QString commentText(int i)
+{
+    static const QStringList pieces{QStringLiteral("这张照片拍得真好"), QStringLiteral("光线很柔和，"),
+                                    QStringLiteral("古镇的石板路让人想起小时候，"), QStringLiteral("nice shot! "),
+                                    QStringLiteral("下次一起去吧。"), QStringLiteral("构图很有意思，前景的屋檐和远处的山"),
+                                    QStringLiteral("😀"), QStringLiteral("请问用的是什么镜头？")};
+    QString text;
+    const int parts = 1 + (i * 7) % 12;
+    for (int k = 0; k < parts; ++k)
+        text += pieces.at((i + k * 3) % pieces.size());
+    return text;
+}
+
+// The child: the stand-in's model with `count` comments on one file, newest first as the service lists them.
+int serve(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = QByteArray(argv[2]).toInt();
+    const QDir fixtures(QStringLiteral(ZORV_SERVICE_FIXTURES));
+    AccountModel accounts;
+    ServiceModel model(accounts);
+    QString error;
+    if (!accounts.loadFixture(fixtures.filePath(QStringLiteral("accounts.json")), &error)
+        || !model.load(fixtures, &error)) {
+        std::fprintf(stderr, "bench_comments: %s\n", qPrintable(error));
+        return 1;
+    }
+    StandInServer server;
+    if (!server.start(0))
+        return 1;
+    accounts.install(server);
+    model.install(server);
+    QString nodeId;
+    {
+        QMutexLocker lock(&model.mutex());
+        const ModelNode *n = model.nodeByPath(kOwner, kPath);
+        if (!n)
+            return 1;
+        nodeId = QString::number(n->id);
+        const QStringList writers{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")};
+        const qint64 now = ServiceModel::now();
+        for (int i = 0; i < count; ++i) {
+            const QString writer = writers.at(i % writers.size());
+            const QString replyTo = i % 5 == 4 ? writers.at((i + 1) % writers.size()) : QStringLiteral("0");
+            model.state().comments << ModelComment{model.newId(), n->id, writer, replyTo, commentText(i),
+                                                   now - qint64(count - i) * 97};
+        }
+    }
+    std::printf("%u %s\n", unsigned(server.port()), qPrintable(nodeId));
+    std::fflush(stdout);
+    return app.exec();
+}
+
+// Main-thread busy time: every pass over the pending events is timed; between passes the thread
+// sleeps a millisecond, so the time it waits for the network is not counted.
+struct BusyMeter {
+    qint64 busyNs = 0;
+    qint64 longestTurnNs = 0;
+    void turn()
+    {
+        QElapsedTimer t;
+        t.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 ns = t.nsecsElapsed();
+        busyNs += ns;
+        longestTurnNs = std::max(longestTurnNs, ns);
+    }
+    template <class F>
+    qint64 timed(F &&f)
+    {
+        QElapsedTimer t;
+        t.start();
+        f();
+        const qint64 ns = t.nsecsElapsed();
+        busyNs += ns;
+        longestTurnNs = std::max(longestTurnNs, ns);
+        return ns;
+    }
+};
+
+double medianOf(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--serve") == 0)
+        return serve(argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("zorv.*=false"));
+    const int pages = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;
+    const int rowWidth = argc > 2 ? std::max(200, QByteArray(argv[2]).toInt()) : 685;
+    TestEnv env;
+
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--serve"), QString::number(pages * kPageSize)});
+    if (!service.waitForReadyRead(30000)) {
+        std::printf("bench_comments: the stand-in did not start\n");
+        return 1;
+    }
+    const QList<QByteArray> started = service.readLine().trimmed().split(' ');
+    env.pointServiceAt(quint16(started.value(0).toUInt()));
+    const QString nodeId = QString::fromLatin1(started.value(1));
+    ZorvReachability::setSimulatedStatus(1);
+
+    auto delegate = std::make_unique<zorv_ipadAppDelegate>();
+    if (!ZorvApplication::launch(delegate.get())) {
+        std::printf("bench_comments: the client did not start\n");
+        return 1;
+    }
+    // The guestbook's host: the panel in a screen of its own at the guestbook's frame.
+    QPointer<ZorvViewController> host = new ZorvViewController;
+    host->view()->setGeometry(0, 0, 1024, 768);
+    // An opaque screen, as the panel's hosts are: nothing under it is painted again.
+    host->view()->setAutoFillBackground(true);
+    host->view()->setPalette(QPalette(Qt::white));
+    ZorvUIManager::showViewControllerWithNavigationController(host, false);
+    auto *panel = new CommentViewController(host);
+    panel->setCanReply(true);
+    panel->setCellSize(QSize(rowWidth, 246));
+    CommentView *list = panel->commentView();
+    list->setParent(host->view());
+    list->setGeometry(rowWidth < 300 ? QRect(10, 70, rowWidth, 600) : QRect(5, 70, rowWidth, 491));
+    list->show();
+
+    BusyMeter meter;
+    QList<double> perPageMs;
+    QList<double> longestPassMs;
+    qint64 rssAtStart = benchMemoryKiB("VmRSS:");
+    qint64 rssAt1 = 0, rssAt100 = 0;
+    int stalled = 0;
+    benchResetPeak();
+    for (int p = 1; p <= pages; ++p) {
+        const qint64 busyBefore = meter.busyNs;
+        meter.longestTurnNs = 0;
+        if (p == 1) {
+            auto file = std::make_shared<File>();
+            file->mUserId = kOwner;
+            file->mNodeId = nodeId;
+            meter.timed([&] { panel->setFileInfo(file); });
+        } else {
+            // Down to the load-more row, then choose it.
+            meter.timed([&] { list->tableView()->scrollToRow(list->tableView()->numberOfRows() - 1); });
+            meter.turn();
+            meter.timed([&] { list->onMoInfoClicked(); });
+        }
+        const qsizetype want = qsizetype(p) * kPageSize;
+        QElapsedTimer wait;
+        wait.start();
+        while (list->itemList().size() < want && wait.elapsed() < 10000) {
+            meter.turn();
+            QThread::msleep(1);
+        }
+        if (list->itemList().size() < want) {
+            ++stalled;
+            break;
+        }
+        // The rows' portraits and paints that follow the page, until a few quiet passes.
+        for (int quiet = 0; quiet < 5;) {
+            const qint64 before = meter.busyNs;
+            meter.turn();
+            quiet = meter.busyNs - before < 200000 ? quiet + 1 : 0;
+            QThread::msleep(1);
+        }
+        perPageMs << (meter.busyNs - busyBefore) / 1e6;
+        longestPassMs << meter.longestTurnNs / 1e6;
+        if (p == 1)
+            rssAt1 = benchMemoryKiB("VmRSS:");
+        if (p == 100)
+            rssAt100 = benchMemoryKiB("VmRSS:");
+    }
+    const qint64 rssAtEnd = benchMemoryKiB("VmRSS:");
+    const qint64 peak = benchMemoryKiB("VmHWM:");
+
+    QList<double> sorted = perPageMs;
+    std::sort(sorted.begin(), sorted.end());
+    const int worstPage = int(perPageMs.indexOf(sorted.isEmpty() ? 0 : sorted.last())) + 1;
+    std::printf("comment panel, rows %d wide: %d pages asked, %lld comments listed, load-more row %s%s\n", rowWidth,
+                int(perPageMs.size()), static_cast<long long>(list->itemList().size()),
+                list->needShowMoreInfoCell() ? "still shown" : "gone",
+                stalled ? " (a page did not arrive in 10 s)" : "");
+    if (!perPageMs.isEmpty()) {
+        std::printf("main thread per page: median %.3f ms, worst %.3f ms (page %d); pages 1-10 median %.3f ms, "
+                    "last 10 median %.3f ms\n",
+                    medianOf(perPageMs), sorted.last(), worstPage, medianOf(perPageMs.mid(0, 10)),
+                    medianOf(perPageMs.mid(std::max<qsizetype>(0, perPageMs.size() - 10))));
+        QList<double> passes = longestPassMs;
+        std::sort(passes.begin(), passes.end());
+        std::printf("longest single pass per page: median %.3f ms, worst %.3f ms (frame budget 16 ms)\n",
+                    medianOf(longestPassMs), passes.last());
+    }
+    const QByteArray at100 = rssAt100 ? QByteArray::number(rssAt100) + " KiB at page 100, " : QByteArray();
+    std::printf("resident memory: %lld KiB at start, %lld KiB at page 1, %s%lld KiB at the end, peak %lld KiB\n",
+                static_cast<long long>(rssAtStart), static_cast<long long>(rssAt1), at100.constData(),
+                static_cast<long long>(rssAtEnd), static_cast<long long>(peak));
+    delegate.reset();
+    ZorvApplication::reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    service.kill();
+    service.waitForFinished();
+    return stalled ? 1 : 0;
+}

@@ -1,0 +1,322 @@
+// A user's home room (its topic grid and its picture wall) and his fans room, paged from the first
+// page to the last against a stand-in in a child process: per page turn, the time from the jump to
+// the page's tiles built and painted (grab()), against the 16 ms frame budget; turns that had to wait
+// for a further service page are told apart, with the answer alone measured on its own; the last
+// tenth of the turns against the first, and the resident memory growth over the whole run.
+// Usage: bench_userrooms [fans] [topics] [wall pages]
+#include "BenchServer.h"
+#include "CompoundedListingFactory.h"
+#include "CompoundedListingFileView.h"
+#include "FeedZorv.h"
+#include "FeedZorvListeners.h"
+#include "GridFactory.h"
+#include "ItemView.h"
+#include "TestEnv.h"
+#include "UserFansRoom.h"
+#include "UserMainRoom.h"
+#include "ZorvFileSystemUtility.h"
+#include "ZorvPagingView.h"
+#include "ZorvSegmentedControl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr int kServicePage = 20;
+constexpr double kFrameMs = 16.0;
+constexpr const char *kSizesVariable = "BENCH_USERROOMS_SIZES";
+
+QByteArray json(const QVariantMap &answer)
+{
+    return QJsonDocument::fromVariant(answer).toJson(QJsonDocument::Compact);
+}
+
+int argOr(int argc, char **argv, int i, int fallback)
+{
+    return argc > i && QByteArray(argv[i]).toInt() > 0 ? QByteArray(argv[i]).toInt() : fallback;
+}
+
+// The routes of the child: fans by service page, one topic list, wall pages of 20 files.
+void routes(StandInServer &server, int fans, int topics, int wallPages)
+{
+    server.route("/fans/getUserFollowerList", [fans](const RecordedRequest &r) {
+        const int page = std::max(1, r.query.value("pageNo").toInt());
+        QVariantList list;
+        for (int i = (page - 1) * kServicePage; i < std::min(fans, page * kServicePage); ++i)
+            list << QVariantMap{{"userId", QString::number(200000 + i)},
+                                {"nickname", QStringLiteral("粉丝%1").arg(i + 1)},
+                                {"username", QStringLiteral("fan%1@zorv.test").arg(i + 1)},
+                                {"followingList", QVariantList{QVariantMap{{"userId", "1002"}, {"nodeId", "9"},
+                                                                           {"nodeName", QStringLiteral("美食")}}}}};
+        return StandInReply::raw(json({{"rtn", 0},
+                                       {"data", QVariantMap{{"page", list},
+                                                            {"pageNo", page},
+                                                            {"pageNum", (fans + kServicePage - 1) / kServicePage},
+                                                            {"totalNum", fans}}}}),
+                                 "application/json");
+    });
+    QVariantList nodes;
+    for (int i = 0; i < topics; ++i)
+        nodes << QVariantMap{{"auth", 1},
+                             {"ownerUserId", "1002"},
+                             {"nodeId", QString::number(300000 + i)},
+                             {"nodeName", QStringLiteral("主题%1").arg(i + 1)},
+                             {"size", 1000 * i},
+                             {"subFileNum", i % 30},
+                             {"subDirNum", i % 3},
+                             {"lastModified", "1386000000"},
+                             {"dirStatus", 1},
+                             {"viewerFollowStatus", 0},
+                             {"level", 0},
+                             {"audit", 1},
+                             {"thumbs", QVariantList{}}};
+    const QByteArray topicBody = json({{"rtn", 0},
+                                       {"data", QVariantMap{{"nodes", nodes},
+                                                            {"totalNum", topics},
+                                                            {"pageNo", 1},
+                                                            {"pageNum", 1}}}});
+    server.route("/styleZorv/getUserFolderStyleZorvs",
+                 [topicBody](const RecordedRequest &) { return StandInReply::raw(topicBody, "application/json"); });
+    server.route("/waterfall/listByUser", [wallPages](const RecordedRequest &r) {
+        const int page = std::max(1, r.query.value("pageNo").toInt());
+        QVariantList files;
+        for (int i = 0; i < kServicePage && page <= wallPages; ++i) {
+            const int n = (page - 1) * kServicePage + i;
+            files << QVariantMap{{"name", QStringLiteral("照片%1.jpg").arg(n)},
+                                 {"nodeId", QString::number(400000 + n)},
+                                 {"type", 1},
+                                 {"status", 0},
+                                 {"size", 50000 + n},
+                                 {"userId", "1002"},
+                                 {"path", QStringLiteral("/美食/照片%1.jpg").arg(n)},
+                                 {"thumbW", 300 + (n % 5) * 60},
+                                 {"thumbH", 200 + (n % 7) * 50},
+                                 {"likeCount", n % 9},
+                                 {"commentCount", 0},
+                                 {"commentList", QVariantList{}}};
+        }
+        return StandInReply::raw(json({{"rtn", 0},
+                                       {"data", QVariantMap{{"nodes", files},
+                                                            {"pageNo", page},
+                                                            {"totalNum", wallPages * kServicePage},
+                                                            {"remainedFlag", page < wallPages ? 1 : 0}}}}),
+                                 "application/json");
+    });
+}
+
+template <class Pred>
+bool spinUntil(Pred pred, int ms = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct Turn {
+    double ms;
+    bool waited; // a further service page was asked for and answered within the turn
+};
+
+struct Run {
+    double firstPageMs = 0;
+    QList<Turn> turns;
+    qint64 rssGrowthKiB = 0;
+    quint32 pages = 0;
+};
+
+// Pages the room from 1 to its end: each turn jumps to the next page and waits for its tiles,
+// then paints it. `tiles` counts a page's tiles; `held` the factory's items.
+bool pageThrough(ZorvPagingView *paging, const std::function<int(QWidget *)> &tiles,
+                 const std::function<qsizetype()> &held, Run *run)
+{
+    const qint64 rssBefore = benchMemoryKiB("VmRSS:");
+    benchResetPeak();
+    QElapsedTimer t;
+    for (quint32 p = 2;; ++p) {
+        // The end: no further page comes (a request for one is asked on a zero-interval timer).
+        if (p > paging->getTotalPageNumber() && !spinUntil([&] { return p <= paging->getTotalPageNumber(); }, 300))
+            break;
+        const qsizetype before = held();
+        t.start();
+        paging->jumpToPage(p);
+        if (!spinUntil([&] {
+                QWidget *page = paging->pageView(p);
+                return paging->currentPageNumber() == p && page && tiles(page) > 0;
+            }))
+            return false;
+        paging->pageView(p)->grab();
+        run->turns << Turn{t.nsecsElapsed() / 1e6, held() != before};
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    run->pages = paging->getTotalPageNumber();
+    run->rssGrowthKiB = benchMemoryKiB("VmHWM:") - rssBefore;
+    return true;
+}
+
+void report(const char *what, const Run &run, double answerMs)
+{
+    double sum = 0, worst = 0, waitSum = 0, waitWorst = 0;
+    int plain = 0, waits = 0;
+    for (const Turn &turn : run.turns) {
+        if (turn.waited) {
+            waitSum += turn.ms;
+            waitWorst = std::max(waitWorst, turn.ms);
+            ++waits;
+        } else {
+            sum += turn.ms;
+            worst = std::max(worst, turn.ms);
+            ++plain;
+        }
+    }
+    const int tenth = std::max(1, int(run.turns.size()) / 10);
+    double first = 0, last = 0;
+    for (int i = 0; i < tenth && i < run.turns.size(); ++i) {
+        first += run.turns.at(i).ms;
+        last += run.turns.at(run.turns.size() - 1 - i).ms;
+    }
+    std::printf("%s: %u pages\n", what, run.pages);
+    std::printf("  open to first page painted: %.1f ms\n", run.firstPageMs);
+    if (plain)
+        std::printf("  page turn from held items: mean %.2f ms, worst %.2f ms over %d turns (budget %.0f ms)\n",
+                    sum / plain, worst, plain, kFrameMs);
+    if (waits)
+        std::printf("  page turn waiting for a service page: mean %.2f ms, worst %.2f ms over %d turns; "
+                    "less the answer alone (%.2f ms): mean %.2f ms\n",
+                    waitSum / waits, waitWorst, waits, answerMs, waitSum / waits - answerMs);
+    std::printf("  last tenth of the turns against the first: %.2f (goal: under 2)\n", first > 0 ? last / first : 0.0);
+    std::printf("  resident memory growth over the run (peak): %.1f MiB\n", run.rssGrowthKiB / 1024.0);
+}
+
+// The answer alone of one service page on a warm connection, best of three.
+double answerAlone(const std::function<void(bool *)> &ask)
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        bool done = false;
+        QElapsedTimer t;
+        t.start();
+        ask(&done);
+        if (!spinUntil([&] { return done; }))
+            return -1;
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+struct FansFetch : FansListener {
+    bool *done = nullptr;
+    void getUserFollowerListRet(const std::shared_ptr<FansFollowerList> &, qint32, void *) override { *done = true; }
+};
+struct WallFetch : WaterfallListener {
+    bool *done = nullptr;
+    void getWaterfallByUserRet(const std::shared_ptr<WfFileList> &, qint32, void *) override { *done = true; }
+};
+
+int gridTiles(QWidget *page)
+{
+    return int(page->findChildren<ItemView *>().size());
+}
+int wallTiles(QWidget *page)
+{
+    return int(page->findChildren<CompoundedListingFileView *>().size());
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (benchIsServer(argc, argv)) {
+        // The sizes come from the parent through the environment.
+        const QList<QByteArray> sizes = qgetenv(kSizesVariable).split(',');
+        const int fans = sizes.value(0).toInt(), topics = sizes.value(1).toInt(), wall = sizes.value(2).toInt();
+        return benchServe(argc, argv, [=](StandInServer &server) { routes(server, fans, topics, wall); });
+    }
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("zorv.*=false"));
+    const int fans = argOr(argc, argv, 1, 2000);
+    const int topics = argOr(argc, argv, 2, 1000);
+    const int wall = argOr(argc, argv, 3, 50);
+    TestEnv env;
+    QTemporaryDir served;
+    qputenv(kSizesVariable, QByteArray::number(fans) + ',' + QByteArray::number(topics) + ',' + QByteArray::number(wall));
+    BenchServerProcess server(served.path());
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "the stand-in did not start\n");
+        return 1;
+    }
+    env.pointServiceAt(server.port());
+    // Another user's rooms; the follow guide already seen.
+    const QString guide = QString::fromLatin1(UserMainRoom::kGuideKey);
+    ZorvFileSystemUtility::persistString(guide, guide);
+    QElapsedTimer t;
+
+    // The fans room: 16 tiles a page, the service's pages of 20 asked as the user reaches them.
+    FansFetch fansFetch;
+    const double fansAnswer = answerAlone([&](bool *done) {
+        fansFetch.done = done;
+        FeedZorv::instance()->getUserFollowerList(QStringLiteral("1002"), 1, nullptr, &fansFetch);
+    });
+    Run fansRun;
+    {
+        std::unique_ptr<UserFansRoom> room(new UserFansRoom(QStringLiteral("1002"), QStringLiteral("小波")));
+        t.start();
+        room->view()->show();
+        room->viewWillAppear(false);
+        if (!spinUntil([&] { return room->pagingView()->pageView(1) && gridTiles(room->pagingView()->pageView(1)) > 0; }))
+            return 1;
+        room->pagingView()->pageView(1)->grab();
+        fansRun.firstPageMs = t.nsecsElapsed() / 1e6;
+        if (!pageThrough(room->pagingView(), gridTiles, [&] { return room->mGridManager()->listItems.size(); },
+                         &fansRun))
+            return 1;
+    }
+    report(qPrintable(QStringLiteral("fans room, %1 fans").arg(fans)), fansRun, fansAnswer);
+
+    // The home room: its topic grid (one list, 8 tiles a page), then its picture wall.
+    Run topicRun;
+    Run wallRun;
+    WallFetch wallFetch;
+    const double wallAnswer = answerAlone([&](bool *done) {
+        wallFetch.done = done;
+        FeedZorv::instance()->getWaterfallByUser(QStringLiteral("1002"), 1, nullptr, &wallFetch);
+    });
+    {
+        std::unique_ptr<UserMainRoom> room(new UserMainRoom(QStringLiteral("1002"), QStringLiteral("小波")));
+        t.start();
+        room->view()->show();
+        room->viewWillAppear(false);
+        if (!spinUntil([&] { return room->pagingView()->pageView(1) && gridTiles(room->pagingView()->pageView(1)) > 0; }))
+            return 1;
+        room->pagingView()->pageView(1)->grab();
+        topicRun.firstPageMs = t.nsecsElapsed() / 1e6;
+        if (!pageThrough(room->pagingView(), gridTiles, [&] { return room->mGridManager()->listItems.size(); },
+                         &topicRun))
+            return 1;
+
+        t.start();
+        room->mSwitchView()->setSelectedSegmentIndex(UserMainRoom::kFiles);
+        room->onSwitch();
+        if (!spinUntil([&] { return room->pagingView()->pageView(1) && wallTiles(room->pagingView()->pageView(1)) > 0; }))
+            return 1;
+        room->pagingView()->pageView(1)->grab();
+        wallRun.firstPageMs = t.nsecsElapsed() / 1e6;
+        if (!pageThrough(room->pagingView(), wallTiles,
+                         [&] { return room->compoundListingView()->listItems.size(); }, &wallRun))
+            return 1;
+    }
+    report(qPrintable(QStringLiteral("home room topic grid, %1 topics").arg(topics)), topicRun, 0);
+    report(qPrintable(QStringLiteral("home room picture wall, %1 service pages of %2 files").arg(wall).arg(kServicePage)),
+           wallRun, wallAnswer);
+    return 0;
+}
