@@ -278,8 +278,9 @@ QSize ModelSamples::thumbSize(const QSize &source, const QString &sizeArg)
     }
     if (const auto m = kSized.match(arg); m.hasMatch()) {
         const int w = qBound(1, m.captured(1).toInt(), 2048);
+        // A box: the picture fitted inside it, its aspect kept.
         if (!m.captured(2).isEmpty())
-            return QSize(w, qBound(1, m.captured(2).toInt(), 2048));
+            return source.scaled(w, qBound(1, m.captured(2).toInt(), 2048), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
         return QSize(w, qMax(1, int(qint64(source.height()) * w / source.width())));
     }
     return source.scaled(180, 180, Qt::KeepAspectRatio);

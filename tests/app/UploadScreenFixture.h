@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HintRecorder.h"
 #include "HintView.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
@@ -25,6 +26,7 @@ struct UploadScreenFixture {
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
     ModelFixture::Session alice, bob;
+    HintRecorder hints;
 
     void start()
     {
@@ -63,18 +65,13 @@ struct UploadScreenFixture {
         nav->view()->raise();
     }
 
-    QStringList hintTexts() const
-    {
-        QStringList out;
-        for (HintView *h : window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                out << h->hintLabel()->text();
-        return out;
-    }
-    void clearHints() const
+    // The hints shown since the last clearHints(), faded or not.
+    QStringList hintTexts() const { return hints.texts(); }
+    void clearHints()
     {
         for (HintView *h : window()->findChildren<HintView *>())
             delete h;
+        hints.clear();
     }
 
     static void click(QWidget *w, const QPoint &at = QPoint())

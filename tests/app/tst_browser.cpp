@@ -395,7 +395,11 @@ void tst_Browser::ownProfileWithoutCookiesOfOthers()
     const QString plain = QStringLiteral("/test/plain.html");
     QPointer<BrowserController> first = open(mService->url(QStringLiteral("/test/set-cookie.html")));
     WAIT_LOADED(first, QStringLiteral("/test/set-cookie.html"));
-    QTest::mouseClick(first->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    // A click that comes before the page takes input is lost: clicked again until the link is followed.
+    QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(first->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {},
+                                                QPoint(100, 100)),
+                              QTest::qWaitFor([&] { return first->webView()->url().path() == plain; }, 1000)),
+                             15000);
     WAIT_LOADED(first, plain);
     // The page's own cookie goes back to it within the viewer...
     QCOMPARE(mService->server.requestsTo(plain).last().cookies.value(QStringLiteral("probe")), QStringLiteral("1"));

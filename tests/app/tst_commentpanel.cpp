@@ -7,7 +7,9 @@
 #include "CommentViewController.h"
 #include "CommentWriteView.h"
 #include "File.h"
-#include "HintView.h"
+#include "HintRecorder.h"
+#include "StartPageView.h"
+#include "ZorvFileSystemUtility.h"
 #include "ZorvImageView.h"
 #include "ModalViewController.h"
 #include "ModelFixture.h"
@@ -62,6 +64,7 @@ class TestCommentPanel : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
     QPointer<ZorvViewController> host;
     QPointer<CommentViewController> panel;
     int logins = 0;
@@ -94,6 +97,11 @@ class TestCommentPanel : public QObject
     {
         host = new ZorvViewController;
         host->view()->setGeometry(0, 0, 1024, 768);
+        // An opaque page, so that the screen under it does not show through in the screenshots.
+        QPalette page = host->view()->palette();
+        page.setColor(QPalette::Window, QColor(240, 240, 240));
+        host->view()->setPalette(page);
+        host->view()->setAutoFillBackground(true);
         ZorvUIManager::showViewControllerWithNavigationController(host, false);
         panel = new CommentViewController(host);
         panel->setCanReply(true);
@@ -118,7 +126,10 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         logins = 0;
+        // The start page's first-use guide seen: it would lie over the panel in the screenshots.
+        ZorvFileSystemUtility::persistString(QStringLiteral("NO"), StartPageView::kFirstTimeKey);
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("bob@zorv.test", "bob-1002");
@@ -244,6 +255,9 @@ private Q_SLOTS:
         QCOMPARE(writer->replytoUserId(), QStringLiteral("1002"));
         QCOMPARE(writer->inputTip()->text(), QStringLiteral("回复\"小波\"的评论"));
         QVERIFY(writer->inputTip()->isVisible());
+        // Shot once the fade-in has ended: the dialog then draws without its fading effect.
+        QWidget *dialogView = ZorvModalViewManager::instance()->presentedDialogs().first()->view();
+        QTRY_VERIFY(!dialogView->graphicsEffect());
         saveScreen(writer, QStringLiteral("comment-write-reply"));
 
         QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
@@ -315,13 +329,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!list->indicator());
         panel->sendComment(QStringLiteral("看不到的文件"), QStringLiteral("1001"), QString());
         QTRY_COMPARE(fx->server.requestsTo("/comment/add").size(), 1);
-        auto failureHint = [this]() -> QString {
-            for (HintView *h : app->window()->findChildren<HintView *>())
-                if (h->hintLabel())
-                    return h->hintLabel()->text();
-            return QString();
-        };
-        QTRY_COMPARE(failureHint(), QStringLiteral("评论提交失败"));
+        QTRY_COMPARE(mHints.last().text, QStringLiteral("评论提交失败"));
         QCOMPARE(listRequests(), 1);
         QCOMPARE(shownComments(list), 0);
     }

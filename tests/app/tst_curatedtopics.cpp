@@ -1,12 +1,13 @@
 // The curated topics page, its category tiles, the category and hot lists against the stand-in,
 // with their statistics reports.
+#include "Barrier.h"
 #include "CategoryMenu.h"
 #include "ExcellentTopicViewController.h"
 #include "ExcellentTopicViewFactory.h"
 #include "FeedZorv.h"
 #include "FolderMenu.h"
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "HotandFastRisingTopicViewController.h"
 #include "MainTitleView.h"
 #include "ModelFixture.h"
@@ -40,6 +41,7 @@ class TestCuratedTopics : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -68,13 +70,8 @@ class TestCuratedTopics : public QObject
                 out << r.path.mid(int(sizeof("/static/ipad/best/category/")) - 1);
         return out;
     }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
     void jumpTo(PagedRoomScreen *screen, int page)
     {
         screen->paginationView()->onZorvPaginationSliderValueChanged(float(page), 1);
@@ -132,6 +129,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("bob@zorv.test", "bob-1002");
@@ -170,7 +168,7 @@ private Q_SLOTS:
         saveScreen(app->window(), "excellenttopic-many-pages.png");
         // Paging back and forth never asks the menu again.
         jumpTo(page, 1);
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(requests("/static/ipad/best/menu.js"), 1);
         // A tap on a category opens its topics.
         TopicImageView *travel = nullptr;
@@ -195,7 +193,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->pagingView()->indicator() || !page->pagingView()->indicator()->isVisible());
         saveScreen(app->window(), "excellenttopic-failed.png");
         jumpTo(page, 2);
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(requests("/static/ipad/best/menu.js"), 1);
     }
 
@@ -232,11 +230,9 @@ private Q_SLOTS:
         auto *list = new TopicFromExcellentTopicViewController("分类", category("c", "分类"));
         ZorvUIManager::showViewControllerWithNavigationController(list, false);
         QTRY_VERIFY(list->mGridManager()->listItems.size() >= std::min(total, 20));
-        for (int i = 0; i < 8; ++i) {
-            jumpTo(list, int(list->pagingView()->getTotalPageNumber()));
-            QTest::qWait(30);
-        }
-        QTRY_COMPARE(list->mGridManager()->listItems.size(), qsizetype(total));
+        // On to the last page until every page has come.
+        QTRY_COMPARE((jumpTo(list, int(list->pagingView()->getTotalPageNumber())), list->mGridManager()->listItems.size()),
+                     qsizetype(total));
         QCOMPARE(int(list->mGridManager()->getTotalPageNum()), screenPages);
         QVERIFY(list->isDataOver());
         QCOMPARE(categoryPages(), asked);
@@ -274,9 +270,9 @@ private Q_SLOTS:
         QTRY_VERIFY(list->refreshButton()->isEnabled());
         saveScreen(app->window(), "topicfromexcellenttopic-failed.png");
         jumpTo(list, 1);
-        QTest::qWait(30);
+        QVERIFY(quietFor(0.3)); // nothing more happens within 0.3 s of scaled time
         jumpTo(list, 3);
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(categoryPages(), (QStringList{"c/1.js", "c/2.js"}));
         QCOMPARE(list->mGridManager()->listItems.size(), qsizetype(20));
         fx->server.clearFaults();
@@ -317,7 +313,7 @@ private Q_SLOTS:
         auto *hot = new HotandFastRisingTopicViewController("最热主题", {});
         ZorvUIManager::showViewControllerWithNavigationController(hot, false);
         QTRY_COMPARE(hint(), QStringLiteral("获取数据失败"));
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QVERIFY(categoryPages().isEmpty());
         QVERIFY(hot->refreshButton()->isEnabled());
     }
@@ -348,7 +344,7 @@ private Q_SLOTS:
             QCOMPARE(reports("perfectheme").first().query.value("url"), QStringLiteral("hot"));
             QCOMPARE(reports("perfecthemeclick").first().query.value("uid"), QStringLiteral("1002"));
         } else {
-            QTest::qWait(100);
+            QVERIFY(quietFor(1)); // nothing more happens within 1 s of scaled time
             QVERIFY(reports("perfectheme").isEmpty());
             QVERIFY(reports("perfecthemeclick").isEmpty());
         }

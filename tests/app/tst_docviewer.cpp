@@ -89,6 +89,17 @@ bool windowShows(const QString &text)
     return false;
 }
 
+// The PDF view has painted the page on show: dark text inside the page, away from its frame.
+bool pdfPagesRendered(QPdfView *view)
+{
+    const QImage shot = view->viewport()->grab().toImage();
+    for (int y = shot.height() / 20; y < shot.height() * 19 / 20; y += 2)
+        for (int x = shot.width() / 10; x < shot.width() * 9 / 10; x += 2)
+            if (shot.pixelColor(x, y).lightness() < 128)
+                return true;
+    return false;
+}
+
 QByteArray modelWithDocuments()
 {
     QVariantMap model = QJsonDocument::fromJson(ModelFixture::sample("model.json")).toVariant().toMap();
@@ -255,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(page.viewer->webView()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
         QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("讲义.pdf"));
         QTRY_VERIFY(!page.viewer->switchProgressView());
-        
+        QTRY_VERIFY(pdfPagesRendered(page.viewer->webView()));
         saveScreen(page.viewer->webView(), "DocConsumer-original.png");
         // Back leaves the original for the pages, not full screen.
         QTest::mouseClick(page.viewer->toolbar()->items().first()->button(), Qt::LeftButton);
@@ -271,6 +282,31 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(page.viewer->inFullScreen());
         QCOMPARE(page.viewer->docMode(), int(DocConsumer::HighQuality));
+    }
+
+    // A page on its way shows the progress over the pages; a page that does not come, the error label.
+    void pageLoadingThenError()
+    {
+        auto file = listed("讲义.pdf");
+        QVERIFY(file);
+        fx->server.setFault("/conversion/page", {StandInFault::Delay, 400}, 1);
+        {
+            Page page(file);
+            QTRY_COMPARE(page.album()->imageCount(), 3u);
+            QTRY_VERIFY(page.host.panel.isVisible());
+            QVERIFY(!page.shown() || !page.shown()->isSuccessLoadImage());
+            saveScreen(&page.host.area, "docviewer-loading.png");
+            QTRY_VERIFY(page.shown() && page.shown()->isSuccessLoadImage());
+            QTRY_VERIFY(!page.host.panel.isVisible());
+        }
+        QDir(FileManager::manager().rootDir() + "/Download").removeRecursively();
+        fx->server.setFault("/conversion/page", {StandInFault::Status500, 0});
+        Page page(file);
+        QTRY_VERIFY(page.viewer->errorLabel() && page.viewer->errorLabel()->isVisible());
+        QCOMPARE(page.viewer->errorLabel()->text(), QStringLiteral("文件信息获取失败,请查看其他文件"));
+        QCOMPARE(page.shown()->customView(), page.viewer->errorLabel());
+        QTRY_VERIFY(!page.host.panel.isVisible());
+        saveScreen(&page.host.area, "docviewer-error.png");
     }
 
     void guideOnce()

@@ -5,6 +5,7 @@
 #include "EmailSendView.h"
 #include "EmailShareModalViewController.h"
 #include "File.h"
+#include "HintRecorder.h"
 #include "HintView.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
@@ -68,12 +69,14 @@ class tst_FolderEmailDialogs : public QObject
     std::unique_ptr<zorv_ipadAppDelegate> app;
     QPointer<ZorvViewController> host;
     DirOpener opener;
+    HintRecorder mHints;
 
+    // The hints shown in this case, faded or not.
     QStringList hints() const
     {
         QStringList out;
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            out << h->hintLabel()->text().remove(u'\n');
+        for (const HintRecorder::Shown &h : mHints.shown())
+            out << QString(h.text).remove(u'\n');
         return out;
     }
     static QStringList alerts()
@@ -110,7 +113,7 @@ private slots:
     void initTestCase()
     {
         fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        ZorvTimeScale::setFactor(1);
+        ZorvTimeScale::setFactor(0.2); // short animations; hints are read from the recorder
         ZorvReachability::setSimulatedStatus(1);
     }
     void init()
@@ -135,6 +138,7 @@ private slots:
         ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
         for (HintView *h : app->window()->findChildren<HintView *>())
             delete h;
+        mHints.clear();
         app.reset();
         QFSystem::setUser(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,5 @@
 // Grid tiles and the grid page factories against an in-process stand-in serving real thumbnails.
+#include "Barrier.h"
 #include "CategoryMenu.h"
 #include "ScreenShot.h"
 #include "ExcellentTopicViewFactory.h"
@@ -10,7 +11,7 @@
 #include "FileManager.h"
 #include "GridFactory.h"
 #include "GridPagingCellView.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "HotWord.h"
 #include "HotWordViewFactory.h"
 #include "QFDownloadCenter.h"
@@ -144,9 +145,11 @@ private:
     TopicItemView *topicTile(const std::shared_ptr<SzFolder> &t);
     void signIn();
     void answerApply(int code);
-    QList<HintView *> hints() const { return mDelegate->window()->findChildren<HintView *>(); }
+    // The hints shown in this case, faded or not.
+    QStringList hints() const { return mHints.texts(); }
 
     std::unique_ptr<ServiceFixture> fx;
+    HintRecorder mHints;
     std::unique_ptr<ServedFiles> files;
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
     std::unique_ptr<QWidget> host;
@@ -172,6 +175,7 @@ void tst_GridTiles::initTestCase()
 
 void tst_GridTiles::init()
 {
+    mHints.clear();
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
     host = std::make_unique<QWidget>();
@@ -317,7 +321,7 @@ void tst_GridTiles::pagesAndLoadingOverlay()
     other->staticOnGetItems(0, {fileRecord(QStringLiteral("b.txt"))});
     std::unique_ptr<QWidget> orphan(other->getPageWithPageNo(1));
     delete other;
-    QTest::qWait(20);
+    QVERIFY(quietFor(0.04)); // nothing more happens within 0.04 s of scaled time
     QVERIFY(orphan->findChildren<ItemView *>().isEmpty());
 }
 
@@ -461,7 +465,7 @@ void tst_GridTiles::folderTile()
     QVERIFY(t->nameLabel()->geometry().right() < t->countLabel()->geometry().left());
     // No thumbnail, none asked for when its page comes on screen.
     t->viewDidAppear();
-    QTest::qWait(30);
+    QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
     QVERIFY(fx->server.requestsTo(QStringLiteral("/thumb/t0.png")).isEmpty());
 }
 
@@ -471,7 +475,7 @@ void tst_GridTiles::thumbnailsOnlyWhileShown()
     auto f = fileRecord(QStringLiteral("周末.mp4"), files->thumbUrl(QStringLiteral("movie.png")));
     auto *t = FileItemView::create(f, host.get());
     t->show();
-    QTest::qWait(20);
+    QVERIFY(quietFor(0.04)); // nothing more happens within 0.04 s of scaled time
     QVERIFY(fx->server.requestsTo(QStringLiteral("/thumb/movie.png")).isEmpty());
     t->viewDidAppear();
     QCOMPARE(f->mThumb, files->thumbUrl(QStringLiteral("movie.png")) + QStringLiteral("?s=240X"));
@@ -480,7 +484,7 @@ void tst_GridTiles::thumbnailsOnlyWhileShown()
     // Off screen: withdrawn.
     t->viewDidDisappear();
     QVERIFY(!QFDownloadCenter::defaultCenter()->isThumbInRequest(f->mThumb));
-    QTest::qWait(300);
+    QVERIFY(quietFor(0.6)); // nothing more happens within 0.6 s of scaled time
     QVERIFY(!t->mThumbnail()->hasPicture());
     // On screen again: asked again, shown, with the play button.
     t->viewDidAppear();
@@ -693,7 +697,7 @@ void tst_GridTiles::signedOutPostsLogin()
     QCOMPARE(login.posted, 1);
     QTest::mouseClick(tile->mApplyOrPasswordBtn(), Qt::LeftButton);
     QCOMPARE(login.posted, 2);
-    QTest::qWait(30);
+    QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
     QVERIFY(fx->server.requestsTo(QStringLiteral("/folder/apply")).isEmpty());
     QVERIFY(!tile->mIndicator());
 }
@@ -739,7 +743,7 @@ void tst_GridTiles::applicationAnswers()
     QCOMPARE(t->mAuth, auth);
     if (!hint.isEmpty()) {
         QTRY_VERIFY(!hints().isEmpty());
-        QCOMPARE(hints().first()->hintLabel()->text(), hint);
+        QCOMPARE(hints().first(), hint);
     }
     // No alert on an application topic.
     QVERIFY(ZorvAlertView::visibleAlerts().isEmpty());
@@ -768,7 +772,7 @@ void tst_GridTiles::appliedAlertOnce()
     QVERIFY(!tile->mAppliedAlert());
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(120, 200));
     QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
-    QTest::qWait(30);
+    QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
     QVERIFY(fx->server.requestsTo(QStringLiteral("/folder/apply")).isEmpty());
 }
 
@@ -846,7 +850,7 @@ void tst_GridTiles::otherKindsDoNothing()
         QVERIFY(!tile->mIndicator());
         delete tile;
     }
-    QTest::qWait(30);
+    QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
     QVERIFY(fx->server.requestsTo(QStringLiteral("/folder/apply")).isEmpty());
 }
 
@@ -876,7 +880,7 @@ void tst_GridTiles::alertClosedByReload()
     QTest::mouseClick(t2->mApplyOrPasswordBtn(), Qt::LeftButton);
     delete t2;
     QTRY_COMPARE(int(fx->server.requestsTo(QStringLiteral("/folder/apply")).size()), 1);
-    QTest::qWait(200);
+    QVERIFY(quietFor(0.4)); // nothing more happens within 0.4 s of scaled time
 }
 
 void tst_GridTiles::wallFillsOverAppearances()
@@ -916,7 +920,7 @@ void tst_GridTiles::wallFillsOverAppearances()
         tile->viewDidAppear();
         QTRY_COMPARE(QFDownloadCenter::defaultCenter()->thumbWorkTaskNum(), 0u);
         QTRY_VERIFY(!tile->didBeginDown() || filled() + 0 >= 0);
-        QTest::qWait(30);
+        QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
         const auto asked = thumbRequests();
         // Only the squares still grey ask, each for its square-60 thumbnail.
         QVERIFY(asked.size() <= 9 - before);
@@ -932,7 +936,7 @@ void tst_GridTiles::wallFillsOverAppearances()
     // All nine there: a further appearance asks for nothing.
     fx->server.clearRequests();
     tile->viewDidAppear();
-    QTest::qWait(30);
+    QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
     QVERIFY(thumbRequests().isEmpty());
     QVERIFY(!tile->didBeginDown());
 }
@@ -1082,7 +1086,7 @@ void tst_GridTiles::screenshots()
     QTRY_COMPARE(page->itemViews().size(), 6);
     auto *wallTile = qobject_cast<TopicItemView *>(page->itemViews().first());
     QTRY_COMPARE(wallTile->mShowThumbnailNum(), 9);
-    QTest::qWait(100);
+    QTRY_COMPARE(QFDownloadCenter::defaultCenter()->thumbWorkTaskNum(), 0u);
     saveScreen(host.get(), QStringLiteral("grid-topics.png"));
     delete page;
 }

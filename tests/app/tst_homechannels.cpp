@@ -2,7 +2,7 @@
 // over HTTP, with real clicks and swipes.
 #include "AllLikeCategoryMenu.h"
 #include "CompoundedListingFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "HomePageInterestViewController.h"
 #include "HomePageViewController.h"
 #include "MainTitleView.h"
@@ -55,14 +55,6 @@ QVariantMap feedAnswer(const QVariantList &nodes, int remain, const QString &min
                                  {"isNodesFilted", 0}}}};
 }
 
-QStringList shownHints(QWidget *window)
-{
-    QStringList out;
-    for (HintView *h : window->findChildren<HintView *>())
-        if (h->hintLabel() && h->isVisible())
-            out << h->hintLabel()->text();
-    return out;
-}
 } // namespace
 
 class TestHomeChannels : public QObject
@@ -70,6 +62,8 @@ class TestHomeChannels : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    // The hints shown in this case, faded or not.
+    HintRecorder mHints;
     ModelFixture::Session alice, bob;
     int logins = 0;
 
@@ -183,6 +177,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         logins = 0;
         signIn(bob);
         ZorvUserDefaults::removeObject(QString::fromLatin1(HomePageViewController::kCategoryChoiceKey));
@@ -280,7 +275,7 @@ private Q_SLOTS:
         barrier();
         QCOMPARE(screen->compoundListingView()->listItems.size(), kind == "last" ? 3 : 0);
         if (!hint.isEmpty())
-            QTRY_COMPARE(shownHints(app->window()), QStringList{hint});
+            QTRY_COMPARE(mHints.texts(), QStringList{hint});
         QCOMPARE(screen->topicPromotedView() ? screen->topicPromotedView()->promotedInfo()->text() : QString(), panel);
         if (!panel.isEmpty()) {
             QCOMPARE(screen->topicPromotedView()->geometry().size(), QSize(1024, 600));
@@ -449,7 +444,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->compoundListingView()->listItems.size(), 20);
         for (int i = 0; i < 10 && wallPagesAsked().size() < 2; ++i)
             swipeNext(screen->mPagingView());
-        QTRY_COMPARE(shownHints(app->window()), QStringList{"获取数据失败"});
+        QTRY_COMPARE(mHints.texts(), QStringList{"获取数据失败"});
         QTRY_VERIFY(screen->btnFresh()->isEnabled());
         QVERIFY(!screen->notHaveData());
         barrier();
@@ -562,7 +557,7 @@ private Q_SLOTS:
         fx->server.setFault(kMenu, {StandInFault::Status500, 0}, 1);
         auto *screen = open(HomeChannelController::kAllLikeTitle);
         PeopleLikeCategoryChoiceView *chooser = openChooser(screen);
-        QTRY_COMPARE(shownHints(app->window()), QStringList{"获取分类信息失败"});
+        QTRY_COMPARE(mHints.texts(), QStringList{"获取分类信息失败"});
         QVERIFY(!chooser->activityView());
         QVERIFY(chooser->tiles().isEmpty());
         // All categories still works.

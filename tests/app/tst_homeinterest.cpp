@@ -1,7 +1,7 @@
 // The similar-users and recommended-topics channels on canned answers of the stand-in, over HTTP,
 // with real clicks.
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "HomePageInterestViewController.h"
 #include "ModelFeedRoutes.h"
 #include "ModelFixture.h"
@@ -58,13 +58,6 @@ QVariantMap topicsPage(int page, int pages, int perPage)
                                  {"totalNum", pages * perPage}, {"visitorUserId", "1002"}}}};
 }
 
-HintView *shownHint(QWidget *window)
-{
-    for (HintView *h : window->findChildren<HintView *>())
-        if (h->isVisible())
-            return h;
-    return nullptr;
-}
 } // namespace
 
 class TestHomeInterest : public QObject
@@ -72,6 +65,8 @@ class TestHomeInterest : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    // The hints shown in this case, faded or not.
+    HintRecorder mHints;
     ModelFixture::Session bob;
     std::shared_ptr<QVariantMap> similarAnswer = std::make_shared<QVariantMap>();
 
@@ -116,6 +111,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         ModelFixture::use(bob);
         QMUserCenterManager::setUserIDString(bob.userId);
         auto user = std::make_shared<User>();
@@ -255,9 +251,9 @@ private Q_SLOTS:
             open(topics ? HomeChannelController::kTopicsTitle : HomeChannelController::kSimilarUsersTitle);
         QTRY_VERIFY(screen->btnFresh()->isEnabled() && requestsTo(path) == 1);
         if (failure) {
-            QTRY_VERIFY(shownHint(app->window()));
-            QCOMPARE(shownHint(app->window())->hintLabel()->text(), QStringLiteral("获取数据失败"));
-            QCOMPARE(shownHint(app->window())->showTime(), 2.0);
+            QTRY_VERIFY(!mHints.shown().isEmpty());
+            QCOMPARE(mHints.last().text, QStringLiteral("获取数据失败"));
+            QCOMPARE(mHints.last().seconds, 2.0);
             QVERIFY(!screen->topicPromotedView());
         } else {
             QVERIFY(screen->topicPromotedView());

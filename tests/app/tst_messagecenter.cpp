@@ -1,7 +1,7 @@
 // The message centre against the stand-in's model: pages, kinds, pass and ignore with their
 // refusals, rows built again while a request runs, and closing the screen during a request.
 #include "FeedZorv.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "Message.h"
 #include "MessageCell.h"
 #include "MessageCenterController.h"
@@ -36,6 +36,7 @@ class TestMessageCenter : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
     QPointer<MessageCenterController> centre;
 
     void signInAs(const QString &account, const QString &password)
@@ -106,13 +107,8 @@ class TestMessageCenter : public QObject
         const QList<MessageCell *> r = rows();
         return i < r.size() ? r[i] : nullptr;
     }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
     void open()
     {
         centre = new MessageCenterController;
@@ -144,6 +140,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("alice@zorv.test", "alice-1001");

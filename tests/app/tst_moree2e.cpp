@@ -3,7 +3,7 @@
 #include "AccountView.h"
 #include "GridFactory.h"
 #include "GridPagingCellView.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "ItemView.h"
 #include <QElapsedTimer>
 #include "QMUserCenterManager.h"
@@ -70,6 +70,7 @@ private:
     QList<ItemView *> tiles(ZorvPagingView *paging) const;
 
     E2eApp mE2e;
+    HintRecorder mHints;
     std::unique_ptr<App> &mApp = mE2e.app;
 };
 
@@ -144,9 +145,7 @@ void tst_MoreEndToEnd::firstSignInRunsTheGuide()
     QCOMPARE(chosen.size(), offered.size() - 1);
     click(third->rightBtn());
     QTRY_VERIFY_WITH_TIMEOUT(!shownGuide(), 20000);
-    const QList<HintView *> hints = mApp->delegate->window()->findChildren<HintView *>();
-    QVERIFY(!hints.isEmpty());
-    QCOMPARE(hints.last()->hintLabel()->text(), QStringLiteral("任务完成"));
+    QCOMPARE(mHints.last().text, QStringLiteral("任务完成"));
 
     // Following exactly the chosen topics, and task "9" done.
     Probe probe;

@@ -1,5 +1,6 @@
 #include "GridFactory.h"
 #include "GridPagingCellView.h"
+#include "HintRecorder.h"
 #include "HintView.h"
 #include "ItemView.h"
 #include "ModalViewController.h"
@@ -75,12 +76,14 @@ private:
     NewComerViewThirdPage *goToTopics();
     QList<ItemView *> tilesOf(ZorvPagingView *paging, quint32 page) const;
     void tick(ItemView *tile) { click(tile); }
-    QList<HintView *> hints() const { return mDelegate->window()->findChildren<HintView *>(); }
+    // The hints shown in this case, faded or not.
+    const QList<HintRecorder::Shown> &hints() const { return mHints.shown(); }
     bool guideShown() const;
 
     std::unique_ptr<ServiceFixture> mService;
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
     QPointer<NewComerModalViewController> mGuide;
+    HintRecorder mHints;
     int mCategoryCount = 4;
     // Topic pages: each a list; an empty list answers a page with no topic.
     QList<QList<Topic>> mTopicPages;
@@ -125,6 +128,7 @@ void tst_NewComerGuide::init()
     mTopicCode = mFollowCode = mCompleteCode = 0;
     mService->server.clearFaults();
     mService->server.clearRequests();
+    mHints.clear();
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
 }
@@ -428,7 +432,7 @@ void tst_NewComerGuide::finishWire()
     QCOMPARE(done.first().query.value(QStringLiteral("taskType")), QStringLiteral("9"));
     QCOMPARE(done.first().query.value(QStringLiteral("info")), info);
     QCOMPARE(hints().size(), 1);
-    QCOMPARE(hints().first()->hintLabel()->text(), QStringLiteral("任务完成"));
+    QCOMPARE(hints().first().text, QStringLiteral("任务完成"));
 }
 
 void tst_NewComerGuide::failedFollowKeepsPageThree()
@@ -461,8 +465,8 @@ void tst_NewComerGuide::failedCompletionCloses()
     click(third->rightBtn());
     QTRY_VERIFY(!guideShown());
     QCOMPARE(hints().size(), 1);
-    QCOMPARE(hints().first()->hintLabel()->text(), QStringLiteral("任务失败"));
-    QCOMPARE(hints().first()->iconView()->image().name(), QStringLiteral("hint_icon_wrong"));
+    QCOMPARE(hints().first().text, QStringLiteral("任务失败"));
+    QCOMPARE(hints().first().icon, QStringLiteral("hint_icon_wrong"));
 }
 
 QTEST_MAIN(tst_NewComerGuide)

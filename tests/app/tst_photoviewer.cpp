@@ -154,6 +154,9 @@ private Q_SLOTS:
         fx->server.clearFaults();
         fx->server.clearRequests();
         ModelFixture::use(bob);
+        // Pictures fetched ahead by an earlier case may still be arriving: let them land before the
+        // copies go, so that none is reported done for a file already removed.
+        QTRY_VERIFY_WITH_TIMEOUT(FeedZorvThread::instance()->getDownloadTaskList().isEmpty(), 10000);
         forgetCopies();
     }
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -191,6 +194,9 @@ private Q_SLOTS:
         const QStringList expected = list.mid(at, 6);
         QTRY_COMPARE(fetched().size(), int(expected.size()));
         QCOMPARE(fetched(), expected);
+        // The picture (1200 x 800) keeps its aspect on the page.
+        const QRectF shownRect = page.shown()->imageView()->shownRect();
+        QVERIFY2(qAbs(shownRect.width() / shownRect.height() - 1.5) < 0.02, qPrintable(QString::number(shownRect.width() / shownRect.height())));
         saveScreen(&page.host.area, "PhotoConsumer-shown.png");
 
         // A slide by drag: the next picture is already there.

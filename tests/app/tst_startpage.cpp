@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "SignInScreenFixture.h"
 
 #include "BasicInfo.h"
@@ -372,7 +373,7 @@ void tst_StartPage::loginNotification()
     } else {
         QCOMPARE(login->loginView()->userTxtFld()->text(), QString());
         QCOMPARE(login->loginView()->pwdTxtFld()->text(), QString());
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing is asked within half a second of scaled time
         QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
     }
 }
@@ -494,12 +495,12 @@ void tst_StartPage::signOutDropsAPendingPasswordRead()
     QVERIFY(view()->autoLoginIndicator());
     // Signed out before the password arrived: no request, no spinner.
     ZorvNotificationCenter::defaultCenter().postNotification(QMUserCenterManager::kLogoutNotification);
-    QTest::qWait(50);
+    QVERIFY(quietFor(0.5)); // nothing is asked within half a second of scaled time
     QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
     QVERIFY(!view()->autoLoginIndicator());
     QVERIFY(view()->loginBtn()->isEnabled());
     held->release();
-    QTest::qWait(50);
+    QVERIFY(quietFor(0.5)); // nothing is asked within half a second of scaled time
     QFRememberedLogin::setSecretStore(mSecrets);
     QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
     QCOMPARE(QFSystem::loginStatus(), 0);

@@ -21,6 +21,7 @@
 #include "Folder.h"
 #include "GridFactory.h"
 #include "GridPagingCellView.h"
+#include "HintRecorder.h"
 #include "HintView.h"
 #include "IlegalFileItem.h"
 #include "IlegalFileView.h"
@@ -108,6 +109,7 @@ class tst_ThemeRoom : public QObject
     std::unique_ptr<Canned> canned;
     std::unique_ptr<zorv_ipadAppDelegate> app;
     int logins = 0;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -130,17 +132,13 @@ class tst_ThemeRoom : public QObject
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(135, 20));
         QCOMPARE(room->mSwitchView->selectedSegmentIndex(), 1);
     }
-    QStringList hints() const
-    {
-        QStringList out;
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            out << h->hintLabel()->text();
-        return out;
-    }
+    // The hints shown since the last clearHints(), faded or not.
+    QStringList hints() const { return mHints.texts(); }
     void clearHints()
     {
         for (HintView *h : app->window()->findChildren<HintView *>())
             delete h;
+        mHints.clear();
     }
     static ZorvActionSheet *shownSheet()
     {
@@ -186,7 +184,7 @@ private slots:
     {
         fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
         canned = std::make_unique<Canned>();
-        ZorvTimeScale::setFactor(1); // toasts are read while they show
+        ZorvTimeScale::setFactor(0.2); // short animations; toasts are read from the recorder
         ZorvReachability::setSimulatedStatus(1);
         ZorvNotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_LOGIN"),
                                                             [this](const ZorvNotification &) { ++logins; });

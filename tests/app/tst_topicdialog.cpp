@@ -3,6 +3,7 @@
 #include "CreateOrModifyTopicController.h"
 #include "Folder.h"
 #include "FolderProp.h"
+#include "HintRecorder.h"
 #include "HintView.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
@@ -69,6 +70,9 @@ class tst_TopicDialog : public QObject
     QPointer<ZorvViewController> host;
     QPointer<CreateOrModifyTopicController> dialog;
     Opener opener;
+    HintRecorder mHints;
+    // Short animations; hints are read from the recorder, whether or not they have faded.
+    static constexpr double kTimeScale = 0.2;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -104,16 +108,16 @@ class tst_TopicDialog : public QObject
         ZorvUIManager::showModelViewControllerInTopView(d, false);
         return d;
     }
-    // The toasts shown, as "text|seconds". A toast cuts a long text to its two lines: such a text
-    // is given whole when its cut matches `expected`.
+    // The toasts shown since the last clearHints(), faded or not, as "text|seconds". A toast cuts a
+    // long text to its two lines: such a text is given whole when its cut matches `expected`.
     QStringList hints(const QString &expected = QString()) const
     {
         QStringList out;
-        for (HintView *h : host->view()->window()->findChildren<HintView *>()) {
-            QString text = h->hintLabel()->text().remove(u'\n');
+        for (const HintRecorder::Shown &h : mHints.shown()) {
+            QString text = QString(h.text).remove(u'\n');
             if (text.endsWith(QChar(0x2026)) && !expected.isEmpty() && expected.startsWith(text.chopped(1)))
                 text = expected;
-            out << text + u'|' + QString::number(h->showTime());
+            out << text + u'|' + QString::number(h.seconds);
         }
         return out;
     }
@@ -121,6 +125,7 @@ class tst_TopicDialog : public QObject
     {
         for (HintView *h : host->view()->window()->findChildren<HintView *>())
             delete h;
+        mHints.clear();
     }
     QList<RecordedRequest> requests(const QString &path) { return fx->server.requestsTo(path); }
     // ASCII through key presses, other text as an input method's commit.
@@ -174,13 +179,14 @@ private slots:
                                               << QVariantMap{{"id", 3}, {"name", "旅行"}}
                                               << QVariantMap{{"id", 5}, {"name", "读书"}};
         }
-        ZorvTimeScale::setFactor(1); // the hints last their real time while they are read
+        ZorvTimeScale::setFactor(kTimeScale);
         ZorvReachability::setSimulatedStatus(1);
     }
     void init()
     {
         opener.calls.clear();
         opener.newInfo.clear();
+        mHints.clear();
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("alice@zorv.test", "alice-1001");
@@ -426,13 +432,15 @@ private slots:
         pickCategory(0);
         closePopover();
         typeInto(d->topicDes, QStringLiteral(" 描述 "));
-        // The request's time-out is 36 s: shortened while it starts, the hint then lasts its 1.5 s.
-        ZorvTimeScale::setFactor(fault == "timeout" ? 0.001 : 1);
+        // The request's time-out is 36 s: shortened while it starts, to 0.36 s, long enough for the
+        // request to reach the stand-in on a loaded machine.
+        ZorvTimeScale::setFactor(fault == "timeout" ? 0.01 : kTimeScale);
         QTest::mouseClick(d->commitButton, Qt::LeftButton);
-        ZorvTimeScale::setFactor(1);
+        ZorvTimeScale::setFactor(kTimeScale);
         QVERIFY(!d->commitButton->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!hints().isEmpty(), 10000);
         QCOMPARE(hints(hint.section(u'|', 0, 0)), QStringList{hint});
+        QVERIFY(!requests("/folder/mkdir").isEmpty());
         const RecordedRequest r = requests("/folder/mkdir").last();
         QCOMPARE(r.query.value("path"), "/" + name.trimmed());
         QCOMPARE(r.query.value("desc"), QStringLiteral(" 描述 "));

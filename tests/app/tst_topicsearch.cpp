@@ -1,8 +1,9 @@
 // Hot words and topic search against the stand-in: pages of words, keywords typed and sent as
 // typed, the not-found line, withheld results, paging and superseded answers.
+#include "Barrier.h"
 #include "FeedZorv.h"
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "HotWord.h"
 #include "HotWordViewFactory.h"
 #include "ModelFixture.h"
@@ -36,6 +37,7 @@ class TestTopicSearch : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -55,19 +57,9 @@ class TestTopicSearch : public QObject
             out << r.query.value("key");
         return out;
     }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
-    double hintTime()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            return h->showTime();
-        return 0;
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
+    double hintTime() const { return mHints.last().seconds; }
     SearchTopicViewController *openEntry()
     {
         auto *entry = new SearchTopicViewController("搜索", {});
@@ -136,6 +128,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("bob@zorv.test", "bob-1002");
@@ -187,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(hintTime(), 2.0);
         QTRY_VERIFY(entry->refreshButton()->isEnabled());
         saveScreen(app->window(), "searchtopic-failed.png");
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(fx->server.requestsTo("/static/ipad/best/hotsearch.js").size(), 1);
     }
 
@@ -245,7 +238,7 @@ private Q_SLOTS:
         SearchTopicViewController *entry = openEntry();
         type(entry->searchTopic(), QString());
         QCOMPARE(top(), entry);
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QVERIFY(searches().isEmpty());
         // The field's cover ends the editing when touched.
         entry->searchTopic()->searchTxt()->setFocus();
@@ -313,11 +306,8 @@ private Q_SLOTS:
         serveResults(45);
         SearchViewController *results = openResults(QStringLiteral("结果"));
         QTRY_VERIFY(results->mItemList().size() >= 20);
-        for (int i = 0; i < 8; ++i) {
-            jumpTo(results, int(results->pagingView()->getTotalPageNumber()));
-            QTest::qWait(30);
-        }
-        QTRY_COMPARE(results->mItemList().size(), 45);
+        // On to the last page until every page has come.
+        QTRY_COMPARE((jumpTo(results, int(results->pagingView()->getTotalPageNumber())), results->mItemList().size()), 45);
         QCOMPARE(results->mGridManager()->getTotalPageNum(), 6u);
         QStringList pages;
         for (const RecordedRequest &r : searches())
@@ -334,7 +324,7 @@ private Q_SLOTS:
         type(results->searchTopic(), QStringLiteral("随手拍"));
         QTRY_COMPARE(searches().size(), 2);
         QTRY_VERIFY(!results->mItemList().isEmpty());
-        QTest::qWait(400);
+        QVERIFY(quietFor(4)); // nothing more happens within 4 s of scaled time
         QStringList names;
         for (const auto &t : results->mItemList())
             names << t->mName;
@@ -352,9 +342,9 @@ private Q_SLOTS:
         saveScreen(app->window(), "search-failed.png");
         QVERIFY(results->getDataFailure());
         jumpTo(results, 1);
-        QTest::qWait(30);
+        QVERIFY(quietFor(0.3)); // nothing more happens within 0.3 s of scaled time
         jumpTo(results, 3);
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(searches().size(), 2);
         QCOMPARE(results->mItemList().size(), 20);
         // A refresh after the list emptied shows the not-found line.

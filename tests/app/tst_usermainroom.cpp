@@ -1,9 +1,10 @@
 // The user home room against the stand-in: topics and the picture wall behind the switch, the
 // follow button from the service's answers, the one-time guide, refreshes and taps.
+#include "Barrier.h"
 #include "CompoundedListingFactory.h"
 #include "FeedZorv.h"
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "MainTitleView.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
@@ -39,6 +40,7 @@ class TestUserMainRoom : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -56,13 +58,8 @@ class TestUserMainRoom : public QObject
     }
     ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
     int requests(const QString &path) { return int(fx->server.requestsTo(path).size()); }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
     QString emptyText(UserMainRoom *room)
     {
         auto *v = qobject_cast<promotedView *>(room->pagingView()->noItemTipView());
@@ -121,6 +118,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         launch();
         signInAs("bob@zorv.test", "bob-1002");
         fx->server.clearRequests();
@@ -239,11 +237,9 @@ private Q_SLOTS:
         QTRY_VERIFY(room->mFolderList());
         tapSegment(room, UserMainRoom::kFiles);
         QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
-        for (int i = 0; i < 6; ++i) {
-            jumpTo(room, int(room->pagingView()->getTotalPageNumber()));
-            QTest::qWait(30);
-        }
-        QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(60));
+        // On to the last page until every page has come.
+        QTRY_COMPARE((jumpTo(room, int(room->pagingView()->getTotalPageNumber())), room->compoundListingView()->listItems.size()),
+                     qsizetype(60));
         QStringList pages;
         for (const RecordedRequest &r : fx->server.requestsTo("/waterfall/listByUser"))
             pages << r.query.value("pageNo");
@@ -265,7 +261,7 @@ private Q_SLOTS:
         ZorvNotificationCenter::defaultCenter().postNotification("CREATEORMODIFYTOPIC_NOTIFICATION_DELETE_TOPIC_DONE");
         QTRY_COMPARE(requests("/waterfall/listByUser"), 3);
         QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
-        QTest::qWait(400);
+        QVERIFY(quietFor(4)); // nothing more happens within 4 s of scaled time
         QCOMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
         QCOMPARE(room->mFileList()->mCurPageNum, 1);
     }
@@ -306,7 +302,7 @@ private Q_SLOTS:
         if (shown)
             QTRY_VERIFY(room->mFollowingView()->isVisible());
         else
-            QTest::qWait(50);
+            QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(room->mFollowingView()->isVisible(), shown);
         QCOMPARE(room->mFollowingView()->geometry(), frame);
         if (shown) {

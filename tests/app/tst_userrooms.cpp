@@ -1,9 +1,10 @@
 // The fans, likes and followed-topics rooms against the stand-in: pages asked as the user pages
 // forward, empty and failed lists, refreshes, titles, menus and taps.
+#include "Barrier.h"
 #include "CompoundedListingFactory.h"
 #include "FeedZorv.h"
 #include "GridFactory.h"
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "MainTitleView.h"
 #include "MenuItem.h"
 #include "ModelFixture.h"
@@ -38,6 +39,7 @@ class TestUserRooms : public QObject
     Q_OBJECT
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<zorv_ipadAppDelegate> app;
+    HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
     {
@@ -63,13 +65,8 @@ class TestUserRooms : public QObject
             out << r.query.value(key);
         return out;
     }
-    QString hint()
-    {
-        for (HintView *h : app->window()->findChildren<HintView *>())
-            if (h->hintLabel())
-                return h->hintLabel()->text();
-        return QString();
-    }
+    // The last hint shown in this case, faded or not.
+    QString hint() const { return mHints.last().text; }
     QString emptyText(ZorvPagingView *paging)
     {
         auto *v = qobject_cast<promotedView *>(paging->noItemTipView());
@@ -145,6 +142,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        mHints.clear();
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         signInAs("bob@zorv.test", "bob-1002");
@@ -212,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(room->mGridManager()->getTotalPageNum(), 2u);
         // Page 1 is asked twice when the room opens; the second answer adds nothing.
         QTRY_COMPARE(requests("/fans/getUserFollowerList"), 2);
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(room->mGridManager()->listItems.size(), qsizetype(17));
         QCOMPARE(pagesAsked("/fans/getUserFollowerList"), (QStringList{"1", "1"}));
         QTRY_COMPARE(room->pagingView()->pageView(1)->findChildren<UserItemView *>().size(), 16);
@@ -231,11 +229,11 @@ private Q_SLOTS:
         QTRY_VERIFY(room->mGridManager()->listItems.size() >= 20);
         for (int page = 2; page <= 3; ++page) {
             jumpTo(room, page);
-            QTest::qWait(30);
+            QVERIFY(quietFor(0.3)); // the page's request sent and answered before the next jump
         }
         QTRY_COMPARE(room->mGridManager()->listItems.size(), qsizetype(45));
         jumpTo(room, 3);
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         // Page 1 twice at the opening, then each page once; nothing after the last.
         QCOMPARE(pagesAsked("/fans/getUserFollowerList"), (QStringList{"1", "1", "2", "3"}));
     }
@@ -262,7 +260,7 @@ private Q_SLOTS:
         QTRY_VERIFY(room->pageFactory()->listItems.size() > 0);
         QTRY_VERIFY(room->refreshButton()->isEnabled());
         // What the paging view asks ahead has come.
-        QTest::qWait(100);
+        QVERIFY(quietFor(1));
         QTRY_VERIFY(room->refreshButton()->isEnabled());
         const qsizetype first = room->pageFactory()->listItems.size();
         fx->server.setFault(path, {StandInFault::Status500, 0});
@@ -275,9 +273,9 @@ private Q_SLOTS:
             saveScreen(app->window(), "userfansroom-failed.png");
         // Paging asks nothing more.
         jumpTo(room, 1);
-        QTest::qWait(30);
+        QVERIFY(quietFor(0.3)); // nothing more happens within 0.3 s of scaled time
         jumpTo(room, int(room->pageFactory()->getTotalPageNum()));
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(requests(path), asked + 1);
         QCOMPARE(room->pageFactory()->listItems.size(), first);
         // The refresh starts again from page 1 and goes back to it.
@@ -305,11 +303,9 @@ private Q_SLOTS:
         serveLikes(pages, perPage);
         auto *room = open(new UserFavoriteRoom("1002"));
         QTRY_VERIFY(room->mFileList());
-        for (int i = 0; i < 6; ++i) {
-            jumpTo(room, int(room->pagingView()->getTotalPageNumber()));
-            QTest::qWait(30);
-        }
-        QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(pages * perPage));
+        // On to the last page until every page has come.
+        QTRY_COMPARE((jumpTo(room, int(room->pagingView()->getTotalPageNumber())), room->compoundListingView()->listItems.size()),
+                     qsizetype(pages * perPage));
         QCOMPARE(pagesAsked("/waterfall/like"), asked);
         QVERIFY(!room->mIsDataFinished());
         if (pages > 1)
@@ -332,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(pagesAsked("/waterfall/like"), (QStringList{"1", "2", "1"}));
         QTRY_COMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
         // The old page 2 arrives after the new page 1 and is dropped.
-        QTest::qWait(400);
+        QVERIFY(quietFor(4)); // nothing more happens within 4 s of scaled time
         QCOMPARE(room->compoundListingView()->listItems.size(), qsizetype(20));
         QCOMPARE(room->mFileList()->mCurPageNum, 1);
     }
@@ -429,9 +425,9 @@ private Q_SLOTS:
         saveScreen(app->window(), "userfollowingroom-many-pages.png");
         for (int page = 2; page <= 3; ++page) {
             jumpTo(room, page);
-            QTest::qWait(30);
+            QVERIFY(quietFor(0.3)); // nothing more happens within 0.3 s of scaled time
         }
-        QTest::qWait(50);
+        QVERIFY(quietFor(0.5)); // nothing more happens within 0.5 s of scaled time
         QCOMPARE(pagesAsked("/styleZorv/getFollowingFolderStyleZorvs"), QStringList{"1"});
     }
 };

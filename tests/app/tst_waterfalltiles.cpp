@@ -1,4 +1,5 @@
 // The waterfall file tile and picture tile against an in-process stand-in serving real thumbnails.
+#include "Barrier.h"
 #include "CompoundedListingFactory.h"
 #include "ScreenShot.h"
 #include "CompoundedListingFileView.h"
@@ -7,6 +8,7 @@
 #include "FeedZorv.h"
 #include "FileManager.h"
 #include "FilePreviewController.h"
+#include "HintRecorder.h"
 #include "HintView.h"
 #include "IlegalFileItem.h"
 #include "IlegalFileView.h"
@@ -106,13 +108,15 @@ private:
     CompoundedListingFileView *tile(const std::shared_ptr<WfFile> &f, const QRectF &frame = QRectF(7, 7, 327, 286),
                                     qint32 style = -1);
     ZorvViewController *top() const { return ZorvUIManager::getNavigationControllerTopViewController(); }
-    QList<HintView *> hints() const;
+    // The hints shown in this case, faded or not.
+    QStringList hints() const { return mHints.texts(); }
 
     std::unique_ptr<ServiceFixture> fx;
     std::unique_ptr<ServedFiles> files;
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
     std::unique_ptr<QWidget> host;
     QPointingDevice *mTouch = nullptr;
+    HintRecorder mHints;
     // The web pages shown over the top screen: address and title.
     QList<QPair<QString, QString>> webOpened() const;
 };
@@ -135,6 +139,7 @@ void tst_WaterfallTiles::initTestCase()
 void tst_WaterfallTiles::init()
 {
     ZorvClock::setNow(kNow);
+    mHints.clear();
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
     host = std::make_unique<QWidget>();
@@ -201,10 +206,6 @@ QList<QPair<QString, QString>> tst_WaterfallTiles::webOpened() const
     return out;
 }
 
-QList<HintView *> tst_WaterfallTiles::hints() const
-{
-    return mDelegate->window()->findChildren<HintView *>();
-}
 
 void tst_WaterfallTiles::framesOfTheThreeStyles_data()
 {
@@ -329,7 +330,7 @@ void tst_WaterfallTiles::failedOrForeignResultKeepsTheIcon()
     auto *bad = tile(file(QStringLiteral("a.doc"), QStringLiteral("file:///etc/passwd")));
     QCOMPARE(bad->fileImage()->image().name(), QStringLiteral("compounded_filetype_document"));
     QVERIFY(!bad->imageLoadingActivity());
-    QTest::qWait(30);
+    QVERIFY(quietFor(0.06)); // nothing is asked within 0.06 s of scaled time
     for (const RecordedRequest &r : fx->server.requests())
         QVERIFY2(!r.path.startsWith(QLatin1String("/thumb/")), qPrintable(r.path));
 }
@@ -358,8 +359,8 @@ void tst_WaterfallTiles::destroyedMidDownloadWithdraws()
     QVERIFY(QFDownloadCenter::defaultCenter()->isThumbInRequest(asked));
     delete t;
     QVERIFY(!QFDownloadCenter::defaultCenter()->isThumbInRequest(asked));
-    // The answer that comes later reaches nobody.
-    QTest::qWait(400);
+    // The answer that comes later reaches nobody (it has come within 0.8 s of scaled time).
+    QVERIFY(quietFor(0.8));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -688,7 +689,7 @@ void tst_WaterfallTiles::unlike()
     QCOMPARE(req.query.value(QStringLiteral("node")), QStringLiteral("1001:7007"));
     if (rtn != 0) {
         QTRY_VERIFY(!hints().isEmpty());
-        QCOMPARE(hints().first()->hintLabel()->text(), QStringLiteral("操作失败,请重试"));
+        QCOMPARE(hints().first(), QStringLiteral("操作失败,请重试"));
         QVERIFY(guard);
         QCOMPARE(guard->parentWidget(), page);
         QCOMPARE(room->refreshCount(), 0);
@@ -698,7 +699,7 @@ void tst_WaterfallTiles::unlike()
     QTRY_COMPARE(room->refreshCount(), 1);
     QCOMPARE(counts, QList<QVariant>{41});
     QVERIFY(!hints().isEmpty());
-    QCOMPARE(hints().first()->hintLabel()->text(), QStringLiteral("已取消喜欢"));
+    QCOMPARE(hints().first(), QStringLiteral("已取消喜欢"));
     // Off its page at once, deleted once the callback has returned.
     QVERIFY(!guard || guard->parentWidget() != page);
     QTRY_VERIFY(guard.isNull());
@@ -832,7 +833,7 @@ void tst_WaterfallTiles::screenshots()
     fav->setParent(host.get());
     fav->setGeometry(0, 80, 1024, 600);
     fav->show();
-    QTest::qWait(100);
+    QTRY_COMPARE(QFDownloadCenter::defaultCenter()->thumbWorkTaskNum(), 0u);
     saveScreen(host.get(), QStringLiteral("waterfall-favourites.png"));
     delete fav;
 

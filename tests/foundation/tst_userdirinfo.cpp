@@ -66,7 +66,9 @@ private Q_SLOTS:
         QFUserDirInfoManager m;
         SizeWaiter waiter;
         QCOMPARE(m.queryRootDirSize(&waiter), 0ull);
-        QCOMPARE(m.queryRootDirSize(&waiter), 0ull);
+        // The first measurement may have ended on its thread by now (its waiters are told on this one).
+        const quint64 again = m.queryRootDirSize(&waiter);
+        QVERIFY2(again == 0 || again == expected, qPrintable(QString::number(again)));
         QCOMPARE(m.sizeWaiterCount(), 1);
         QTRY_COMPARE(m.runningThreadCount(), 0);
         QCOMPARE(waiter.sizes, QList<quint64>{expected});

@@ -465,6 +465,9 @@ private Q_SLOTS:
         QCOMPARE(image.size(), QSize(72, 72));
         QVERIFY(image.loadFromData(fx->fetch(thumb + "&s=32X").body));
         QCOMPARE(image.size(), QSize(32, 24));
+        // A box keeps the picture's aspect.
+        QVERIFY(image.loadFromData(fx->fetch(thumb + "&s=40X40").body));
+        QCOMPARE(image.size(), QSize(40, 30));
         QVERIFY(image.loadFromData(fx->fetch(n.value("url").toString() + "&vui=1002").body));
         QCOMPARE(image.size(), QSize(64, 48));
         QCOMPARE(n.value("size").toLongLong(), qint64(fx->fetch(n.value("url").toString()).body.size()));

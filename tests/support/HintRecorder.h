@@ -18,6 +18,7 @@ public:
         QString title;
         QString text;
         QString icon; // image name, empty for a plain hint
+        double seconds = 0; // how long it stays
     };
 
     HintRecorder() { QCoreApplication::instance()->installEventFilter(this); }
@@ -31,6 +32,8 @@ public:
             out << s.text;
         return out;
     }
+    // The last hint shown; empty when none was.
+    Shown last() const { return mShown.isEmpty() ? Shown() : mShown.last(); }
     void clear() { mShown.clear(); }
 
 protected:
@@ -45,6 +48,7 @@ protected:
                     s.text = hint->hintLabel()->text();
                 if (hint->iconView())
                     s.icon = hint->iconView()->image().name();
+                s.seconds = hint->showTime();
                 mShown << s;
             }
         }
