@@ -141,6 +141,7 @@ int main(int argc, char **argv)
     BusyMeter meter;
     QList<double> perPageMs;
     qint64 rssAt100 = 0;
+    qsizetype widgetsAt100 = 0;
     int unfinished = 0;
     benchResetPeak();
     for (quint32 p = 1; p <= pages; ++p) {
@@ -160,8 +161,10 @@ int main(int argc, char **argv)
         if (!pageShown(view, p))
             ++unfinished;
         perPageMs << (meter.busyNs - busyBefore) / 1e6;
-        if (p == 100)
+        if (p == 100) {
             rssAt100 = benchMemoryKiB("VmRSS:");
+            widgetsAt100 = QApplication::allWidgets().size();
+        }
     }
     const qint64 rssAtEnd = benchMemoryKiB("VmRSS:");
     const qint64 peak = benchMemoryKiB("VmHWM:");
@@ -175,5 +178,8 @@ int main(int argc, char **argv)
                 median, worst, meter.longestTurnNs / 1e6);
     std::printf("resident memory: %lld KiB at page 100, %lld KiB at page %u, peak %lld KiB\n",
                 static_cast<long long>(rssAt100), static_cast<long long>(rssAtEnd), pages, static_cast<long long>(peak));
+    // Pages left behind are deleted: the widget count stays flat while only the records grow.
+    std::printf("live widgets: %lld at page 100, %lld at page %u\n", static_cast<long long>(widgetsAt100),
+                static_cast<long long>(QApplication::allWidgets().size()), pages);
     return 0;
 }

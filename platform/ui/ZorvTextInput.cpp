@@ -18,6 +18,10 @@ ZorvTextInput::ZorvTextInput(QWidget *parent)
         if (ZorvTextInputDelegate *d = delegate())
             d->textFieldDidEdit(this, text);
     });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (mClearButtonWhileEditing && !text.isEmpty() && !isClearButtonEnabled())
+            setClearButtonEnabled(true);
+    });
 }
 
 ZorvTextInputDelegate *ZorvTextInput::delegate() const
@@ -45,7 +49,10 @@ void ZorvTextInput::setLeftView(QWidget *view)
 
 void ZorvTextInput::setClearButtonWhileEditing(bool on)
 {
-    setClearButtonEnabled(on);
+    // The button shows only over text, so it is made when the field first holds some: loading
+    // the style's icon costs the image plugins, which a form nobody types into never needs.
+    mClearButtonWhileEditing = on;
+    setClearButtonEnabled(on && !text().isEmpty());
 }
 
 void ZorvTextInput::becomeFirstResponder()

@@ -49,7 +49,9 @@ public:
     void setLeftView(QWidget *view);
     QWidget *leftView() const { return mLeftView; }
 
+    // A clear button over the text, made once the field first holds text.
     void setClearButtonWhileEditing(bool on);
+    bool clearButtonWhileEditing() const { return mClearButtonWhileEditing; }
 
     bool isFirstResponder() const { return hasFocus(); }
     void becomeFirstResponder();
@@ -74,4 +76,5 @@ private:
     ReturnKeyType mReturnKeyType = ReturnKeyDefault;
     bool mReturnNeedsText = false;
     bool mEditing = false;
+    bool mClearButtonWhileEditing = false;
 };

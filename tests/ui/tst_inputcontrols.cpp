@@ -1,8 +1,10 @@
 #include "TestEnv.h"
 #include "ZorvKeyboard.h"
 #include "ZorvSegmentedControl.h"
+#include "ZorvTextInput.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -66,6 +68,39 @@ private slots:
         QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(150, 20));
         QCOMPARE(control.selectedSegmentIndex(), 0);
         QCOMPARE(spy.count(), 0);
+    }
+
+    void clearButtonShowsOverTextOnly()
+    {
+        QWidget window;
+        window.resize(300, 100);
+        auto *field = new ZorvTextInput(&window);
+        field->setGeometry(10, 10, 200, 40);
+        field->setClearButtonWhileEditing(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto clearButton = [field]() -> QWidget * {
+            for (QToolButton *b : field->findChildren<QToolButton *>())
+                if (b->property("opacity").toDouble() > 0.99 && b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        QVERIFY(!clearButton());
+        field->setFocus();
+        QTest::keyClicks(field, "a");
+        QTRY_VERIFY(clearButton());
+        // The button clears the text and goes with it.
+        QTest::mouseClick(clearButton(), Qt::LeftButton);
+        QCOMPARE(field->text(), QString());
+        QTRY_VERIFY(!clearButton());
+        // Text set by code shows it too; a field that gives it up never shows it.
+        field->setText("xyz");
+        QTRY_VERIFY(clearButton());
+        field->setClearButtonWhileEditing(false);
+        QVERIFY(!clearButton());
+        field->clear();
+        field->setText("again");
+        QVERIFY(!field->isClearButtonEnabled());
     }
 
     void keyboardNotificationsCarryTheEndFrame()

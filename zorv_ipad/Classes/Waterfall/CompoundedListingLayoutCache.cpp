@@ -1,5 +1,7 @@
 #include "CompoundedListingLayoutCache.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kItemsPerPage = 6;
 QString keyOf(quint32 page)
@@ -17,6 +19,7 @@ CompoundedListingLayoutCache::CompoundedListingLayoutCache(CompoundedListingSele
 void CompoundedListingLayoutCache::reset()
 {
     mModels.clear();
+    mPageEnds.clear();
     mPageCount = 0;
 }
 
@@ -35,11 +38,8 @@ int CompoundedListingLayoutCache::score(const CompoundedListingModel &model)
 
 int CompoundedListingLayoutCache::firstItemOfPage(quint32 page) const
 {
-    int first = 0;
-    for (quint32 p = 1; p < page && p <= mPageCount; ++p)
-        if (auto m = model(p))
-            first += int(m->modelFrames.size());
-    return first;
+    const quint32 before = std::min(page > 0 ? page - 1 : 0u, mPageCount);
+    return before == 0 ? 0 : mPageEnds.at(before - 1);
 }
 
 int CompoundedListingLayoutCache::placedItems() const
@@ -53,8 +53,9 @@ void CompoundedListingLayoutCache::layoutItems(const QList<CompoundedListingItem
         auto last = model(mPageCount);
         if (last && score(*last) <= 5) {
             const int first = firstItemOfPage(mPageCount);
-            mModels.insert(keyOf(mPageCount), mSelector->getRandomCompoundedListFrameInfoByFileArray(
-                                                  items.mid(first, kItemsPerPage)));
+            auto again = mSelector->getRandomCompoundedListFrameInfoByFileArray(items.mid(first, kItemsPerPage));
+            mModels.insert(keyOf(mPageCount), again);
+            mPageEnds.last() = first + int(again->modelFrames.size());
         }
     }
     int next = placedItems();
@@ -65,5 +66,6 @@ void CompoundedListingLayoutCache::layoutItems(const QList<CompoundedListingItem
         ++mPageCount;
         mModels.insert(keyOf(mPageCount), m);
         next += int(m->modelFrames.size());
+        mPageEnds.append(next);
     }
 }

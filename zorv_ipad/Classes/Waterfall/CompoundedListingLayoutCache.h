@@ -3,6 +3,7 @@
 #include "CompoundedListingSelector.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 // The waterfall page factory's cut of its item list into laid-out pages: a page takes up to six
@@ -30,5 +31,6 @@ private:
 
     CompoundedListingSelector *mSelector;
     QHash<QString, CompoundedListingSelector::ModelPtr> mModels;
+    QList<int> mPageEnds; // items on the pages up to and including each page
     quint32 mPageCount = 0;
 };
