@@ -1,5 +1,6 @@
 #include "BrowserController.h"
 #include "ScreenShot.h"
+#include "HintRecorder.h"
 #include "HintView.h"
 #include "ServiceFixture.h"
 #include "StandInWebPages.h"
@@ -88,10 +89,12 @@ private slots:
 
 private:
     BrowserController *open(const QString &url, const QString &title = QString());
-    QList<HintView *> hints() const;
+    // The hints shown in this case, faded or not.
+    const QList<HintRecorder::Shown> &hints() const { return mHints.shown(); }
 
     std::unique_ptr<ServiceFixture> mService;
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
+    HintRecorder mHints;
     QList<QUrl> mOpened;
 };
 
@@ -151,6 +154,7 @@ void tst_Browser::initTestCase()
 void tst_Browser::init()
 {
     mOpened.clear();
+    mHints.clear();
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
 }
@@ -158,7 +162,7 @@ void tst_Browser::init()
 void tst_Browser::cleanup()
 {
     ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
-    for (HintView *h : hints())
+    for (HintView *h : mDelegate->window()->findChildren<HintView *>())
         delete h;
     mDelegate.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -171,12 +175,6 @@ BrowserController *tst_Browser::open(const QString &url, const QString &title)
     return browser;
 }
 
-QList<HintView *> tst_Browser::hints() const
-{
-    if (!mDelegate || !mDelegate->window())
-        return {};
-    return mDelegate->window()->findChildren<HintView *>();
-}
 
 void tst_Browser::framesAndDefaultTitle()
 {
@@ -301,9 +299,9 @@ void tst_Browser::refusedFirstLoad()
     QPointer<BrowserController> browser = open(url, QStringLiteral("用户协议"));
     QVERIFY(!browser->webView());
     QTRY_COMPARE(hints().size(), 1);
-    QCOMPARE(hints().first()->hintLabel()->text(), QStringLiteral("无法打开该网页"));
-    QCOMPARE(hints().first()->showTime(), 1.5);
-    QVERIFY(!hints().first()->iconView());
+    QCOMPARE(hints().first().text, QStringLiteral("无法打开该网页"));
+    QCOMPARE(hints().first().seconds, 1.5);
+    QVERIFY(hints().first().icon.isEmpty());
     // Nothing opens, here or outside.
     QTRY_VERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
     QTRY_VERIFY(browser.isNull());
@@ -339,7 +337,7 @@ void tst_Browser::refusedNavigation()
     }
     if (hint) {
         QTRY_VERIFY_WITH_TIMEOUT(!hints().isEmpty(), 15000);
-        QCOMPARE(hints().first()->hintLabel()->text(), QStringLiteral("无法打开该网页"));
+        QCOMPARE(hints().first().text, QStringLiteral("无法打开该网页"));
     } else {
         // A barrier: a page loaded after the click has seen the click.
         browser->webView()->load(QUrl(mService->url(QStringLiteral("/test/plain.html"))));

@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "ArchiveConsumer.h"
 #include "ClippedImageView.h"
 #include "ScreenShot.h"
@@ -286,11 +287,11 @@ private Q_SLOTS:
         QCOMPARE(host->progress.size(), 1);
         postDismissal(host.get());
         host.reset();
-        QTest::qWait(40);
+        QVERIFY(quietFor(0.8)); // still asked for 0.8 s of scaled time later
         QVERIFY(QFDownloadCenter::defaultCenter()->isFileInRequest(file));
         viewer.reset();
         QVERIFY(!QFDownloadCenter::defaultCenter()->isFileInRequest(file));
-        QTest::qWait(350);
+        QVERIFY(quietFor(7)); // nothing is written within 7 s of scaled time
         QVERIFY(!QFile::exists(QFDownloadCenter::localPathWithFile(file)));
     }
 

@@ -11,6 +11,7 @@
 #include "HotandFastRisingTopicViewController.h"
 #include "MainTitleView.h"
 #include "ModelFixture.h"
+#include "PagedScreens.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
@@ -43,15 +44,7 @@ class TestCuratedTopics : public QObject
     std::unique_ptr<zorv_ipadAppDelegate> app;
     HintRecorder mHints;
 
-    void signInAs(const QString &account, const QString &password)
-    {
-        const ModelFixture::Session s = fx->signIn(account, password);
-        auto user = std::make_shared<User>();
-        user->mUserId = s.userId;
-        QFSystem::setUser(user);
-        FeedZorv::instance()->mUser = user;
-        QMUserCenterManager::setUserIDString(s.userId);
-    }
+    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
     ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
     int requests(const QString &path) { return int(fx->server.requestsTo(path).size()); }
     QList<RecordedRequest> reports(const QString &gs)
@@ -72,32 +65,12 @@ class TestCuratedTopics : public QObject
     }
     // The last hint shown in this case, faded or not.
     QString hint() const { return mHints.last().text; }
-    void jumpTo(PagedRoomScreen *screen, int page)
-    {
-        screen->paginationView()->onZorvPaginationSliderValueChanged(float(page), 1);
-    }
+    static void jumpTo(PagedRoomScreen *screen, int page) { PagedScreens::jumpTo(screen, page); }
     // Category pages of 20 copies of a real topic out of `total`.
     void serveCategory(int total)
     {
-        QVariantMap tile;
-        {
-            QMutexLocker lock(&fx->model.mutex());
-            tile = fx->model.topicTileJson(*fx->model.nodeByPath("1001", "/旅行照片"), "1002");
-        }
-        fx->server.route(QStringLiteral("/static/ipad/best/category/"), [total, tile](const RecordedRequest &r) {
-            const int page = r.path.section(u'/', -1).section(u'.', 0, 0).toInt();
-            QVariantList nodes;
-            for (int i = (page - 1) * 20; i < std::min(total, page * 20); ++i) {
-                QVariantMap t = tile;
-                t["nodeName"] = QStringLiteral("主题%1").arg(i + 1);
-                nodes << t;
-            }
-            return StandInReply::json({{"rtn", 0},
-                                       {"data", QVariantMap{{"nodes", nodes},
-                                                            {"pageNo", page},
-                                                            {"pageNum", (total + 19) / 20},
-                                                            {"totalNum", total}}}});
-        });
+        PagedScreens::serveTopicPages(*fx, QStringLiteral("/static/ipad/best/category/"), total, QStringLiteral("主题"),
+                                      [](const RecordedRequest &r) { return r.path.section(u'/', -1).section(u'.', 0, 0).toInt(); });
     }
     std::shared_ptr<CategoryMenu> category(const QString &code, const QString &name)
     {

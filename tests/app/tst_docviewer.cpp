@@ -5,6 +5,7 @@
 #include "FileManager.h"
 #include "FullScreenViewController.h"
 #include "ModelFixture.h"
+#include "ViewerPage.h"
 #include "QFDownloadCenter.h"
 #include "QFImageAlbumCell.h"
 #include "ScreenShot.h"
@@ -28,50 +29,11 @@
 
 namespace {
 
-class FakeHost : public QObject, public FileConsumerHost
-{
-public:
-    QWidget area;
-    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
-    QList<QPair<int, int>> pages;
-    void addWaitingView() override {}
-    void removeWaitingView() override {}
-    DownloadProgressView *progressView() override { return &panel; }
-    void setProgress(quint64, quint64) override { panel.raise(); }
-    void setCurrentPage(qint32 current, qint32 total) override { pages << qMakePair(current, total); }
-    void refreshFileInfo() override {}
-    FileConsumer *consumer() const override { return nullptr; }
-    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
-    std::shared_ptr<File> originFileItem() const override { return nullptr; }
-    bool haveTopicAuth() const override { return false; }
-    FilePreview *filePreview() const override { return nullptr; }
-};
-
-struct Page {
-    FakeHost host;
-    std::unique_ptr<DocConsumer> viewer = std::make_unique<DocConsumer>();
-    explicit Page(const std::shared_ptr<File> &file)
-    {
-        host.area.setGeometry(301, 75, 695, 656);
-        host.area.setParent(ZorvApplication::delegate()->window());
-        host.area.setStyleSheet("background: #6b6b6b;");
-        host.area.show();
-        host.panel.hide();
-        viewer->setFileItem(file);
-        viewer->setController(&host);
-        QWidget *v = viewer->view();
-        v->setParent(&host.area);
-        v->move(v->pos() - QPoint(301, 75));
-        v->show();
-    }
+// The document viewer as the file page hosts it.
+struct Page : ViewerPage<DocConsumer> {
+    using ViewerPage::ViewerPage;
     QFImageAlbum *album() const { return viewer->imageAlbum(); }
-    QFImageAlbumCell *shown() const
-    {
-        for (QFImageAlbumCell *c : album()->visiblePages())
-            if (int(c->index()) == album()->curIndex())
-                return c;
-        return nullptr;
-    }
+    QFImageAlbumCell *shown() const { return shownCell(album()); }
     // Opens the pages full screen, taking the guide away if it shows.
     void fullScreen()
     {
@@ -80,14 +42,6 @@ struct Page {
             QTest::mouseClick(viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
     }
 };
-
-bool windowShows(const QString &text)
-{
-    for (QLabel *l : ZorvApplication::delegate()->window()->findChildren<QLabel *>())
-        if (l->text() == text && l->isVisible())
-            return true;
-    return false;
-}
 
 // The PDF view has painted the page on show: dark text inside the page, away from its frame.
 bool pdfPagesRendered(QPdfView *view)
@@ -128,20 +82,7 @@ class TestDocViewer : public QObject
     std::unique_ptr<zorv_ipadAppDelegate> app;
     ModelFixture::Session bob;
 
-    std::shared_ptr<File> listed(const QString &name)
-    {
-        const auto list = FileList::createFileListFromDictionary(
-            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", "1002"}, {"path", "/文档样本/"}}));
-        if (!list)
-            return nullptr;
-        for (const auto &f : list->mList) {
-            if (f->mName == name) {
-                f->mUserId = "1002";
-                return f;
-            }
-        }
-        return nullptr;
-    }
+    std::shared_ptr<File> listed(const QString &name) { return listedFile(*fx, "1002", "/文档样本/", name); }
     void backToRoot()
     {
         while (qobject_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()))

@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "Comment.h"
 #include "CommentView.h"
 #include "CommentViewController.h"
@@ -386,7 +387,7 @@ private Q_SLOTS:
         QPointer<FilePreviewController> page = open(f);
         QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
         QVERIFY(page->isControllerDidBack());
-        QTest::qWait(300);
+        QVERIFY(quietFor(6)); // the late answer has come within 6 s of scaled time
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (page) {
             QVERIFY(!page->consumer());

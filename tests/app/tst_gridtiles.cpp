@@ -143,6 +143,8 @@ private:
     std::shared_ptr<File> fileRecord(const QString &name, const QString &thumb = QString());
     std::shared_ptr<SzFolder> topic(qint32 status, qint32 auth, int thumbs = 0);
     TopicItemView *topicTile(const std::shared_ptr<SzFolder> &t);
+    // The factory's first page with these items, shown in the host once its tiles are built.
+    GridPagingCellView *shownPage(GridFactory &factory, const QList<GridFactory::Item> &items);
     void signIn();
     void answerApply(int code);
     // The hints shown in this case, faded or not.
@@ -251,6 +253,17 @@ void tst_GridTiles::signIn()
     FeedZorv::instance()->setUserId(QStringLiteral("1001"), QStringLiteral("s"));
 }
 
+GridPagingCellView *tst_GridTiles::shownPage(GridFactory &factory, const QList<GridFactory::Item> &items)
+{
+    factory.staticOnGetItems(0, items);
+    auto *page = static_cast<GridPagingCellView *>(factory.getPageWithPageNo(1));
+    page->setParent(host.get());
+    page->show();
+    if (!QTest::qWaitFor([&] { return page->itemViews().size() == items.size(); }, 5000))
+        qWarning("the grid page has %d tiles of %d", int(page->itemViews().size()), int(items.size()));
+    return page;
+}
+
 void tst_GridTiles::answerApply(int code)
 {
     fx->server.route(QStringLiteral("/folder/apply"), [code](const RecordedRequest &) {
@@ -330,11 +343,8 @@ void tst_GridTiles::tapsInAndOutOfEditing()
     Screen screen;
     GridFactory factory(QRect(0, 0, 1024, 600), QMarginsF(), 2, 4);
     factory.setDelegate(&screen);
-    factory.staticOnGetItems(0, {fileRecord(QStringLiteral("a.txt")), fileRecord(QStringLiteral("b.txt"))});
-    auto *page = static_cast<GridPagingCellView *>(factory.getPageWithPageNo(1));
-    page->setParent(host.get());
-    page->show();
-    QTRY_COMPARE(page->itemViews().size(), 2);
+    auto *page = shownPage(factory, {fileRecord(QStringLiteral("a.txt")), fileRecord(QStringLiteral("b.txt"))});
+    QCOMPARE(page->itemViews().size(), 2);
     ItemView *a = page->itemViews().first();
     QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(100, 60));
     QCOMPARE(screen.heard, QStringList{"open:a.txt"});
@@ -370,11 +380,8 @@ void tst_GridTiles::twoFingersReachNoDelegate()
     Screen screen;
     GridFactory factory(QRect(0, 0, 1024, 600), QMarginsF(), 2, 4);
     factory.setDelegate(&screen);
-    factory.staticOnGetItems(0, {fileRecord(QStringLiteral("a.txt"))});
-    auto *page = static_cast<GridPagingCellView *>(factory.getPageWithPageNo(1));
-    page->setParent(host.get());
-    page->show();
-    QTRY_COMPARE(page->itemViews().size(), 1);
+    auto *page = shownPage(factory, {fileRecord(QStringLiteral("a.txt"))});
+    QCOMPARE(page->itemViews().size(), 1);
     ItemView *a = page->itemViews().first();
     const QPoint p = a->mapTo(host.get(), QPoint(50, 50));
     const QPoint q = a->mapTo(host.get(), QPoint(60, 60));
@@ -413,11 +420,8 @@ void tst_GridTiles::staleTileIsIgnored()
     Screen screen;
     GridFactory factory(QRect(0, 0, 1024, 600), QMarginsF(), 2, 4);
     factory.setDelegate(&screen);
-    factory.staticOnGetItems(0, {fileRecord(QStringLiteral("a.txt"))});
-    auto *page = static_cast<GridPagingCellView *>(factory.getPageWithPageNo(1));
-    page->setParent(host.get());
-    page->show();
-    QTRY_COMPARE(page->itemViews().size(), 1);
+    auto *page = shownPage(factory, {fileRecord(QStringLiteral("a.txt"))});
+    QCOMPARE(page->itemViews().size(), 1);
     // The list was loaded anew: the old tile's record is no longer in it.
     factory.staticOnGetItems(0, {fileRecord(QStringLiteral("a.txt"))});
     QTest::mouseClick(page->itemViews().first(), Qt::LeftButton, {}, QPoint(50, 50));
@@ -860,11 +864,8 @@ void tst_GridTiles::alertClosedByReload()
     Screen screen;
     GridFactory factory(QRect(0, 0, 1024, 600), QMarginsF(), 2, 4);
     factory.setDelegate(&screen);
-    factory.staticOnGetItems(0, {topic(4, 0)});
-    auto *page = static_cast<GridPagingCellView *>(factory.getPageWithPageNo(1));
-    page->setParent(host.get());
-    page->show();
-    QTRY_COMPARE(page->itemViews().size(), 1);
+    auto *page = shownPage(factory, {topic(4, 0)});
+    QCOMPARE(page->itemViews().size(), 1);
     auto *tile = qobject_cast<TopicItemView *>(page->itemViews().first());
     QTest::mouseClick(tile->mKeyImageBtn(), Qt::LeftButton);
     QPointer<ZorvAlertView> alert(tile->mQuestionAlertView());

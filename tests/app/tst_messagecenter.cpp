@@ -1,5 +1,6 @@
 // The message centre against the stand-in's model: pages, kinds, pass and ignore with their
 // refusals, rows built again while a request runs, and closing the screen during a request.
+#include "Barrier.h"
 #include "FeedZorv.h"
 #include "HintRecorder.h"
 #include "Message.h"
@@ -7,6 +8,7 @@
 #include "MessageCenterController.h"
 #include "MessageMoreCell.h"
 #include "ModelFixture.h"
+#include "PagedScreens.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
@@ -39,15 +41,7 @@ class TestMessageCenter : public QObject
     HintRecorder mHints;
     QPointer<MessageCenterController> centre;
 
-    void signInAs(const QString &account, const QString &password)
-    {
-        const ModelFixture::Session s = fx->signIn(account, password);
-        auto user = std::make_shared<User>();
-        user->mUserId = s.userId;
-        QFSystem::setUser(user);
-        FeedZorv::instance()->mUser = user;
-        QMUserCenterManager::setUserIDString(s.userId);
-    }
+    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
     // Replaces every message with the given ones (the first listed is the newest).
     void setMessages(const QList<ModelMessage> &messages)
     {
@@ -405,7 +399,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(!centre);
         // The answer arrives after the screen went; the next request shows the client still works.
-        QTest::qWait(int(300));
+        QVERIFY(quietFor(3)); // its answer has come within 3 s of scaled time
         QMutexLocker lock(&fx->model.mutex());
         QCOMPARE(fx->model.state().messages.size(), 1);
         QCOMPARE(fx->model.state().messages.first().type, 2);

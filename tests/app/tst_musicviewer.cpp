@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "DownloadProgressView.h"
 #include "File.h"
 #include "FileList.h"
@@ -161,8 +162,8 @@ private Q_SLOTS:
         QVERIFY(v->volumeSlider()->isHidden());
         QVERIFY(v->bigBtn()->isHidden());
         QCOMPARE(playImage(page.bar()), QString("music_controller_play_normal.png"));
-        // Nothing sounds until play is pressed.
-        QTest::qWait(20);
+        // Nothing sounds until play is pressed (not within 0.4 s of scaled time).
+        QVERIFY(quietFor(0.4));
         QVERIFY(!v->player());
         QVERIFY(fx->server.requestsTo("/file/getAudioDetail").isEmpty());
         saveScreen(&page.host.area, "MusicConsumer-paused.png");

@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "FeedZorvThread.h"
 #include "DownloadProgressView.h"
 #include "File.h"
@@ -6,6 +7,7 @@
 #include "FilePreview.h"
 #include "FullScreenViewController.h"
 #include "ModelFixture.h"
+#include "ViewerPage.h"
 #include "PhotoConsumer.h"
 #include "QFDownloadCenter.h"
 #include "QFImageAlbumCell.h"
@@ -26,62 +28,15 @@
 
 namespace {
 
-class FakeHost : public QObject, public FileConsumerHost
-{
-public:
-    QWidget area;
-    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
-    QList<QPair<int, int>> pages;
-    int waiting = 0;
-    void addWaitingView() override { ++waiting; }
-    void removeWaitingView() override { waiting = 0; }
-    DownloadProgressView *progressView() override { return &panel; }
-    void setProgress(quint64, quint64) override { panel.raise(); }
-    void setCurrentPage(qint32 current, qint32 total) override { pages << qMakePair(current, total); }
-    void refreshFileInfo() override {}
-    FileConsumer *consumer() const override { return nullptr; }
-    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
-    std::shared_ptr<File> originFileItem() const override { return nullptr; }
-    bool haveTopicAuth() const override { return false; }
-    FilePreview *filePreview() const override { return nullptr; }
-};
-
 // The picture viewer set up as the file page does it: record, folder listing, host, view.
-struct Page {
-    FakeHost host;
-    std::unique_ptr<PhotoConsumer> viewer = std::make_unique<PhotoConsumer>();
+struct Page : ViewerPage<PhotoConsumer> {
     explicit Page(const std::shared_ptr<File> &file)
+        : ViewerPage(file, [](PhotoConsumer &v) { v.getFileList(); })
     {
-        host.area.setGeometry(301, 75, 695, 656);
-        host.area.setParent(ZorvApplication::delegate()->window());
-        host.area.setStyleSheet("background: #6b6b6b;");
-        host.area.show();
-        host.panel.hide();
-        viewer->setFileItem(file);
-        viewer->getFileList();
-        viewer->setController(&host);
-        QWidget *v = viewer->view();
-        v->setParent(&host.area);
-        v->move(v->pos() - QPoint(301, 75));
-        v->show();
     }
     QFImageAlbum *album() const { return viewer->imageAlbum(); }
-    QFImageAlbumCell *shown() const
-    {
-        for (QFImageAlbumCell *c : album()->visiblePages())
-            if (int(c->index()) == album()->curIndex())
-                return c;
-        return nullptr;
-    }
+    QFImageAlbumCell *shown() const { return shownCell(album()); }
 };
-
-bool windowShows(const QString &text)
-{
-    for (QLabel *l : ZorvApplication::delegate()->window()->findChildren<QLabel *>())
-        if (l->text() == text && l->isVisible())
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -105,17 +60,7 @@ class TestPhotoViewer : public QObject
 
     std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
     {
-        const auto list = FileList::createFileListFromDictionary(
-            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", owner}, {"path", folder}}));
-        if (!list)
-            return nullptr;
-        for (const auto &f : list->mList) {
-            if (f->mName == name) {
-                f->mUserId = owner;
-                return f;
-            }
-        }
-        return nullptr;
+        return listedFile(*fx, owner, folder, name);
     }
     void forgetCopies()
     {
@@ -277,7 +222,7 @@ private Q_SLOTS:
         QObject other;
         ZorvNotificationCenter::defaultCenter().postNotification(FilePreview::kSavePhotoNotification,
                                                                  QVariant::fromValue(&other));
-        QTest::qWait(50);
+        QVERIFY(quietFor(1)); // nothing is saved within a second of scaled time
         QCOMPARE(QDir(album).exists() ? count() : 0, before);
         ZorvNotificationCenter::defaultCenter().postNotification(FilePreview::kSavePhotoNotification,
                                                                  QVariant::fromValue<QObject *>(&page.host));

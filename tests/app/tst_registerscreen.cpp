@@ -1,6 +1,6 @@
 #include "SignInScreenFixture.h"
 
-#include "HintView.h"
+#include "HintRecorder.h"
 #include "PhoneVerifyView.h"
 #include "RegisterView.h"
 #include "RegisterViewController.h"
@@ -63,6 +63,7 @@ private:
     std::unique_ptr<TestEnv> mEnv;
     std::unique_ptr<SampleService> mService;
     std::unique_ptr<App> mApp;
+    HintRecorder mHints;
     RegisterViewController *mScreen = nullptr;
 };
 
@@ -77,6 +78,7 @@ void tst_RegisterScreen::initTestCase()
 
 void tst_RegisterScreen::init()
 {
+    mHints.clear();
     resetSession();
     mService = std::make_unique<SampleService>(*mEnv);
     mApp = std::make_unique<App>();
@@ -433,7 +435,7 @@ void tst_RegisterScreen::registrationAnswers()
     else if (!field.isEmpty())
         QTRY_COMPARE(f->findChild<QLabel *>(field)->text(), message);
     else
-        QTRY_VERIFY(mApp->delegate->window()->findChild<HintView *>());
+        QTRY_VERIFY(!mHints.shown().isEmpty()); // a hint, faded or not
     QCOMPARE(asked.count(), 0);
     QVERIFY(alive);
     QCOMPARE(f->accountTxtFld()->text(), kNewEmail); // the form keeps its input

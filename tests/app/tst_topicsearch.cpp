@@ -7,6 +7,7 @@
 #include "HotWord.h"
 #include "HotWordViewFactory.h"
 #include "ModelFixture.h"
+#include "PagedScreens.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
@@ -39,15 +40,7 @@ class TestTopicSearch : public QObject
     std::unique_ptr<zorv_ipadAppDelegate> app;
     HintRecorder mHints;
 
-    void signInAs(const QString &account, const QString &password)
-    {
-        const ModelFixture::Session s = fx->signIn(account, password);
-        auto user = std::make_shared<User>();
-        user->mUserId = s.userId;
-        QFSystem::setUser(user);
-        FeedZorv::instance()->mUser = user;
-        QMUserCenterManager::setUserIDString(s.userId);
-    }
+    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
     ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
     QList<RecordedRequest> searches() { return fx->server.requestsTo("/search/s"); }
     QStringList keysSent()
@@ -89,32 +82,10 @@ class TestTopicSearch : public QObject
     // Search pages of 20 copies of a real topic out of `total`; page `failPage` fails.
     void serveResults(int total, int failPage = 0)
     {
-        QVariantMap tile;
-        {
-            QMutexLocker lock(&fx->model.mutex());
-            tile = fx->model.topicTileJson(*fx->model.nodeByPath("1001", "/旅行照片"), "1002");
-        }
-        fx->server.route(QStringLiteral("/search/s"), [total, tile, failPage](const RecordedRequest &r) {
-            const int page = r.query.value("pageNo").toInt();
-            if (page == failPage)
-                return StandInReply::json({{"rtn", 500}});
-            QVariantList nodes;
-            for (int i = (page - 1) * 20; i < std::min(total, page * 20); ++i) {
-                QVariantMap t = tile;
-                t["nodeName"] = QStringLiteral("结果%1").arg(i + 1);
-                nodes << t;
-            }
-            return StandInReply::json({{"rtn", 0},
-                                       {"data", QVariantMap{{"nodes", nodes},
-                                                            {"pageNo", page},
-                                                            {"pageNum", (total + 19) / 20},
-                                                            {"totalNum", total}}}});
-        });
+        PagedScreens::serveTopicPages(*fx, QStringLiteral("/search/s"), total, QStringLiteral("结果"), PagedScreens::pageNoOf,
+                                      failPage);
     }
-    void jumpTo(PagedRoomScreen *screen, int page)
-    {
-        screen->paginationView()->onZorvPaginationSliderValueChanged(float(page), 1);
-    }
+    static void jumpTo(PagedRoomScreen *screen, int page) { PagedScreens::jumpTo(screen, page); }
 
 private Q_SLOTS:
     void initTestCase()

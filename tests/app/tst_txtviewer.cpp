@@ -6,6 +6,7 @@
 #include "QFDownloadCenter.h"
 #include "ScreenShot.h"
 #include "TxtConsumer.h"
+#include "ViewerPage.h"
 #include "ZorvApplication.h"
 #include "ZorvReachability.h"
 #include "ZorvTimeScale.h"
@@ -22,43 +23,8 @@
 
 namespace {
 
-class FakeHost : public QObject, public FileConsumerHost
-{
-public:
-    QWidget area;
-    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
-    void addWaitingView() override {}
-    void removeWaitingView() override {}
-    DownloadProgressView *progressView() override { return &panel; }
-    void setProgress(quint64, quint64) override { panel.raise(); }
-    void setCurrentPage(qint32, qint32) override {}
-    void refreshFileInfo() override {}
-    FileConsumer *consumer() const override { return nullptr; }
-    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
-    std::shared_ptr<File> originFileItem() const override { return nullptr; }
-    bool haveTopicAuth() const override { return false; }
-    FilePreview *filePreview() const override { return nullptr; }
-};
-
 // The text viewer as the page hosts it, in the viewer area of a window-sized view.
-struct Page {
-    FakeHost host;
-    std::unique_ptr<TxtConsumer> viewer = std::make_unique<TxtConsumer>();
-    explicit Page(const std::shared_ptr<File> &file)
-    {
-        host.area.setGeometry(301, 75, 695, 656);
-        host.area.setParent(ZorvApplication::delegate()->window());
-        host.area.setStyleSheet("background: #6b6b6b;");
-        host.area.show();
-        host.panel.hide();
-        viewer->setFileItem(file);
-        viewer->setController(&host);
-        QWidget *v = viewer->view();
-        v->setParent(&host.area);
-        v->move(v->pos() - QPoint(301, 75));
-        v->show();
-    }
-};
+using Page = ViewerPage<TxtConsumer>;
 
 QString longText()
 {
@@ -120,17 +86,7 @@ class TestTxtViewer : public QObject
 
     std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
     {
-        const auto list = FileList::createFileListFromDictionary(
-            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", owner}, {"path", folder}}));
-        if (!list)
-            return nullptr;
-        for (const auto &f : list->mList) {
-            if (f->mName == name) {
-                f->mUserId = owner;
-                return f;
-            }
-        }
-        return nullptr;
+        return listedFile(*fx, owner, folder, name);
     }
 
 private Q_SLOTS:

@@ -1,3 +1,4 @@
+#include "Barrier.h"
 #include "ClippedImageView.h"
 #include "ScreenShot.h"
 #include "DownloadProgressView.h"
@@ -351,7 +352,7 @@ private Q_SLOTS:
         // Released mid-download: the download is withdrawn, the device may sleep again.
         QVERIFY(!QFDownloadCenter::defaultCenter()->isFileInRequest(file));
         QVERIFY(!ZorvApplication::isIdleTimerDisabled());
-        QTest::qWait(400);
+        QVERIFY(quietFor(8)); // nothing is written within 8 s of scaled time
         QVERIFY(!QFile::exists(QFDownloadCenter::localPathWithFile(file)));
     }
 

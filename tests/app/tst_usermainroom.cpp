@@ -7,6 +7,7 @@
 #include "HintRecorder.h"
 #include "MainTitleView.h"
 #include "ModelFixture.h"
+#include "PagedScreens.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
@@ -42,15 +43,7 @@ class TestUserMainRoom : public QObject
     std::unique_ptr<zorv_ipadAppDelegate> app;
     HintRecorder mHints;
 
-    void signInAs(const QString &account, const QString &password)
-    {
-        const ModelFixture::Session s = fx->signIn(account, password);
-        auto user = std::make_shared<User>();
-        user->mUserId = s.userId;
-        QFSystem::setUser(user);
-        FeedZorv::instance()->mUser = user;
-        QMUserCenterManager::setUserIDString(s.userId);
-    }
+    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
     void launch()
     {
         app = std::make_unique<zorv_ipadAppDelegate>();
@@ -76,10 +69,7 @@ class TestUserMainRoom : public QObject
         ZorvSegmentedControl *s = room->mSwitchView();
         QTest::mouseClick(s, Qt::LeftButton, {}, s->segmentRect(segment).center());
     }
-    void jumpTo(PagedRoomScreen *screen, int page)
-    {
-        screen->paginationView()->onZorvPaginationSliderValueChanged(float(page), 1);
-    }
+    static void jumpTo(PagedRoomScreen *screen, int page) { PagedScreens::jumpTo(screen, page); }
     // Wall pages of `perPage` copies of a real file, the last one at `pages`; or a total of 0.
     void serveWall(int pages, int perPage)
     {

@@ -8,6 +8,7 @@
 #include "MainTitleView.h"
 #include "MenuItem.h"
 #include "ModelFixture.h"
+#include "PagedScreens.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
@@ -41,15 +42,7 @@ class TestUserRooms : public QObject
     std::unique_ptr<zorv_ipadAppDelegate> app;
     HintRecorder mHints;
 
-    void signInAs(const QString &account, const QString &password)
-    {
-        const ModelFixture::Session s = fx->signIn(account, password);
-        auto user = std::make_shared<User>();
-        user->mUserId = s.userId;
-        QFSystem::setUser(user);
-        FeedZorv::instance()->mUser = user;
-        QMUserCenterManager::setUserIDString(s.userId);
-    }
+    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
     ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
     template <class Room>
     Room *open(Room *room)
@@ -90,25 +83,8 @@ class TestUserRooms : public QObject
     // Followed-topic pages of 20 out of `total` copies of a real topic tile.
     void serveFollowing(int total)
     {
-        QVariantMap tile;
-        {
-            QMutexLocker lock(&fx->model.mutex());
-            tile = fx->model.topicTileJson(*fx->model.nodeByPath("1001", "/旅行照片"), "1002");
-        }
-        fx->server.route(QStringLiteral("/styleZorv/getFollowingFolderStyleZorvs"), [total, tile](const RecordedRequest &r) {
-            const int page = r.query.value("pageNo").toInt();
-            QVariantList nodes;
-            for (int i = (page - 1) * 20; i < std::min(total, page * 20); ++i) {
-                QVariantMap t = tile;
-                t["nodeName"] = QStringLiteral("主题%1").arg(i + 1);
-                nodes << t;
-            }
-            return StandInReply::json({{"rtn", 0},
-                                       {"data", QVariantMap{{"nodes", nodes},
-                                                            {"pageNo", page},
-                                                            {"pageNum", (total + 19) / 20},
-                                                            {"totalNum", total}}}});
-        });
+        PagedScreens::serveTopicPages(*fx, QStringLiteral("/styleZorv/getFollowingFolderStyleZorvs"), total,
+                                      QStringLiteral("主题"), PagedScreens::pageNoOf);
     }
     // Like pages of `perPage` files, the last one at `pages`.
     void serveLikes(int pages, int perPage)
@@ -130,7 +106,7 @@ class TestUserRooms : public QObject
                                                             {"remainedFlag", page < pages ? 1 : 0}}}});
         });
     }
-    void jumpTo(PagedRoomScreen *room, int page) { room->paginationView()->onZorvPaginationSliderValueChanged(float(page), 1); }
+    static void jumpTo(PagedRoomScreen *screen, int page) { PagedScreens::jumpTo(screen, page); }
 
 private Q_SLOTS:
     void initTestCase()

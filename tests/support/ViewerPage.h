@@ -6,33 +6,46 @@
 #include "FileConsumerHost.h"
 #include "FileList.h"
 #include "ModelFixture.h"
+#include "QFImageAlbum.h"
+#include "QFImageAlbumCell.h"
 #include "ZorvApplication.h"
 #include "ZorvWindow.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPair>
+#include <functional>
 #include <memory>
 
-// A file page that records what its viewer asks of it: spinner stops, progress, refreshes.
+// A file page that records what its viewer asks of it: spinner starts and stops, progress, pages,
+// refreshes.
 class RecordingHost : public QObject, public FileConsumerHost
 {
 public:
     QWidget area;
     DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
+    int waiting = 0; // spinner starts since it last stopped
     int waitingStopped = 0;
     int refreshed = 0;
     QList<QPair<quint64, quint64>> progress;
+    QList<QPair<int, int>> pages; // (current, total), as the page bar shows them
 
     RecordingHost() { panel.hide(); }
-    void addWaitingView() override {}
-    void removeWaitingView() override { ++waitingStopped; }
+    void addWaitingView() override { ++waiting; }
+    void removeWaitingView() override
+    {
+        waiting = 0;
+        ++waitingStopped;
+    }
     DownloadProgressView *progressView() override { return &panel; }
+    // As the file page does: the progress over the viewer.
     void setProgress(quint64 done, quint64 total) override
     {
         progress.append({done, total});
         panel.setProgress(done, total);
+        panel.raise();
     }
-    void setCurrentPage(qint32, qint32) override {}
+    void setCurrentPage(qint32 current, qint32 total) override { pages.append({current, total}); }
     void refreshFileInfo() override { ++refreshed; }
     FileConsumer *consumer() const override { return nullptr; }
     std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
@@ -47,13 +60,16 @@ struct ViewerPage {
     RecordingHost host;
     std::unique_ptr<Viewer> viewer = std::make_unique<Viewer>();
 
-    explicit ViewerPage(const std::shared_ptr<File> &file)
+    // `prepare` runs between the file and the host, as the file page asks a picture's folder there.
+    explicit ViewerPage(const std::shared_ptr<File> &file, const std::function<void(Viewer &)> &prepare = {})
     {
         host.area.setGeometry(301, 75, 695, 656);
         host.area.setParent(ZorvApplication::delegate()->window());
         host.area.setStyleSheet("background: #6b6b6b;");
         host.area.show();
         viewer->setFileItem(file);
+        if (prepare)
+            prepare(*viewer);
         viewer->setController(&host);
         QWidget *v = viewer->view();
         v->setParent(&host.area);
@@ -74,4 +90,22 @@ inline std::shared_ptr<File> listedFile(ModelFixture &fx, const QString &owner, 
         }
     }
     return nullptr;
+}
+
+// The page of an album on show, when it is built.
+inline QFImageAlbumCell *shownCell(QFImageAlbum *album)
+{
+    for (QFImageAlbumCell *c : album->visiblePages())
+        if (int(c->index()) == album->curIndex())
+            return c;
+    return nullptr;
+}
+
+// A visible label of the window shows the text.
+inline bool windowShows(const QString &text)
+{
+    for (QLabel *l : ZorvApplication::delegate()->window()->findChildren<QLabel *>())
+        if (l->text() == text && l->isVisible())
+            return true;
+    return false;
 }
