@@ -1,8 +1,10 @@
 #pragma once
 
 // A stand-in serving a folder: on a thread of its own (BenchServer), or in a child process
-// (BenchServerProcess), so that client and server never share one process's time and memory.
+// (BenchServerProcess), so that client and server never share one process's time and memory; the
+// stand-in's stateful model on a thread of its own (BenchModelServer).
 #include "FileServing.h"
+#include "ModelFixture.h"
 #include "StandInServer.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,31 @@ struct BenchServer {
         thread.quit();
         thread.wait();
     }
+};
+
+// The stand-in's model seeded from the sample accounts and model, its server answering on a thread
+// of its own. Seed more under model.mutex(); sign in through fx.signIn().
+struct BenchModelServer {
+    ModelFixture fx{ModelFixture::sample(QStringLiteral("accounts.json")), ModelFixture::sample(QStringLiteral("model.json"))};
+    QThread thread;
+
+    BenchModelServer()
+    {
+        thread.start();
+        fx.server.moveToThread(&thread);
+    }
+    ~BenchModelServer()
+    {
+        // Back to this thread before the fixture goes.
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(&fx.server, [this, home]() { fx.server.moveToThread(home); },
+                                  Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    ServiceModel &model() { return fx.model; }
+    // Drops the server's record of the requests so far, so that it does not grow over a long run.
+    void forgetRequests() { fx.server.clearRequests(); }
 };
 
 // The child side of BenchServerProcess: a benchmark's main() starts with

@@ -1,6 +1,7 @@
 // A folder room handed a 10,000-node listing, a tenth of it withheld, from a stand-in in a child
 // process: the time from the answer to the first page on screen, and per page turn, against the
 // 16 ms frame budget; and the withheld nodes' removal on its own.
+#include "BenchPaging.h"
 #include "BenchServer.h"
 #include "FeedZorv.h"
 #include "File.h"
@@ -45,19 +46,6 @@ struct Fetch : FileListener {
         done = true;
     }
 };
-
-template <class Pred>
-bool spinUntil(Pred pred, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 int tilesOn(ZorvPagingView *paging, quint32 page)
 {

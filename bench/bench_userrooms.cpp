@@ -4,6 +4,7 @@
 // for a further service page are told apart, with the answer alone measured on its own; the last
 // tenth of the turns against the first, and the resident memory growth over the whole run.
 // Usage: bench_userrooms [fans] [topics] [wall pages]
+#include "BenchPaging.h"
 #include "BenchServer.h"
 #include "CompoundedListingFactory.h"
 #include "CompoundedListingFileView.h"
@@ -29,7 +30,6 @@
 
 namespace {
 constexpr int kServicePage = 20;
-constexpr double kFrameMs = 16.0;
 constexpr const char *kSizesVariable = "BENCH_USERROOMS_SIZES";
 
 QByteArray json(const QVariantMap &answer)
@@ -110,110 +110,6 @@ void routes(StandInServer &server, int fans, int topics, int wallPages)
     });
 }
 
-template <class Pred>
-bool spinUntil(Pred pred, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-struct Turn {
-    double ms;
-    bool waited; // a further service page was asked for and answered within the turn
-};
-
-struct Run {
-    double firstPageMs = 0;
-    QList<Turn> turns;
-    qint64 rssGrowthKiB = 0;
-    quint32 pages = 0;
-};
-
-// Pages the room from 1 to its end: each turn jumps to the next page and waits for its tiles,
-// then paints it. `tiles` counts a page's tiles; `held` the factory's items.
-bool pageThrough(ZorvPagingView *paging, const std::function<int(QWidget *)> &tiles,
-                 const std::function<qsizetype()> &held, Run *run)
-{
-    const qint64 rssBefore = benchMemoryKiB("VmRSS:");
-    benchResetPeak();
-    QElapsedTimer t;
-    for (quint32 p = 2;; ++p) {
-        // The end: no further page comes (a request for one is asked on a zero-interval timer).
-        if (p > paging->getTotalPageNumber() && !spinUntil([&] { return p <= paging->getTotalPageNumber(); }, 300))
-            break;
-        const qsizetype before = held();
-        t.start();
-        paging->jumpToPage(p);
-        if (!spinUntil([&] {
-                QWidget *page = paging->pageView(p);
-                return paging->currentPageNumber() == p && page && tiles(page) > 0;
-            }))
-            return false;
-        paging->pageView(p)->grab();
-        run->turns << Turn{t.nsecsElapsed() / 1e6, held() != before};
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    run->pages = paging->getTotalPageNumber();
-    run->rssGrowthKiB = benchMemoryKiB("VmHWM:") - rssBefore;
-    return true;
-}
-
-void report(const char *what, const Run &run, double answerMs)
-{
-    double sum = 0, worst = 0, waitSum = 0, waitWorst = 0;
-    int plain = 0, waits = 0;
-    for (const Turn &turn : run.turns) {
-        if (turn.waited) {
-            waitSum += turn.ms;
-            waitWorst = std::max(waitWorst, turn.ms);
-            ++waits;
-        } else {
-            sum += turn.ms;
-            worst = std::max(worst, turn.ms);
-            ++plain;
-        }
-    }
-    const int tenth = std::max(1, int(run.turns.size()) / 10);
-    double first = 0, last = 0;
-    for (int i = 0; i < tenth && i < run.turns.size(); ++i) {
-        first += run.turns.at(i).ms;
-        last += run.turns.at(run.turns.size() - 1 - i).ms;
-    }
-    std::printf("%s: %u pages\n", what, run.pages);
-    std::printf("  open to first page painted: %.1f ms\n", run.firstPageMs);
-    if (plain)
-        std::printf("  page turn from held items: mean %.2f ms, worst %.2f ms over %d turns (budget %.0f ms)\n",
-                    sum / plain, worst, plain, kFrameMs);
-    if (waits)
-        std::printf("  page turn waiting for a service page: mean %.2f ms, worst %.2f ms over %d turns; "
-                    "less the answer alone (%.2f ms): mean %.2f ms\n",
-                    waitSum / waits, waitWorst, waits, answerMs, waitSum / waits - answerMs);
-    std::printf("  last tenth of the turns against the first: %.2f (goal: under 2)\n", first > 0 ? last / first : 0.0);
-    std::printf("  resident memory growth over the run (peak): %.1f MiB\n", run.rssGrowthKiB / 1024.0);
-}
-
-// The answer alone of one service page on a warm connection, best of three.
-double answerAlone(const std::function<void(bool *)> &ask)
-{
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        bool done = false;
-        QElapsedTimer t;
-        t.start();
-        ask(&done);
-        if (!spinUntil([&] { return done; }))
-            return -1;
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 struct FansFetch : FansListener {
     bool *done = nullptr;
     void getUserFollowerListRet(const std::shared_ptr<FansFollowerList> &, qint32, void *) override { *done = true; }
@@ -223,10 +119,6 @@ struct WallFetch : WaterfallListener {
     void getWaterfallByUserRet(const std::shared_ptr<WfFileList> &, qint32, void *) override { *done = true; }
 };
 
-int gridTiles(QWidget *page)
-{
-    return int(page->findChildren<ItemView *>().size());
-}
 int wallTiles(QWidget *page)
 {
     return int(page->findChildren<CompoundedListingFileView *>().size());

@@ -279,6 +279,28 @@ private Q_SLOTS:
             shoot(QStringLiteral("tall-notice"));
     }
 
+    void rowHeightsStayWithTheirReasonAcrossPages()
+    {
+        const QStringList reasons{QStringLiteral("短"), QString(400, QChar(0x5b57)), QString(),
+                                  QString(120, QChar(0x5b57)), QStringLiteral("短")};
+        QList<ModelMessage> messages;
+        for (int i = 0; i < 8; ++i)
+            messages << (i == 6 ? application("1001", "1002", "/读书笔记") : notice("1001", reasons.at(i % 5), "/旅行照片"));
+        setMessages(messages);
+        open();
+        tapMore();
+        QTRY_COMPARE(shown(), 8);
+        ZorvListView *rows = list()->tableView();
+        QSet<int> heights;
+        for (int i = 0; i < shown(); ++i) {
+            const std::shared_ptr<Message> m = list()->itemList().at(i).as<Message>();
+            QVERIFY(m);
+            QCOMPARE(rows->rectForRow(i).height(), MessageCell::heightForMessage(*m));
+            heights.insert(rows->rectForRow(i).height());
+        }
+        QCOMPARE(heights.size(), 5);
+    }
+
     void sentenceTextsArePlainAndInside_data()
     {
         QTest::addColumn<QString>("nickname");

@@ -69,7 +69,15 @@ ZorvListCell *MessageCenterController::getCellFromItem(const ZorvTableItem &item
 qint32 MessageCenterController::getCellHeightFromItem(const ZorvTableItem &item, int)
 {
     const std::shared_ptr<Message> msg = item.as<Message>();
-    return msg ? MessageCell::heightForMessage(*msg) : MessageCell::kRowHeight;
+    if (!msg)
+        return MessageCell::kRowHeight;
+    if (msg->msgType != 4 || msg->reason.isEmpty())
+        return MessageCell::heightForMessage(*msg);
+    // The list measures every row again on each page; a reason is wrapped once.
+    auto it = mReasonHeights.constFind(msg->reason);
+    if (it == mReasonHeights.cend())
+        it = mReasonHeights.insert(msg->reason, MessageCell::heightForMessage(*msg));
+    return *it;
 }
 
 void MessageCenterController::onCellClicked(int, ZorvListCell *)

@@ -59,4 +59,6 @@ private:
     QHash<QString, std::shared_ptr<ActionRequest>> mActions;
     // The last row built for each message.
     QHash<QString, QPointer<MessageCell>> mCells;
+    // Notice row heights by reason.
+    QHash<QString, qint32> mReasonHeights;
 };
