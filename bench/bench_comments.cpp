@@ -3,11 +3,12 @@
 // asked for as the user does: the list scrolled to its load-more row, which is then chosen. For every
 // page the main thread's busy time is summed from the choice until the page's rows are listed and its
 // portraits have settled (the passes over pending events timed, the waits between them not); prints
-// the median and the worst page, and the longest single pass, against the 16 ms frame budget, and the
-// resident memory at pages 1, 100 and 200 with its peak.
+// the median and the worst page, and the longest single pass, against the 16 ms frame budget, in wall
+// time and in the main thread's CPU time, and the resident memory at pages 1, 100 and 200 with its peak.
 //   bench_comments [pages, default 200] [row width, default 685]
 #include "AccountModel.h"
 #include "BenchServer.h"
+#include "BenchTiming.h"
 #include "CommentView.h"
 #include "CommentViewController.h"
 #include "File.h"
@@ -94,34 +95,6 @@ int serve(int argc, char **argv)
     return app.exec();
 }
 
-// Main-thread busy time: every pass over the pending events is timed; between passes the thread
-// sleeps a millisecond, so the time it waits for the network is not counted.
-struct BusyMeter {
-    qint64 busyNs = 0;
-    qint64 longestTurnNs = 0;
-    void turn()
-    {
-        QElapsedTimer t;
-        t.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const qint64 ns = t.nsecsElapsed();
-        busyNs += ns;
-        longestTurnNs = std::max(longestTurnNs, ns);
-    }
-    template <class F>
-    qint64 timed(F &&f)
-    {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const qint64 ns = t.nsecsElapsed();
-        busyNs += ns;
-        longestTurnNs = std::max(longestTurnNs, ns);
-        return ns;
-    }
-};
-
 double medianOf(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -175,16 +148,16 @@ int main(int argc, char **argv)
     list->setGeometry(rowWidth < 300 ? QRect(10, 70, rowWidth, 600) : QRect(5, 70, rowWidth, 491));
     list->show();
 
-    BusyMeter meter;
-    QList<double> perPageMs;
-    QList<double> longestPassMs;
+    BenchBusyMeter meter;
+    QList<double> perPageMs, longestPassMs, perPageCpuMs, longestPassCpuMs;
     qint64 rssAtStart = benchMemoryKiB("VmRSS:");
     qint64 rssAt1 = 0, rssAt100 = 0;
     int stalled = 0;
     benchResetPeak();
     for (int p = 1; p <= pages; ++p) {
         const qint64 busyBefore = meter.busyNs;
-        meter.longestTurnNs = 0;
+        const qint64 cpuBefore = meter.cpuNs;
+        meter.resetLongest();
         if (p == 1) {
             auto file = std::make_shared<File>();
             file->mUserId = kOwner;
@@ -216,6 +189,8 @@ int main(int argc, char **argv)
         }
         perPageMs << (meter.busyNs - busyBefore) / 1e6;
         longestPassMs << meter.longestTurnNs / 1e6;
+        perPageCpuMs << (meter.cpuNs - cpuBefore) / 1e6;
+        longestPassCpuMs << meter.longestTurnCpuNs / 1e6;
         if (p == 1)
             rssAt1 = benchMemoryKiB("VmRSS:");
         if (p == 100)
@@ -240,6 +215,10 @@ int main(int argc, char **argv)
         std::sort(passes.begin(), passes.end());
         std::printf("longest single pass per page: median %.3f ms, worst %.3f ms (frame budget 16 ms)\n",
                     medianOf(longestPassMs), passes.last());
+        std::printf("the same in CPU time of the main thread: per page median %.3f ms, worst %.3f ms; longest pass "
+                    "median %.3f ms, worst %.3f ms\n",
+                    medianOf(perPageCpuMs), *std::max_element(perPageCpuMs.cbegin(), perPageCpuMs.cend()),
+                    medianOf(longestPassCpuMs), *std::max_element(longestPassCpuMs.cbegin(), longestPassCpuMs.cend()));
     }
     const QByteArray at100 = rssAt100 ? QByteArray::number(rssAt100) + " KiB at page 100, " : QByteArray();
     std::printf("resident memory: %lld KiB at start, %lld KiB at page 1, %s%lld KiB at the end, peak %lld KiB\n",

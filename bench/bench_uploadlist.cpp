@@ -1,11 +1,13 @@
 // One refresh of the upload list with 1,000 tiles, against the 16 ms frame budget: the pane's
 // refresh alone and the refresh with the frame painted after it, in four cases (nothing changed,
 // every progress bar moved, every tile's status changed, a tenth of the entries done and then
-// dropped), each the median and the worst of its rounds; and the resident memory before and after
-// the pane is built, with its peak. The pane is the More screen's first one, over the one upload
-// queue, whose first entry is held uploading by a stand-in that never answers its registration, so
-// the queue touches no other entry. Usage: bench_uploadlist [tiles, default 1000] [rounds, default 21]
+// dropped), each the median and the worst of its rounds, the frame also in the main thread's CPU
+// time; and the resident memory before and after the pane is built, with its peak. The pane is the
+// More screen's first one, over the one upload queue, whose first entry is held uploading by a
+// stand-in that never answers its registration, so the queue touches no other entry.
+//   bench_uploadlist [tiles, default 1000] [rounds, default 21]
 #include "BenchServer.h"
+#include "BenchTiming.h"
 #include "FeedZorv.h"
 #include "MoreController.h"
 #include "QFUploadManager.h"
@@ -52,6 +54,7 @@ QImage thumbnail(int i)
 struct Timing {
     std::vector<double> refreshMs;
     std::vector<double> frameMs;
+    std::vector<double> frameCpuMs;
 };
 
 double medianOf(std::vector<double> v)
@@ -69,12 +72,14 @@ void measure(UploadListView *pane, QWidget *window, const std::function<void(int
         change(r);
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpu = benchThreadCpuNs();
         pane->refreshTask();
         const qint64 refreshNs = clock.nsecsElapsed();
         // The frame: the layout requests the refresh posted, then the window painted.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->repaint();
         const qint64 frameNs = clock.nsecsElapsed();
+        t.frameCpuMs.push_back((benchThreadCpuNs() - cpu) / 1e6);
         t.refreshMs.push_back(refreshNs / 1e6);
         t.frameMs.push_back(frameNs / 1e6);
         // Tiles taken away are deleted between frames, as the event loop would.
@@ -85,8 +90,10 @@ void measure(UploadListView *pane, QWidget *window, const std::function<void(int
 
 void report(const char *name, const Timing &t)
 {
-    std::printf("%-34s refresh median %7.3f ms, worst %7.3f ms; with the frame median %7.3f ms, worst %7.3f ms\n",
-                name, medianOf(t.refreshMs), worstOf(t.refreshMs), medianOf(t.frameMs), worstOf(t.frameMs));
+    std::printf("%-28s refresh median %7.3f ms, worst %7.3f ms; with the frame median %7.3f ms, worst %7.3f ms "
+                "(CPU median %7.3f ms, worst %7.3f ms)\n",
+                name, medianOf(t.refreshMs), worstOf(t.refreshMs), medianOf(t.frameMs), worstOf(t.frameMs),
+                medianOf(t.frameCpuMs), worstOf(t.frameCpuMs));
 }
 
 } // namespace

@@ -129,6 +129,32 @@ double waitTimed(const QElapsedTimer &since, Done &&done)
     return since.nsecsElapsed() / 1e6;
 }
 
+// Starts the manager's work and waits for its answer; the wall time and this process's CPU time
+// go to the lists.
+template <class Start, class Done>
+void managerTimed(Start &&start, Done &&done, std::vector<double> &ms, std::vector<double> &cpu)
+{
+    const double cpuBefore = benchCpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    start();
+    ms.push_back(waitTimed(t, done));
+    cpu.push_back(benchCpuSeconds() - cpuBefore);
+}
+
+// Runs a command; its wall time and CPU time go to the lists. False when it failed.
+bool commandTimed(const QString &program, const QStringList &args, std::vector<double> &ms, std::vector<double> &cpu,
+                  QByteArray *output = nullptr)
+{
+    const double cpuBefore = childCpuSeconds();
+    const double wall = runTimed(program, args, output);
+    if (wall < 0)
+        return false;
+    ms.push_back(wall);
+    cpu.push_back(childCpuSeconds() - cpuBefore);
+    return true;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -171,23 +197,15 @@ int main(int argc, char **argv)
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == (r % 2 == 0)) {
                 waiter.sized = false;
-                const double cpu = benchCpuSeconds();
-                QElapsedTimer t;
-                t.start();
-                manager->queryRootDirSize(&waiter);
-                managerMs.push_back(waitTimed(t, [&] { return waiter.sized; }));
-                managerCpu.push_back(benchCpuSeconds() - cpu);
+                managerTimed([&] { manager->queryRootDirSize(&waiter); }, [&] { return waiter.sized; }, managerMs,
+                             managerCpu);
                 managerSize = waiter.size;
             } else {
                 QByteArray out;
-                const double cpu = childCpuSeconds();
-                const double ms = runTimed(QStringLiteral("du"), {QStringLiteral("-sb"), copy}, &out);
-                duCpu.push_back(childCpuSeconds() - cpu);
-                if (ms < 0) {
+                if (!commandTimed(QStringLiteral("du"), {QStringLiteral("-sb"), copy}, duMs, duCpu, &out)) {
                     std::printf("bench_userdir: du failed\n");
                     return 1;
                 }
-                duMs.push_back(ms);
                 duSize = out.split('\t').value(0).toULongLong();
             }
         }
@@ -205,12 +223,8 @@ int main(int argc, char **argv)
             ::sync();
             if ((turn == 0) == (r % 2 == 0)) {
                 Waiter clearer;
-                const double cpu = benchCpuSeconds();
-                QElapsedTimer t;
-                t.start();
-                manager->clearRootDir(&clearer);
-                managerClearMs.push_back(waitTimed(t, [&] { return clearer.cleared; }));
-                managerClearCpu.push_back(benchCpuSeconds() - cpu);
+                managerTimed([&] { manager->clearRootDir(&clearer); }, [&] { return clearer.cleared; },
+                             managerClearMs, managerClearCpu);
                 if (clearer.clearResult != QFUserDirInfoManager::kClearSucceeded || QFileInfo::exists(root)) {
                     std::printf("bench_userdir: the manager did not clear the store\n");
                     return 1;
@@ -218,15 +232,10 @@ int main(int argc, char **argv)
                 // The measurement a successful clearing starts ends before anything else runs.
                 while (manager->runningThreadCount() > 0)
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            } else {
-                const double cpu = childCpuSeconds();
-                const double ms = runTimed(QStringLiteral("rm"), {QStringLiteral("-rf"), copy});
-                rmCpu.push_back(childCpuSeconds() - cpu);
-                if (ms < 0 || QFileInfo::exists(copy)) {
-                    std::printf("bench_userdir: rm -rf failed\n");
-                    return 1;
-                }
-                rmMs.push_back(ms);
+            } else if (!commandTimed(QStringLiteral("rm"), {QStringLiteral("-rf"), copy}, rmMs, rmCpu)
+                       || QFileInfo::exists(copy)) {
+                std::printf("bench_userdir: rm -rf failed\n");
+                return 1;
             }
         }
     }

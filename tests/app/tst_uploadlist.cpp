@@ -72,6 +72,7 @@ private slots:
     void longPressEditsOneTile();
     void editModeButtonsAndBackgroundTap();
     void deleteOne();
+    void onlyTilesInViewTakeRepaints();
     void retryAll();
     void deleteAllAfterConfirm();
     void deleteAllCancelled();
@@ -355,6 +356,49 @@ void tst_UploadList::deleteOne()
     QVERIFY(!pane->deleteAllButton()->isVisible());
     QVERIFY(!pane->actionCancelButton()->isVisible());
     QTRY_COMPARE(pane->listView()->contentView()->findChildren<UploadingImageView *>().size(), 0);
+}
+
+// With a long list only the tiles in view take repaints; a tile that scrolls or moves into view
+// takes them again.
+void tst_UploadList::onlyTilesInViewTakeRepaints()
+{
+    QList<std::shared_ptr<UploadInfo>> entries;
+    for (int i = 0; i < 32; ++i)
+        entries << add(UploadInfo::Waiting);
+    UploadListView *pane = openPane();
+    const auto repainting = [pane] {
+        QList<qsizetype> out;
+        const QList<UploadingImageView *> tiles = pane->uploadingTaskViewList();
+        for (qsizetype k = 0; k < tiles.size(); ++k)
+            if (tiles.at(k)->updatesEnabled())
+                out << k;
+        return out;
+    };
+    const auto range = [](qsizetype from, qsizetype to) {
+        QList<qsizetype> out;
+        for (qsizetype k = from; k < to; ++k)
+            out << k;
+        return out;
+    };
+    // 8 rows of 156 in a grid 651 high: rows 0 to 4 are in view.
+    QCOMPARE(repainting(), range(0, 20));
+    pane->listView()->setContentOffset(QPoint(0, pane->listView()->maxOffsetY()));
+    QCOMPARE(repainting(), range(16, 32));
+    pane->listView()->setContentOffset(QPoint(0, 0));
+    QCOMPARE(repainting(), range(0, 20));
+
+    // The first row finishes and goes: the tiles of entries 20 to 23 move up into view.
+    UploadingImageView *moved = pane->uploadingTaskViewList().at(20);
+    QVERIFY(!moved->updatesEnabled());
+    for (int i = 0; i < 4; ++i)
+        entries[i]->setStatus(UploadInfo::Done);
+    pane->refreshTask();
+    pane->refreshTask();
+    QCOMPARE(pane->uploadingTaskViewList().size(), 28);
+    QCOMPARE(pane->uploadingTaskViewList().at(16), moved);
+    QCOMPARE(moved->geometry(), QRect(20, 4 * 156, 141, 126));
+    QVERIFY(moved->updatesEnabled());
+    QCOMPARE(repainting(), range(0, 20));
 }
 
 void tst_UploadList::retryAll()

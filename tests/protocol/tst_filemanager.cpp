@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestFileManager : public QObject
 {
     Q_OBJECT
@@ -219,6 +221,35 @@ private Q_SLOTS:
         QVERIFY(fm.clearRootDir());
         QVERIFY(!FileManager::isDirExist(root));
         QCOMPARE(fm.getRootDirSize(), quint64(0));
+    }
+
+    // Every entry counts its own size: hidden files, nested and empty folders, and links as links,
+    // whatever they point at (a folder outside with a large file, a file, nothing).
+    void folderSizeCountsEntriesNotLinkTargets()
+    {
+        QTemporaryDir outside;
+        writeBytes(outside.filePath("big/large.bin"), 100000);
+        writeBytes(root + "/a.txt", 10);
+        writeBytes(root + "/.hidden", 20);
+        writeBytes(root + "/d1/d2/d3/deep.txt", 30);
+        QVERIFY(QDir().mkpath(root + "/empty"));
+        QVERIFY(QFile::link(outside.filePath("big"), root + "/d1/dirlink"));
+        QVERIFY(QFile::link(outside.filePath("big/large.bin"), root + "/d1/filelink"));
+        QVERIFY(QFile::link(root + "/missing", root + "/d1/dangling"));
+
+        const auto lsize = [](const QString &path) {
+            struct stat st;
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_size) : quint64(0);
+        };
+        quint64 expected = 60;
+        for (const QString &entry : {root, root + "/d1", root + "/d1/d2", root + "/d1/d2/d3", root + "/empty",
+                                     root + "/d1/dirlink", root + "/d1/filelink", root + "/d1/dangling"})
+            expected += lsize(entry);
+        QVERIFY(expected < 100000);
+        QCOMPARE(FileManager::getDirSize(root), expected);
+        QCOMPARE(FileManager::getDirSize(root + "/d1/d2"), lsize(root + "/d1/d2") + lsize(root + "/d1/d2/d3") + 30);
+        QCOMPARE(FileManager::getDirSize(root + "/d1/dirlink"), quint64(0)); // a link, not a folder
+        QCOMPARE(FileManager::getDirSize(root + "/none"), quint64(0));
     }
 
     void fileOperations()

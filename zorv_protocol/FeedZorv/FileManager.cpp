@@ -13,6 +13,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -67,6 +69,33 @@ EntryStat statEntry(const QString &path)
     e.isDir = S_ISDIR(st.st_mode);
     e.size = st.st_size > 0 ? quint64(st.st_size) : 0;
     return e;
+}
+
+// The bytes of everything inside the folder at `path`: each entry's own size, links not followed,
+// folders walked. One folder is open at a time.
+quint64 folderContentBytes(const QByteArray &path)
+{
+    DIR *dir = ::opendir(path.constData());
+    if (!dir)
+        return 0;
+    quint64 total = 0;
+    QList<QByteArray> folders;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (st.st_size > 0)
+            total += quint64(st.st_size);
+        if (S_ISDIR(st.st_mode))
+            folders.append(path + '/' + name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &folder : std::as_const(folders))
+        total += folderContentBytes(folder);
+    return total;
 }
 
 } // namespace
@@ -397,14 +426,7 @@ quint64 FileManager::getDirSize(const QString &path)
     const EntryStat self = statEntry(path);
     if (!self.exists || !self.isDir)
         return 0;
-    quint64 total = 0;
-    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString child = path + QLatin1Char('/') + name;
-        const EntryStat e = statEntry(child);
-        total += e.isDir ? getDirSize(child) : e.size;
-    }
-    return total + self.size;
+    return self.size + folderContentBytes(QFile::encodeName(path));
 }
 
 quint64 FileManager::getFileSize(const QString &path) { return statEntry(path).size; }

@@ -32,6 +32,7 @@ UploadListView::UploadListView(const QRect &frame, QWidget *parent)
     mListView->setScrollDirections(Qt::Vertical);
     mListView->setGeometry(0, kGridTop, w, height());
     MoreGroupedCell::setWhiteBackground(mListView);
+    connect(mListView, &ZorvScrollView::didScroll, this, &UploadListView::updateTileRepaints);
 
     for (const std::shared_ptr<UploadInfo> &info : std::as_const(mUploadInfoArray)) {
         if (!info || info->status() == UploadInfo::Done)
@@ -111,6 +112,18 @@ void UploadListView::changeImageViewPos()
             tile->setGeometry(tileFrame(k, columns));
     const int rows = (count + columns - 1) / columns;
     mListView->setContentSize(QSize(width(), rows * kRowPitch));
+    updateTileRepaints();
+}
+
+// Only the tiles in view take repaints: every widget marked for a repaint costs the window's
+// repaint a walk over its siblings, so a refresh of a thousand tiles would cost a thousand walks
+// over a thousand tiles. A tile coming into view repaints whole.
+void UploadListView::updateTileRepaints()
+{
+    const QRect shown(mListView->contentOffset(), mListView->size());
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadingTaskViewList))
+        if (tile)
+            tile->setUpdatesEnabled(tile->geometry().intersects(shown));
 }
 
 void UploadListView::checkActionButtonHide()

@@ -71,6 +71,7 @@ private:
     void changeToEditView();
     void changeToNormalView();
     void removeTile(UploadingImageView *tile);
+    void updateTileRepaints();
     static QFUploadManager *queue();
 
     QList<std::shared_ptr<UploadInfo>> mUploadInfoArray;
