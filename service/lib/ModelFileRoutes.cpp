@@ -557,7 +557,8 @@ StandInReply content(ServiceModel &m, const RecordedRequest &r, const QString &v
     if (!m.canSee(viewer, *n) || n->homeStatus != 0)
         return StandInReply::raw("forbidden", "text/plain", 403);
     if (r.path.endsWith(QLatin1String("/thumb"))) {
-        const QByteArray thumb = ModelSamples::thumbnail(n->bytes, r.query.value(QStringLiteral("s")));
+        const QByteArray thumb =
+            ModelSamples::thumbnail(n->poster.isEmpty() ? n->bytes : n->poster, r.query.value(QStringLiteral("s")));
         if (thumb.isEmpty())
             return StandInReply::raw("no thumbnail", "text/plain", 404);
         return StandInReply::raw(thumb, "image/jpeg");

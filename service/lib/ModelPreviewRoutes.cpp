@@ -52,10 +52,11 @@ ModelNode *granted(ServiceModel &m, const QString &key, int *status)
     return n;
 }
 
-QString streamUrl(ServiceModel &m, const QString &user, const ModelNode &n)
+// The address of a file's bytes for user; with ts, of the video's transcoded stream.
+QString streamUrl(ServiceModel &m, const QString &user, const ModelNode &n, bool ts = false)
 {
     return m.base() + QStringLiteral("/media/stream/") + keyFor(m, user, n.id) + u'.'
-           + n.name.section(u'.', -1).toLower();
+           + (ts ? QStringLiteral("ts") : n.name.section(u'.', -1).toLower());
 }
 
 // ---- documents and archives
@@ -166,11 +167,16 @@ StandInReply stream(ServiceModel &m, const RecordedRequest &r, const QString &)
     ModelNode *n = granted(m, key, &status);
     if (!n)
         return plain(status == 403 ? "forbidden" : "not found", status);
-    // Seeded videos carry no real stream: only uploaded bytes are played.
-    if (n->bytes.isEmpty() || !(isKind(*n, "audio") || isKind(*n, "video")))
+    if (!(isKind(*n, "audio") || isKind(*n, "video")))
         return plain("no stream for this file", 404);
-    const QString ext = n->name.section(u'.', -1).toLower();
-    const QByteArray type = ext == QLatin1String("wav")   ? "audio/wav"
+    // "<key>.ts": a seeded video's transcoded stream; any other name: the file's own bytes.
+    const bool transcoded = r.path.endsWith(QLatin1String(".ts")) && isKind(*n, "video") && !n->stream.isEmpty();
+    const QByteArray &bytes = transcoded ? n->stream : n->bytes;
+    if (bytes.isEmpty())
+        return plain("no stream for this file", 404);
+    const QString ext = transcoded ? QStringLiteral("ts") : n->name.section(u'.', -1).toLower();
+    const QByteArray type = ext == QLatin1String("ts")    ? "video/mp2t"
+                            : ext == QLatin1String("wav") ? "audio/wav"
                             : ext == QLatin1String("mp3") ? "audio/mpeg"
                             : ext == QLatin1String("mp4") ? "video/mp4"
                             : ext == QLatin1String("mov") ? "video/quicktime"
@@ -181,7 +187,7 @@ StandInReply stream(ServiceModel &m, const RecordedRequest &r, const QString &)
         const QList<QByteArray> ends = range.mid(6).split('-');
         bool okFrom = false;
         bool okTo = true;
-        const qint64 size = n->bytes.size();
+        const qint64 size = bytes.size();
         const qint64 from = ends.value(0).trimmed().toLongLong(&okFrom);
         qint64 to = size - 1;
         if (ends.size() > 1 && !ends.at(1).trimmed().isEmpty())
@@ -192,12 +198,12 @@ StandInReply stream(ServiceModel &m, const RecordedRequest &r, const QString &)
             refused.headers.append({"Content-Range", "bytes */" + QByteArray::number(size)});
             return refused;
         }
-        StandInReply part = StandInReply::raw(n->bytes.mid(from, to - from + 1), type, 206);
+        StandInReply part = StandInReply::raw(bytes.mid(from, to - from + 1), type, 206);
         part.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/'
                                                   + QByteArray::number(size)});
         return part;
     }
-    return StandInReply::raw(n->bytes, type);
+    return StandInReply::raw(bytes, type);
 }
 
 StandInReply xmlAnswer(const QString &type, int status, const QList<QPair<QString, QString>> &node)
@@ -239,22 +245,26 @@ StandInReply play(ServiceModel &m, const RecordedRequest &r, const QString &type
     const QString storage = p.request.value(QStringLiteral("sessionid")).toString();
     if (viewer.isNull() || !session || session->storageSession.isEmpty() || session->storageSession != storage)
         return xmlAnswer(answerType, ServiceModel::kSessionError, pathOnly);
-    const ModelNode *n = m.nodeByPath(p.request.value(QStringLiteral("userid")).toString(), path);
+    // A video is looked up in its owner's space ("ownerid"); music, which names no owner, in "userid"'s.
+    const QString owner = p.request.value(video ? QStringLiteral("ownerid") : QStringLiteral("userid")).toString();
+    const ModelNode *n = m.nodeByPath(owner, path);
     if (!n || n->isDir)
         return xmlAnswer(answerType, ServiceModel::kNotFound, pathOnly);
     if (!m.canSee(viewer, *n))
         return xmlAnswer(answerType, ServiceModel::kNoRight, pathOnly);
     if (!isKind(*n, video ? "video" : "audio"))
         return xmlAnswer(answerType, ServiceModel::kBadRequest, pathOnly);
-    const QString url = streamUrl(m, viewer, *n);
     if (!video)
-        return xmlAnswer(answerType, 0, {{"path", path}, {"url", url}});
-    // Ready to stream ("trans_state" 4) at once: nothing is converted here.
+        return xmlAnswer(answerType, 0, {{"path", path}, {"url", streamUrl(m, viewer, *n)}});
+    // "trans_state" 4: the stream is ready (a seeded video's own, else the uploaded bytes as they are);
+    // before that, no address and some time left.
+    const bool ready = n->transState == 4;
+    const QString url = ready ? streamUrl(m, viewer, *n, !n->stream.isEmpty()) : QString();
     return xmlAnswer(answerType, 0,
                      {{"gcid", QStringLiteral("gc%1").arg(n->id)},
                       {"path", path},
-                      {"trans_state", "4"},
-                      {"remain_time", "0"},
+                      {"trans_state", QString::number(n->transState)},
+                      {"remain_time", ready ? QStringLiteral("0") : QStringLiteral("60")},
                       {"vod_url", url},
                       {"video_time", "0"},
                       {"bit_rate", "0"},

@@ -1,6 +1,8 @@
 #include "ModelSamples.h"
 
 #include "GifWriter.h"
+#include "VideoWriter.h"
+#include "ZorvPaths.h"
 
 #include <QStringEncoder>
 
@@ -83,6 +85,24 @@ ModelSamples::Sample ModelSamples::make(const QVariantMap &content, const QStrin
     } else if (s.kind == QLatin1String("archive")) {
         s.bytes = archive(content.value(QStringLiteral("entries")).toMap(),
                           content.value(QStringLiteral("names")).toString() == QLatin1String("gb18030"));
+    } else if (s.kind == QLatin1String("video")) {
+        VideoWriter::Clip clip;
+        clip.size = QSize(qBound(16, content.value(QStringLiteral("w"), 480).toInt(), 1920),
+                          qBound(16, content.value(QStringLiteral("h"), 360).toInt(), 1080));
+        clip.seconds = qBound(0.2, content.value(QStringLiteral("seconds"), 2.0).toDouble(), 10.0);
+        clip.seed = content.value(QStringLiteral("seed"), 1).toInt();
+        clip.hz = content.value(QStringLiteral("hz"), 440).toInt();
+        s.bytes = VideoWriter::cached(clip, VideoWriter::Container::Mp4, videoCache());
+        s.size = clip.size;
+        VideoWriter::Clip streamed = clip;
+        streamed.size = QSize(kStreamWidth, kStreamHeight);
+        // "stream": "damaged": the service serves bytes that no player can read.
+        s.stream = content.value(QStringLiteral("stream")).toString() == QLatin1String("damaged")
+            ? QByteArray("this is no video stream\n").repeated(2048)
+            : VideoWriter::cached(streamed, VideoWriter::Container::MpegTs, videoCache());
+        QBuffer buffer(&s.poster);
+        buffer.open(QIODevice::WriteOnly);
+        VideoWriter::frame(clip, 0).save(&buffer, "JPG", 85);
     } else if (s.kind == QLatin1String("audio")) {
         const double seconds = qBound(0.1, content.value(QStringLiteral("seconds"), 1.0).toDouble(), 30.0);
         const int hz = content.value(QStringLiteral("hz"), 440).toInt();
@@ -91,6 +111,11 @@ ModelSamples::Sample ModelSamples::make(const QVariantMap &content, const QStrin
         s.bytes = content.value(QStringLiteral("text")).toString().toUtf8();
     }
     return s;
+}
+
+QString ModelSamples::videoCache()
+{
+    return ZorvPaths::dataFolder() + QStringLiteral("/zorv-service/samples");
 }
 
 // {"text": "...", "repeat": n, "encoding": "UTF-8" | "GB18030" | "UTF-16LE" | "UTF-16BE", "mark": true}:

@@ -243,6 +243,8 @@ bool ServiceModel::seedItems(const QVariantList &items, ModelNode &parent, qint6
         n.modified = clock++;
         n.operatorId = m.value(QStringLiteral("operator"), owner).toString();
         n.uploadFrom = m.value(QStringLiteral("from"), 1).toInt();
+        n.pageUrl = m.value(QStringLiteral("page")).toString();
+        n.transState = m.value(QStringLiteral("trans"), 4).toInt();
         n.viewCount = m.value(QStringLiteral("views")).toInt();
         n.downloadCount = m.value(QStringLiteral("downloads")).toInt();
         n.saveCount = m.value(QStringLiteral("saves")).toInt();
@@ -260,6 +262,8 @@ bool ServiceModel::seedItems(const QVariantList &items, ModelNode &parent, qint6
         n.conversion = m.value(QStringLiteral("content")).toMap().value(QStringLiteral("conversion")).toString();
         n.width = s.size.width();
         n.height = s.size.height();
+        n.stream = s.stream;
+        n.poster = s.poster;
         const ModelNode &file = addNode(n);
         addActivity(ZorvFeedKind::NewFile, file.operatorId, file.id, owner).at = file.modified;
     }
@@ -485,7 +489,8 @@ QString ServiceModel::downloadUrl(const ModelNode &n) const
 
 QString ServiceModel::thumbUrl(const ModelNode &n) const
 {
-    if (n.kind != QLatin1String("picture"))
+    // Pictures, and videos by their poster.
+    if (n.kind != QLatin1String("picture") && n.poster.isEmpty())
         return QString();
     return QStringLiteral("%1/content/thumb?node=%2:%3").arg(mBase, n.ownerId).arg(n.id);
 }
@@ -528,7 +533,7 @@ QVariantMap ServiceModel::fileJson(const ModelNode &n, const QString &viewer) co
         {"operatorUsername", userName(n.operatorId.isEmpty() ? n.ownerId : n.operatorId)},
         {"fromThemeUserId", n.fromUserId.isEmpty() ? qint64(0) : n.fromUserId.toLongLong()},
         {"from", n.uploadFrom},
-        {"pageUrl", QString()},
+        {"pageUrl", n.pageUrl},
     };
     if (n.isDir) {
         m.insert("subFileNum", files);

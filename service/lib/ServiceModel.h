@@ -38,6 +38,11 @@ struct ModelNode {
     int width = 0;       // pictures
     int height = 0;
     int uploadFrom = 1;  // upload source
+    QString pageUrl;     // collected from a web page (upload source 7): the page
+    // Videos: the transcoded stream and a picture of their start; "trans_state" 4 once the stream is ready.
+    QByteArray stream;
+    QByteArray poster;
+    int transState = 4;
     QString operatorId;  // who put it there
     QString fromUserId;  // a saved copy: the source's owner, topic and topic name
     qint64 fromTopicId = 0;

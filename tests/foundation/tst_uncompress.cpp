@@ -1,67 +1,13 @@
 #include "FileManager.h"
 #include "QFUncompress.h"
 #include "TestEnv.h"
+#include "ZipMaker.h"
 
 #include <QtTest>
 #include <QDirIterator>
 #include <QStringEncoder>
 
-#include <minizip/zip.h>
-#include <zlib.h>
-
 namespace {
-
-struct ZipEntry
-{
-    QByteArray name;
-    QByteArray data;
-    bool utf8 = false;
-    bool link = false;
-    quint32 mode = 0100755; // unix mode in the archive; never applied
-    qint64 lieSize = -1;    // declared uncompressed size, when not the real one
-};
-
-QByteArray rawDeflate(const QByteArray &data)
-{
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef *>(out.data());
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.truncate(qsizetype(zs.total_out));
-    deflateEnd(&zs);
-    return out;
-}
-
-bool makeZip(const QString &path, const QList<ZipEntry> &entries)
-{
-    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zf)
-        return false;
-    for (const ZipEntry &e : entries) {
-        zip_fileinfo zi{};
-        zi.external_fa = uLong(e.link ? 0120777 : e.mode) << 16;
-        const bool raw = e.lieSize >= 0;
-        if (zipOpenNewFileInZip4_64(zf, e.name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6,
-                                    raw ? 1 : 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, (3 << 8) | 20,
-                                    e.utf8 ? (1 << 11) : 0, 1)
-            != ZIP_OK)
-            return false;
-        const QByteArray body = raw ? rawDeflate(e.data) : e.data;
-        if (!body.isEmpty() && zipWriteInFileInZip(zf, body.constData(), unsigned(body.size())) != ZIP_OK)
-            return false;
-        if (raw) {
-            const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(e.data.constData()), uInt(e.data.size()));
-            zipCloseFileInZipRaw64(zf, ZPOS64_T(e.lieSize), crc);
-        } else {
-            zipCloseFileInZip(zf);
-        }
-    }
-    return zipClose(zf, nullptr) == ZIP_OK;
-}
 
 bool patchFile(const QString &path, const QByteArray &from, const QByteArray &to)
 {
@@ -74,17 +20,6 @@ bool patchFile(const QString &path, const QByteArray &from, const QByteArray &to
     all.replace(from, to);
     f.seek(0);
     return f.write(all) == all.size();
-}
-
-QStringList tree(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next().mid(root.size());
-    out.sort();
-    return out;
 }
 
 bool archiveHeldOpen(const QString &archive)
@@ -162,9 +97,9 @@ private slots:
         QVERIFY(makeZip(mZip, entries));
         if (!nulMarker.isEmpty())
             QVERIFY(patchFile(mZip, nulMarker, QByteArray("a\0b", 3)));
-        const QStringList before = tree(mDir->path());
+        const QStringList before = treeUnder(mDir->path());
         QCOMPARE(QFUncompress::UnzipFrom(mZip, mOut), 1);
-        const QStringList after = tree(mDir->path());
+        const QStringList after = treeUnder(mDir->path());
         // The lying bomb is only found while inflating: the entries before it may stay, nothing else.
         QStringList extra = after;
         for (const QString &p : before)
@@ -210,7 +145,7 @@ private slots:
         QVERIFY(QFile::link(elsewhere + QStringLiteral("/t"), mOut + QStringLiteral("/top")));
         QVERIFY(makeZip(mZip, {{"top", "replaced"}, {"sub/x", "evil"}}));
         QCOMPARE(QFUncompress::UnzipFrom(mZip, mOut), 1);
-        QVERIFY(tree(elsewhere).isEmpty());
+        QVERIFY(treeUnder(elsewhere).isEmpty());
         // The link entry itself was replaced by a plain file, its target untouched.
         QVERIFY(!QFileInfo(mOut + QStringLiteral("/top")).isSymLink());
     }
@@ -235,7 +170,7 @@ private slots:
         f.close();
         QCOMPARE(QFUncompress::UnzipFrom(mZip, mOut), 1);
         QVERIFY(!archiveHeldOpen(mZip));
-        QCOMPARE(tree(mOut), QStringList{QStringLiteral("/ok.txt")});
+        QCOMPARE(treeUnder(mOut), QStringList{QStringLiteral("/ok.txt")});
         QCOMPARE(QFUncompress::UnzipFrom(mDir->filePath(QStringLiteral("missing.zip")), mOut), 1);
         QVERIFY(patchFile(mZip, "PK", "XY"));
         QCOMPARE(QFUncompress::UnzipFrom(mZip, mOut), 1);
@@ -285,7 +220,7 @@ private slots:
         QTRY_COMPARE(QFUncompress::runningJobs(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(d.calls, 0);
-        for (const QString &p : tree(folder))
+        for (const QString &p : treeUnder(folder))
             QVERIFY2(!p.contains(QLatin1String(".zorv-part-")), qPrintable(p));
     }
 

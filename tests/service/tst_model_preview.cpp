@@ -9,10 +9,13 @@
 #include "ModelSamples.h"
 #include "Pellivo.h"
 #include "VideoVodPlayInfo.h"
+#include "VideoWriter.h"
 #include "XMLParser.h"
 #include "ZorvSettings.h"
 
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -312,6 +315,89 @@ private Q_SLOTS:
         fz->getVideoVodPlayURLForPath("/旅行照片/视频/海浪声.wav", "1001", "1001", 1024, 768, "mp4", nullptr, &audio);
         QVERIFY(audio.wait());
         QCOMPARE(audio.code, ServiceModel::kBadRequest);
+    }
+
+    // The seeded videos: an MP4 file with a 320 x 240 MPEG-TS stream, looked up in its owner's space
+    // whoever asks; a poster for the thumbnail; one not transcoded yet; one collected from a web page.
+    void seededVideos()
+    {
+        const QString clip = "/旅行照片/视频/浪花.mp4";
+        Spy spy;
+        QCOMPARE(fz->getVideoVodPlayURLForPath(clip, "1002", "1001", 320, 240, "ts", nullptr, &spy), 0);
+        QVERIFY(spy.wait());
+        QCOMPARE(spy.code, 0);
+        const auto info = spy.as<VideoVodPlayInfo>();
+        QCOMPARE(info->mTranslateStatus, 5);
+        QVERIFY2(info->mVodURL.endsWith(".ts"), qPrintable(info->mVodURL));
+        QByteArray file, stream;
+        QString thumbUrl;
+        {
+            QMutexLocker lock(&fx->model.mutex());
+            const ModelNode *n = fx->model.nodeByPath("1001", clip);
+            QVERIFY(n);
+            file = n->bytes;
+            stream = n->stream;
+            thumbUrl = fx->model.thumbUrl(*n);
+        }
+        QCOMPARE(file.mid(4, 4), QByteArray("ftyp"));
+        // Transport packets of 188 bytes, each led by the sync byte.
+        QVERIFY(stream.size() > 188 * 10);
+        QCOMPARE(stream.size() % 188, 0);
+        for (qsizetype at = 0; at < stream.size(); at += 188)
+            QCOMPARE(stream.at(at), char(0x47));
+        const ModelFixture::Raw served = fx->fetch(info->mVodURL);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, stream);
+        // Its own bytes stay at the file's address.
+        const QString own = info->mVodURL.chopped(3) + ".mp4";
+        QCOMPARE(fx->fetch(own).body, file);
+
+        // The thumbnail is the poster, scaled.
+        const ModelFixture::Raw thumb = fx->fetch(thumbUrl + "&s=200X150");
+        QCOMPARE(thumb.status, 200);
+        QCOMPARE(QImage::fromData(thumb.body).size(), QSize(200, 150));
+
+        Spy waiting;
+        fz->getVideoVodPlayURLForPath("/旅行照片/视频/潮汐.mp4", "1002", "1001", 320, 240, "ts", nullptr, &waiting);
+        QVERIFY(waiting.wait());
+        QCOMPARE(waiting.code, 0);
+        QCOMPARE(waiting.as<VideoVodPlayInfo>()->mTranslateStatus, 4);
+        QVERIFY(waiting.as<VideoVodPlayInfo>()->mVodURL.isEmpty());
+
+        const QVariantMap collected = ModelFixture::data(
+            fx->get("/file/getNodeByPath?onlyjson=1", {{"userId", "1001"}, {"path", "/旅行照片/视频/网页视频.mp4"}}));
+        QCOMPARE(collected.value("from").toInt(), 7);
+        QVERIFY(collected.value("pageUrl").toString().startsWith("http://"));
+
+        // Encoded once into the data folder and kept there whole.
+        const QDir cache(ModelSamples::videoCache());
+        QVERIFY(cache.entryList({"*.part-*"}, QDir::Files).isEmpty());
+        QVERIFY(!cache.entryList({"video-*.mp4"}, QDir::Files).isEmpty());
+        QVERIFY(!cache.entryList({"video-*.ts"}, QDir::Files).isEmpty());
+    }
+
+    // A clip is encoded into the folder under a name made from its description; what an earlier run
+    // left there is used as it stands.
+    void videoCacheIsReused()
+    {
+        QTemporaryDir folder;
+        VideoWriter::Clip clip;
+        clip.seconds = 0.4;
+        clip.seed = 9;
+        const QByteArray made = VideoWriter::cached(clip, VideoWriter::Container::Mp4, folder.path());
+        QCOMPARE(made.mid(4, 4), QByteArray("ftyp"));
+        const QString kept = folder.filePath(VideoWriter::cacheName(clip, VideoWriter::Container::Mp4));
+        QCOMPARE(QFileInfo(kept).size(), made.size());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(kept).fileName()});
+
+        clip.seed = 10;
+        const QString earlier = folder.filePath(VideoWriter::cacheName(clip, VideoWriter::Container::Mp4));
+        QVERIFY(earlier != kept);
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("left by an earlier run");
+        f.close();
+        QCOMPARE(VideoWriter::cached(clip, VideoWriter::Container::Mp4, folder.path()), QByteArray("left by an earlier run"));
     }
 
     void signedOutStreamIsRefused()

@@ -221,10 +221,9 @@ void MovieConsumer::addLoadingScreen()
         mLoadingView = new QWidget(view());
         mLoadingView->setObjectName(QStringLiteral("loadingView"));
         mLoadingView->setGeometry(player.x(), player.bottom() + 1 - kLoadingHeight, player.width(), kLoadingHeight);
-        mLoadingView->setAutoFillBackground(true);
-        QPalette p = mLoadingView->palette();
-        p.setColor(QPalette::Window, Qt::black);
-        mLoadingView->setPalette(p);
+        // Its own rule: a page's style sheet above it would otherwise paint it over in its colour.
+        mLoadingView->setAttribute(Qt::WA_StyledBackground);
+        mLoadingView->setStyleSheet(QStringLiteral("QWidget#loadingView { background: black; }"));
         auto *label = new QLabel(QStringLiteral("正在加载..."), mLoadingView);
         label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         label->adjustSize();
