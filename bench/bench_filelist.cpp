@@ -1,7 +1,9 @@
 // Builds the record of a 10,000-item file list from its JSON text the way the client does (the JSON
 // loader's parse, then the FileList factory), against parsing the same text with QJsonDocument
 // alone, and prints the ratio (goal: at most 2.0x, aim 1.5x); the old path (QJsonDocument followed by
-// toVariantMap) is measured beside it. Usage: bench_filelist [items] [rounds]
+// toVariantMap) is measured beside it. The contenders take turns within every round, and each ratio is
+// the median of the ratios within a round, so that the load of a shared machine weighs on all alike.
+// Usage: bench_filelist [items] [rounds]
 // Measure in an optimised build (scripts/bench). "bench_filelist N R factory" runs only the factory,
 // R times, and "bench_filelist N R parse" only the loader's parse, for a profiler.
 #include "FileList.h"
@@ -15,6 +17,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -60,18 +63,35 @@ QByteArray answerText(int items)
     return QJsonDocument(QJsonObject{{"rtn", 0}, {"data", data}}).toJson(QJsonDocument::Compact);
 }
 
-template <class F>
-double medianMs(int rounds, F &&run)
+double median(std::vector<double> ms)
 {
-    std::vector<double> ms;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// Runs every contender once a round, in turn, so that a change of the machine's load weighs on all of
+// them alike; the times of each, in ms, by round.
+std::vector<std::vector<double>> interleavedMs(int rounds, const std::vector<std::function<void()>> &runs)
+{
+    std::vector<std::vector<double>> ms(runs.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            runs[i]();
+            ms[i].push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    return ms;
+}
+
+// The median over the rounds of a's time over b's in the same round.
+double medianRatio(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size(); ++i)
+        r.push_back(a[i] / b[i]);
+    return median(std::move(r));
 }
 
 } // namespace
@@ -101,21 +121,25 @@ int main(int argc, char *argv[])
     sink += FileList::createFileListFromDictionary(*loader->parse(text, nullptr))->mList.size();
     sink += oldParse()->size();
 
-    const double parseMs = medianMs(rounds, [&] { sink += QJsonDocument::fromJson(text).object().size(); });
-    const double variantMs = medianMs(rounds, [&] { sink += loader->parse(text, nullptr)->size(); });
-    const double oldVariantMs = medianMs(rounds, [&] { sink += oldParse()->size(); });
     const QVariantMap answer = *loader->parse(text, nullptr);
-    const double factoryMs = medianMs(rounds, [&] { sink += FileList::createFileListFromDictionary(answer)->mList.size(); });
-    const double recordMs = medianMs(rounds, [&] {
-        const auto parsed = loader->parse(text, nullptr);
-        sink += FileList::createFileListFromDictionary(*parsed)->mList.size();
+    const std::vector<std::vector<double>> ms = interleavedMs(rounds, {
+        [&] { sink += QJsonDocument::fromJson(text).object().size(); },
+        [&] { sink += loader->parse(text, nullptr)->size(); },
+        [&] { sink += oldParse()->size(); },
+        [&] { sink += FileList::createFileListFromDictionary(answer)->mList.size(); },
+        [&] {
+            const auto parsed = loader->parse(text, nullptr);
+            sink += FileList::createFileListFromDictionary(*parsed)->mList.size();
+        },
+        [&] {
+            const auto parsed = oldParse();
+            sink += FileList::createFileListFromDictionary(*parsed)->mList.size();
+        },
     });
-    const double oldRecordMs = medianMs(rounds, [&] {
-        const auto parsed = oldParse();
-        sink += FileList::createFileListFromDictionary(*parsed)->mList.size();
-    });
+    const double parseMs = median(ms[0]), variantMs = median(ms[1]), oldVariantMs = median(ms[2]),
+                 factoryMs = median(ms[3]), recordMs = median(ms[4]), oldRecordMs = median(ms[5]);
 
-    std::printf("file list of %d items, %lld bytes of JSON, median of %d rounds\n", items,
+    std::printf("file list of %d items, %lld bytes of JSON, median of %d interleaved rounds\n", items,
                 static_cast<long long>(text.size()), rounds);
     std::printf("QJsonDocument parse alone:                    %8.2f ms\n", parseMs);
     std::printf("loader parse (ZorvJsonReader to QVariantMap): %8.2f ms\n", variantMs);
@@ -123,10 +147,11 @@ int main(int argc, char *argv[])
     std::printf("FileList factory on the parsed answer:        %8.2f ms\n", factoryMs);
     std::printf("record from JSON text, loader path:           %8.2f ms\n", recordMs);
     std::printf("record from JSON text, old path:              %8.2f ms\n", oldRecordMs);
+    // Ratios are medians of the ratios within each round.
     std::printf("ratio record / parse alone: %.2fx (goal at most 2.0x, aim 1.5x); old path %.2fx\n",
-                recordMs / parseMs, oldRecordMs / parseMs);
+                medianRatio(ms[4], ms[0]), medianRatio(ms[5], ms[0]));
     std::printf("  of which the loader's parse with its freeing: %.2fx (old path %.2fx), the FileList factory: %.2fx\n",
-                variantMs / parseMs, oldVariantMs / parseMs, factoryMs / parseMs);
+                medianRatio(ms[1], ms[0]), medianRatio(ms[2], ms[0]), medianRatio(ms[3], ms[0]));
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     File::setViewerUserIdSource(nullptr);
     return 0;

@@ -1,7 +1,8 @@
 // Fetches N thumbnails (500 unless given) of distinct sizes through QFDownloadCenter and the same URLs
 // with one curl process fetching them one after another (one connection), and prints both times and
 // their ratio (goal: at most 0.8). The stand-in runs in a child process and makes each thumbnail once
-// in a warm-up pass first, so both runs fetch ready answers. Usage: bench_thumbs [N]
+// in a warm-up pass first, so both runs fetch ready answers. Client and curl take turns for R rounds
+// (3 unless given) of new URLs; the medians over the rounds are printed. Usage: bench_thumbs [N] [R]
 #include "BenchServer.h"
 #include "QFDownloadCenter.h"
 #include "TestEnv.h"
@@ -14,7 +15,9 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -59,6 +62,7 @@ int main(int argc, char **argv)
         return benchServe(argc, argv);
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
+    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
     TestEnv env;
     QTemporaryDir folder;
     QImage picture(800, 600, QImage::Format_RGB32);
@@ -71,59 +75,87 @@ int main(int argc, char **argv)
     }
     env.pointServiceAt(server.port());
 
-    QStringList urls;
-    for (int i = 0; i < count; ++i)
-        urls << server.thumbUrl("pic.png") + QStringLiteral("?s=%1X").arg(16 + i);
-    curlAll(urls); // warm-up: the stand-in makes each thumbnail once
+    // Each round fetches its own URLs (the "r" argument makes new cache paths for the client; the
+    // stand-in keys its thumbnails by size alone), so client and curl take turns on ready answers.
+    const auto roundUrls = [&](int round) {
+        QStringList urls;
+        for (int i = 0; i < count; ++i)
+            urls << server.thumbUrl("pic.png") + QStringLiteral("?s=%1X&r=%2").arg(16 + i).arg(round);
+        return urls;
+    };
+    curlAll(roundUrls(-1)); // warm-up: the stand-in makes each thumbnail once
 
-    QEventLoop loop;
-    QObject context;
-    QSet<QString> pending(urls.begin(), urls.end());
+    struct Round {
+        double client, clientCpu, clientSystem, mainCpu, workerCpu, serverForClient;
+        double curl, curlCpu, serverForCurl, curlSaving, curlSavingCpu;
+    };
+    std::vector<Round> results;
     int failed = 0;
-    ZorvNotificationCenter::defaultCenter().addObserver(&context, QFDownloadCenter::kCallBackNotification,
-                                                        [&](const ZorvNotification &n) {
-                                                            auto ret = QFDownloadRet::fromNotification(n);
-                                                            if (!ret || !pending.remove(ret->mDownloadURL))
-                                                                return;
-                                                            failed += ret->mRetCode != 0;
-                                                            if (pending.isEmpty())
-                                                                loop.quit();
-                                                        });
-    const double cpuBefore = benchCpuSeconds();
-    const double systemBefore = systemSeconds();
-    const double serverBefore = server.cpuSeconds();
     const QByteArray mainName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15).toUtf8();
-    const double mainBefore = benchThreadCpuSeconds(mainName);
-    const double workerBefore = benchThreadCpuSeconds("FeedZorvThread");
-    QElapsedTimer clock;
-    clock.start();
-    for (const QString &u : urls)
-        QFDownloadCenter::defaultCenter()->requestThumbWithURL(u);
-    if (!pending.isEmpty())
-        loop.exec();
-    const double clientSeconds = clock.nsecsElapsed() / 1e9;
-    const double clientCpu = benchCpuSeconds() - cpuBefore;
-    const double clientSystem = systemSeconds() - systemBefore;
-    const double mainCpu = benchThreadCpuSeconds(mainName) - mainBefore;
-    const double workerCpu = benchThreadCpuSeconds("FeedZorvThread") - workerBefore;
-    const double serverForClient = server.cpuSeconds() - serverBefore;
-    double curlCpu = 0;
-    const double serverBeforeCurl = server.cpuSeconds();
-    const double curlSeconds = curlAll(urls, &curlCpu);
-    const double serverForCurl = server.cpuSeconds() - serverBeforeCurl;
-    // The same fetch saving each picture, as the client does, in the client's file system.
-    QTemporaryDir saved(env.dataFolder() + QStringLiteral("/curl-XXXXXX"));
-    double curlSavingCpu = 0;
-    const double curlSavingSeconds = curlAll(urls, &curlSavingCpu, saved.path());
-    std::printf("thumbnails: %d (%d failed)\n", count, failed);
+    for (int round = 0; round < rounds; ++round) {
+        const QStringList urls = roundUrls(round);
+        Round r{};
+        QEventLoop loop;
+        QObject context;
+        QSet<QString> pending(urls.begin(), urls.end());
+        ZorvNotificationCenter::defaultCenter().addObserver(&context, QFDownloadCenter::kCallBackNotification,
+                                                            [&](const ZorvNotification &n) {
+                                                                auto ret = QFDownloadRet::fromNotification(n);
+                                                                if (!ret || !pending.remove(ret->mDownloadURL))
+                                                                    return;
+                                                                failed += ret->mRetCode != 0;
+                                                                if (pending.isEmpty())
+                                                                    loop.quit();
+                                                            });
+        const double cpuBefore = benchCpuSeconds();
+        const double systemBefore = systemSeconds();
+        const double serverBefore = server.cpuSeconds();
+        const double mainBefore = benchThreadCpuSeconds(mainName);
+        const double workerBefore = benchThreadCpuSeconds("FeedZorvThread");
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString &u : urls)
+            QFDownloadCenter::defaultCenter()->requestThumbWithURL(u);
+        if (!pending.isEmpty())
+            loop.exec();
+        r.client = clock.nsecsElapsed() / 1e9;
+        r.clientCpu = benchCpuSeconds() - cpuBefore;
+        r.clientSystem = systemSeconds() - systemBefore;
+        r.mainCpu = benchThreadCpuSeconds(mainName) - mainBefore;
+        r.workerCpu = benchThreadCpuSeconds("FeedZorvThread") - workerBefore;
+        r.serverForClient = server.cpuSeconds() - serverBefore;
+        const double serverBeforeCurl = server.cpuSeconds();
+        r.curl = curlAll(urls, &r.curlCpu);
+        r.serverForCurl = server.cpuSeconds() - serverBeforeCurl;
+        // The same fetch saving each picture, as the client does, in the client's file system.
+        QTemporaryDir saved(env.dataFolder() + QStringLiteral("/curl-XXXXXX"));
+        r.curlSaving = curlAll(urls, &r.curlSavingCpu, saved.path());
+        std::printf("round %d: client %.3f s, curl %.3f s, curl saving files %.3f s: ratio %.2f\n", round + 1, r.client,
+                    r.curl, r.curlSaving, r.client / r.curl);
+        results.push_back(r);
+    }
+    const auto median = [&](auto field) {
+        std::vector<double> v;
+        for (const Round &r : results)
+            v.push_back(field(r));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double us = 1e6 / count;
+    std::printf("thumbnails: %d a round, %d rounds (%d failed); medians over the rounds:\n", count, rounds, failed);
     std::printf("client through the centre: %.3f s (CPU a thumbnail: client %.0f us of which kernel %.0f us, stand-in %.0f us)\n",
-                clientSeconds, clientCpu / count * 1e6, clientSystem / count * 1e6, serverForClient / count * 1e6);
-    std::printf("  main thread %.0f us, worker thread %.0f us a thumbnail\n", mainCpu / count * 1e6, workerCpu / count * 1e6);
-    std::printf("sequential curl:           %.3f s (CPU a thumbnail: curl %.0f us, stand-in %.0f us)\n", curlSeconds,
-                curlCpu / count * 1e6, serverForCurl / count * 1e6);
-    std::printf("sequential curl saving files: %.3f s (CPU a thumbnail: curl %.0f us)\n", curlSavingSeconds,
-                curlSavingCpu / count * 1e6);
+                median([](const Round &r) { return r.client; }), median([](const Round &r) { return r.clientCpu; }) * us,
+                median([](const Round &r) { return r.clientSystem; }) * us,
+                median([](const Round &r) { return r.serverForClient; }) * us);
+    std::printf("  main thread %.0f us, worker thread %.0f us a thumbnail\n", median([](const Round &r) { return r.mainCpu; }) * us,
+                median([](const Round &r) { return r.workerCpu; }) * us);
+    std::printf("sequential curl:           %.3f s (CPU a thumbnail: curl %.0f us, stand-in %.0f us)\n",
+                median([](const Round &r) { return r.curl; }), median([](const Round &r) { return r.curlCpu; }) * us,
+                median([](const Round &r) { return r.serverForCurl; }) * us);
+    std::printf("sequential curl saving files: %.3f s (CPU a thumbnail: curl %.0f us)\n",
+                median([](const Round &r) { return r.curlSaving; }), median([](const Round &r) { return r.curlSavingCpu; }) * us);
     std::printf("ratio client/curl time: %.2f (goal at most 0.8); against curl saving files: %.2f\n",
-                clientSeconds / curlSeconds, clientSeconds / curlSavingSeconds);
+                median([](const Round &r) { return r.client / r.curl; }),
+                median([](const Round &r) { return r.client / r.curlSaving; }));
     return failed == 0 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVarLengthArray>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -51,14 +52,14 @@ public:
     KeyedValues(const QVariantMap &map, const KeySet &keys);
     const QVariant &operator[](qsizetype index) const
     {
-        const QVariant *v = mValues[size_t(index)];
+        const QVariant *v = mValues[index];
         return v ? *v : absent();
     }
 
 private:
     static const QVariant &absent();
     const QVariantMap mMap;                // shared, never detached: the pointers stay valid
-    std::vector<const QVariant *> mValues;
+    QVarLengthArray<const QVariant *, 48> mValues; // on the stack for every set of usual size
 };
 
 // One record per dictionary element of an array, in order; elements that give nothing are skipped.

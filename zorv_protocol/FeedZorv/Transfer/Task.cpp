@@ -91,6 +91,13 @@ void Task::endTransfer()
     releaseWorkerHoldLocked(lock);
 }
 
+void Task::endTransferHeld()
+{
+    std::shared_ptr<Task> hold;
+    std::lock_guard lock(mMutex);
+    hold.swap(mWorkerHold); // released after the lock; the caller's own reference keeps the task
+}
+
 void Task::releaseWorkerHoldLocked(std::unique_lock<std::mutex> &lock)
 {
     std::shared_ptr<Task> hold = std::move(mWorkerHold);

@@ -49,6 +49,9 @@ protected:
     bool beginTransfer(const std::function<void(URLLoader &loader)> &issue);
     // Worker side: the transfer reports nothing more (finished, failed, or cancelled here).
     void endTransfer();
+    // The same from any thread, by a caller that holds the task itself: the hold is dropped here,
+    // without a call queued on the worker.
+    void endTransferHeld();
     // Cancels the running transfer (no further callbacks); worker or any thread.
     void cancelLoader();
     // Releases and clears the loader.

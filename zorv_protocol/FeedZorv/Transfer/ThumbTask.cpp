@@ -8,6 +8,15 @@
 #include <unistd.h>
 #include <utility>
 
+namespace {
+// One thread writes the held pictures, one after another: thumbnails share a folder, and writers of
+// one folder in parallel only queue (and spin) on its lock in the kernel.
+struct ThumbWriter : QThreadPool {
+    ThumbWriter() { setMaxThreadCount(1); }
+};
+Q_GLOBAL_STATIC(ThumbWriter, thumbWriter)
+} // namespace
+
 std::shared_ptr<ThumbTask> ThumbTask::create(const QString &url, const QString &path, ThumbTaskListener *observer)
 {
     std::shared_ptr<ThumbTask> t(new ThumbTask());
@@ -158,10 +167,13 @@ void ThumbTask::onCompleted(URLLoader *)
     }
     mReceiving = false;
     if (mFd < 0) {
-        // Written on a pool thread, so that the worker's other transfers go on meanwhile.
+        // Written on the writer thread, so that the worker's other transfers go on meanwhile; the end
+        // goes from there to the starting thread directly.
         std::shared_ptr<ThumbTask> self = selfAs<ThumbTask>();
-        QThreadPool::globalInstance()->start([self, path = mPath, data = std::exchange(mData, QByteArray())]() {
-            self->finishOnWorker(writeWhole(path, data) ? path : QString());
+        thumbWriter()->start([self, path = mPath, data = std::exchange(mData, QByteArray())]() {
+            const QString written = writeWhole(path, data) ? path : QString();
+            self->performOnStartingThread([self, written]() { self->finishDownload(written); });
+            self->endTransferHeld();
         });
         return;
     }

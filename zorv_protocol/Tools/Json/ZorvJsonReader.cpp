@@ -12,17 +12,18 @@
 namespace {
 
 // Shared strings for short plain-ASCII texts that repeat: the keys of every item of a list, and values
-// such as a user id or an icon URL. Direct-mapped: a text that collides replaces the older one.
+// such as a user id or an icon URL. Direct-mapped. A slot keeps its text over one that differs until a
+// second such miss in a row, so texts seen once (names, ids) do not push out the ones that repeat.
 class StringCache
 {
 public:
     static constexpr qsizetype kMaxLength = 64;
 
-    explicit StringCache(qsizetype textSize)
+    // About one slot per 64 bytes of text, at least 16, at most maxSlots (a power of two).
+    StringCache(qsizetype textSize, quint64 maxSlots)
     {
-        // About one slot per 64 bytes of text, between 16 and 4096.
         mMask = 15;
-        while (mMask < 4095 && (mMask + 1) * 64 < quint64(textSize))
+        while (mMask + 1 < maxSlots && (mMask + 1) * 64 < quint64(textSize))
             mMask = mMask * 2 + 1;
     }
 
@@ -35,13 +36,19 @@ public:
             mSlots.resize(mMask + 1);
         const quint32 h = hash(p, n);
         Slot &s = mSlots[h & mMask];
-        if (s.text && s.hash == h && s.length == quint32(n) && std::memcmp(s.text, p, size_t(n)) == 0)
+        if (s.text && s.hash == h && s.length == quint32(n) && std::memcmp(s.text, p, size_t(n)) == 0) {
+            s.misses = 0;
             return s.string;
+        }
+        QString fresh = QString::fromLatin1(p, n);
+        if (s.text && ++s.misses < 2)
+            return fresh;
         s.text = p;
         s.length = quint32(n);
         s.hash = h;
-        s.string = QString::fromLatin1(p, n);
-        return s.string;
+        s.misses = 0;
+        s.string = fresh;
+        return fresh;
     }
 
 private:
@@ -71,6 +78,7 @@ private:
         const char *text = nullptr; // into the text being read, which outlives the cache
         quint32 length = 0;
         quint32 hash = 0;
+        quint32 misses = 0;
         QString string;
     };
     std::vector<Slot> mSlots;
@@ -113,7 +121,7 @@ inline int hexValue(char c)
 class Reader
 {
 public:
-    Reader(const char *begin, const char *end) : p(begin), end(end), strings(end - begin) {}
+    Reader(const char *begin, const char *end) : p(begin), end(end), keys(end - begin, 256), strings(end - begin, 1024) {}
 
     bool readTop(QVariantMap &out)
     {
@@ -131,6 +139,8 @@ private:
     const char *p;
     const char *const end;
     int depth = 0;
+    // Keys and values apart: the few keys stay in a small table that is hot in the cache.
+    StringCache keys;
     StringCache strings;
     QVarLengthArray<char16_t, 256> scratch;
 
@@ -148,7 +158,7 @@ private:
         case '"': {
             ++p;
             QString s;
-            if (!string(s))
+            if (!string(s, strings))
                 return false;
             out = variantOf(std::move(s));
             return true;
@@ -207,7 +217,7 @@ private:
                 return false;
             ++p;
             QString key;
-            if (!string(key))
+            if (!string(key, keys))
                 return false;
             skipSpace();
             if (p >= end || *p != ':')
@@ -271,7 +281,7 @@ private:
     }
 
     // After the opening quote. Plain ASCII is taken as it stands; escapes and UTF-8 are decoded.
-    bool string(QString &out)
+    bool string(QString &out, StringCache &cache)
     {
         const char *start = p;
         while (end - p >= 8) {
@@ -288,7 +298,7 @@ private:
         if (*p == '"') {
             const qsizetype n = p - start;
             ++p;
-            out = strings.get(start, n);
+            out = cache.get(start, n);
             return true;
         }
         scratch.clear();

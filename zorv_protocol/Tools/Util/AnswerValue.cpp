@@ -8,9 +8,18 @@
 namespace AnswerValue {
 namespace {
 
+// Invalid, null, a null pointer or std::nullptr_t. Read inline from the variant's own fields: this runs
+// for every value a record factory reads.
 bool isNull(const QVariant &v)
 {
-    return !v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr;
+    if (v.data_ptr().is_null)
+        return true;
+    const QMetaType type = v.metaType();
+    if (!type.iface())
+        return true;
+    if ((type.flags() & QMetaType::IsPointer) && v.isNull())
+        return true;
+    return type.id() == QMetaType::Nullptr;
 }
 
 bool isNumber(const QVariant &v)
@@ -110,6 +119,11 @@ QString string(const QVariant &v)
 {
     if (isNull(v))
         return QString();
+    if (v.typeId() == QMetaType::QString) {
+        // What zdescription gives for a string, without the conversion call.
+        const QString &text = *static_cast<const QString *>(v.constData());
+        return text.isNull() ? QStringLiteral("") : text;
+    }
     if (isMap(v) || isList(v))
         return QString();
     QString s = zdescription(v);
