@@ -330,13 +330,17 @@ void tst_Browser::refusedNavigation()
     QPointer<BrowserController> browser = open(mService->url(path));
     WAIT_LOADED(browser, path);
     QTRY_COMPARE(browser->view()->geometry(), QRect(0, 0, 1024, 748));
+    QWidget *page = click ? browser->webView()->pageWidget()->focusProxy() : nullptr;
     if (click) {
-        QWidget *page = browser->webView()->pageWidget()->focusProxy();
         QVERIFY(page);
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100));
     }
     if (hint) {
-        QTRY_VERIFY_WITH_TIMEOUT(!hints().isEmpty(), 15000);
+        // A click that comes before the page takes input is lost: clicked again until the hint shows.
+        QTRY_VERIFY_WITH_TIMEOUT(!hints().isEmpty() ||
+                                     (page && (QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100)),
+                                               QTest::qWaitFor([&] { return !hints().isEmpty(); }, 1000))),
+                                 15000);
         QCOMPARE(hints().first().text, QStringLiteral("无法打开该网页"));
     } else {
         // A barrier: a page loaded after the click has seen the click.
