@@ -1,8 +1,10 @@
 // Pages through 1,000 waterfall pages of real file tiles, their thumbnails served by a stand-in on a
 // thread of its own. For every page the main thread's busy time (building page views, showing the
-// thumbnails that arrive) is summed until the page's thumbnails are all shown; prints the median and
-// the worst page and the longest single pass over the pending events against the 16 ms frame budget, and the
-// resident memory at pages 100 and 1,000 and its peak. Usage: bench_tiles [pages]
+// thumbnails that arrive) is summed until the page's thumbnails are all decoded and drawn. Prints the
+// first page (which also builds the first pages and paints first), then the median, the worst and the
+// count over budget of the pages after it and the longest single pass over the pending events, against
+// the 16 ms frame budget, and the resident memory at pages 100 and 1,000 and its peak.
+// Usage: bench_tiles [pages]
 #include "BenchServer.h"
 #include "CompoundedListingFactory.h"
 #include "CompoundedListingFileView.h"
@@ -169,14 +171,20 @@ int main(int argc, char **argv)
     }
     const qint64 rssAtEnd = benchMemoryKiB("VmRSS:");
     const qint64 peak = benchMemoryKiB("VmHWM:");
-    QList<double> sorted = perPageMs;
+    // The first page also pays for the start: the first pages built at once and the first paint.
+    QList<double> sorted = perPageMs.mid(1);
+    if (sorted.isEmpty())
+        sorted = perPageMs;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.at(sorted.size() / 2);
     const double worst = sorted.last();
+    const auto over = std::count_if(sorted.cbegin(), sorted.cend(), [](double ms) { return ms > 16.0; });
     std::printf("waterfall tiles: %u pages, %d items delivered, %d pages without all thumbnails\n", pages,
                 screen.delivered, unfinished);
-    std::printf("main thread per page: median %.3f ms, worst %.3f ms; longest event pass %.3f ms (frame budget 16 ms)\n",
-                median, worst, meter.longestTurnNs / 1e6);
+    std::printf("main thread, first page (start): %.3f ms\n", perPageMs.first());
+    std::printf("main thread per page after it: median %.3f ms, worst %.3f ms, %lld pages over 16 ms; "
+                "longest event pass %.3f ms (frame budget 16 ms)\n",
+                median, worst, static_cast<long long>(over), meter.longestTurnNs / 1e6);
     std::printf("resident memory: %lld KiB at page 100, %lld KiB at page %u, peak %lld KiB\n",
                 static_cast<long long>(rssAt100), static_cast<long long>(rssAtEnd), pages, static_cast<long long>(peak));
     // Pages left behind are deleted: the widget count stays flat while only the records grow.

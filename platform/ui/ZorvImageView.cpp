@@ -3,6 +3,7 @@
 #include "ZorvImageDecoder.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -51,7 +52,10 @@ bool ZorvImageView::setImageWithContentsOfFile(const QString &path)
     mImage = ZorvImage();
     mLocalPath = path;
     mPictureSize = size;
-    mModified = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    // The open file's own time: no second look-up of the path.
+    const auto *file = qobject_cast<QFile *>(reader.device());
+    mModified = (file ? file->fileTime(QFileDevice::FileModificationTime) : QFileInfo(path).lastModified())
+                    .toMSecsSinceEpoch();
     dropDecoded();
     update();
     return true;

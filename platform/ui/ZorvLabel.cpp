@@ -161,10 +161,12 @@ QSizeF ZorvLabel::textSize(const QString &text, const QFont &font, const QSizeF 
 const QStringList &ZorvLabel::cachedLines(bool *truncated) const
 {
     const int lines = maxLinesFor(height());
-    const QString key = QStringLiteral("%1|%2|%3|%4|").arg(width()).arg(lines).arg(int(mMode)).arg(font().key()) + text();
-    if (key != mCacheKey) {
-        mCachedLines = fitText(text(), font(), width(), lines, mMode, &mCachedTruncated);
-        mCacheKey = key;
+    const QString shown = text();
+    const QFont f = font();
+    if (mCacheKey.width != width() || mCacheKey.lines != lines || mCacheKey.mode != mMode || mCacheKey.text != shown
+        || mCacheKey.font != f) {
+        mCachedLines = fitText(shown, f, width(), lines, mMode, &mCachedTruncated);
+        mCacheKey = {shown, f, width(), lines, mMode};
     }
     if (truncated)
         *truncated = mCachedTruncated;
@@ -216,12 +218,12 @@ void ZorvLabel::paintEvent(QPaintEvent *)
     const qreal total = lh * lines.size();
     qreal y = alignment() & Qt::AlignTop ? 0 : alignment() & Qt::AlignBottom ? height() - total : (height() - total) / 2;
     for (const QString &line : lines) {
-        const qreal w = fm.horizontalAdvance(line);
         qreal x = 0;
-        if (alignment() & Qt::AlignHCenter)
-            x = (width() - w) / 2;
-        else if (alignment() & Qt::AlignRight)
-            x = width() - w;
+        // Left-aligned lines need no measuring.
+        if (alignment() & (Qt::AlignHCenter | Qt::AlignRight)) {
+            const qreal w = fm.horizontalAdvance(line);
+            x = alignment() & Qt::AlignHCenter ? (width() - w) / 2 : width() - w;
+        }
         p.drawText(QPointF(qMax<qreal>(0, x), y + fm.ascent()), line);
         y += lh;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QSizeF>
 #include <QStringList>
@@ -60,7 +61,15 @@ private:
     LineBreakMode mMode = TruncateTail;
     QColor mTextColor = Qt::black;
     QColor mBackground = Qt::transparent;
-    mutable QString mCacheKey;
+    // What the cached lines were laid out for.
+    struct LayoutKey {
+        QString text;
+        QFont font;
+        int width = -1;
+        int lines = 0;
+        LineBreakMode mode = TruncateTail;
+    };
+    mutable LayoutKey mCacheKey;
     mutable QStringList mCachedLines;
     mutable bool mCachedTruncated = false;
 };

@@ -127,6 +127,11 @@ void tst_TileParts::labelLinesFromHeight()
     QCOMPARE(label.displayedLines().size(), 3);
     label.setGeometry(0, 0, 100, 4);
     QCOMPARE(label.displayedLines().size(), 1);
+    // A larger font in the same frame holds fewer lines.
+    label.setGeometry(0, 0, 100, int(lh * 3 + 2));
+    QCOMPARE(label.displayedLines().size(), 3);
+    label.setFontSize(26);
+    QCOMPARE(label.displayedLines().size(), 1);
 }
 
 void tst_TileParts::labelIsPlainText()
