@@ -272,9 +272,6 @@ void ZorvHttpConnection::onConnected()
         if (!mRequest.body.isEmpty())
             mSocket->write(mRequest.body);
         mBodyQueued = mRequest.body.size();
-        // On the wire now rather than at the next turn of the event loop. Last: a failure is handled
-        // (and may end the exchange) inside.
-        mSocket->flush();
     } else {
         writeMoreBody();
     }
