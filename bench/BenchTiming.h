@@ -51,3 +51,16 @@ struct BenchBusyMeter {
         longestTurnCpuNs = 0;
     }
 };
+
+// Wall time in ms from the call of `start` to `done` returning true (it may run the events); -1 when
+// `done` returned false.
+template <class Start, class Done>
+double benchWallMs(Start &&start, Done &&done)
+{
+    QElapsedTimer t;
+    t.start();
+    start();
+    if (!done())
+        return -1;
+    return t.nsecsElapsed() / 1e6;
+}

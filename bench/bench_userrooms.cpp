@@ -6,6 +6,7 @@
 // Usage: bench_userrooms [fans] [topics] [wall pages]
 #include "BenchPaging.h"
 #include "BenchServer.h"
+#include "BenchTiming.h"
 #include "CompoundedListingFactory.h"
 #include "CompoundedListingFileView.h"
 #include "FeedZorv.h"
@@ -20,7 +21,6 @@
 #include "ZorvSegmentedControl.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -123,6 +123,21 @@ int wallTiles(QWidget *page)
 {
     return int(page->findChildren<CompoundedListingFileView *>().size());
 }
+
+// From `open` to the room's page 1 with tiles painted, then paged to its end: false when a page did
+// not come.
+template <class Room>
+bool timeRoom(Room *room, const std::function<void()> &open, const std::function<int(QWidget *)> &tiles,
+              const std::function<qsizetype()> &held, Run *run)
+{
+    run->firstPageMs = benchWallMs(open, [&] {
+        if (!spinUntil([&] { return room->pagingView()->pageView(1) && tiles(room->pagingView()->pageView(1)) > 0; }))
+            return false;
+        room->pagingView()->pageView(1)->grab();
+        return true;
+    });
+    return run->firstPageMs >= 0 && pageThrough(room->pagingView(), tiles, held, run);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,7 +166,6 @@ int main(int argc, char **argv)
     // Another user's rooms; the follow guide already seen.
     const QString guide = QString::fromLatin1(UserMainRoom::kGuideKey);
     ZorvFileSystemUtility::persistString(guide, guide);
-    QElapsedTimer t;
 
     // The fans room: 16 tiles a page, the service's pages of 20 asked as the user reaches them.
     FansFetch fansFetch;
@@ -162,15 +176,11 @@ int main(int argc, char **argv)
     Run fansRun;
     {
         std::unique_ptr<UserFansRoom> room(new UserFansRoom(QStringLiteral("1002"), QStringLiteral("小波")));
-        t.start();
-        room->view()->show();
-        room->viewWillAppear(false);
-        if (!spinUntil([&] { return room->pagingView()->pageView(1) && gridTiles(room->pagingView()->pageView(1)) > 0; }))
-            return 1;
-        room->pagingView()->pageView(1)->grab();
-        fansRun.firstPageMs = t.nsecsElapsed() / 1e6;
-        if (!pageThrough(room->pagingView(), gridTiles, [&] { return room->mGridManager()->listItems.size(); },
-                         &fansRun))
+        const auto open = [&] {
+            room->view()->show();
+            room->viewWillAppear(false);
+        };
+        if (!timeRoom(room.get(), open, gridTiles, [&] { return room->mGridManager()->listItems.size(); }, &fansRun))
             return 1;
     }
     report(qPrintable(QStringLiteral("fans room, %1 fans").arg(fans)), fansRun, fansAnswer);
@@ -185,26 +195,19 @@ int main(int argc, char **argv)
     });
     {
         std::unique_ptr<UserMainRoom> room(new UserMainRoom(QStringLiteral("1002"), QStringLiteral("小波")));
-        t.start();
-        room->view()->show();
-        room->viewWillAppear(false);
-        if (!spinUntil([&] { return room->pagingView()->pageView(1) && gridTiles(room->pagingView()->pageView(1)) > 0; }))
-            return 1;
-        room->pagingView()->pageView(1)->grab();
-        topicRun.firstPageMs = t.nsecsElapsed() / 1e6;
-        if (!pageThrough(room->pagingView(), gridTiles, [&] { return room->mGridManager()->listItems.size(); },
-                         &topicRun))
+        const auto open = [&] {
+            room->view()->show();
+            room->viewWillAppear(false);
+        };
+        if (!timeRoom(room.get(), open, gridTiles, [&] { return room->mGridManager()->listItems.size(); }, &topicRun))
             return 1;
 
-        t.start();
-        room->mSwitchView()->setSelectedSegmentIndex(UserMainRoom::kFiles);
-        room->onSwitch();
-        if (!spinUntil([&] { return room->pagingView()->pageView(1) && wallTiles(room->pagingView()->pageView(1)) > 0; }))
-            return 1;
-        room->pagingView()->pageView(1)->grab();
-        wallRun.firstPageMs = t.nsecsElapsed() / 1e6;
-        if (!pageThrough(room->pagingView(), wallTiles,
-                         [&] { return room->compoundListingView()->listItems.size(); }, &wallRun))
+        const auto toFiles = [&] {
+            room->mSwitchView()->setSelectedSegmentIndex(UserMainRoom::kFiles);
+            room->onSwitch();
+        };
+        if (!timeRoom(room.get(), toFiles, wallTiles, [&] { return room->compoundListingView()->listItems.size(); },
+                      &wallRun))
             return 1;
     }
     report(qPrintable(QStringLiteral("home room topic grid, %1 topics").arg(topics)), topicRun, 0);

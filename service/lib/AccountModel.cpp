@@ -187,7 +187,7 @@ QString AccountModel::actingUserId(const RecordedRequest &request) const
     return actingUserIdLocked(request);
 }
 
-QString AccountModel::actingUserIdLocked(const RecordedRequest &request) const
+QString AccountModel::actingUserIdLocked(const RecordedRequest &request, bool checkLoginCookie) const
 {
     const QString sessionId = request.cookies.value(QStringLiteral("clientsessionid"));
     if (sessionId.isEmpty())
@@ -201,7 +201,7 @@ QString AccountModel::actingUserIdLocked(const RecordedRequest &request) const
     if (request.cookies.contains(QStringLiteral("jumpkey"))
         && !sameSecret(request.cookies.value(QStringLiteral("jumpkey")), s.jumpKey))
         return QString();
-    if (request.cookies.contains(QStringLiteral("vantorid"))
+    if (checkLoginCookie && request.cookies.contains(QStringLiteral("vantorid"))
         && !sameSecret(request.cookies.value(QStringLiteral("vantorid")), s.loginCookie))
         return QString();
     return s.userId;
@@ -261,7 +261,9 @@ StandInReply AccountModel::signIn(const RecordedRequest &request)
 StandInReply AccountModel::storage(const RecordedRequest &request)
 {
     QMutexLocker lock(&mMutex);
-    const QString userId = actingUserIdLocked(request);
+    // This answer hands out the login cookie, so the one a client still holds from an earlier session is not
+    // held against it.
+    const QString userId = actingUserIdLocked(request, false);
     if (userId.isNull())
         return StandInReply::json({{"rtn", kSessionError}});
     // Only the acting user's own quota.

@@ -93,7 +93,7 @@ public:
     StandInReply signOut(const RecordedRequest &request);
 
 private:
-    QString actingUserIdLocked(const RecordedRequest &request) const;
+    QString actingUserIdLocked(const RecordedRequest &request, bool checkLoginCookie = true) const;
 
     mutable QMutex mMutex;
     QHash<QString, Account> mAccounts;    // by user id

@@ -10,7 +10,11 @@
 #include <QColor>
 #include <QDataStream>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -59,6 +63,26 @@ QString ModelSamples::kindOf(const QString &fileName)
 }
 
 ModelSamples::Sample ModelSamples::make(const QVariantMap &content, const QString &fileName)
+{
+    // A sample is a function of its description and name alone; a process that loads the model again (every
+    // test case does) takes the bytes made the first time.
+    static QMutex mutex;
+    static QHash<QByteArray, Sample> made;
+    const QByteArray key = QJsonDocument(QJsonObject::fromVariantMap(content)).toJson(QJsonDocument::Compact)
+        + '\0' + fileName.toUtf8();
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = made.constFind(key);
+        if (it != made.cend())
+            return *it;
+    }
+    Sample s = makeNew(content, fileName);
+    QMutexLocker lock(&mutex);
+    made.insert(key, s);
+    return s;
+}
+
+ModelSamples::Sample ModelSamples::makeNew(const QVariantMap &content, const QString &fileName)
 {
     Sample s;
     s.kind = content.value(QStringLiteral("kind"), kindOf(fileName)).toString();

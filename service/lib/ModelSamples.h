@@ -46,4 +46,7 @@ public:
     // empty when the bytes are no picture.
     static QByteArray thumbnail(const QByteArray &bytes, const QString &sizeArg);
     static QSize thumbSize(const QSize &source, const QString &sizeArg);
+
+private:
+    static Sample makeNew(const QVariantMap &content, const QString &fileName);
 };

@@ -50,41 +50,14 @@ QStringList shownNames(ArchiveConsumer *viewer)
 
 } // namespace
 
-class TestArchiveViewer : public QObject
+class TestArchiveViewer : public QObject, protected ViewerSession
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    ModelFixture::Session bob;
-
-    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
-    {
-        return listedFile(*fx, owner, folder, name);
-    }
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        ZorvTimeScale::setFactor(0.05);
-        ZorvReachability::setSimulatedStatus(1);
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        bob = fx->signIn("bob@zorv.test", "bob-1002");
-        QVERIFY(!bob.userId.isEmpty());
-    }
-    void init()
-    {
-        fx->server.clearFaults();
-        ModelFixture::use(bob);
-    }
+    void initTestCase() { startViewers(); }
+    void init() { beginViewerCase(); }
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    void cleanupTestCase()
-    {
-        app.reset();
-        ZorvApplication::reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanupTestCase() { endViewers(); }
 
     // Folders first, then files, each group by name; folders carry the icon; the table fills the
     // viewer in light grey, at the viewer's frame.

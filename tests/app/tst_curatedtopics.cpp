@@ -37,16 +37,9 @@
 
 #include <QtTest>
 
-class TestCuratedTopics : public QObject
+class TestCuratedTopics : public QObject, protected PagedScreens::ScreenHost
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    HintRecorder mHints;
-
-    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
-    ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
-    int requests(const QString &path) { return int(fx->server.requestsTo(path).size()); }
     QList<RecordedRequest> reports(const QString &gs)
     {
         QList<RecordedRequest> out;
@@ -63,9 +56,6 @@ class TestCuratedTopics : public QObject
                 out << r.path.mid(int(sizeof("/static/ipad/best/category/")) - 1);
         return out;
     }
-    // The last hint shown in this case, faded or not.
-    QString hint() const { return mHints.last().text; }
-    static void jumpTo(PagedRoomScreen *screen, int page) { PagedScreens::jumpTo(screen, page); }
     // Category pages of 20 copies of a real topic out of `total`.
     void serveCategory(int total)
     {
@@ -91,35 +81,9 @@ class TestCuratedTopics : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        QDir(fx->dir.path()).mkpath("static");
-        fx->write("static/curated.json", ModelFixture::sample("static/curated.json"));
-        // Short timers, but requests may take their time on a busy machine.
-        ZorvTimeScale::setFactor(0.1);
-        ZorvReachability::setSimulatedStatus(1);
-    }
-    void init()
-    {
-        mHints.clear();
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        signInAs("bob@zorv.test", "bob-1002");
-        fx->server.clearRequests();
-        fx->server.clearFaults();
-    }
-    void cleanup()
-    {
-        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
-        app.reset();
-        QFSystem::setUser(nullptr);
-        FeedZorv::instance()->mUser.reset();
-        fx->server.clearFaults();
-        fx->server.removeRoute("/static/ipad/best/category/");
-        fx->server.removeRoute("/static/ipad/best/menu.js");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void initTestCase() { startStandIn(true); }
+    void init() { QVERIFY(beginCase("bob@zorv.test", "bob-1002")); }
+    void cleanup() { endCase({"/static/ipad/best/category/", "/static/ipad/best/menu.js"}); }
 
     void categoriesLieOnTheirPages()
     {

@@ -75,13 +75,9 @@ QByteArray modelWithDocuments()
 
 } // namespace
 
-class TestDocViewer : public QObject
+class TestDocViewer : public QObject, protected ViewerSession
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    ModelFixture::Session bob;
-
     std::shared_ptr<File> listed(const QString &name) { return listedFile(*fx, "1002", "/文档样本/", name); }
     void backToRoot()
     {
@@ -90,21 +86,11 @@ class TestDocViewer : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), modelWithDocuments());
-        ZorvTimeScale::setFactor(0.05);
-        ZorvReachability::setSimulatedStatus(1);
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        bob = fx->signIn("bob@zorv.test", "bob-1002");
-        QVERIFY(!bob.userId.isEmpty());
-    }
+    void initTestCase() { startViewers(modelWithDocuments()); }
     void init()
     {
-        fx->server.clearFaults();
+        beginViewerCase();
         fx->server.clearRequests();
-        ModelFixture::use(bob);
         QDir(FileManager::manager().rootDir() + "/Download").removeRecursively();
         // The guide was seen: no guide unless a case asks for it.
         ZorvFileSystemUtility::persistString(DocConsumer::kGuideKey, DocConsumer::kGuideKey);
@@ -114,12 +100,7 @@ private Q_SLOTS:
         backToRoot();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    void cleanupTestCase()
-    {
-        app.reset();
-        ZorvApplication::reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanupTestCase() { endViewers(); }
 
     // The pages come as images sliding vertically; the page on show first, then those ahead.
     void pagesSlideVertically()

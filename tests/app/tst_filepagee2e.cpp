@@ -72,15 +72,10 @@ private Q_SLOTS:
 
         // A comment written on the page comes first in its panel.
         CommentView *comments = panel->commentController()->commentView();
-        QTRY_COMPARE_WITH_TIMEOUT(comments->nodeId(), picture->mNodeId, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!comments->indicator(), 20000);
-        const qsizetype before = comments->itemList().size();
-        QTest::mouseClick(panel->addCommentBtn(), Qt::LeftButton);
-        QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
-        auto *writer = ZorvModalViewManager::instance()->presentedDialogs().first()->view()->findChild<CommentWriteView *>();
-        QVERIFY(writer);
-        typeText(writer->textView(), QStringLiteral("雪山好美"));
-        QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
+        qsizetype before = 0;
+        E2eApp::writeComment(panel, picture->mNodeId, QStringLiteral("雪山好美"), &before);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE_WITH_TIMEOUT(comments->itemList().size(), before + 1, 20000);
         QCOMPARE(comments->itemList().first().as<Comment>()->mContent, QStringLiteral("雪山好美"));
         QCOMPARE(comments->itemList().first().as<Comment>()->mUserId, QStringLiteral("1002"));

@@ -84,15 +84,10 @@ private Q_SLOTS:
         // Its comment panel: a comment posted, then listed first.
         FilePreview *panel = page->filePreview();
         CommentView *comments = panel->commentController()->commentView();
-        QTRY_COMPARE_WITH_TIMEOUT(comments->nodeId(), file->mNodeId, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!comments->indicator(), 20000);
-        const qsizetype before = comments->itemList().size();
-        QTest::mouseClick(panel->addCommentBtn(), Qt::LeftButton);
-        QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
-        auto *writer = ZorvModalViewManager::instance()->presentedDialogs().first()->view()->findChild<CommentWriteView *>();
-        QVERIFY(writer);
-        typeText(writer->textView(), QStringLiteral("第三页的好照片"));
-        QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
+        qsizetype before = 0;
+        E2eApp::writeComment(panel, file->mNodeId, QStringLiteral("第三页的好照片"), &before);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE_WITH_TIMEOUT(comments->itemList().size(), before + 1, 20000);
         QCOMPARE(comments->itemList().first().as<Comment>()->mContent, QStringLiteral("第三页的好照片"));
     }

@@ -33,15 +33,11 @@
 
 #include <QtTest>
 
-class TestMessageCenter : public QObject
+class TestMessageCenter : public QObject, protected PagedScreens::ScreenHost
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    HintRecorder mHints;
     QPointer<MessageCenterController> centre;
 
-    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
     // Replaces every message with the given ones (the first listed is the newest).
     void setMessages(const QList<ModelMessage> &messages)
     {
@@ -77,14 +73,8 @@ class TestMessageCenter : public QObject
         return ModelMessage{0, to, 1, from, topicId(to, topic), QString(), ServiceModel::now(), false};
     }
     ZorvTableView *list() { return centre ? centre->messageList() : nullptr; }
-    int listRequests() { return int(fx->server.requestsTo("/message/getList").size()); }
-    QStringList pagesAsked()
-    {
-        QStringList out;
-        for (const RecordedRequest &r : fx->server.requestsTo("/message/getList"))
-            out << r.query.value("pageNo");
-        return out;
-    }
+    int listRequests() { return requests("/message/getList"); }
+    QStringList pagesAsked() { return ScreenHost::pagesAsked("/message/getList"); }
     int shown() { return list() ? int(list()->itemList().size()) : -1; }
     QList<MessageCell *> rows()
     {
@@ -101,8 +91,6 @@ class TestMessageCenter : public QObject
         const QList<MessageCell *> r = rows();
         return i < r.size() ? r[i] : nullptr;
     }
-    // The last hint shown in this case, faded or not.
-    QString hint() const { return mHints.last().text; }
     void open()
     {
         centre = new MessageCenterController;
@@ -125,31 +113,9 @@ class TestMessageCenter : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        // Short timers, but requests may take their time on a busy machine.
-        ZorvTimeScale::setFactor(0.1);
-        ZorvReachability::setSimulatedStatus(1);
-    }
-    void init()
-    {
-        mHints.clear();
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        signInAs("alice@zorv.test", "alice-1001");
-        fx->server.clearRequests();
-        fx->server.clearFaults();
-    }
-    void cleanup()
-    {
-        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
-        app.reset();
-        QFSystem::setUser(nullptr);
-        FeedZorv::instance()->mUser.reset();
-        fx->server.clearFaults();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void initTestCase() { startStandIn(); }
+    void init() { QVERIFY(beginCase("alice@zorv.test", "alice-1001")); }
+    void cleanup() { endCase(); }
 
     void pagesLoadFromTheMoreRow_data()
     {

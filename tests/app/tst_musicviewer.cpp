@@ -43,13 +43,9 @@ QString playImage(MusicControlView *bar) { return bar->playBtn()->image().name()
 
 } // namespace
 
-class TestMusicViewer : public QObject
+class TestMusicViewer : public QObject, protected ViewerSession
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    ModelFixture::Session bob;
-
     std::shared_ptr<File> listed(const QString &name) { return listedFile(*fx, "1002", "/音乐/", name); }
     QString audioUrl(const std::shared_ptr<File> &f)
     {
@@ -59,29 +55,14 @@ class TestMusicViewer : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        ZorvTimeScale::setFactor(0.05);
-        ZorvReachability::setSimulatedStatus(1);
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        bob = fx->signIn("bob@zorv.test", "bob-1002");
-        QVERIFY(!bob.userId.isEmpty());
-    }
+    void initTestCase() { startViewers(); }
     void init()
     {
-        fx->server.clearFaults();
-        ModelFixture::use(bob);
+        beginViewerCase();
         ZorvAudioSession::instance().setMusicVolume(0.5f);
     }
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    void cleanupTestCase()
-    {
-        app.reset();
-        ZorvApplication::reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanupTestCase() { endViewers(); }
 
     void formatTime_data()
     {

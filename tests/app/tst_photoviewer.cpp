@@ -40,12 +40,9 @@ struct Page : ViewerPage<PhotoConsumer> {
 
 } // namespace
 
-class TestPhotoViewer : public QObject
+class TestPhotoViewer : public QObject, protected ViewerSession
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    ModelFixture::Session bob;
     const QStringList travel{"海边日落.jpg", "山间小路.jpg", "古镇.jpg", "湖面.png", "雪山.jpg", "田野.jpg"};
 
     // The names of the viewer's list, in order: the folder's pictures of the file's kind.
@@ -56,11 +53,6 @@ class TestPhotoViewer : public QObject
             for (const auto &f : *list)
                 out << f->mName;
         return out;
-    }
-
-    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
-    {
-        return listedFile(*fx, owner, folder, name);
     }
     void forgetCopies()
     {
@@ -84,33 +76,18 @@ class TestPhotoViewer : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        ZorvTimeScale::setFactor(0.05);
-        ZorvReachability::setSimulatedStatus(1);
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        bob = fx->signIn("bob@zorv.test", "bob-1002");
-        QVERIFY(!bob.userId.isEmpty());
-    }
+    void initTestCase() { startViewers(); }
     void init()
     {
-        fx->server.clearFaults();
+        beginViewerCase();
         fx->server.clearRequests();
-        ModelFixture::use(bob);
         // Pictures fetched ahead by an earlier case may still be arriving: let them land before the
         // copies go, so that none is reported done for a file already removed.
         QTRY_VERIFY_WITH_TIMEOUT(FeedZorvThread::instance()->getDownloadTaskList().isEmpty(), 10000);
         forgetCopies();
     }
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    void cleanupTestCase()
-    {
-        app.reset();
-        ZorvApplication::reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanupTestCase() { endViewers(); }
 
     // The picture on show downloads with progress; the next five follow one at a time.
     void showsTheFolderAndFetchesAhead()

@@ -70,8 +70,6 @@ private:
     QList<CompoundedListingImageView *> pictureTiles() const;
     bool picturesShown() const;
     QString serviceLog() { return mE2e.serviceLog(); }
-    // The client's session values gone, as in a new process; the remembered sign-in stays.
-    static void forgetSession();
 
     E2eApp mE2e;
     std::unique_ptr<App> &mApp = mE2e.app;
@@ -93,18 +91,6 @@ void tst_StartPageEndToEnd::cleanup()
 void tst_StartPageEndToEnd::cleanupTestCase()
 {
     mE2e.stop();
-}
-
-void tst_StartPageEndToEnd::forgetSession()
-{
-    FeedZorv *fz = FeedZorv::instance();
-    fz->setUserId(QString(), QString());
-    fz->setCookie(QString());
-    fz->setJumpKey(QString());
-    fz->mUser.reset();
-    fz->mPellivo.reset();
-    QFSystem::setUser(nullptr);
-    QFSystem::setLoginStatus(0);
 }
 
 QList<CompoundedListingImageView *> tst_StartPageEndToEnd::pictureTiles() const

@@ -33,25 +33,12 @@
 #include <QInputMethodEvent>
 #include <QtTest>
 
-class TestTopicSearch : public QObject
+class TestTopicSearch : public QObject, protected PagedScreens::ScreenHost
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    HintRecorder mHints;
-
-    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
-    ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
     QList<RecordedRequest> searches() { return fx->server.requestsTo("/search/s"); }
-    QStringList keysSent()
-    {
-        QStringList out;
-        for (const RecordedRequest &r : searches())
-            out << r.query.value("key");
-        return out;
-    }
-    // The last hint shown in this case, faded or not.
-    QString hint() const { return mHints.last().text; }
+    QStringList keysSent() { return pagesAsked("/search/s", "key"); }
+    // How long the last hint shown in this case stays.
     double hintTime() const { return mHints.last().seconds; }
     SearchTopicViewController *openEntry()
     {
@@ -85,38 +72,12 @@ class TestTopicSearch : public QObject
         PagedScreens::serveTopicPages(*fx, QStringLiteral("/search/s"), total, QStringLiteral("结果"), PagedScreens::pageNoOf,
                                       failPage);
     }
-    static void jumpTo(PagedRoomScreen *screen, int page) { PagedScreens::jumpTo(screen, page); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        QDir(fx->dir.path()).mkpath("static");
-        fx->write("static/curated.json", ModelFixture::sample("static/curated.json"));
-        // Short timers, but requests may take their time on a busy machine.
-        ZorvTimeScale::setFactor(0.1);
-        ZorvReachability::setSimulatedStatus(1);
-    }
-    void init()
-    {
-        mHints.clear();
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        signInAs("bob@zorv.test", "bob-1002");
-        fx->server.clearRequests();
-        fx->server.clearFaults();
-    }
-    void cleanup()
-    {
-        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
-        app.reset();
-        QFSystem::setUser(nullptr);
-        FeedZorv::instance()->mUser.reset();
-        fx->server.clearFaults();
-        fx->server.removeRoute("/static/ipad/best/hotsearch.js");
-        fx->model.install(fx->server);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void initTestCase() { startStandIn(true); }
+    void init() { QVERIFY(beginCase("bob@zorv.test", "bob-1002")); }
+    // The search pages served by a case go back to the model's with the rest of its routes.
+    void cleanup() { endCase({"/static/ipad/best/hotsearch.js"}); }
 
     void hotWordsPageByTwelve()
     {

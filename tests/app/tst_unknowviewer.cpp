@@ -10,6 +10,7 @@
 #include "QFDownloadCenter.h"
 #include "UnknowConsumer.h"
 #include "UnknowFileView.h"
+#include "ViewerPage.h"
 #include "ZorvActionSheet.h"
 #include "ZorvAlertView.h"
 #include "ZorvApplication.h"
@@ -27,24 +28,6 @@
 
 namespace {
 
-class FakeHost : public QObject, public FileConsumerHost
-{
-public:
-    QWidget area;
-    DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
-    void addWaitingView() override {}
-    void removeWaitingView() override {}
-    DownloadProgressView *progressView() override { return &panel; }
-    void setProgress(quint64, quint64) override {}
-    void setCurrentPage(qint32, qint32) override {}
-    void refreshFileInfo() override {}
-    FileConsumer *consumer() const override { return nullptr; }
-    std::shared_ptr<FileDetail> fileDetail() const override { return nullptr; }
-    std::shared_ptr<File> originFileItem() const override { return nullptr; }
-    bool haveTopicAuth() const override { return false; }
-    FilePreview *filePreview() const override { return nullptr; }
-};
-
 // What went out through the outside opener.
 struct OpenerLog {
     QList<QPair<QUrl, ZorvUrlOpener::Kind>> calls;
@@ -59,33 +42,10 @@ struct OpenerLog {
     ~OpenerLog() { ZorvUrlOpener::setHandler({}); }
 };
 
-// The other-types viewer as the page hosts it, in the viewer area of a window-sized view.
-struct Page {
-    FakeHost host;
-    std::unique_ptr<UnknowConsumer> viewer = std::make_unique<UnknowConsumer>();
-    explicit Page(const std::shared_ptr<File> &file)
-    {
-        host.area.setGeometry(301, 75, 695, 656);
-        host.area.setParent(ZorvApplication::delegate()->window());
-        host.area.setStyleSheet("background: #6b6b6b;");
-        host.area.show();
-        viewer->setFileItem(file);
-        viewer->setController(&host);
-        QWidget *v = viewer->view();
-        v->setParent(&host.area);
-        v->move(v->pos() - QPoint(301, 75));
-        v->show();
-    }
+struct Page : ViewerPage<UnknowConsumer> {
+    using ViewerPage::ViewerPage;
     UnknowFileView *view() const { return viewer->fileView(); }
 };
-
-bool windowShows(const QString &text)
-{
-    for (QLabel *l : ZorvApplication::delegate()->window()->findChildren<QLabel *>())
-        if (l->text() == text && l->isVisible())
-            return true;
-    return false;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -97,28 +57,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestUnknowViewer : public QObject
+class TestUnknowViewer : public QObject, protected ViewerSession
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    ModelFixture::Session bob;
-
-    // The listed record of a file, as a tile holds it.
-    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
-    {
-        const auto list = FileList::createFileListFromDictionary(
-            fx->get("/file/getUserFileList?onlyjson=1", {{"userId", owner}, {"path", folder}}));
-        if (!list)
-            return nullptr;
-        for (const auto &f : list->mList) {
-            if (f->mName == name) {
-                f->mUserId = owner;
-                return f;
-            }
-        }
-        return nullptr;
-    }
     void closeAlerts()
     {
         for (ZorvAlertView *a : ZorvAlertView::visibleAlerts())
@@ -126,32 +67,14 @@ class TestUnknowViewer : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        ZorvTimeScale::setFactor(0.05);
-        ZorvReachability::setSimulatedStatus(1);
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        bob = fx->signIn("bob@zorv.test", "bob-1002");
-        QVERIFY(!bob.userId.isEmpty());
-    }
-    void init()
-    {
-        fx->server.clearFaults();
-        ModelFixture::use(bob);
-    }
+    void initTestCase() { startViewers(); }
+    void init() { beginViewerCase(); }
     void cleanup()
     {
         closeAlerts();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    void cleanupTestCase()
-    {
-        app.reset();
-        ZorvApplication::reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanupTestCase() { endViewers(); }
 
     void layoutAndStatuses_data()
     {

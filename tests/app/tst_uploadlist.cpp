@@ -102,17 +102,19 @@ void tst_UploadList::init()
     mDelegate = std::make_unique<zorv_ipadAppDelegate>();
     QVERIFY(ZorvApplication::launch(mDelegate.get()));
     queue()->clearAllTask();
+    QFUploadManager::setHeld(true);
 }
 
 void tst_UploadList::cleanup()
 {
+    QFUploadManager::setHeld(false);
     queue()->clearAllTask();
     mDelegate.reset();
     ZorvApplication::reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// An entry whose file does not exist: it has no size, so the queue never starts it itself.
+// An entry whose file does not exist, in the state given; the held queue leaves it there.
 std::shared_ptr<UploadInfo> tst_UploadList::add(qint32 status, const QColor &colour)
 {
     const QString path = mEnv->dataFolder() + QStringLiteral("/missing-%1.jpg").arg(++mCount);

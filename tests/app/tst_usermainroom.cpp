@@ -36,28 +36,9 @@
 
 #include <QtTest>
 
-class TestUserMainRoom : public QObject
+class TestUserMainRoom : public QObject, protected PagedScreens::ScreenHost
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    HintRecorder mHints;
-
-    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
-    void launch()
-    {
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-    }
-    ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
-    int requests(const QString &path) { return int(fx->server.requestsTo(path).size()); }
-    // The last hint shown in this case, faded or not.
-    QString hint() const { return mHints.last().text; }
-    QString emptyText(UserMainRoom *room)
-    {
-        auto *v = qobject_cast<promotedView *>(room->pagingView()->noItemTipView());
-        return v ? v->promotedInfo()->text() : QString();
-    }
     UserMainRoom *open(const QString &userId, const QString &nickName = QString())
     {
         auto *room = new UserMainRoom(userId, nickName);
@@ -69,27 +50,8 @@ class TestUserMainRoom : public QObject
         ZorvSegmentedControl *s = room->mSwitchView();
         QTest::mouseClick(s, Qt::LeftButton, {}, s->segmentRect(segment).center());
     }
-    static void jumpTo(PagedRoomScreen *screen, int page) { PagedScreens::jumpTo(screen, page); }
     // Wall pages of `perPage` copies of a real file, the last one at `pages`; or a total of 0.
-    void serveWall(int pages, int perPage)
-    {
-        QVariantMap file;
-        {
-            QMutexLocker lock(&fx->model.mutex());
-            file = fx->model.wallFileJson(*fx->model.nodeByPath("1001", "/旅行照片/海边日落.jpg"), "1002");
-        }
-        fx->server.route(QStringLiteral("/waterfall/listByUser"), [pages, perPage, file](const RecordedRequest &r) {
-            const int page = r.query.value("pageNo").toInt();
-            QVariantList nodes;
-            for (int i = 0; i < perPage && page <= pages; ++i)
-                nodes << file;
-            return StandInReply::json({{"rtn", 0},
-                                       {"data", QVariantMap{{"nodes", nodes},
-                                                            {"pageNo", page},
-                                                            {"totalNum", pages * perPage},
-                                                            {"remainedFlag", page < pages ? 1 : 0}}}});
-        });
-    }
+    void serveWall(int pages, int perPage) { PagedScreens::serveWallPages(*fx, QStringLiteral("/waterfall/listByUser"), pages, perPage); }
     void serveFollowState(int rtn, int state)
     {
         fx->server.route(QStringLiteral("/fans/checkFollowing"), [rtn, state](const RecordedRequest &) {
@@ -99,35 +61,14 @@ class TestUserMainRoom : public QObject
     void forgetGuide() { ZorvFileSystemUtility::removeStringForKey(QString::fromLatin1(UserMainRoom::kGuideKey)); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        // Short timers, but requests may take their time on a busy machine.
-        ZorvTimeScale::setFactor(0.1);
-        ZorvReachability::setSimulatedStatus(1);
-    }
+    void initTestCase() { startStandIn(); }
     void init()
     {
-        mHints.clear();
-        launch();
-        signInAs("bob@zorv.test", "bob-1002");
-        fx->server.clearRequests();
-        fx->server.clearFaults();
+        QVERIFY(beginCase("bob@zorv.test", "bob-1002"));
         ZorvFileSystemUtility::persistString(QString::fromLatin1(UserMainRoom::kGuideKey),
                                              QString::fromLatin1(UserMainRoom::kGuideKey));
     }
-    void cleanup()
-    {
-        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
-        app.reset();
-        QFSystem::setUser(nullptr);
-        FeedZorv::instance()->mUser.reset();
-        fx->server.clearFaults();
-        for (const char *path : {"/waterfall/listByUser", "/fans/checkFollowing", "/styleZorv/getUserFolderStyleZorvs"})
-            fx->server.removeRoute(QString::fromLatin1(path));
-        fx->model.install(fx->server);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { endCase({"/waterfall/listByUser", "/fans/checkFollowing", "/styleZorv/getUserFolderStyleZorvs"}); }
 
     void ownRoomOpensOnTheTopics()
     {
@@ -177,15 +118,15 @@ private Q_SLOTS:
         });
         serveWall(1, 3);
         UserMainRoom *room = open(user, "Carol");
-        QTRY_COMPARE(emptyText(room), text);
+        QTRY_COMPARE(emptyText(room->pagingView()), text);
         if (user == "1002")
             saveScreen(app->window(), "usermainroom-empty.png");
         // Each list shows its own: the files are not empty.
         tapSegment(room, UserMainRoom::kFiles);
         QTRY_VERIFY(room->mFileList());
-        QVERIFY(emptyText(room).isEmpty());
+        QVERIFY(emptyText(room->pagingView()).isEmpty());
         tapSegment(room, UserMainRoom::kTopics);
-        QCOMPARE(emptyText(room), text);
+        QCOMPARE(emptyText(room->pagingView()), text);
         QCOMPARE(requests("/styleZorv/getUserFolderStyleZorvs"), 1);
         // An empty topic list is asked again only after a refresh.
         QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
@@ -198,9 +139,9 @@ private Q_SLOTS:
         UserMainRoom *room = open("1003", "Carol");
         QTRY_VERIFY(room->mFolderList());
         tapSegment(room, UserMainRoom::kFiles);
-        QTRY_COMPARE(emptyText(room), QStringLiteral("他还没有建立主题,您可以返回查看其它内容"));
+        QTRY_COMPARE(emptyText(room->pagingView()), QStringLiteral("他还没有建立主题,您可以返回查看其它内容"));
         tapSegment(room, UserMainRoom::kTopics);
-        QVERIFY(emptyText(room).isEmpty());
+        QVERIFY(emptyText(room->pagingView()).isEmpty());
         QCOMPARE(requests("/waterfall/listByUser"), 1);
     }
 
@@ -360,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(!other->guideView());
         // Nor after the next launch.
         cleanup();
-        launch();
+        QVERIFY(launchClient());
         signInAs("bob@zorv.test", "bob-1002");
         UserMainRoom *again = open("1003", "Carol");
         QTRY_VERIFY(again->mFollowingView()->isVisible());

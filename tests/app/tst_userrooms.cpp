@@ -35,35 +35,14 @@
 
 #include <QtTest>
 
-class TestUserRooms : public QObject
+class TestUserRooms : public QObject, protected PagedScreens::ScreenHost
 {
     Q_OBJECT
-    std::unique_ptr<ModelFixture> fx;
-    std::unique_ptr<zorv_ipadAppDelegate> app;
-    HintRecorder mHints;
-
-    void signInAs(const QString &account, const QString &password) { PagedScreens::signInAs(*fx, account, password); }
-    ZorvViewController *top() { return ZorvUIManager::getNavigationControllerTopViewController(); }
     template <class Room>
     Room *open(Room *room)
     {
         ZorvUIManager::showViewControllerWithNavigationController(room, false);
         return room;
-    }
-    int requests(const QString &path) { return int(fx->server.requestsTo(path).size()); }
-    QStringList pagesAsked(const QString &path, const QString &key = "pageNo")
-    {
-        QStringList out;
-        for (const RecordedRequest &r : fx->server.requestsTo(path))
-            out << r.query.value(key);
-        return out;
-    }
-    // The last hint shown in this case, faded or not.
-    QString hint() const { return mHints.last().text; }
-    QString emptyText(ZorvPagingView *paging)
-    {
-        auto *v = qobject_cast<promotedView *>(paging->noItemTipView());
-        return v ? v->promotedInfo()->text() : QString();
     }
     // Fans pages of 20 out of `total` generated fans.
     void serveFans(int total)
@@ -87,56 +66,12 @@ class TestUserRooms : public QObject
                                       QStringLiteral("主题"), PagedScreens::pageNoOf);
     }
     // Like pages of `perPage` files, the last one at `pages`.
-    void serveLikes(int pages, int perPage)
-    {
-        QVariantMap file;
-        {
-            QMutexLocker lock(&fx->model.mutex());
-            file = fx->model.wallFileJson(*fx->model.nodeByPath("1001", "/旅行照片/海边日落.jpg"), "1002");
-        }
-        fx->server.route(QStringLiteral("/waterfall/like"), [pages, perPage, file](const RecordedRequest &r) {
-            const int page = r.query.value("pageNo").toInt();
-            QVariantList nodes;
-            for (int i = 0; i < perPage && page <= pages; ++i)
-                nodes << file;
-            return StandInReply::json({{"rtn", 0},
-                                       {"data", QVariantMap{{"nodes", nodes},
-                                                            {"pageNo", page},
-                                                            {"totalNum", pages * perPage},
-                                                            {"remainedFlag", page < pages ? 1 : 0}}}});
-        });
-    }
-    static void jumpTo(PagedRoomScreen *screen, int page) { PagedScreens::jumpTo(screen, page); }
+    void serveLikes(int pages, int perPage) { PagedScreens::serveWallPages(*fx, QStringLiteral("/waterfall/like"), pages, perPage); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
-        // Short timers, but requests may take their time on a busy machine.
-        ZorvTimeScale::setFactor(0.1);
-        ZorvReachability::setSimulatedStatus(1);
-    }
-    void init()
-    {
-        mHints.clear();
-        app = std::make_unique<zorv_ipadAppDelegate>();
-        QVERIFY(ZorvApplication::launch(app.get()));
-        signInAs("bob@zorv.test", "bob-1002");
-        fx->server.clearRequests();
-        fx->server.clearFaults();
-    }
-    void cleanup()
-    {
-        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
-        app.reset();
-        QFSystem::setUser(nullptr);
-        FeedZorv::instance()->mUser.reset();
-        fx->server.clearFaults();
-        for (const char *path : {"/fans/getUserFollowerList", "/styleZorv/getFollowingFolderStyleZorvs", "/waterfall/like"})
-            fx->server.removeRoute(QString::fromLatin1(path));
-        fx->model.install(fx->server);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void initTestCase() { startStandIn(); }
+    void init() { QVERIFY(beginCase("bob@zorv.test", "bob-1002")); }
+    void cleanup() { endCase({"/fans/getUserFollowerList", "/styleZorv/getFollowingFolderStyleZorvs", "/waterfall/like"}); }
 
     void emptyRoomsSayWhose_data()
     {

@@ -1,4 +1,4 @@
-#include "CatalogWire.h"
+#include "WireCaseTest.h"
 
 #include "AllLikeMenu.h"
 #include "BestKeyword.h"
@@ -396,27 +396,18 @@ const Cases &cases()
 
 } // namespace
 
-class TestCuratedRequests : public QObject
+class TestCuratedRequests : public WireCaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
-    FeedZorv *fz = nullptr;
+    const Rows &rows() const override { return cases(); }
 
 private slots:
     void initTestCase()
     {
-        ZorvTimeScale::setFactor(0.01);
-        fx = std::make_unique<ServiceFixture>();
-        fz = FeedZorv::instance();
+        startStandIn();
         fz->setUserId(QStringLiteral("1001"), QStringLiteral("s-1"));
     }
 
-    void wire_data() { addWireRows(cases()); }
-    void wire()
-    {
-        QFETCH(WireCase, c);
-        runWireCase(*fx, c);
-    }
 
     // Codes in static paths are one encoded segment.
     void staticSegmentEncoded()
@@ -473,10 +464,7 @@ private slots:
         case 6: r = fz->getTagDetailList(label(value), 2, nullptr, &spy); break;
         case 7: r = fz->getTagDetailList(std::make_shared<Tag>(), 2, nullptr, &spy); break;
         }
-        QCOMPARE(r, -1);
-        QCoreApplication::processEvents();
-        QCOMPARE(fx->server.requestCount(), 0);
-        QCOMPARE(spy.calls.size(), 0);
+        checkRejected(r, &spy);
     }
 
     // Task 91 has no request of its own and is answered like the menu request.

@@ -1,4 +1,4 @@
-#include "CatalogWire.h"
+#include "WireCaseTest.h"
 #include "ZorvTimeScale.h"
 
 #include <QtTest>
@@ -32,12 +32,11 @@ FeedZorv *fz() { return FeedZorv::instance(); }
 
 } // namespace
 
-class TestFileRequests : public QObject
+class TestFileRequests : public WireFaultTest
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
 
-    void table()
+    void table() override
     {
         QTest::addColumn<WireCase>("c");
         const QVariantMap nodeList{{"nodesNum", 2},
@@ -287,35 +286,6 @@ private Q_SLOTS:
         fx->server.clearRequests();
         ZorvTimeScale::setFactor(1);
         fz()->setUserId("1001", "sess-1");
-    }
-
-    void onTheWire_data() { table(); }
-    void onTheWire()
-    {
-        QFETCH(WireCase, c);
-        runWireCase(*fx, c);
-    }
-
-    void brokenAnswer_data() { table(); }
-    void brokenAnswer()
-    {
-        QFETCH(WireCase, c);
-        checkFailedCase(*fx, c, {StandInFault::BrokenBody}, -1);
-    }
-
-    void timeOut_data() { table(); }
-    void timeOut()
-    {
-        QFETCH(WireCase, c);
-        ZorvTimeScale::setFactor(0.005); // 36 s become 180 ms
-        checkFailedCase(*fx, c, {StandInFault::NoAnswer}, -100);
-    }
-
-    void serviceCode_data() { table(); }
-    void serviceCode()
-    {
-        QFETCH(WireCase, c);
-        checkServiceCode(*fx, c, 9);
     }
 
     void renameIsCheckedLocally_data()

@@ -1,4 +1,4 @@
-#include "CatalogWire.h"
+#include "WireCaseTest.h"
 
 #include "AudioVodPlayInfo.h"
 #include "CompressFile.h"
@@ -184,29 +184,20 @@ const Cases &cases()
 
 } // namespace
 
-class TestPreviewRequests : public QObject
+class TestPreviewRequests : public WireCaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
-    FeedZorv *fz = nullptr;
+    const Rows &rows() const override { return cases(); }
 
 private slots:
     void initTestCase()
     {
-        ZorvTimeScale::setFactor(0.01);
-        fx = std::make_unique<ServiceFixture>();
-        fz = FeedZorv::instance();
+        startStandIn();
         fz->setUserId(QStringLiteral("1001"), QStringLiteral("s-1"));
         fz->mPellivo = std::make_shared<Pellivo>();
         fz->mPellivo->mSessionID = QStringLiteral("P-9");
     }
 
-    void wire_data() { addWireRows(cases()); }
-    void wire()
-    {
-        QFETCH(WireCase, c);
-        runWireCase(*fx, c);
-    }
 
     // The document and the archive request of one file are the same request.
     void documentAndArchiveSendOneUrl()

@@ -1,4 +1,4 @@
-#include "CatalogWire.h"
+#include "WireCaseTest.h"
 
 #include "Register.h"
 #include "Util.h"
@@ -134,26 +134,13 @@ const Cases &cases()
 
 } // namespace
 
-class TestRegistration : public QObject
+class TestRegistration : public WireCaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
-    FeedZorv *fz = nullptr;
+    const Rows &rows() const override { return cases(); }
 
 private slots:
-    void initTestCase()
-    {
-        ZorvTimeScale::setFactor(0.01);
-        fx = std::make_unique<ServiceFixture>();
-        fz = FeedZorv::instance();
-    }
-
-    void wire_data() { addWireRows(cases()); }
-    void wire()
-    {
-        QFETCH(WireCase, c);
-        runWireCase(*fx, c);
-    }
+    void initTestCase() { startStandIn(); }
 
     void imageCodeWithoutAnswer()
     {
@@ -199,9 +186,7 @@ private slots:
         case 6: r = fz->registerAccount("a@x.com", QString(), "n", 1, "c", nullptr, &spy); break;
         case 7: r = fz->registerAccount("a@x.com", "p", "n", 3, "c", nullptr, &spy); break;
         }
-        QCOMPARE(r, -1);
-        QCoreApplication::processEvents();
-        QCOMPARE(fx->server.requestCount(), 0);
+        checkRejected(r);
     }
 
     void passwordScore_data()

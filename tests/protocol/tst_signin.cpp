@@ -541,6 +541,25 @@ private Q_SLOTS:
         QCOMPARE(fz->mPellivo->mSessionID, model->sessions().value(0).storageSession);
     }
 
+    void signInAgainWithoutSigningOut()
+    {
+        LoginSpy first;
+        QCOMPARE(signIn(first).code, 0);
+        const QString aliceCookie = fz->getCookie();
+        QVERIFY(!aliceCookie.isEmpty());
+        LoginSpy second;
+        const LoginCall call = signIn(second, "bob@zorv.test", "bob-1002");
+        QCOMPARE(call.code, 0);
+        QCOMPARE(call.user->mUserId, QStringLiteral("1002"));
+        QCOMPARE(fz->getUserId(), QStringLiteral("1002"));
+        QVERIFY(fz->getCookie() != aliceCookie);
+        // The new session's cookies name bob to the service.
+        RecordedRequest asBob;
+        asBob.cookies = {{"clientsessionid", fz->getSessionId()}, {"userid", fz->getUserId()},
+                         {"vantorid", fz->getCookie()}, {"jumpkey", fz->getJumpKey()}};
+        QCOMPARE(model->actingUserId(asBob), QStringLiteral("1002"));
+    }
+
     // The stand-in decides who acts from the session cookies alone.
     void standInChecksTheSessionCookies()
     {
@@ -570,7 +589,15 @@ private Q_SLOTS:
         QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1&userid=1002",
                           QString("userid=1002; clientsessionid=%1").arg(s.sessionId))),
                  AccountModel::kSessionError);
-        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1", own + "; vantorid=forged")), AccountModel::kSessionError);
+        // The quota answer hands out the login cookie, so a stale one is not held against it; every other
+        // request with a wrong one acts for nobody.
+        QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1", own + "; vantorid=stale")), 0);
+        RecordedRequest forged;
+        forged.cookies = {{"userid", "1001"}, {"clientsessionid", s.sessionId}, {"jumpkey", s.jumpKey},
+                          {"vantorid", "forged"}};
+        QVERIFY(model->actingUserId(forged).isNull());
+        forged.cookies["vantorid"] = s.loginCookie;
+        QCOMPARE(model->actingUserId(forged), QStringLiteral("1001"));
         QCOMPARE(rtn(send("/userInfo/getUserStorage?onlyjson=1", QString(own).replace(s.jumpKey, "forged"))),
                  AccountModel::kSessionError);
 

@@ -1,4 +1,4 @@
-#include "CatalogWire.h"
+#include "WireCaseTest.h"
 
 #include "CoFoIvList.h"
 #include "Folder.h"
@@ -293,27 +293,15 @@ const Cases &cases()
 
 } // namespace
 
-class TestTopicRequests : public QObject
+class TestTopicRequests : public WireCaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
-    FeedZorv *fz = nullptr;
+    const Rows &rows() const override { return cases(); }
 
 private slots:
-    void initTestCase()
-    {
-        ZorvTimeScale::setFactor(0.01);
-        fx = std::make_unique<ServiceFixture>();
-        fz = FeedZorv::instance();
-    }
+    void initTestCase() { startStandIn(); }
     void init() { fz->setUserId(kMe, QStringLiteral("s-1")); }
 
-    void wire_data() { addWireRows(cases()); }
-    void wire()
-    {
-        QFETCH(WireCase, c);
-        runWireCase(*fx, c);
-    }
 
     // Rejected arguments: -1, nothing on the wire, no callback.
     void rejected_data()
@@ -346,10 +334,7 @@ private slots:
         case 7: r = fz->shareByEmail(QStringList{}, "T", "1001", "77", 1, "c", nullptr, &spy); break;
         case 8: r = fz->shareByEmail(std::nullopt, "T", "1001", "77", 1, "c", nullptr, &spy); break;
         }
-        QCOMPARE(r, -1);
-        QCoreApplication::processEvents();
-        QCOMPARE(fx->server.requestCount(), 0);
-        QCOMPARE(spy.calls.size(), 0);
+        checkRejected(r, &spy);
     }
 
     // Without an answer a count is -1 and lists are nil, with the connection's code.

@@ -1,4 +1,4 @@
-#include "CatalogWire.h"
+#include "WireCaseTest.h"
 #include "User.h"
 #include "ZorvTimeScale.h"
 
@@ -32,12 +32,11 @@ const QVariantMap kOneNode{{"nodes", QVariantList{QVariantMap{{"name", "p.jpg"},
 
 } // namespace
 
-class TestUserRequests : public QObject
+class TestUserRequests : public WireFaultTest
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
 
-    void table()
+    void table() override
     {
         QTest::addColumn<WireCase>("c");
 
@@ -335,35 +334,6 @@ private Q_SLOTS:
         fz()->mUser = user;
     }
     void cleanupTestCase() { fz()->mUser.reset(); }
-
-    void onTheWire_data() { table(); }
-    void onTheWire()
-    {
-        QFETCH(WireCase, c);
-        runWireCase(*fx, c);
-    }
-
-    void brokenAnswer_data() { table(); }
-    void brokenAnswer()
-    {
-        QFETCH(WireCase, c);
-        checkFailedCase(*fx, c, {StandInFault::BrokenBody}, -1);
-    }
-
-    void timeOut_data() { table(); }
-    void timeOut()
-    {
-        QFETCH(WireCase, c);
-        ZorvTimeScale::setFactor(0.005); // 36 s become 180 ms
-        checkFailedCase(*fx, c, {StandInFault::NoAnswer}, -100);
-    }
-
-    void serviceCode_data() { table(); }
-    void serviceCode()
-    {
-        QFETCH(WireCase, c);
-        checkServiceCode(*fx, c, 9);
-    }
 
     void userInfoListNeedsIds()
     {

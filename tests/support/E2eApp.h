@@ -3,12 +3,19 @@
 // FilePreviewController.h holds a QPointer of the indicator, declared only.
 #include "ZorvActivityIndicatorView.h"
 
+#include "CommentView.h"
+#include "CommentViewController.h"
+#include "CommentWriteView.h"
 #include "File.h"
 #include "FileList.h"
+#include "FilePreview.h"
 #include "FilePreviewController.h"
+#include "ModalViewController.h"
 #include "ServiceProcess.h"
 #include "SignInScreenFixture.h"
 #include "ZorvFileSystemUtility.h"
+#include "ZorvModalViewManager.h"
+#include "ZorvTextView.h"
 
 #include <memory>
 
@@ -134,6 +141,23 @@ struct E2eApp {
         ZorvUIManager::showViewControllerWithNavigationController(page, false);
         app->nav()->finishTransition();
         return page;
+    }
+
+    // Writes `text` in the file page's comment panel with a click and keys, once the panel has loaded
+    // the comments of node `nodeId`: the writer opens as the one dialog and sends it. `before` is
+    // the panel's count of comments ahead of the send, for the caller to check the panel against.
+    static void writeComment(FilePreview *panel, const QString &nodeId, const QString &text, qsizetype *before)
+    {
+        CommentView *comments = panel->commentController()->commentView();
+        QTRY_COMPARE_WITH_TIMEOUT(comments->nodeId(), nodeId, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!comments->indicator(), 20000);
+        *before = comments->itemList().size();
+        QTest::mouseClick(panel->addCommentBtn(), Qt::LeftButton);
+        QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
+        auto *writer = ZorvModalViewManager::instance()->presentedDialogs().first()->view()->findChild<CommentWriteView *>();
+        QVERIFY(writer);
+        SignInTest::typeText(writer->textView(), text);
+        QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
     }
 
 private:

@@ -164,8 +164,8 @@ inline void pressReturn(QWidget *w)
     QTest::keyClick(w, Qt::Key_Return);
 }
 
-// The client signed out and forgetting everything of an earlier case.
-inline void resetSession()
+// The client's session values gone, as in a new process; the remembered sign-in stays.
+inline void forgetSession()
 {
     FeedZorv *fz = FeedZorv::instance();
     fz->setUserId(QString(), QString());
@@ -175,6 +175,12 @@ inline void resetSession()
     fz->mPellivo.reset();
     QFSystem::setUser(nullptr);
     QFSystem::setLoginStatus(0);
+}
+
+// The client signed out and forgetting everything of an earlier case.
+inline void resetSession()
+{
+    forgetSession();
     ZorvUserDefaults::removeObject(LoginViewController::kNeverTipForUpdateKey);
     ZorvUserDefaults::removeObject(QFRememberedLogin::kAccountKey);
 }

@@ -9,8 +9,12 @@
 #include "QFImageAlbum.h"
 #include "QFImageAlbumCell.h"
 #include "ZorvApplication.h"
+#include "ZorvReachability.h"
+#include "ZorvTimeScale.h"
 #include "ZorvWindow.h"
+#include "zorv_ipadAppDelegate.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QList>
 #include <QPair>
@@ -91,6 +95,48 @@ inline std::shared_ptr<File> listedFile(ModelFixture &fx, const QString &owner, 
     }
     return nullptr;
 }
+
+// The stand-in with a model, the client launched once on it for the whole test with bob signed in.
+// A viewer test derives from it beside QObject and calls startViewers, beginViewerCase and
+// endViewers from its initTestCase, init and cleanupTestCase.
+class ViewerSession
+{
+protected:
+    std::unique_ptr<ModelFixture> fx;
+    std::unique_ptr<zorv_ipadAppDelegate> app;
+    ModelFixture::Session bob;
+
+    // Once per executable: the stand-in seeded with `model`, short timers, the network up, the client
+    // launched and bob signed in.
+    void startViewers(const QByteArray &model = ModelFixture::sample("model.json"))
+    {
+        fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), model);
+        ZorvTimeScale::setFactor(0.05);
+        ZorvReachability::setSimulatedStatus(1);
+        app = std::make_unique<zorv_ipadAppDelegate>();
+        QVERIFY(ZorvApplication::launch(app.get()));
+        bob = fx->signIn("bob@zorv.test", "bob-1002");
+        QVERIFY(!bob.userId.isEmpty());
+    }
+    // Before each case: no faults, bob's session.
+    void beginViewerCase()
+    {
+        fx->server.clearFaults();
+        ModelFixture::use(bob);
+    }
+    // Once at the end: the client gone.
+    void endViewers()
+    {
+        app.reset();
+        ZorvApplication::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::shared_ptr<File> listed(const QString &owner, const QString &folder, const QString &name)
+    {
+        return listedFile(*fx, owner, folder, name);
+    }
+};
 
 // The page of an album on show, when it is built.
 inline QFImageAlbumCell *shownCell(QFImageAlbum *album)

@@ -27,6 +27,7 @@ struct Shared {
     QSemaphore readGate{1};
     std::atomic<quint64> nextRegistration{1};
     std::atomic<quint64> clears{0}; // how often the list was cleared
+    std::atomic<bool> held{false};
 };
 
 Shared &shared()
@@ -132,6 +133,8 @@ std::shared_ptr<UploadInfo> QFUploadManager::uploadFileWithLocalPath(const QStri
 void QFUploadManager::upload()
 {
     qCDebug(lcUpload) << "upload";
+    if (shared().held.load())
+        return;
     const QList<std::shared_ptr<UploadInfo>> list = snapshot();
     for (const auto &e : list)
         if (e->status() == UploadInfo::Uploading)
@@ -360,8 +363,15 @@ void QFUploadManager::writeDataToFileFinished()
     upload();
 }
 
+void QFUploadManager::setHeld(bool held)
+{
+    shared().held.store(held);
+}
+
 void QFUploadManager::beginWriteThread()
 {
+    if (shared().held.load())
+        return;
     QPointer<QFUploadManager> self(this);
     QObject *home = QCoreApplication::instance();
     const quint64 clears = shared().clears.load();

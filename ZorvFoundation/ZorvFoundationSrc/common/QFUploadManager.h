@@ -57,6 +57,10 @@ public:
                                                         const QString &topicNodeID, const QString &folderNodeID,
                                                         const QString &remotePath);
 
+    // While held the queue starts nothing (no registration, no write step) and the entries keep their states;
+    // tests hold it to show entries in fixed states.
+    static void setHeld(bool held);
+
     // The scheduler: registers the first waiting entry that has a size, unless one is uploading.
     void upload();
     void addFile(const AddFileArg &arg);
