@@ -107,7 +107,8 @@ bool pageShown(ZorvPagingView &view, quint32 page)
     if (tiles.isEmpty())
         return false;
     return std::all_of(tiles.cbegin(), tiles.cend(), [](CompoundedListingFileView *t) {
-        return t->fileImage()->hasPicture() || !t->imageLoadingActivity();
+        // A thumbnail counts once it is decoded and drawn; a tile without one once its spinner stopped.
+        return t->fileImage()->hasPicture() ? t->fileImage()->isPictureReady() : !t->imageLoadingActivity();
     });
 }
 } // namespace

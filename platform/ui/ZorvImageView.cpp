@@ -1,5 +1,10 @@
 #include "ZorvImageView.h"
 
+#include "ZorvImageDecoder.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QPainter>
 #include <QtMath>
@@ -19,8 +24,18 @@ void ZorvImageView::setImage(const ZorvImage &image)
     mImage = image;
     mLocalPath.clear();
     mPictureSize = QSize();
-    mDecoded = QImage();
+    mModified = 0;
+    dropDecoded();
     update();
+}
+
+void ZorvImageView::dropDecoded()
+{
+    // An answer still on its way is for a picture no longer shown: it is dropped when it comes.
+    mDecoded = QImage();
+    mDecodedKey.clear();
+    mPendingKey.clear();
+    mFailedKey.clear();
 }
 
 bool ZorvImageView::setImageWithContentsOfFile(const QString &path)
@@ -28,13 +43,16 @@ bool ZorvImageView::setImageWithContentsOfFile(const QString &path)
     if (path.isEmpty())
         return false;
     QImageReader reader(path);
-    const QSize size = reader.size();
+    QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty())
         return false;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
     mImage = ZorvImage();
     mLocalPath = path;
     mPictureSize = size;
-    mDecoded = QImage();
+    mModified = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    dropDecoded();
     update();
     return true;
 }
@@ -48,7 +66,6 @@ void ZorvImageView::setContentMode(ContentMode mode)
 {
     mMode = mode;
     mImageModeSet = true;
-    mDecoded = QImage();
     update();
 }
 
@@ -82,17 +99,34 @@ QRectF ZorvImageView::targetRect(const QSizeF &source, const QRectF &bounds, Con
     return bounds;
 }
 
-QImage ZorvImageView::decoded(const QSize &drawSize)
+void ZorvImageView::requestDecoded(const QSize &drawSize)
 {
-    if (!mDecoded.isNull() && mDecoded.size() == drawSize)
-        return mDecoded;
-    QImageReader reader(mLocalPath);
-    reader.setAutoTransform(true);
     // Pictures shown smaller than they are are decoded at the size they are drawn.
-    if (drawSize.width() < mPictureSize.width() || drawSize.height() < mPictureSize.height())
-        reader.setScaledSize(drawSize);
-    mDecoded = reader.read();
-    return mDecoded;
+    const bool smaller = drawSize.width() < mPictureSize.width() || drawSize.height() < mPictureSize.height();
+    const QSize size = smaller ? drawSize : QSize();
+    const QString key = ZorvImageDecoder::keyFor(mLocalPath, size, mModified);
+    if (key == mDecodedKey || key == mPendingKey || key == mFailedKey)
+        return;
+    const QImage hit = ZorvImageDecoder::cached(key);
+    if (!hit.isNull()) {
+        mDecoded = hit;
+        mDecodedKey = key;
+        mPendingKey.clear();
+        return;
+    }
+    mPendingKey = key;
+    ZorvImageDecoder::decode(mLocalPath, size, mModified, this, [this, key](const QImage &image) {
+        if (key != mPendingKey)
+            return;
+        mPendingKey.clear();
+        if (image.isNull()) {
+            mFailedKey = key;
+            return;
+        }
+        mDecoded = image;
+        mDecodedKey = key;
+        update();
+    });
 }
 
 void ZorvImageView::paintEvent(QPaintEvent *)
@@ -103,11 +137,11 @@ void ZorvImageView::paintEvent(QPaintEvent *)
     p.setClipRect(rect());
     if (!mLocalPath.isEmpty()) {
         const QRectF target = targetRect(QSizeF(mPictureSize), QRectF(rect()), mMode);
-        const QSize drawSize = target.size().toSize().expandedTo(QSize(1, 1));
-        const QImage img = decoded(drawSize);
-        if (!img.isNull()) {
+        requestDecoded(target.size().toSize().expandedTo(QSize(1, 1)));
+        // Until the picture at this size comes, one decoded at another size stands in.
+        if (!mDecoded.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(target, img);
+            p.drawImage(target, mDecoded);
         }
         return;
     }

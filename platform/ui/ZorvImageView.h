@@ -8,7 +8,8 @@
 
 // A view that shows a bundle image or a local picture, or its background colour without one.
 // Bundle images are stretched over the bounds unless a content mode is set; local pictures are
-// placed by the content mode (fill by default) and decoded no larger than they are drawn.
+// placed by the content mode (fill by default) and decoded no larger than they are drawn, off the main
+// thread: until the decoded picture arrives the view shows only its background.
 // It takes no touches of its own: they go on to the view under it.
 class ZorvImageView : public QWidget
 {
@@ -26,8 +27,13 @@ public:
     bool setImageWithContentsOfFile(const QString &path);
     // The local picture shown, empty when none.
     QString localPath() const { return mLocalPath; }
+    // The local picture's size as shown (its orientation applied).
     QSize pictureSize() const { return mPictureSize; }
     bool hasPicture() const { return !mLocalPath.isEmpty(); }
+    // The local picture is decoded for the view's last paint and drawn.
+    bool isPictureReady() const { return hasPicture() && !mDecoded.isNull() && mPendingKey.isEmpty(); }
+    // The size the local picture was decoded at, invalid before it is.
+    QSize decodedSize() const { return mDecoded.isNull() ? QSize() : mDecoded.size(); }
     void clear();
 
     ContentMode contentMode() const { return mMode; }
@@ -42,13 +48,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage decoded(const QSize &drawSize);
+    // Asks for the picture decoded at `drawSize` unless it is shown or asked for already.
+    void requestDecoded(const QSize &drawSize);
+    void dropDecoded();
 
     ZorvImage mImage;
     bool mImageModeSet = false;
     QString mLocalPath;
     QSize mPictureSize;
+    qint64 mModified = 0;
     QImage mDecoded;
+    QString mDecodedKey;
+    QString mPendingKey;
+    QString mFailedKey;
     ContentMode mMode = ScaleToFill;
     QColor mBackground = Qt::transparent;
 };

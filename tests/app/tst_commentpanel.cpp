@@ -7,6 +7,7 @@
 #include "CommentViewController.h"
 #include "CommentWriteView.h"
 #include "File.h"
+#include "GrabShown.h"
 #include "HintRecorder.h"
 #include "StartPageView.h"
 #include "ZorvFileSystemUtility.h"
@@ -41,7 +42,7 @@ void saveScreen(QWidget *w, const QString &name)
 {
     const QString dir = qEnvironmentVariable("ZORV_BINARY_DIR") + QStringLiteral("/screens");
     QDir().mkpath(dir);
-    w->window()->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    grabShown(w->window()).save(dir + u'/' + name + QStringLiteral(".png"));
 }
 
 QStringList alertMessages()

@@ -11,6 +11,7 @@
 #include "FileList.h"
 #include "FilePreview.h"
 #include "FilePreviewController.h"
+#include "GrabShown.h"
 #include "ModalViewController.h"
 #include "ModelFixture.h"
 #include "QFSystem.h"
@@ -47,7 +48,7 @@ void saveScreen(const QString &name)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
     QDir().mkpath(dir);
-    ZorvApplication::delegate()->window()->grab().save(dir + QLatin1Char('/') + name);
+    grabShown(ZorvApplication::delegate()->window()).save(dir + QLatin1Char('/') + name);
 }
 
 QStringList visibleAlertTexts()

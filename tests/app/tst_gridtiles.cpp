@@ -21,6 +21,7 @@
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
 #include "SzFolder.h"
+#include "TileHost.h"
 #include "TopicImageView.h"
 #include "TopicItemView.h"
 #include "User.h"
@@ -100,7 +101,7 @@ public:
 };
 } // namespace
 
-class tst_GridTiles : public QObject
+class tst_GridTiles : public QObject, protected TileHost
 {
     Q_OBJECT
 private slots:
@@ -149,19 +150,11 @@ private:
     void answerApply(int code);
     // The hints shown in this case, faded or not.
     QStringList hints() const { return mHints.texts(); }
-
-    std::unique_ptr<ServiceFixture> fx;
-    HintRecorder mHints;
-    std::unique_ptr<ServedFiles> files;
-    std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
-    std::unique_ptr<QWidget> host;
-    QPointingDevice *mTouch = nullptr;
 };
 
 void tst_GridTiles::initTestCase()
 {
-    fx = std::make_unique<ServiceFixture>();
-    files = std::make_unique<ServedFiles>(&fx->server);
+    startTiles();
     const QList<QColor> colours{Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow, Qt::darkCyan,
                                 Qt::magenta, Qt::darkRed, Qt::darkBlue, Qt::gray};
     for (int i = 0; i < colours.size(); ++i)
@@ -169,44 +162,22 @@ void tst_GridTiles::initTestCase()
     for (int i = 0; i < 12; ++i)
         files->put(QStringLiteral("w%1.png").arg(i), picture(200, 200, colours[i % colours.size()].lighter(120)));
     files->put(QStringLiteral("movie.png"), picture(640, 360, QColor(40, 40, 40)));
-    ZorvTimeScale::setFactor(0.5);
-    ZorvReachability::setSimulatedStatus(1);
-    mTouch = QTest::createTouchDevice();
-    ZorvUrlOpener::setHandler([](const QUrl &, ZorvUrlOpener::Kind) { return true; });
 }
 
 void tst_GridTiles::init()
 {
-    mHints.clear();
-    mDelegate = std::make_unique<zorv_ipadAppDelegate>();
-    QVERIFY(ZorvApplication::launch(mDelegate.get()));
-    host = std::make_unique<QWidget>();
-    host->resize(1024, 768);
-    host->setObjectName(QStringLiteral("host"));
-    host->setStyleSheet(QStringLiteral("QWidget#host { background: rgb(240, 240, 240); }"));
-    host->setAttribute(Qt::WA_StyledBackground);
-    host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(host.get()));
-    fx->server.clearRequests();
-    fx->server.clearFaults();
-    QFSystem::setUser(nullptr);
+    openHost(QColor(240, 240, 240));
     QMUserCenterManager::setUserIDString(QStringLiteral("1001"));
 }
 
 void tst_GridTiles::cleanup()
 {
-    host.reset();
-    for (ZorvAlertView *a : ZorvAlertView::visibleAlerts())
-        a->dismissWithClickedButtonIndex(0);
-    mDelegate.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeHost();
 }
 
 void tst_GridTiles::cleanupTestCase()
 {
-    QTest::qWait(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete mTouch;
+    endTiles();
 }
 
 std::shared_ptr<File> tst_GridTiles::fileRecord(const QString &name, const QString &thumb)

@@ -1,5 +1,6 @@
 // A demonstration screen: a paged waterfall of a few hundred generated tiles with its page bar.
 #include "CompoundedListingLayoutCache.h"
+#include "GrabShown.h"
 #include "ZorvPaginationView.h"
 #include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
 
         const QString dir = QCoreApplication::applicationDirPath() + "/../screens";
         QDir().mkpath(dir);
-        QVERIFY(screen.grab().save(dir + "/waterfall_page.png"));
+        QVERIFY(grabShown(&screen).save(dir + "/waterfall_page.png"));
         QVERIFY(screen.bar->grab().save(dir + "/waterfall_page_bar.png"));
     }
 };

@@ -17,6 +17,7 @@
 #include "QFSystem.h"
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
+#include "TileHost.h"
 #include "TileServices.h"
 #include "User.h"
 #include "UserFavoriteRoom.h"
@@ -71,7 +72,7 @@ std::shared_ptr<ModelFrameInfo> frameOf(const QRectF &r, qint32 style)
 const QDateTime kNow = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
 } // namespace
 
-class tst_WaterfallTiles : public QObject
+class tst_WaterfallTiles : public QObject, protected TileHost
 {
     Q_OBJECT
 private slots:
@@ -110,66 +111,34 @@ private:
     ZorvViewController *top() const { return ZorvUIManager::getNavigationControllerTopViewController(); }
     // The hints shown in this case, faded or not.
     QStringList hints() const { return mHints.texts(); }
-
-    std::unique_ptr<ServiceFixture> fx;
-    std::unique_ptr<ServedFiles> files;
-    std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
-    std::unique_ptr<QWidget> host;
-    QPointingDevice *mTouch = nullptr;
-    HintRecorder mHints;
     // The web pages shown over the top screen: address and title.
     QList<QPair<QString, QString>> webOpened() const;
 };
 
 void tst_WaterfallTiles::initTestCase()
 {
-    fx = std::make_unique<ServiceFixture>();
-    files = std::make_unique<ServedFiles>(&fx->server);
+    startTiles();
     files->put("wide.png", pictureBytes(900, 400, QColor(0x4a, 0x90, 0xd9)));
     files->put("tall.png", pictureBytes(400, 900, QColor(0xd9, 0x7a, 0x4a)));
     files->put("square.png", pictureBytes(500, 500, QColor(0x5a, 0xb0, 0x5a)));
-    // Time-outs stay long enough for thumbnails made by a busy machine.
-    ZorvTimeScale::setFactor(0.5);
-    ZorvReachability::setSimulatedStatus(1);
-    mTouch = QTest::createTouchDevice();
-    // Pages that the in-app viewer hands on to the desktop are only recorded.
-    ZorvUrlOpener::setHandler([](const QUrl &, ZorvUrlOpener::Kind) { return true; });
 }
 
 void tst_WaterfallTiles::init()
 {
     ZorvClock::setNow(kNow);
-    mHints.clear();
-    mDelegate = std::make_unique<zorv_ipadAppDelegate>();
-    QVERIFY(ZorvApplication::launch(mDelegate.get()));
-    host = std::make_unique<QWidget>();
-    host->resize(1024, 768);
-    host->setStyleSheet(QStringLiteral("QWidget#host { background: rgb(230, 230, 230); }"));
-    host->setObjectName(QStringLiteral("host"));
-    host->setAttribute(Qt::WA_StyledBackground);
-    host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(host.get()));
-    fx->server.clearRequests();
-    fx->server.clearFaults();
+    openHost(QColor(230, 230, 230));
     FeedZorv::instance()->setUserId(QString(), QString());
-    QFSystem::setUser(nullptr);
 }
 
 void tst_WaterfallTiles::cleanup()
 {
-    host.reset();
-    for (ZorvAlertView *a : ZorvAlertView::visibleAlerts())
-        a->dismissWithClickedButtonIndex(0);
-    mDelegate.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeHost();
     ZorvClock::reset();
 }
 
 void tst_WaterfallTiles::cleanupTestCase()
 {
-    QTest::qWait(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete mTouch;
+    endTiles();
 }
 
 std::shared_ptr<WfFile> tst_WaterfallTiles::file(const QString &name, const QString &thumb)

@@ -464,7 +464,7 @@ private slots:
         case 6: r = fz->getTagDetailList(label(value), 2, nullptr, &spy); break;
         case 7: r = fz->getTagDetailList(std::make_shared<Tag>(), 2, nullptr, &spy); break;
         }
-        checkRejected(r, &spy);
+        checkRejected(r, spy);
     }
 
     // Task 91 has no request of its own and is answered like the menu request.

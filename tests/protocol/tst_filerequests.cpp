@@ -279,14 +279,8 @@ class TestFileRequests : public WireFaultTest
     }
 
 private Q_SLOTS:
-    void initTestCase() { fx = std::make_unique<ServiceFixture>(); }
-    void init()
-    {
-        fx->server.clearFaults();
-        fx->server.clearRequests();
-        ZorvTimeScale::setFactor(1);
-        fz()->setUserId("1001", "sess-1");
-    }
+    void initTestCase() { startStandIn(); }
+    void init() { beginCase(); }
 
     void renameIsCheckedLocally_data()
     {

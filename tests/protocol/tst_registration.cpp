@@ -160,33 +160,24 @@ private slots:
 
     void rejected_data()
     {
-        QTest::addColumn<int>("which");
-        QTest::newRow("account nil") << 0;
-        QTest::newRow("account type 3") << 1;
-        QTest::newRow("account type 0") << 2;
-        QTest::newRow("password nil") << 3;
-        QTest::newRow("mobile nil") << 4;
-        QTest::newRow("register nil account") << 5;
-        QTest::newRow("register nil password") << 6;
-        QTest::newRow("register type 3") << 7;
+        using F = FeedZorv;
+        using S = CatalogSpy;
+        addRejectedRows({
+            {"account nil", [](F *fz, S *s) { return fz->queryIsAvailableAccount(QString(), 1, nullptr, s); }},
+            {"account type 3", [](F *fz, S *s) { return fz->queryIsAvailableAccount("a@x.com", 3, nullptr, s); }},
+            {"account type 0", [](F *fz, S *s) { return fz->queryIsAvailableAccount("a@x.com", 0, nullptr, s); }},
+            {"password nil", [](F *fz, S *s) { return fz->queryIsAvailablePassword(QString(), nullptr, s); }},
+            {"mobile nil", [](F *fz, S *s) { return fz->sendVerifyCodeToMoblie(QString(), nullptr, s); }},
+            {"register nil account", [](F *fz, S *s) { return fz->registerAccount(QString(), "p", "n", 1, "c", nullptr, s); }},
+            {"register nil password",
+             [](F *fz, S *s) { return fz->registerAccount("a@x.com", QString(), "n", 1, "c", nullptr, s); }},
+            {"register type 3", [](F *fz, S *s) { return fz->registerAccount("a@x.com", "p", "n", 3, "c", nullptr, s); }},
+        });
     }
     void rejected()
     {
-        QFETCH(int, which);
-        CatalogSpy spy;
-        fx->server.clearRequests();
-        qint32 r = 0;
-        switch (which) {
-        case 0: r = fz->queryIsAvailableAccount(QString(), 1, nullptr, &spy); break;
-        case 1: r = fz->queryIsAvailableAccount("a@x.com", 3, nullptr, &spy); break;
-        case 2: r = fz->queryIsAvailableAccount("a@x.com", 0, nullptr, &spy); break;
-        case 3: r = fz->queryIsAvailablePassword(QString(), nullptr, &spy); break;
-        case 4: r = fz->sendVerifyCodeToMoblie(QString(), nullptr, &spy); break;
-        case 5: r = fz->registerAccount(QString(), "p", "n", 1, "c", nullptr, &spy); break;
-        case 6: r = fz->registerAccount("a@x.com", QString(), "n", 1, "c", nullptr, &spy); break;
-        case 7: r = fz->registerAccount("a@x.com", "p", "n", 3, "c", nullptr, &spy); break;
-        }
-        checkRejected(r);
+        QFETCH(RejectedCall, call);
+        checkRejected(call);
     }
 
     void passwordScore_data()

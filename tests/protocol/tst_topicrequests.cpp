@@ -306,35 +306,29 @@ private slots:
     // Rejected arguments: -1, nothing on the wire, no callback.
     void rejected_data()
     {
-        QTest::addColumn<int>("which");
-        QTest::newRow("getFolders nil owners") << 0;
-        QTest::newRow("getFolders nil nodes") << 1;
-        QTest::newRow("getFolders empty owners") << 2;
-        QTest::newRow("getFolders lengths 2 and 1") << 3;
-        QTest::newRow("deleteFolder of another user") << 4;
-        QTest::newRow("inviteByEmail no addresses") << 5;
-        QTest::newRow("inviteByEmail nil addresses") << 6;
-        QTest::newRow("shareByEmail no addresses") << 7;
-        QTest::newRow("shareByEmail nil addresses") << 8;
+        using F = FeedZorv;
+        using S = CatalogSpy;
+        addRejectedRows({
+            {"getFolders nil owners", [](F *fz, S *s) { return fz->getFolders(std::nullopt, QStringList{"1"}, nullptr, s); }},
+            {"getFolders nil nodes", [](F *fz, S *s) { return fz->getFolders(QStringList{"a"}, std::nullopt, nullptr, s); }},
+            {"getFolders empty owners", [](F *fz, S *s) { return fz->getFolders(QStringList{}, QStringList{}, nullptr, s); }},
+            {"getFolders lengths 2 and 1",
+             [](F *fz, S *s) { return fz->getFolders(QStringList{"a", "b"}, QStringList{"1"}, nullptr, s); }},
+            {"deleteFolder of another user", [](F *fz, S *s) { return fz->deleteFolder("2002", "77", "/", "Trips", nullptr, s); }},
+            {"inviteByEmail no addresses",
+             [](F *fz, S *s) { return fz->inviteByEmail(QStringList{}, 21, "1001", "77", "T", nullptr, s); }},
+            {"inviteByEmail nil addresses",
+             [](F *fz, S *s) { return fz->inviteByEmail(std::nullopt, 21, "1001", "77", "T", nullptr, s); }},
+            {"shareByEmail no addresses",
+             [](F *fz, S *s) { return fz->shareByEmail(QStringList{}, "T", "1001", "77", 1, "c", nullptr, s); }},
+            {"shareByEmail nil addresses",
+             [](F *fz, S *s) { return fz->shareByEmail(std::nullopt, "T", "1001", "77", 1, "c", nullptr, s); }},
+        });
     }
     void rejected()
     {
-        QFETCH(int, which);
-        CatalogSpy spy;
-        fx->server.clearRequests();
-        qint32 r = 0;
-        switch (which) {
-        case 0: r = fz->getFolders(std::nullopt, QStringList{"1"}, nullptr, &spy); break;
-        case 1: r = fz->getFolders(QStringList{"a"}, std::nullopt, nullptr, &spy); break;
-        case 2: r = fz->getFolders(QStringList{}, QStringList{}, nullptr, &spy); break;
-        case 3: r = fz->getFolders(QStringList{"a", "b"}, QStringList{"1"}, nullptr, &spy); break;
-        case 4: r = fz->deleteFolder("2002", "77", "/", "Trips", nullptr, &spy); break;
-        case 5: r = fz->inviteByEmail(QStringList{}, 21, "1001", "77", "T", nullptr, &spy); break;
-        case 6: r = fz->inviteByEmail(std::nullopt, 21, "1001", "77", "T", nullptr, &spy); break;
-        case 7: r = fz->shareByEmail(QStringList{}, "T", "1001", "77", 1, "c", nullptr, &spy); break;
-        case 8: r = fz->shareByEmail(std::nullopt, "T", "1001", "77", 1, "c", nullptr, &spy); break;
-        }
-        checkRejected(r, &spy);
+        QFETCH(RejectedCall, call);
+        checkRejected(call);
     }
 
     // Without an answer a count is -1 and lists are nil, with the connection's code.

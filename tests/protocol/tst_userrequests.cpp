@@ -321,13 +321,10 @@ class TestUserRequests : public WireFaultTest
     }
 
 private Q_SLOTS:
-    void initTestCase() { fx = std::make_unique<ServiceFixture>(); }
+    void initTestCase() { startStandIn(); }
     void init()
     {
-        fx->server.clearFaults();
-        fx->server.clearRequests();
-        ZorvTimeScale::setFactor(1);
-        fz()->setUserId("1001", "sess-1");
+        beginCase();
         fz()->setCookie("vc-1");
         auto user = std::make_shared<User>();
         user->mUserId = "1001";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GrabShown.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
@@ -9,5 +11,5 @@ inline void saveScreen(QWidget *w, const QString &name)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
     QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
+    grabShown(w).save(dir + QLatin1Char('/') + name);
 }

@@ -10,9 +10,22 @@
 
 #include <QObject>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// A request issued with arguments the client must refuse before sending anything.
+using RejectedCall = std::function<qint32(FeedZorv *, CatalogSpy *)>;
+Q_DECLARE_METATYPE(RejectedCall)
+
+// Registers one data row per rejected call under its name, in the column "call".
+inline void addRejectedRows(const std::vector<std::pair<const char *, RejectedCall>> &calls)
+{
+    QTest::addColumn<RejectedCall>("call");
+    for (const auto &[name, call] : calls)
+        QTest::newRow(name) << call;
+}
 
 // The base of a request-catalogue test whose rows run once each: the in-process stand-in and the
 // `wire` table over the test's rows. Its slots run before the test's own.
@@ -35,14 +48,19 @@ protected:
         fx = std::make_unique<ServiceFixture>();
         fz = FeedZorv::instance();
     }
-    // What a rejected argument gives: -1, and nothing on the wire by the time a later request is
-    // answered. `spy` is the observer the call was given, when it must have got nothing either.
-    void checkRejected(qint32 r, const CatalogSpy *spy = nullptr)
+    // What a rejected argument gives: -1, nothing on the wire by the time a later request is
+    // answered, and nothing for `spy`, the observer the call was given.
+    void checkRejected(qint32 r, const CatalogSpy &spy)
     {
         QCOMPARE(r, -1);
         QCOMPARE(barrierRequest(*fx), 0);
-        if (spy)
-            QCOMPARE(spy->calls.size(), 0);
+        QCOMPARE(spy.calls.size(), 0);
+    }
+    void checkRejected(const RejectedCall &call)
+    {
+        fx->server.clearRequests();
+        CatalogSpy spy;
+        checkRejected(call(fz, &spy), spy);
     }
 
 private Q_SLOTS:
@@ -65,6 +83,17 @@ protected:
 
     // Adds the column "c" and one WireCase row per request.
     virtual void table() = 0;
+
+    // From initTestCase.
+    void startStandIn() { fx = std::make_unique<ServiceFixture>(); }
+    // From init: no faults or requests held, timers at their length, user 1001's session.
+    void beginCase()
+    {
+        fx->server.clearFaults();
+        fx->server.clearRequests();
+        ZorvTimeScale::setFactor(1);
+        FeedZorv::instance()->setUserId(QStringLiteral("1001"), QStringLiteral("sess-1"));
+    }
 
 private Q_SLOTS:
     void onTheWire_data() { table(); }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+// Decodes local pictures on worker threads for the views that draw them, and keeps the last few
+// decoded ones. Called on the main thread only; answers come back there.
+class ZorvImageDecoder
+{
+public:
+    using Done = std::function<void(const QImage &)>;
+
+    // The key of `path` decoded at `size` (invalid: its own size) as it was at `modified` (ms since epoch).
+    static QString keyFor(const QString &path, const QSize &size, qint64 modified);
+    // The picture decoded for `key` lately, else a null image.
+    static QImage cached(const QString &key);
+    // Decodes `path` with its orientation applied, scaled to `size` as drawn when `size` is valid. `done`
+    // runs on the main thread with the picture (null when the file is no readable picture) unless `context`
+    // is destroyed before; requests of one key share one decode.
+    static void decode(const QString &path, const QSize &size, qint64 modified, QObject *context, Done done);
+    // Decodes requested and not answered yet.
+    static int pendingDecodes();
+    // Runs the main thread's events until no decode is pending or `timeoutMs` has passed; true when none is.
+    static bool waitForPendingDecodes(int timeoutMs = 10000);
+    // Drops the decoded pictures kept.
+    static void clearCache();
+};
