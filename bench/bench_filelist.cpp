@@ -5,7 +5,8 @@
 // the median of the ratios within a round, so that the load of a shared machine weighs on all alike.
 // Usage: bench_filelist [items] [rounds]
 // Measure in an optimised build (scripts/bench). "bench_filelist N R factory" runs only the factory,
-// R times, and "bench_filelist N R parse" only the loader's parse, for a profiler.
+// R times, "bench_filelist N R parse" only the loader's parse, and "bench_filelist N R record" the
+// record from the text (parse and factory), for a profiler.
 #include "FileList.h"
 #include "JSONLoader.h"
 #include "ZorvJsonReader.h"
@@ -107,11 +108,16 @@ int main(int argc, char *argv[])
 
     qsizetype sink = 0;
     const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();
-    if (only == "factory" || only == "parse") {
+    if (only == "factory" || only == "parse" || only == "record") {
         const QVariantMap answer = *loader->parse(text, nullptr);
-        for (int r = 0; r < rounds; ++r)
-            sink += only == "factory" ? FileList::createFileListFromDictionary(answer)->mList.size()
-                                      : loader->parse(text, nullptr)->size();
+        for (int r = 0; r < rounds; ++r) {
+            if (only == "factory")
+                sink += FileList::createFileListFromDictionary(answer)->mList.size();
+            else if (only == "parse")
+                sink += loader->parse(text, nullptr)->size();
+            else
+                sink += FileList::createFileListFromDictionary(*loader->parse(text, nullptr))->mList.size();
+        }
         std::printf("(checksum %lld)\n", static_cast<long long>(sink));
         return 0;
     }

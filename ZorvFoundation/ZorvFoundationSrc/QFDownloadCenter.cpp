@@ -41,13 +41,18 @@ bool dropAsker(QFDownloadRequest &request)
 } // namespace
 
 QFDownloadCenter::QFDownloadCenter()
+    : mThumbRelay(std::make_shared<ThumbRelay>())
 {
     mFileDownloadRequestList.reserve(16);
     mThumbDownloadRequestList.reserve(16);
     connect(FeedZorvThread::instance(), &FeedZorvThread::downloadEnded, this, &QFDownloadCenter::onDownloadEnded);
 }
 
-QFDownloadCenter::~QFDownloadCenter() = default;
+QFDownloadCenter::~QFDownloadCenter()
+{
+    // Nothing queued here starts once the centre is gone.
+    mThumbRelay->takeAll();
+}
 
 QFDownloadCenter *QFDownloadCenter::defaultCenter()
 {
@@ -293,8 +298,13 @@ void QFDownloadCenter::cancelRequestThumbWithURL(const QString &url)
     auto request = thumbRequestWithURL(url);
     if (!request || !dropAsker(*request))
         return;
-    if (request->mRequestStatus == QFDownloadRequest::Running)
+    if (request->mRequestStatus == QFDownloadRequest::Running) {
         decrement(mThumbWorkTaskNum);
+        // It runs on, but its end no longer starts the next queued thumbnail.
+        if (auto task = request->mTask.lock())
+            task->setRelay(nullptr);
+    }
+    dropPrepared(*request);
     mThumbDownloadRequestList.removeOne(request);
 }
 
@@ -336,21 +346,96 @@ void QFDownloadCenter::internalFileDownload()
 void QFDownloadCenter::internalThumbDownload()
 {
     qCDebug(lcCenter, "mThumbWorkTaskNum:%d\n", int(mThumbWorkTaskNum));
-    if (mThumbWorkTaskNum >= mThumbLimit)
-        return;
-    const std::shared_ptr<QFThumbRequest> next = firstQueued(mThumbDownloadRequestList);
-    if (!next)
-        return;
-    if (next->mLocalPath.isNull())
-        next->mLocalPath = thumbnailPathForURL(next->mDownloadURL);
-    auto task = ThumbTask::create(next->mDownloadURL, next->mLocalPath, this);
-    task->start();
-    qCDebug(lcCenter, "Thumbnail start:%s\n", qPrintable(next->mLocalPath));
-    next->mTask = task;
-    next->mRequestStatus = QFDownloadRequest::Running;
+    const std::shared_ptr<QFThumbRequest> next =
+        mThumbWorkTaskNum < mThumbLimit ? firstQueued(mThumbDownloadRequestList) : nullptr;
+    if (next) {
+        std::shared_ptr<ThumbTask> task = std::exchange(next->mPrepared, nullptr);
+        if (task && !mThumbRelay->takeBack(task)) {
+            markThumbRunning(next, task); // the worker has run it already
+        } else {
+            if (next->mLocalPath.isNull())
+                next->mLocalPath = thumbnailPathForURL(next->mDownloadURL);
+            if (!task) {
+                task = ThumbTask::create(next->mDownloadURL, next->mLocalPath, this);
+                task->setRelay(mThumbRelay);
+            }
+            task->start();
+            markThumbRunning(next, task);
+        }
+    }
+    relayQueuedThumbs();
+}
+
+void QFDownloadCenter::markThumbRunning(const std::shared_ptr<QFThumbRequest> &request,
+                                        const std::shared_ptr<ThumbTask> &task)
+{
+    qCDebug(lcCenter, "Thumbnail start:%s\n", qPrintable(request->mLocalPath));
+    request->mTask = task;
+    request->mRequestStatus = QFDownloadRequest::Running;
     ++mThumbWorkTaskNum;
-    std::shared_ptr<QFDownloadRequest> held = next;
+    std::shared_ptr<QFDownloadRequest> held = request;
     QTimer::singleShot(ZorvTimeScale::scaledMs(mThumbOut), this, [this, held]() { onTimeOut(held); });
+}
+
+void QFDownloadCenter::relayQueuedThumbs()
+{
+    // Above the minimum an end lowers the limit and may start nothing.
+    if (mThumbLimit > kThumbConcurrencyMin) {
+        takeBackRelayedThumbs();
+        return;
+    }
+    quint32 ready = 0;
+    for (const auto &r : mThumbDownloadRequestList) {
+        if (ready >= mThumbWorkTaskNum)
+            return;
+        if (r->mRequestStatus != QFDownloadRequest::Queued)
+            continue;
+        if (!r->mPrepared) {
+            if (r->mLocalPath.isNull())
+                r->mLocalPath = thumbnailPathForURL(r->mDownloadURL);
+            // Started from here when its turn comes, like every request behind it.
+            if (r->mLocalPath.isEmpty() || r->mDownloadURL.isEmpty())
+                return;
+            auto task = ThumbTask::create(r->mDownloadURL, r->mLocalPath, this);
+            task->setRelay(mThumbRelay);
+            task->prepare();
+            r->mPrepared = task;
+            mThumbRelay->append(task);
+        }
+        ++ready;
+    }
+}
+
+void QFDownloadCenter::takeBackRelayedThumbs()
+{
+    for (const auto &task : mThumbRelay->takeAll()) {
+        for (const auto &r : mThumbDownloadRequestList) {
+            if (r->mPrepared == task) {
+                r->mPrepared.reset();
+                break;
+            }
+        }
+    }
+}
+
+void QFDownloadCenter::dropPrepared(QFThumbRequest &request)
+{
+    std::shared_ptr<ThumbTask> task = std::exchange(request.mPrepared, nullptr);
+    // One the worker has run already goes on unannounced, and its end starts nothing more.
+    if (task && !mThumbRelay->takeBack(task))
+        task->setRelay(nullptr);
+}
+
+void QFDownloadCenter::adoptRelayedThumb(const std::shared_ptr<ThumbTask> &task)
+{
+    for (const auto &r : mThumbDownloadRequestList) {
+        if (r->mPrepared == task) {
+            r->mPrepared.reset();
+            markThumbRunning(r, task);
+            return;
+        }
+    }
+    // Its request was cancelled or answered meanwhile: it runs on uncounted, as a cancelled one does.
 }
 
 // ---- completions ----
@@ -358,10 +443,12 @@ void QFDownloadCenter::internalThumbDownload()
 void QFDownloadCenter::settle(const std::shared_ptr<QFDownloadRequest> &request, bool done)
 {
     request->mRequestStatus = done ? QFDownloadRequest::Done : QFDownloadRequest::Failed;
-    if (auto f = std::dynamic_pointer_cast<QFFileRequest>(request))
+    if (auto f = std::dynamic_pointer_cast<QFFileRequest>(request)) {
         mFileDownloadRequestList.removeOne(f);
-    else if (auto t = std::dynamic_pointer_cast<QFThumbRequest>(request))
+    } else if (auto t = std::dynamic_pointer_cast<QFThumbRequest>(request)) {
+        dropPrepared(*t);
         mThumbDownloadRequestList.removeOne(t);
+    }
     callbackRequest(request);
 }
 
@@ -406,6 +493,9 @@ void QFDownloadCenter::onDownloadThumbCompleted(const QString &localPath, qint32
 {
     qCDebug(lcCenter, "Thumbnail findish:%s -- %s\n", qPrintable(PathOperator::lastPathComponent(localPath)),
             qPrintable(FeedZorvThread::loggableUrl(task ? task->mThumbURL : QString())));
+    // The worker started the next queued thumbnail when this one ended: it runs in this one's place.
+    if (const std::shared_ptr<ThumbTask> successor = task ? task->takeSuccessor() : nullptr)
+        adoptRelayedThumb(successor);
     if (auto request = thumbRequestWithURL(task ? task->mThumbURL : QString())) {
         if (request->mRequestStatus == QFDownloadRequest::Running)
             decrement(mThumbWorkTaskNum);

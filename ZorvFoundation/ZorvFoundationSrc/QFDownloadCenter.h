@@ -10,6 +10,8 @@
 #include <QString>
 #include <memory>
 
+class ThumbRelay;
+
 // The scheduler through which screens get whole files and thumbnails into the cache. A cached copy
 // is answered at once; otherwise the request is queued, shared with everyone asking for the same
 // URL, run by a task of the worker thread, and its end is posted to everybody as
@@ -97,6 +99,16 @@ private:
     // Posts the result under the callback notification name.
     void postResult(const std::shared_ptr<QFDownloadRet> &ret);
     static void decrement(quint32 &counter) { if (counter > 0) --counter; }
+    // Keeps the oldest queued thumbnail requests, one for each running thumbnail, ready in the relay
+    // while the limit is not above its minimum (then every end starts the next queued one); takes them
+    // back otherwise.
+    void relayQueuedThumbs();
+    void takeBackRelayedThumbs();
+    // Takes a request's prepared task out of the relay.
+    void dropPrepared(QFThumbRequest &request);
+    // The relay ran a request's prepared task: it counts as running from now on.
+    void adoptRelayedThumb(const std::shared_ptr<ThumbTask> &task);
+    void markThumbRunning(const std::shared_ptr<QFThumbRequest> &request, const std::shared_ptr<ThumbTask> &task);
 
     quint32 mFileLimit = kFileConcurrency;
     quint32 mThumbLimit = kThumbConcurrencyMin;
@@ -104,4 +116,5 @@ private:
     quint32 mThumbWorkTaskNum = 0;
     double mThumbOut = kThumbOutTime;
     QString mNotificationName;
+    std::shared_ptr<ThumbRelay> mThumbRelay;
 };

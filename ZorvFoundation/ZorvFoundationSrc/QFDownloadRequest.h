@@ -19,6 +19,9 @@ struct QFThumbRequest : QFDownloadRequest {
     QString mDownloadURL;          // as asked
     QString mLocalPath;            // filled when the request is made or its download starts
     std::weak_ptr<ThumbTask> mTask;
+    // A task made ready for the worker to run when a running thumbnail ends; the request counts as
+    // queued until the centre hears that it started.
+    std::shared_ptr<ThumbTask> mPrepared;
 };
 
 struct QFFileRequest : QFDownloadRequest {

@@ -85,9 +85,11 @@ bool ZorvPhotoLibrary::isReadable()
 namespace {
 
 // The scan, handing each batch to `sink` (false stops it): `firstCount` photos, then `batchCount`
-// at a time; the final batch is handed over with `last` set, also when it is empty.
+// at a time; the final batch is handed over with `last` set, also when it is empty. After the first
+// batch each header waits for `yield`, when there is one.
 void scanInBatches(int firstCount, int batchCount,
-                   const std::function<bool(ZorvPhotoLibrary::PhotoScan &&, bool last)> &sink)
+                   const std::function<bool(ZorvPhotoLibrary::PhotoScan &&, bool last)> &sink,
+                   ZorvPhotoLibrary::ScanYield *yield = nullptr)
 {
     ZorvPhotoLibrary::PhotoScan scan;
     const QString folder = ZorvPhotoLibrary::folder();
@@ -111,9 +113,12 @@ void scanInBatches(int firstCount, int batchCount,
     }
     names.sort(Qt::CaseSensitive);
     int wanted = qMax(1, firstCount);
+    bool firstHandedOver = false;
     for (const QString &name : std::as_const(names)) {
         if (typeOf(name) == ZorvPhotoLibrary::AssetType::Video)
             continue;
+        if (firstHandedOver && yield && !yield->waitWhileHeld())
+            return;
         const QString path = dir.absoluteFilePath(name);
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
@@ -127,6 +132,7 @@ void scanInBatches(int firstCount, int batchCount,
             if (!sink(std::exchange(scan, ZorvPhotoLibrary::PhotoScan{}), false))
                 return;
             wanted = qMax(1, batchCount);
+            firstHandedOver = true;
         }
     }
     sink(std::move(scan), true);
@@ -152,7 +158,8 @@ void ZorvPhotoLibrary::scanPhotosAsync(QObject *context, std::function<void(cons
 }
 
 void ZorvPhotoLibrary::scanPhotosInBatches(QObject *context, int firstCount, int batchCount,
-                                           std::function<void(const PhotoScan &, bool)> batch)
+                                           std::function<void(const PhotoScan &, bool)> batch,
+                                           std::shared_ptr<ScanYield> yield)
 {
     QPointer<QObject> guard(context);
     // Read on the pool thread; set on the main thread when the context goes.
@@ -161,7 +168,8 @@ void ZorvPhotoLibrary::scanPhotosInBatches(QObject *context, int firstCount, int
         QObject::connect(context, &QObject::destroyed, [gone] { *gone = true; });
     else
         *gone = true;
-    QThreadPool::globalInstance()->start([guard, gone, firstCount, batchCount, batch = std::move(batch)]() {
+    QThreadPool::globalInstance()->start([guard, gone, firstCount, batchCount, batch = std::move(batch),
+                                          yield = std::move(yield)]() {
         scanInBatches(firstCount, batchCount, [&](PhotoScan &&scan, bool last) {
             if (*gone)
                 return false;
@@ -174,8 +182,45 @@ void ZorvPhotoLibrary::scanPhotosInBatches(QObject *context, int firstCount, int
                 },
                 Qt::QueuedConnection);
             return true;
-        });
+        }, yield.get());
     });
+}
+
+void ZorvPhotoLibrary::ScanYield::hold()
+{
+    QMutexLocker lock(&mLock);
+    ++mHolds;
+}
+
+void ZorvPhotoLibrary::ScanYield::release()
+{
+    QMutexLocker lock(&mLock);
+    if (mHolds > 0 && --mHolds == 0)
+        mReleased.wakeAll();
+}
+
+void ZorvPhotoLibrary::ScanYield::cancel()
+{
+    QMutexLocker lock(&mLock);
+    mCancelled = true;
+    mReleased.wakeAll();
+}
+
+bool ZorvPhotoLibrary::ScanYield::isWaiting() const
+{
+    QMutexLocker lock(&mLock);
+    return mWaiting;
+}
+
+bool ZorvPhotoLibrary::ScanYield::waitWhileHeld()
+{
+    QMutexLocker lock(&mLock);
+    while (mHolds > 0 && !mCancelled) {
+        mWaiting = true;
+        mReleased.wait(&mLock);
+    }
+    mWaiting = false;
+    return !mCancelled;
 }
 
 QImage ZorvPhotoLibrary::squareThumbnail(const QString &path, int side)

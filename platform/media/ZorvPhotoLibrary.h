@@ -6,7 +6,10 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
+#include <QMutex>
+#include <QWaitCondition>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The photo library: the pictures (and movies) in the folder of setting [library] photos. An asset is
@@ -54,11 +57,35 @@ public:
     static PhotoScan scanPhotos();
     // The scan on a pool thread; `done` runs on the main thread unless `context` has gone by then.
     static void scanPhotosAsync(QObject *context, std::function<void(const PhotoScan &)> done);
+    // Lets a batched scan give way to other reads: while it is held (by anyone, any number of
+    // times), the scan waits before each header it reads after its first batch. Thread-safe.
+    class ScanYield
+    {
+    public:
+        void hold();
+        void release();
+        // For good: the scan stops where it waits (its owner is going).
+        void cancel();
+        // Whether the scan waits here now.
+        bool isWaiting() const;
+        // Returns once nothing holds it: true, or false when cancelled.
+        bool waitWhileHeld();
+
+    private:
+        mutable QMutex mLock;
+        QWaitCondition mReleased;
+        int mHolds = 0;
+        bool mCancelled = false;
+        bool mWaiting = false;
+    };
+
     // The scan on a pool thread, handed over as it goes: the first `firstCount` photos, then
     // `batchCount` at a time, in scan order. `batch` runs on the main thread for each; `last` marks
-    // the final one, which carries the error if there is one. The scan stops once `context` has gone.
+    // the final one, which carries the error if there is one. The scan stops once `context` has gone
+    // or `yield` is cancelled; after the first batch it waits while `yield` is held.
     static void scanPhotosInBatches(QObject *context, int firstCount, int batchCount,
-                                    std::function<void(const PhotoScan &batch, bool last)> batch);
+                                    std::function<void(const PhotoScan &batch, bool last)> batch,
+                                    std::shared_ptr<ScanYield> yield = nullptr);
 
     // A square thumbnail of side `side` from the middle of the picture, decoded at that size
     // (QImageReader scaled size and clip); null when the file is no readable picture.

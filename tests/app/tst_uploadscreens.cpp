@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace {
 void writePicture(const QString &path, int seed)
@@ -68,6 +69,35 @@ ZorvListCell *rowNamed(SelectDirController *picker, const QString &name)
             return c;
     return nullptr;
 }
+
+// A grid that notes, when photos beyond its first batch join, which first-screen tiles lacked
+// their thumbnails then.
+class WatchedGrid : public LocalPhotoListViewController
+{
+public:
+    WatchedGrid(const QSize &viewSize, int firstBatch, int firstScreen)
+        : LocalPhotoListViewController(viewSize, QSize(76, 76))
+        , mFirstBatch(firstBatch)
+        , mFirstScreen(firstScreen)
+    {
+    }
+    int numberOfRows(ZorvListView *list) override
+    {
+        if (!mLaterSeen && mPhotoItemArray.size() > mFirstBatch) {
+            mLaterSeen = true;
+            for (int i = 0; i < mFirstScreen; ++i)
+                if (mPhotoItemArray.at(i)->mImage.isNull())
+                    mMissingThen << i;
+        }
+        return LocalPhotoListViewController::numberOfRows(list);
+    }
+    bool mLaterSeen = false;
+    QList<int> mMissingThen;
+
+private:
+    int mFirstBatch;
+    int mFirstScreen;
+};
 } // namespace
 
 class TestUploadScreens : public QObject
@@ -264,6 +294,32 @@ private Q_SLOTS:
             QCOMPARE(UploadTipView::textOf(g.tipView()), c.tip);
             QCOMPARE(g.tableView()->numberOfRows(), 0);
         }
+        f.fx->env.setSetting("library/photos", dir.filePath("photos"));
+    }
+
+    void gridReadsTheRestAfterTheFirstScreensThumbnails()
+    {
+        // One row on screen: the first batch is 3 rows of 4, and the row on screen and the next
+        // read their thumbnails before the rest of the library joins.
+        QTemporaryDir local;
+        f.fx->env.setSetting("library/photos", folderIn(local, "behind", 30));
+        WatchedGrid grid(QSize(320, 80), 12, 8);
+        QSignalSpy loaded(&grid, &LocalPhotoListViewController::libraryLoaded);
+        grid.view()->show();
+        QTRY_COMPARE(loaded.size(), 1);
+        QCOMPARE(grid.mPhotoItemArray.size(), 30);
+        QVERIFY(grid.mLaterSeen);
+        QCOMPARE(grid.mMissingThen, QList<int>());
+
+        // A grid that goes while its scan waits behind the first screen's reads (some cleared
+        // unread): the scan ends.
+        {
+            LocalPhotoListViewController gone(QSize(320, 80), QSize(76, 76));
+            gone.view()->show();
+            QTRY_VERIFY(!gone.mPhotoItemArray.isEmpty());
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QCoreApplication::processEvents();
         f.fx->env.setSetting("library/photos", dir.filePath("photos"));
     }
 

@@ -297,6 +297,93 @@ private Q_SLOTS:
         QVERIFY(center.mThumbConcurrency() <= 8u);
     }
 
+    // Each ending thumbnail starts the next queued one: every asker hears once, no more than the limit
+    // run at once, and a cancelled request is never fetched, wherever it waited.
+    void queuedThumbnailsFollowOneAnotherWithinTheLimit()
+    {
+        ZorvTimeScale::setFactor(1); // a loaded machine must not raise the limit
+        QFDownloadCenter center;
+        Screen screen;
+        quint32 mostRunning = 0;
+        screen.onResult = [&](const QFDownloadRet &) { mostRunning = std::max(mostRunning, center.thumbWorkTaskNum()); };
+        QStringList urls;
+        for (int i = 0; i < 24; ++i) {
+            urls << files->thumbUrl("pic.png") + QStringLiteral("?s=%1X").arg(40 + i);
+            QVERIFY(center.requestThumbWithURL(urls.last()).isNull());
+            mostRunning = std::max(mostRunning, center.thumbWorkTaskNum());
+        }
+        // The stand-in answers once this thread runs its events: one request waits right behind the
+        // running five, one further back.
+        center.cancelRequestThumbWithURL(urls[6]);
+        center.cancelRequestThumbWithURL(urls[20]);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.results.size(), 22, 20000);
+        for (int i = 0; i < urls.size(); ++i) {
+            const QList<QFDownloadRet> heard = screen.resultsFor(urls[i]);
+            if (i == 6 || i == 20) {
+                QVERIFY(heard.isEmpty());
+                continue;
+            }
+            QCOMPARE(heard.size(), 1);
+            QCOMPARE(heard[0].mRetCode, 0);
+            QCOMPARE(heard[0].mLocalPath, QFDownloadCenter::thumbnailPathForURL(urls[i]));
+            QVERIFY(QFile::exists(heard[0].mLocalPath));
+        }
+        QCOMPARE(requestsTo("/thumb/"), 22);
+        for (const auto &r : fx->server.requests())
+            QVERIFY(r.query.value("s") != "46X" && r.query.value("s") != "60X");
+        QCOMPARE(mostRunning, 5u);
+        QCOMPARE(center.thumbWorkTaskNum(), 0u);
+        QVERIFY(quietFor(0.1));
+        QCOMPARE(screen.results.size(), 22);
+        ZorvTimeScale::setFactor(0.01);
+    }
+
+    void oneAtATimeInTheAskedOrder()
+    {
+        ZorvTimeScale::setFactor(1);
+        QFDownloadCenter center;
+        center.setMThumbConcurrency(1);
+        Screen screen;
+        quint32 mostRunning = 0;
+        screen.onResult = [&](const QFDownloadRet &) { mostRunning = std::max(mostRunning, center.thumbWorkTaskNum()); };
+        QStringList urls;
+        for (int i = 0; i < 8; ++i) {
+            urls << files->thumbUrl("pic.png") + QStringLiteral("?s=%1X").arg(70 + i);
+            center.requestThumbWithURL(urls.last());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(screen.results.size(), 8, 20000);
+        QStringList fetched;
+        for (const auto &r : fx->server.requests())
+            fetched << r.query.value("s");
+        for (int i = 0; i < urls.size(); ++i) {
+            QCOMPARE(screen.results[i].mDownloadURL, urls[i]);
+            QCOMPARE(screen.results[i].mRetCode, 0);
+            QCOMPARE(fetched.value(i), QStringLiteral("%1X").arg(70 + i));
+        }
+        QCOMPARE(mostRunning, 1u);
+        QCOMPARE(center.thumbWorkTaskNum(), 0u);
+        ZorvTimeScale::setFactor(0.01);
+    }
+
+    // Requests queued at a centre that goes are never fetched; the running ones end unheard.
+    void destroyedCentreStartsNoMoreThumbnails()
+    {
+        Screen screen;
+        auto center = std::make_unique<QFDownloadCenter>();
+        QStringList urls;
+        for (int i = 0; i < 9; ++i) {
+            urls << files->thumbUrl("pic.png") + QStringLiteral("?s=%1X").arg(90 + i);
+            center->requestThumbWithURL(urls.last());
+        }
+        center.reset();
+        for (int i = 0; i < 5; ++i)
+            QTRY_VERIFY(QFile::exists(QFDownloadCenter::thumbnailPathForURL(urls[i])));
+        transferBarrier();
+        QVERIFY(quietFor(0.1));
+        QCOMPARE(requestsTo("/thumb/"), 5);
+        QCOMPARE(screen.results.size(), 0);
+    }
+
     void preDownloadOfTheLinearManagerIsJoined()
     {
         Screen screen;

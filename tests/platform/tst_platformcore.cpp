@@ -23,6 +23,27 @@ private Q_SLOTS:
         QCOMPARE(ZorvPaths::documentsFolder(), QDir::cleanPath(env->dataFolder()) + "/Documents");
     }
 
+    void foldersFollowAChangedHome()
+    {
+        QTemporaryDir other;
+        const QString home = other.path() + "/nested/home/";
+        const QByteArray before = qgetenv("ZORV_HOME");
+        qputenv("ZORV_HOME", home.toUtf8());
+        const QString clean = QDir::cleanPath(home);
+        QCOMPARE(ZorvPaths::dataFolder(), clean);
+        QCOMPARE(ZorvPaths::documentsFolder(), clean + "/Documents");
+        QVERIFY(QFileInfo(clean + "/Documents").isDir());
+        QCOMPARE(ZorvPaths::documentsFolder(), clean + "/Documents");
+        qputenv("ZORV_HOME", before);
+        QCOMPARE(ZorvPaths::dataFolder(), QDir::cleanPath(env->dataFolder()));
+        QCOMPARE(ZorvPaths::documentsFolder(), QDir::cleanPath(env->dataFolder()) + "/Documents");
+        // Another home gets folders of its own.
+        qputenv("ZORV_HOME", (other.path() + "/fresh").toUtf8());
+        QCOMPARE(ZorvPaths::documentsFolder(), QDir::cleanPath(other.path() + "/fresh/Documents"));
+        QVERIFY(QFileInfo(ZorvPaths::documentsFolder()).isDir());
+        qputenv("ZORV_HOME", before);
+    }
+
     void settingsDefaultsPointAtStandIn()
     {
         QCOMPARE(ZorvSettings::mainBase(), QStringLiteral("http://127.0.0.1:8642"));

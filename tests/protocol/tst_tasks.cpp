@@ -34,6 +34,23 @@ public:
     }
 };
 
+// Hears thumbnail ends with the task the relay ran in the ended one's place.
+class RelaySpy : public ThumbTaskListener
+{
+public:
+    struct End {
+        QString path;
+        qint32 result;
+        std::shared_ptr<ThumbTask> successor;
+    };
+    QList<End> ends;
+    void onDownloadThumbCompleted(const QString &localPath, qint32 success, const std::shared_ptr<ThumbTask> &task) override
+    {
+        ends.append({localPath, success, task->takeSuccessor()});
+        QVERIFY(!task->takeSuccessor()); // taken once
+    }
+};
+
 struct DownloadResult {
     QString url;
     QString path;
@@ -159,6 +176,59 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(target + "~tmp"));
         QVERIFY(!hasExecBits(target));
         QCOMPARE(fx->server.requests().size(), 1);
+    }
+
+    void relayedThumbnailsRunAsEachEndsAndReportInOrder()
+    {
+        files->put("r1.bin", bytes(700));
+        files->put("r3.bin", bytes(900));
+        files->put("r5.bin", bytes(500));
+        RelaySpy spy;
+        auto relay = std::make_shared<ThumbRelay>();
+        const auto make = [&](const QString &name) {
+            auto t = ThumbTask::create(files->thumbUrl(name), store() + "/Thumb/relay-" + name, &spy);
+            t->setRelay(relay);
+            return t;
+        };
+        auto first = make("r1.bin");
+        auto missing = make("r2.bin"); // not served: a failure hands on too
+        auto third = make("r3.bin");
+        auto takenBack = make("r4.bin");
+        for (const auto &t : {missing, third, takenBack}) {
+            t->prepare();
+            relay->append(t);
+        }
+        QVERIFY(relay->takeBack(takenBack));
+        QVERIFY(!relay->takeBack(takenBack));
+        QVERIFY(FeedZorvThread::instance()->startThumbTask(first));
+        QTRY_COMPARE(spy.ends.size(), 3);
+        QCOMPARE(spy.ends[0].path, first->mPath);
+        QCOMPARE(spy.ends[0].result, ThumbTask::kSuccess);
+        QCOMPARE(spy.ends[0].successor, missing);
+        QCOMPARE(spy.ends[1].path, missing->mPath);
+        QCOMPARE(spy.ends[1].result, ThumbTask::kFailure);
+        QCOMPARE(spy.ends[1].successor, third);
+        QCOMPARE(spy.ends[2].path, third->mPath);
+        QCOMPARE(spy.ends[2].result, ThumbTask::kSuccess);
+        QVERIFY(!spy.ends[2].successor);
+        QCOMPARE(readAll(third->mPath), bytes(900));
+        QCOMPARE(third->mMyThread(), QThread::currentThread());
+        QVERIFY(!third->hasLoader());
+        QCOMPARE(fx->server.requests().size(), 3);
+
+        // A task taken off the relay starts nothing when it ends.
+        auto detached = make("r5.bin");
+        auto waiting = make("r1.bin");
+        waiting->prepare();
+        relay->append(waiting);
+        detached->setRelay(nullptr);
+        FeedZorvThread::instance()->startThumbTask(detached);
+        QTRY_COMPARE(spy.ends.size(), 4);
+        QCOMPARE(spy.ends[3].result, ThumbTask::kSuccess);
+        QVERIFY(!spy.ends[3].successor);
+        transferBarrier();
+        QCOMPARE(relay->takeAll(), QList<std::shared_ptr<ThumbTask>>{waiting});
+        QCOMPARE(fx->server.requests().size(), 4);
     }
 
     void sizedThumbnailHasTheAskedSize_data()

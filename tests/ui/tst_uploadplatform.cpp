@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -175,6 +176,65 @@ private Q_SLOTS:
         });
         QTRY_VERIFY(last);
         QCOMPARE(error, ZorvPhotoLibrary::kDataUnavailable);
+        env->setSetting("library/photos", photos());
+    }
+
+    void heldScanWaitsBehindItsFirstBatch()
+    {
+        const QString folder = dir.filePath("yielding");
+        QDir().mkpath(folder);
+        for (int i = 0; i < 8; ++i)
+            writePicture(QStringLiteral("%1/p%2.jpg").arg(folder).arg(i), QSize(12, 9));
+        env->setSetting("library/photos", folder);
+        auto names = [](const ZorvPhotoLibrary::PhotoScan &scan) {
+            QStringList out;
+            for (const auto &p : scan.photos)
+                out << QFileInfo(p.path).fileName();
+            return out;
+        };
+
+        QObject context;
+        auto yield = std::make_shared<ZorvPhotoLibrary::ScanYield>();
+        yield->hold();
+        QList<QStringList> batches;
+        QList<bool> lasts;
+        ZorvPhotoLibrary::scanPhotosInBatches(
+            &context, 2, 3,
+            [&](const ZorvPhotoLibrary::PhotoScan &scan, bool last) {
+                batches << names(scan);
+                lasts << last;
+            },
+            yield);
+        // The first batch is handed over; the scan then waits before its next header.
+        QTRY_COMPARE(batches.size(), 1);
+        QTRY_VERIFY(yield->isWaiting());
+        QCoreApplication::processEvents();
+        QCOMPARE(batches, (QList<QStringList>{{"p0.jpg", "p1.jpg"}}));
+        // Two holds need two releases.
+        yield->hold();
+        yield->release();
+        QVERIFY(yield->isWaiting());
+        yield->release();
+        QTRY_VERIFY(!lasts.isEmpty() && lasts.last());
+        QCOMPARE(lasts, (QList<bool>{false, false, false, true}));
+        QCOMPARE(batches, (QList<QStringList>{{"p0.jpg", "p1.jpg"},
+                                              {"p2.jpg", "p3.jpg", "p4.jpg"},
+                                              {"p5.jpg", "p6.jpg", "p7.jpg"},
+                                              {}}));
+
+        // Cancelled where it waits, the scan ends without handing over anything more.
+        auto cancelled = std::make_shared<ZorvPhotoLibrary::ScanYield>();
+        cancelled->hold();
+        QList<bool> cancelledLasts;
+        ZorvPhotoLibrary::scanPhotosInBatches(
+            &context, 2, 3, [&](const ZorvPhotoLibrary::PhotoScan &, bool last) { cancelledLasts << last; },
+            cancelled);
+        QTRY_VERIFY(cancelled->isWaiting());
+        cancelled->cancel();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(cancelledLasts, (QList<bool>{false}));
+        QVERIFY(!cancelled->waitWhileHeld());
         env->setSetting("library/photos", photos());
     }
 

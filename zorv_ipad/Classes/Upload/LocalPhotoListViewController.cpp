@@ -31,6 +31,9 @@ LocalPhotoListViewController::~LocalPhotoListViewController()
     // Reads in flight hand their result to the application object and find this grid gone.
     mPool.clear();
     mPool.waitForDone();
+    // Reads that were cleared never release their hold: a scan waiting behind them stops.
+    if (mScanYield)
+        mScanYield->cancel();
 }
 
 void LocalPhotoListViewController::loadView()
@@ -66,10 +69,12 @@ void LocalPhotoListViewController::getLibPhoto()
     mScanStarted = true;
     // The rows on screen and those kept around them come first; the rest follows in batches.
     const int screenRows = mLineHeight > 0 ? (mViewSize.height() + mLineHeight - 1) / mLineHeight : 1;
-    ZorvPhotoLibrary::scanPhotosInBatches(this, (screenRows + kKeepRows) * mPhotoNumberPreLine, kScanBatch,
-                                          [this](const ZorvPhotoLibrary::PhotoScan &scan, bool last) {
-                                              onScan(scan, last);
-                                          });
+    mScanYield = std::make_shared<ZorvPhotoLibrary::ScanYield>();
+    mScanYield->hold();
+    mFirstBatchHeld = true;
+    ZorvPhotoLibrary::scanPhotosInBatches(
+        this, (screenRows + kKeepRows) * mPhotoNumberPreLine, kScanBatch,
+        [this](const ZorvPhotoLibrary::PhotoScan &scan, bool last) { onScan(scan, last); }, mScanYield);
 }
 
 void LocalPhotoListViewController::onScan(const ZorvPhotoLibrary::PhotoScan &scan, bool last)
@@ -83,6 +88,7 @@ void LocalPhotoListViewController::onScan(const ZorvPhotoLibrary::PhotoScan &sca
             showTip(QStringLiteral("请至设置--定位服务中允许OmbrixPellivo使用定位服务"));
         else
             qCWarning(lcUploadScreens) << "!message";
+        releaseFirstBatchHold();
         Q_EMIT libraryLoaded();
         return;
     }
@@ -96,6 +102,8 @@ void LocalPhotoListViewController::onScan(const ZorvPhotoLibrary::PhotoScan &sca
     // Photos only ever join at the end, so the rows above keep their tiles' places.
     if (!scan.photos.isEmpty())
         tableView()->reloadData();
+    // The rows on screen have asked for their thumbnails by now: those reads hold the scan instead.
+    releaseFirstBatchHold();
     if (!last)
         return;
     mLoaded = true;
@@ -103,6 +111,14 @@ void LocalPhotoListViewController::onScan(const ZorvPhotoLibrary::PhotoScan &sca
     if (mPhotoItemArray.isEmpty())
         showTip(QStringLiteral("您的相册库没有照片"));
     Q_EMIT libraryLoaded();
+}
+
+void LocalPhotoListViewController::releaseFirstBatchHold()
+{
+    if (mFirstBatchHeld) {
+        mFirstBatchHeld = false;
+        mScanYield->release();
+    }
 }
 
 void LocalPhotoListViewController::showTip(const QString &text)
@@ -154,7 +170,9 @@ void LocalPhotoListViewController::requestThumbnails(int row)
         item->mLoading = true;
         QPointer<LocalPhotoListViewController> self(this);
         const QString path = item->mPath;
-        mPool.start([self, item, path, side] {
+        if (mScanYield)
+            mScanYield->hold();
+        mPool.start([self, item, path, side, yield = mScanYield] {
             const QImage image = ZorvPhotoLibrary::squareThumbnail(path, side);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -163,6 +181,9 @@ void LocalPhotoListViewController::requestThumbnails(int row)
                         self->thumbnailRead(item, image);
                 },
                 Qt::QueuedConnection);
+            // After the result is posted, so that a batch the scan then hands over comes behind it.
+            if (yield)
+                yield->release();
         });
     }
 }

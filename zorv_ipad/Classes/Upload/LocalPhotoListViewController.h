@@ -10,10 +10,12 @@
 #include <QPointer>
 #include <QSize>
 #include <QThreadPool>
+#include <memory>
 
 // The photo grid of the library upload screen: every picture of the library in rows of equal tiles;
 // a press on a tile selects or deselects it. The library is read once, 0.1 s after the view loads,
-// the photos of the first screen first and the rest in batches behind them.
+// the photos of the first screen first and the rest in batches behind them; the rest waits while
+// thumbnails are being read, so that the first screen's come first.
 // Thumbnails are read on a small pool for the rows on screen and the next one; rows far off screen
 // give theirs back.
 class LocalPhotoListViewController : public ZorvViewController, public ZorvListDataSource, public ZorvListDelegate
@@ -60,6 +62,7 @@ Q_SIGNALS:
 
 private:
     void onScan(const ZorvPhotoLibrary::PhotoScan &scan, bool last);
+    void releaseFirstBatchHold();
     void requestThumbnails(int row);
     void dropFarThumbnails();
     void thumbnailRead(const PhotoItemRef &item, const QImage &image);
@@ -70,6 +73,9 @@ private:
     int mLineHeight = 0;
     QPointer<QWidget> mTipView;
     QThreadPool mPool;
+    // Held by every thumbnail read in flight, and by the first batch until its rows asked for theirs.
+    std::shared_ptr<ZorvPhotoLibrary::ScanYield> mScanYield;
+    bool mFirstBatchHeld = false;
     QHash<PhotoItem *, QPointer<PhotoItemView>> mTiles;
     bool mLoaded = false;
     bool mScanStarted = false;

@@ -43,6 +43,13 @@ bool Task::changeState(qint32 from, qint32 to)
 
 void Task::start()
 {
+    prepare();
+    std::shared_ptr<Task> self = shared_from_this();
+    QMetaObject::invokeMethod(FeedZorvThread::instance()->context(), [self]() { self->run(); }, Qt::QueuedConnection);
+}
+
+void Task::prepare()
+{
     QThread *current = QThread::currentThread();
     {
         std::lock_guard lock(mMutex);
@@ -57,8 +64,6 @@ void Task::start()
     }
     qCDebug(lcTransfer).noquote() << QStringLiteral("****************************************\n")
                                   << current << "--" << (QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
-    std::shared_ptr<Task> self = shared_from_this();
-    QMetaObject::invokeMethod(FeedZorvThread::instance()->context(), [self]() { self->run(); }, Qt::QueuedConnection);
 }
 
 void Task::run()
@@ -140,6 +145,12 @@ void Task::stop()
         loader->cancel();
     lock.lock();
     releaseWorkerHoldLocked(lock);
+}
+
+bool Task::startedOnApplicationThread() const
+{
+    std::lock_guard lock(mMutex);
+    return mHome && mHome.data() == QCoreApplication::instance();
 }
 
 void Task::performOnStartingThread(std::function<void()> fn)

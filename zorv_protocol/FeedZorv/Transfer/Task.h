@@ -24,6 +24,9 @@ public:
     virtual void stop();
     // Records the calling thread and queues `run` on the worker; returns at once.
     virtual void start();
+    // Records the calling thread as the one that hears the outcome, without queuing `run`: a task made
+    // ready for the worker to run itself.
+    void prepare();
     // On the worker thread: the subclass starts its transfer here.
     virtual void run();
 
@@ -58,6 +61,8 @@ protected:
     void releaseLoader();
     // Queues fn on the starting thread; the task stays alive until it has run.
     void performOnStartingThread(std::function<void()> fn);
+    // Whether the starting thread is the application's.
+    bool startedOnApplicationThread() const;
 
     template <class T>
     std::shared_ptr<T> selfAs() { return std::static_pointer_cast<T>(shared_from_this()); }

@@ -4,9 +4,11 @@
 #include "FeedZorvThread.h"
 #include "FileManager.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 // One thread writes the held pictures, one after another: thumbnails share a folder, and writers of
@@ -15,7 +17,80 @@ struct ThumbWriter : QThreadPool {
     ThumbWriter() { setMaxThreadCount(1); }
 };
 Q_GLOBAL_STATIC(ThumbWriter, thumbWriter)
+
+// Reports bound for the application's thread, in the order they were made; those made before the
+// application's thread gets to them come in one queued call.
+class ApplicationReports
+{
+public:
+    void add(std::function<void()> report)
+    {
+        std::lock_guard lock(mMutex);
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return; // the application is gone: nobody to tell
+        mPending.push_back(std::move(report));
+        if (mScheduled)
+            return;
+        mScheduled = true;
+        QMetaObject::invokeMethod(app, [this]() { deliver(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void deliver()
+    {
+        std::vector<std::function<void()>> due;
+        {
+            std::lock_guard lock(mMutex);
+            due.swap(mPending);
+            mScheduled = false;
+        }
+        for (const auto &report : due)
+            report();
+    }
+
+    std::mutex mMutex;
+    std::vector<std::function<void()>> mPending;
+    bool mScheduled = false;
+};
+Q_GLOBAL_STATIC(ApplicationReports, applicationReports)
 } // namespace
+
+void ThumbRelay::append(const std::shared_ptr<ThumbTask> &task)
+{
+    std::lock_guard lock(mMutex);
+    mTasks.push_back(task);
+}
+
+bool ThumbRelay::takeBack(const std::shared_ptr<ThumbTask> &task)
+{
+    std::lock_guard lock(mMutex);
+    for (auto it = mTasks.begin(); it != mTasks.end(); ++it) {
+        if (*it == task) {
+            mTasks.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<std::shared_ptr<ThumbTask>> ThumbRelay::takeAll()
+{
+    std::lock_guard lock(mMutex);
+    QList<std::shared_ptr<ThumbTask>> all(mTasks.begin(), mTasks.end());
+    mTasks.clear();
+    return all;
+}
+
+std::shared_ptr<ThumbTask> ThumbRelay::next()
+{
+    std::lock_guard lock(mMutex);
+    if (mTasks.empty())
+        return nullptr;
+    std::shared_ptr<ThumbTask> task = std::move(mTasks.front());
+    mTasks.pop_front();
+    return task;
+}
 
 std::shared_ptr<ThumbTask> ThumbTask::create(const QString &url, const QString &path, ThumbTaskListener *observer)
 {
@@ -58,14 +133,56 @@ ThumbTask::~ThumbTask()
     closeFile();
 }
 
+void ThumbTask::setRelay(const std::shared_ptr<ThumbRelay> &relay)
+{
+    std::lock_guard lock(mMutex);
+    mRelay = relay;
+}
+
+std::shared_ptr<ThumbTask> ThumbTask::takeSuccessor()
+{
+    std::lock_guard lock(mMutex);
+    return std::exchange(mSuccessor, nullptr);
+}
+
+std::shared_ptr<ThumbTask> ThumbTask::claimSuccessor()
+{
+    if (mSuccessorClaimed)
+        return nullptr;
+    mSuccessorClaimed = true;
+    std::shared_ptr<ThumbRelay> relay;
+    {
+        std::lock_guard lock(mMutex);
+        relay = mRelay;
+    }
+    std::shared_ptr<ThumbTask> next = relay ? relay->next() : nullptr;
+    if (next) {
+        std::lock_guard lock(mMutex);
+        mSuccessor = next;
+    }
+    return next;
+}
+
+void ThumbTask::report(const QString &path)
+{
+    std::shared_ptr<ThumbTask> self = selfAs<ThumbTask>();
+    if (startedOnApplicationThread())
+        applicationReports()->add([self, path]() { self->finishDownload(path); });
+    else
+        performOnStartingThread([self, path]() { self->finishDownload(path); });
+}
+
 void ThumbTask::run()
 {
     Task::run();
     if (mState() == StateStopped)
         return;
     if (mPath.isEmpty() || mThumbURL.isEmpty()) {
+        const std::shared_ptr<ThumbTask> next = claimSuccessor();
         std::shared_ptr<ThumbTask> self = selfAs<ThumbTask>();
-        performOnStartingThread([self]() { self->finishDownload(QString()); });
+        thumbWriter()->start([self]() { self->report(QString()); });
+        if (next)
+            next->run();
         return;
     }
     beginTransfer(mThumbURL, LoaderCookies(), this);
@@ -81,9 +198,15 @@ void ThumbTask::closeFile()
 
 void ThumbTask::finishOnWorker(const QString &path)
 {
+    // Through the writer thread, behind the pictures still being written, so that ends are told in order.
+    // The loader goes here, on its own thread.
+    releaseLoader();
+    const std::shared_ptr<ThumbTask> next = claimSuccessor();
     std::shared_ptr<ThumbTask> self = selfAs<ThumbTask>();
-    performOnStartingThread([self, path]() { self->finishDownload(path); });
+    thumbWriter()->start([self, path]() { self->report(path); });
     endTransfer();
+    if (next)
+        next->run();
 }
 
 void ThumbTask::failOnWorker(bool cancel)
@@ -169,12 +292,16 @@ void ThumbTask::onCompleted(URLLoader *)
     if (mFd < 0) {
         // Written on the writer thread, so that the worker's other transfers go on meanwhile; the end
         // goes from there to the starting thread directly.
+        releaseLoader();
+        const std::shared_ptr<ThumbTask> next = claimSuccessor();
         std::shared_ptr<ThumbTask> self = selfAs<ThumbTask>();
         thumbWriter()->start([self, path = mPath, data = std::exchange(mData, QByteArray())]() {
             const QString written = writeWhole(path, data) ? path : QString();
-            self->performOnStartingThread([self, written]() { self->finishDownload(written); });
+            self->report(written);
             self->endTransferHeld();
         });
+        if (next)
+            next->run();
         return;
     }
     const bool written = flush();

@@ -3,9 +3,35 @@
 #include "TaskListeners.h"
 #include "Task.h"
 
+#include <deque>
+
+class ThumbTask;
+
+// Thumbnail tasks made ready on their starting thread (Task::prepare) for the worker to run, oldest
+// first: when a running task that shares the relay ends, the worker runs the next one at once, so that
+// it goes on the wire without a round trip through the starting thread. The ended task reports the
+// one it started (ThumbTask::takeSuccessor). Safe from any thread.
+class ThumbRelay
+{
+public:
+    void append(const std::shared_ptr<ThumbTask> &task);
+    // Takes a task back before the worker ran it; false when it is not here (the worker has it).
+    bool takeBack(const std::shared_ptr<ThumbTask> &task);
+    // Every task still waiting, oldest first.
+    QList<std::shared_ptr<ThumbTask>> takeAll();
+    // The oldest waiting task, taken out; null when none waits.
+    std::shared_ptr<ThumbTask> next();
+
+private:
+    std::mutex mMutex;
+    std::deque<std::shared_ptr<ThumbTask>> mTasks;
+};
+
 // Downloads one small image (a thumbnail, a portrait, an icon) into a path of the store through
 // "<path>~tmp", and reports 81 or 49 on the thread that started it. Not listed among the running
-// downloads; no progress record, no length check.
+// downloads; no progress record, no length check. The reports of all thumbnail tasks reach a starting
+// thread in the order their transfers ended; those bound for the application's thread that are ready
+// together come in one queued call.
 class ThumbTask : public Task, public URLLoaderObserver
 {
 public:
@@ -43,12 +69,22 @@ public:
     ThumbTaskListener *mObserver() const { return mListener.get(); }
     void setMObserver(ThumbTaskListener *observer) { mListener.reset(observer); }
 
+    // The relay whose next task the worker runs when this one's transfer ends (null: none).
+    void setRelay(const std::shared_ptr<ThumbRelay> &relay);
+    // The task of the relay that the worker ran when this one ended; taken once (null when none).
+    std::shared_ptr<ThumbTask> takeSuccessor();
+
 private:
     ThumbTask() = default;
     void finishDownload(const QString &path);
     void failOnWorker(bool cancel);
-    // Reports the end on the starting thread and lets the worker drop the task (any thread).
+    // Reports the end on the starting thread and lets the worker drop the task.
     void finishOnWorker(const QString &path);
+    // On the writer thread: hands the end (the written path, null for a failure) to the starting thread.
+    void report(const QString &path);
+    // Takes the relay's next task as this one's successor, once; the caller runs it after this task's
+    // end is on its way.
+    std::shared_ptr<ThumbTask> claimSuccessor();
     bool flush();
     void closeFile();
     // The temporary copy of path made from data and moved in place; false (and no copy left) when it fails.
@@ -58,4 +94,7 @@ private:
     QByteArray mData;
     int mFd = -1;
     bool mReceiving = false; // between an accepted answer head and the end of its body
+    bool mSuccessorClaimed = false; // worker side
+    std::shared_ptr<ThumbRelay> mRelay;      // under mMutex
+    std::shared_ptr<ThumbTask> mSuccessor;   // under mMutex
 };

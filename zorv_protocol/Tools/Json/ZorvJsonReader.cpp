@@ -224,11 +224,10 @@ private:
                 return false;
             ++p;
             skipSpace();
-            QVariant v;
-            if (!value(v))
-                return false;
             // Keys often come sorted (Qt writes them so): the hint at the end then costs one comparison.
-            members.try_emplace(members.end(), std::move(key))->second = std::move(v);
+            // The value is read into its place; a duplicate key's later value replaces the earlier one.
+            if (!value(members.try_emplace(members.end(), std::move(key))->second))
+                return false;
             skipSpace();
             if (p >= end)
                 return false;
@@ -259,10 +258,8 @@ private:
             return true;
         }
         for (;;) {
-            QVariant v;
-            if (!value(v))
+            if (!value(out.emplaceBack()))
                 return false;
-            out.append(std::move(v));
             skipSpace();
             if (p >= end)
                 return false;
