@@ -1,12 +1,9 @@
 // Start-up: from process start to the first painted frame, zorv_ipad (-platform offscreen) against an
 // empty Qt Widgets program showing one 1024 x 768 window, run alternately 20 times each, every run
 // with a fresh data folder, the stand-in running in its own process. Prints both medians, the ratio
-// (goal: at most 1.5) and each peak resident memory.
-//   bench_startup            the benchmark
-//   bench_startup --empty    the empty program it measures against
-#include "ZorvFirstFrameProbe.h"
-
-#include <QApplication>
+// (goal: at most 1.5) and each peak resident memory. The empty program is bench_startup_empty, built
+// beside the benchmark from Qt Widgets alone.
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -14,10 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -27,16 +22,6 @@ struct Run {
     double ms = 0;
     qint64 peakKb = 0;
 };
-
-int emptyProgram(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    ZorvFirstFrameProbe::installIfAsked();
-    QWidget window;
-    window.resize(1024, 768);
-    window.show();
-    return QApplication::exec();
-}
 
 void writeSettings(const QString &path, const QString &base)
 {
@@ -126,16 +111,13 @@ QList<double> times(const QList<Run> &runs)
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && std::strcmp(argv[1], "--empty") == 0)
-        return emptyProgram(argc, argv);
-
     QCoreApplication app(argc, argv);
     const QString binaryDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
     const QString client = binaryDir + QStringLiteral("/zorv_ipad/zorv_ipad");
     const QString service = binaryDir + QStringLiteral("/zorv-service");
-    const QString self = QCoreApplication::applicationFilePath();
-    if (!QFile::exists(client) || !QFile::exists(service)) {
-        std::printf("startup: zorv_ipad or zorv-service not built next to the benchmark\n");
+    const QString empty = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_empty");
+    if (!QFile::exists(client) || !QFile::exists(service) || !QFile::exists(empty)) {
+        std::printf("startup: zorv_ipad, zorv-service or bench_startup_empty not built next to the benchmark\n");
         return 1;
     }
 
@@ -155,7 +137,7 @@ int main(int argc, char *argv[])
     QList<Run> clientRuns, emptyRuns;
     for (int i = 0; i < kRuns; ++i) {
         const auto c = runOnce(client, offscreen, base);
-        const auto e = runOnce(self, QStringList{QStringLiteral("--empty")} + offscreen, base);
+        const auto e = runOnce(empty, offscreen, base);
         if (!c || !e) {
             std::printf("startup: run %d printed no first frame\n", i + 1);
             return 1;

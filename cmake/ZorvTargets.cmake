@@ -45,3 +45,23 @@ function(zorv_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   zorv_watch_headers(${name})
 endfunction()
+
+# A module of the program, loaded on first use (platform/core/ZorvModule): the sources of <DIR>/engine
+# become the plugin <target> in build/plugins, linking LIBS; the rest of <DIR> (the interface and the
+# class that loads it) joins the platform library, and CONSUMER, that class's source, gets the plugin's
+# file name and built path as <PREFIX>_PLUGIN_NAME and <PREFIX>_PLUGIN_FILE.
+function(zorv_module target)
+  cmake_parse_arguments(ARG "" "DIR;CONSUMER;PREFIX" "LIBS" ${ARGN})
+  set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
+  file(GLOB engine_sources CONFIGURE_DEPENDS "${dir}/engine/*.cpp" "${dir}/engine/*.h")
+  add_library(${target} MODULE ${engine_sources})
+  target_include_directories(${target} PRIVATE "${dir}")
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/plugins")
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  target_sources(platform PRIVATE ${sources})
+  target_include_directories(platform PUBLIC "${dir}")
+  set_source_files_properties("${dir}/${ARG_CONSUMER}" PROPERTIES COMPILE_DEFINITIONS
+    "${ARG_PREFIX}_PLUGIN_NAME=\"$<TARGET_FILE_NAME:${target}>\";${ARG_PREFIX}_PLUGIN_FILE=\"$<TARGET_FILE:${target}>\"")
+  add_dependencies(platform ${target})
+endfunction()

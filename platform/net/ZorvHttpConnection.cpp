@@ -51,7 +51,7 @@ public:
         mHolder.reset();
     }
 
-    QSslSocket *take(const QByteArray &origin)
+    QTcpSocket *take(const QByteArray &origin)
     {
         for (qsizetype i = mEntries.size() - 1; i >= 0; --i) {
             Entry e = mEntries.at(i);
@@ -73,7 +73,7 @@ public:
         return nullptr;
     }
 
-    void put(const QByteArray &origin, QSslSocket *socket)
+    void put(const QByteArray &origin, QTcpSocket *socket)
     {
         int count = 0;
         for (const auto &e : mEntries)
@@ -86,7 +86,7 @@ public:
         }
         socket->disconnect();
         socket->setParent(holder());
-        QPointer<QSslSocket> guard(socket);
+        QPointer<QTcpSocket> guard(socket);
         auto drop = [this, guard]() {
             for (qsizetype i = 0; i < mEntries.size(); ++i) {
                 if (mEntries.at(i).socket == guard) {
@@ -111,7 +111,7 @@ public:
 private:
     struct Entry {
         QByteArray origin;
-        QPointer<QSslSocket> socket;
+        QPointer<QTcpSocket> socket;
         QElapsedTimer idle;
     };
 
@@ -226,11 +226,13 @@ void ZorvHttpConnection::start(const Request &request)
 }
 
 // Takes an idle connection of the origin when allowed, else connects a new one; the head is written
-// once the socket is ready.
-QSslSocket *ZorvHttpConnection::openSocket(bool allowReuse)
+// once the socket is ready. A plain socket serves "http": making a TLS socket loads and sets up the
+// TLS backend, which a program that never speaks TLS does not need. The pool is by origin, scheme
+// included, so an idle "https" connection is always a TLS socket.
+QTcpSocket *ZorvHttpConnection::openSocket(bool allowReuse)
 {
-    QSslSocket *reused = allowReuse ? idlePool().take(mOrigin) : nullptr;
-    QSslSocket *socket = reused ? reused : new QSslSocket(this);
+    QTcpSocket *reused = allowReuse ? idlePool().take(mOrigin) : nullptr;
+    QTcpSocket *socket = reused ? reused : mTls ? new QSslSocket(this) : new QTcpSocket(this);
     if (reused)
         reused->setParent(this);
     mSocket = socket;
@@ -248,12 +250,13 @@ QSslSocket *ZorvHttpConnection::openSocket(bool allowReuse)
     if (reused) {
         QMetaObject::invokeMethod(this, &ZorvHttpConnection::onConnected, Qt::QueuedConnection);
     } else if (mTls) {
-        connect(socket, &QSslSocket::encrypted, this, &ZorvHttpConnection::onConnected);
-        connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &) {
+        auto *tls = static_cast<QSslSocket *>(socket);
+        connect(tls, &QSslSocket::encrypted, this, &ZorvHttpConnection::onConnected);
+        connect(tls, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &) {
             // Certificates are verified; any error ends the exchange.
             fail(ZorvHttpError::TlsFailed);
         });
-        socket->connectToHostEncrypted(mHost, mPort);
+        tls->connectToHostEncrypted(mHost, mPort);
     } else {
         connect(socket, &QTcpSocket::connected, this, &ZorvHttpConnection::onConnected);
         socket->connectToHost(mHost, mPort);
@@ -409,7 +412,7 @@ void ZorvHttpConnection::complete()
         QTcpSocket *s = mSocket;
         mSocket = nullptr;
         s->disconnect(this);
-        idlePool().put(mOrigin, static_cast<QSslSocket *>(s));
+        idlePool().put(mOrigin, s);
     } else {
         closeSocket();
     }

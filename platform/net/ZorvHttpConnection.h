@@ -7,7 +7,6 @@
 #include <QUrl>
 
 class QIODevice;
-class QSslSocket;
 class QTcpSocket;
 
 // One asynchronous HTTP/1.1 exchange on the event loop of the thread that starts it. The request goes on
@@ -50,7 +49,7 @@ Q_SIGNALS:
 private:
     enum class State { Idle, Connecting, Exchanging, Done };
 
-    QSslSocket *openSocket(bool allowReuse);
+    QTcpSocket *openSocket(bool allowReuse);
     void onConnected();
     void onReadyRead();
     void onBytesWritten(qint64 n);

@@ -1,10 +1,9 @@
 #include "ZorvWebView.h"
 
+#include "ZorvModule.h"
 #include "ZorvPlatformLog.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QPluginLoader>
 #include <QResizeEvent>
 
 #ifdef Q_OS_UNIX
@@ -13,51 +12,11 @@
 
 namespace {
 
-struct EngineState {
-    bool tried = false;
-    ZorvWebEngineFactory *factory = nullptr;
-    QString failure;
-    QString pluginFile; // set by tests
-};
-
-EngineState &engine()
+ZorvModuleSlot &engine()
 {
-    static EngineState state;
-    return state;
-}
-
-// Beside the program (a build tree or an installation keeps programs one level below "plugins"),
-// then where the build put it.
-QStringList pluginCandidates()
-{
-    if (!engine().pluginFile.isEmpty())
-        return {engine().pluginFile};
-    QStringList files;
-    const QString name = QStringLiteral(ZORV_WEB_PLUGIN_NAME);
-    files << QCoreApplication::applicationDirPath() + QStringLiteral("/../plugins/") + name;
-    files << QStringLiteral(ZORV_WEB_PLUGIN_FILE);
-    return files;
-}
-
-void loadPlugin()
-{
-    EngineState &s = engine();
-    s.tried = true;
-    s.failure.clear();
-    for (const QString &file : pluginCandidates()) {
-        if (!QFileInfo(file).isFile())
-            continue;
-        // Never unloaded: the engine cannot be shut down and started again in one process.
-        auto *loader = new QPluginLoader(QFileInfo(file).absoluteFilePath(), qApp);
-        if (auto *factory = qobject_cast<ZorvWebEngineFactory *>(loader->instance())) {
-            s.factory = factory;
-            return;
-        }
-        s.failure = QStringLiteral("plugin %1 did not load: %2").arg(file, loader->errorString());
-        delete loader;
-        return;
-    }
-    s.failure = QStringLiteral("no web engine plugin found");
+    static ZorvModuleSlot slot(QStringLiteral(ZORV_WEB_PLUGIN_NAME), QStringLiteral(ZORV_WEB_PLUGIN_FILE),
+                               QStringLiteral("the web engine"));
+    return slot;
 }
 
 bool runningAsRoot()
@@ -86,18 +45,12 @@ QString ZorvWebView::unavailableReason()
     if (sandboxForbidsStart(runningAsRoot(), qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
                             qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QCoreApplication::arguments()))
         return QStringLiteral("running as root without QTWEBENGINE_DISABLE_SANDBOX");
-    EngineState &s = engine();
-    if (!s.factory && !s.tried)
-        loadPlugin();
-    return s.factory ? QString() : s.failure;
+    return engine().instance<ZorvWebEngineFactory>() ? QString() : engine().failure();
 }
 
 void ZorvWebView::setPluginFile(const QString &path)
 {
-    EngineState &s = engine();
-    s.pluginFile = path;
-    s.tried = false;
-    s.factory = nullptr;
+    engine().setFile(path);
 }
 
 ZorvWebView *ZorvWebView::create(QWidget *parent)
@@ -107,7 +60,7 @@ ZorvWebView *ZorvWebView::create(QWidget *parent)
         qCWarning(lcWeb).noquote() << "web engine unavailable:" << reason;
         return nullptr;
     }
-    return new ZorvWebView(engine().factory, parent);
+    return new ZorvWebView(engine().instance<ZorvWebEngineFactory>(), parent);
 }
 
 ZorvWebView::ZorvWebView(ZorvWebEngineFactory *factory, QWidget *parent)

@@ -14,6 +14,7 @@
 #include "ZorvImageView.h"
 #include "ModalViewController.h"
 #include "ModelFixture.h"
+#include "NotificationSpy.h"
 #include "QFSystem.h"
 #include "User.h"
 #include "UserMainRoom.h"
@@ -68,7 +69,7 @@ class TestCommentPanel : public QObject
     HintRecorder mHints;
     QPointer<ZorvViewController> host;
     QPointer<CommentViewController> panel;
-    int logins = 0;
+    NotificationSpy logins{QStringLiteral("NOTIFICATION_LOGIN")};
 
     std::shared_ptr<File> file(const QString &owner, const QString &path)
     {
@@ -122,13 +123,11 @@ private Q_SLOTS:
         fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
         ZorvTimeScale::setFactor(0.02);
         ZorvReachability::setSimulatedStatus(1);
-        ZorvNotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_LOGIN"),
-                                                            [this](const ZorvNotification &) { ++logins; });
     }
     void init()
     {
         mHints.clear();
-        logins = 0;
+        logins.objects.clear();
         // The start page's first-use guide seen: it would lie over the panel in the screenshots.
         ZorvFileSystemUtility::persistString(QStringLiteral("NO"), StartPageView::kFirstTimeKey);
         app = std::make_unique<zorv_ipadAppDelegate>();
@@ -237,7 +236,7 @@ private Q_SLOTS:
         panel->writeCommentToReplyUserId(QString(), QString());
         auto *cell = qobject_cast<CommentViewCell *>(list->tableView()->cellForRow(1));
         QTest::mouseClick(cell->replyButton(), Qt::LeftButton);
-        QCOMPARE(logins, 2);
+        QCOMPARE(logins.count(), 2);
         QVERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
     }
 

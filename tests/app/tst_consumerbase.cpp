@@ -10,6 +10,7 @@
 #include "FullScreenViewController.h"
 #include "MovieConsumer.h"
 #include "MusicConsumer.h"
+#include "NotificationSpy.h"
 #include "QFDownloadCenter.h"
 #include "QFSystem.h"
 #include "ServedFiles.h"
@@ -215,17 +216,12 @@ private Q_SLOTS:
         QCOMPARE(waiting.textLabel()->geometry(), QRect(0, 137, 228, 20));
         QCOMPARE(waiting.activity()->geometry(), QRect(91, 32, 45, 45));
         UnloginView unlogin(QRect(0, 50, 695, 606));
-        QObject listener;
-        int asked = 0;
-        ZorvNotificationCenter::defaultCenter().addObserver(&listener, "NOTIFICATION_LOGIN",
-                                                            [&](const ZorvNotification &n) {
-                                                                QVERIFY(!n.object.isValid());
-                                                                ++asked;
-                                                            });
+        NotificationSpy asked("NOTIFICATION_LOGIN");
         unlogin.show();
         QCOMPARE(unlogin.loginButton()->geometry(), QRect(30, 50, 40, 30));
         QTest::mouseClick(unlogin.loginButton(), Qt::LeftButton);
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked.count(), 1);
+        QVERIFY(!asked.objects.first().isValid());
     }
 
     void progressOnlyForTheCurrentFile()

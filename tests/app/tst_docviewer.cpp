@@ -20,6 +20,7 @@
 #include "ZorvWindow.h"
 #include "zorv_ipadAppDelegate.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPdfDocument>
@@ -43,8 +44,14 @@ struct Page : ViewerPage<DocConsumer> {
     }
 };
 
+// The renderer's own view under the viewer's PDF view.
+QPdfView *pdfViewOf(DocConsumer *viewer)
+{
+    return viewer->webView() ? qobject_cast<QPdfView *>(viewer->webView()->pageWidget()) : nullptr;
+}
+
 // The PDF view has painted the page on show: dark text inside the page, away from its frame.
-bool pdfPagesRendered(QPdfView *view)
+bool pdfPagesRendered(ZorvPdfView *view)
 {
     const QImage shot = view->viewport()->grab().toImage();
     for (int y = shot.height() / 20; y < shot.height() * 19 / 20; y += 2)
@@ -183,9 +190,11 @@ private Q_SLOTS:
         QTRY_VERIFY(page.viewer->inFullScreen());
         QCOMPARE(page.viewer->docMode(), int(DocConsumer::HighQuality));
         QVERIFY(!page.album()->isFullScreen());
-        QTRY_COMPARE(page.viewer->pdfDocument()->status(), QPdfDocument::Status::Ready);
-        QCOMPARE(page.viewer->pdfDocument()->pageCount(), 3);
-        QCOMPARE(page.viewer->webView()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        QTRY_COMPARE(page.viewer->webView()->status(), ZorvPdfView::Status::Ready);
+        QVERIFY(pdfViewOf(page.viewer.get()));
+        QCOMPARE(pdfViewOf(page.viewer.get())->document()->pageCount(), 3);
+        QCOMPARE(pdfViewOf(page.viewer.get())->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        QCOMPARE(pdfViewOf(page.viewer.get())->pageMode(), QPdfView::PageMode::MultiPage);
         QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("讲义.pdf"));
         QTRY_VERIFY(!page.viewer->switchProgressView());
         QTRY_VERIFY(pdfPagesRendered(page.viewer->webView()));
@@ -313,9 +322,9 @@ private Q_SLOTS:
         }
         QVERIFY(page.host.panel.isVisible());
         QTRY_VERIFY(page.viewer->webView() && page.viewer->webView()->isVisible());
-        QTRY_COMPARE(page.viewer->pdfDocument()->status(), QPdfDocument::Status::Ready);
+        QTRY_COMPARE(page.viewer->webView()->status(), ZorvPdfView::Status::Ready);
         QTRY_VERIFY(!page.host.panel.isVisible());
-        QPdfView *pdf = page.viewer->webView();
+        ZorvPdfView *pdf = page.viewer->webView();
         QTest::mouseClick(pdf->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
         QVERIFY(page.viewer->inFullScreen());
         QVERIFY(!page.viewer->modeSwitchItem());
@@ -325,6 +334,20 @@ private Q_SLOTS:
         QTest::mouseClick(pdf->viewport(), Qt::LeftButton, {}, pdf->viewport()->mapFrom(pdf, QPoint(30, 20)));
         QVERIFY(!page.viewer->inFullScreen());
         QCOMPARE(pdf->parentWidget(), page.viewer->view());
+    }
+
+    // Without its renderer module a PDF shows the error label, as a PDF that does not open does.
+    void noRendererModule()
+    {
+        auto file = listed("无转换.pdf");
+        QVERIFY(file);
+        ZorvPdfView::setPluginFile(QDir::temp().filePath(QStringLiteral("no-such-dir/zorv_pdf.so")));
+        Page page(file);
+        QTRY_VERIFY(page.viewer->pdfErrorLabel() && page.viewer->pdfErrorLabel()->isVisible());
+        QVERIFY(!page.viewer->webView());
+        QVERIFY(!ZorvPdfView::unavailableReason().isEmpty());
+        ZorvPdfView::setPluginFile(QString());
+        QVERIFY(ZorvPdfView::unavailableReason().isEmpty());
     }
 
     // A docx converts to pages but has no original to switch to.

@@ -27,6 +27,7 @@
 
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPdfView>
 
 using namespace SignInTest;
 
@@ -151,8 +152,8 @@ private Q_SLOTS:
             QTest::mouseClick(doc->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
         QTest::mouseClick(pages->modeSwitchItem()->button(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(doc->inFullScreen(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(doc->pdfDocument()->status(), QPdfDocument::Status::Ready, 20000);
-        QCOMPARE(doc->pdfDocument()->pageCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->webView()->status(), ZorvPdfView::Status::Ready, 20000);
+        QCOMPARE(qobject_cast<QPdfView *>(doc->webView()->pageWidget())->document()->pageCount(), 2);
         QTest::mouseClick(doc->toolbar()->items().first()->button(), Qt::LeftButton);
         QVERIFY(!doc->inFullScreen());
         QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);

@@ -14,6 +14,7 @@
 #include "GrabShown.h"
 #include "ModalViewController.h"
 #include "ModelFixture.h"
+#include "NotificationSpy.h"
 #include "QFSystem.h"
 #include "User.h"
 #include "UserMainRoom.h"
@@ -430,13 +431,10 @@ private Q_SLOTS:
     {
         auto f = tileRecord("1002", "/美食/菜谱.txt");
         signInAs(ModelFixture::Session());
-        QObject listener;
-        int asked = 0;
-        ZorvNotificationCenter::defaultCenter().addObserver(&listener, "NOTIFICATION_LOGIN",
-                                                            [&](const ZorvNotification &) { ++asked; });
+        NotificationSpy asked("NOTIFICATION_LOGIN");
         FilePreviewController *page = open(f);
         QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::WaitingForSignIn));
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked.count(), 1);
         QVERIFY(!page->consumer());
         signInAs(bob);
         ZorvNotificationCenter::defaultCenter().postNotification("NOTIFICATION_LOGIN_FINISH");
@@ -507,14 +505,11 @@ private Q_SLOTS:
     {
         auto f = tileRecord("1001", "/旅行照片/雪山.jpg");
         signInAs(ModelFixture::Session());
-        QObject listener;
-        int asked = 0;
-        ZorvNotificationCenter::defaultCenter().addObserver(&listener, "NOTIFICATION_LOGIN",
-                                                            [&](const ZorvNotification &) { ++asked; });
+        NotificationSpy asked("NOTIFICATION_LOGIN");
         FilePreviewController *page = open(f);
         QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
         QTest::mouseClick(page->filePreview()->addCommentBtn(), Qt::LeftButton);
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked.count(), 1);
         QVERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
     }
 

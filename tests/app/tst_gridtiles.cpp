@@ -14,6 +14,7 @@
 #include "HintRecorder.h"
 #include "HotWord.h"
 #include "HotWordViewFactory.h"
+#include "NotificationSpy.h"
 #include "QFDownloadCenter.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
@@ -87,17 +88,6 @@ public:
     void onItemWithData(const std::any &item) override { heard << QStringLiteral("open:") + name(item); }
     void selectDeleteItemWithData(const std::any &item) override { heard << QStringLiteral("select:") + name(item); }
     void disselectDeleteItemWithData(const std::any &item) override { heard << QStringLiteral("deselect:") + name(item); }
-};
-
-class LoginWatcher : public QObject
-{
-public:
-    int posted = 0;
-    LoginWatcher()
-    {
-        ZorvNotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_LOGIN"),
-                                                            [this](const ZorvNotification &) { ++posted; });
-    }
 };
 } // namespace
 
@@ -665,13 +655,13 @@ void tst_GridTiles::topicHeader()
 
 void tst_GridTiles::signedOutPostsLogin()
 {
-    LoginWatcher login;
+    NotificationSpy login(QStringLiteral("NOTIFICATION_LOGIN"));
     answerApply(0);
     auto *tile = topicTile(topic(3, 0));
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(120, 30));
-    QCOMPARE(login.posted, 1);
+    QCOMPARE(login.count(), 1);
     QTest::mouseClick(tile->mApplyOrPasswordBtn(), Qt::LeftButton);
-    QCOMPARE(login.posted, 2);
+    QCOMPARE(login.count(), 2);
     QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
     QVERIFY(fx->server.requestsTo(QStringLiteral("/folder/apply")).isEmpty());
     QVERIFY(!tile->mIndicator());

@@ -8,6 +8,7 @@
 #include "MainTitleView.h"
 #include "ModelFeedRoutes.h"
 #include "ModelFixture.h"
+#include "NotificationSpy.h"
 #include "PeopleLikeCategoryChoiceController.h"
 #include "PeopleLikeCategoryChoiceView.h"
 #include "PeopleLikeCategoryView.h"
@@ -65,7 +66,7 @@ class TestHomeChannels : public QObject
     // The hints shown in this case, faded or not.
     HintRecorder mHints;
     ModelFixture::Session alice, bob;
-    int logins = 0;
+    NotificationSpy logins{QStringLiteral("NOTIFICATION_LOGIN")};
 
     void signIn(const ModelFixture::Session &s)
     {
@@ -168,8 +169,6 @@ private Q_SLOTS:
         fx->write(QStringLiteral("static/curated.json"), ModelFixture::sample("static/curated.json"));
         ZorvTimeScale::setFactor(0.05);
         ZorvReachability::setSimulatedStatus(1);
-        ZorvNotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_LOGIN"),
-                                                            [this](const ZorvNotification &) { ++logins; });
         alice = fx->signIn("alice@zorv.test", "alice-1001");
         bob = fx->signIn("bob@zorv.test", "bob-1002");
         app = std::make_unique<zorv_ipadAppDelegate>();
@@ -178,7 +177,7 @@ private Q_SLOTS:
     void init()
     {
         mHints.clear();
-        logins = 0;
+        logins.objects.clear();
         signIn(bob);
         ZorvUserDefaults::removeObject(QString::fromLatin1(HomePageViewController::kCategoryChoiceKey));
         ZorvFileSystemUtility::persistString(HomePageViewController::kGuideKey, HomePageViewController::kGuideKey);
@@ -481,7 +480,7 @@ private Q_SLOTS:
         ZorvButton *entry = menuEntry(screen, 1);
         QVERIFY(entry);
         QTest::mouseClick(entry, Qt::LeftButton);
-        QCOMPARE(logins, 1);
+        QCOMPARE(logins.count(), 1);
         // The sign-in screen may come up over it, no channel.
         QVERIFY(!qobject_cast<HomeChannelController *>(ZorvUIManager::getNavigationControllerTopViewController())
                 || ZorvUIManager::getNavigationControllerTopViewController() == screen);

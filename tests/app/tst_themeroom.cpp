@@ -29,6 +29,7 @@
 #include "MainTitleView.h"
 #include "MenuView.h"
 #include "ModelFixture.h"
+#include "NotificationSpy.h"
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
@@ -108,7 +109,7 @@ class tst_ThemeRoom : public QObject
     std::unique_ptr<ModelFixture> fx;
     std::unique_ptr<Canned> canned;
     std::unique_ptr<zorv_ipadAppDelegate> app;
-    int logins = 0;
+    NotificationSpy logins{QStringLiteral("NOTIFICATION_LOGIN")};
     HintRecorder mHints;
 
     void signInAs(const QString &account, const QString &password)
@@ -186,12 +187,10 @@ private slots:
         canned = std::make_unique<Canned>();
         ZorvTimeScale::setFactor(0.2); // short animations; toasts are read from the recorder
         ZorvReachability::setSimulatedStatus(1);
-        ZorvNotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_LOGIN"),
-                                                            [this](const ZorvNotification &) { ++logins; });
     }
     void init()
     {
-        logins = 0;
+        logins.objects.clear();
         useCanned(false);
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
@@ -532,7 +531,7 @@ private slots:
         // Signed out: the sign-in is asked for.
         QFSystem::setUser(nullptr);
         QTest::mouseClick(room->mFollowView, Qt::LeftButton);
-        QCOMPARE(logins, 1);
+        QCOMPARE(logins.count(), 1);
     }
 
     void uploadAndDeleteNeedASignedInUser()
@@ -545,11 +544,11 @@ private slots:
         choose("编辑");
         QFSystem::setUser(nullptr);
         QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
-        QCOMPARE(logins, 1);
+        QCOMPARE(logins.count(), 1);
         QVERIFY(!shownSheet());
         QTest::mouseClick(room->mCompletedView, Qt::LeftButton);
         QTest::mouseClick(room->mUploadView, Qt::LeftButton);
-        QCOMPARE(logins, 2);
+        QCOMPARE(logins.count(), 2);
     }
 
     void statusCode102DisablesFollow()

@@ -7,6 +7,7 @@
 #include "QFFileDownloadListener.h"
 #include "QFLinearDownloadManager.h"
 #include "QFSingleFileDownloader.h"
+#include "FileServingHost.h"
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
 #include "ZorvNotificationCenter.h"
@@ -67,11 +68,9 @@ public:
 
 } // namespace
 
-class TestDownloadCenter : public QObject
+class TestDownloadCenter : public QObject, protected FileServingHost
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
-    std::unique_ptr<ServedFiles> files;
     int serial = 0;
 
     // A record of a served file, under a fresh cloud path.
@@ -85,38 +84,18 @@ class TestDownloadCenter : public QObject
         f->mDownloadURL = files->fileUrl(served) + QStringLiteral("?n=%1").arg(serial);
         return f;
     }
-    int requestsTo(const QString &prefix) const
-    {
-        int n = 0;
-        for (const auto &r : fx->server.requests())
-            if (r.path.startsWith(prefix))
-                ++n;
-        return n;
-    }
     QString store() const { return FileManager::manager().rootDir(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        fx = std::make_unique<ServiceFixture>();
-        files = std::make_unique<ServedFiles>(&fx->server);
-        ZorvTimeScale::setFactor(0.01);
+        startServing(0.01);
         files->put("a.bin", "contents of a");
         files->put("pic.png", QByteArray(2000, 'p'));
     }
 
-    void init()
-    {
-        fx->server.clearRequests();
-        fx->server.clearFaults();
-    }
-
-    void cleanupTestCase()
-    {
-        ZorvTimeScale::setFactor(1);
-        transferBarrier();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { beginCase(); }
+    void cleanupTestCase() { endServing(); }
 
     void sharedRequestsGetOneDownloadAndEveryCallerHears()
     {

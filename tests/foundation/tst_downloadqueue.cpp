@@ -5,6 +5,7 @@
 #include "FileManager.h"
 #include "QFDownloadCenter.h"
 #include "QFDownloadManager.h"
+#include "FileServingHost.h"
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
 #include "ThumbnailManager.h"
@@ -38,47 +39,25 @@ public:
 
 } // namespace
 
-class TestDownloadQueue : public QObject
+class TestDownloadQueue : public QObject, protected FileServingHost
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
-    std::unique_ptr<ServedFiles> files;
     int serial = 0;
 
     void put(const QString &name, const QByteArray &bytes) { QVERIFY(!files->put(name, bytes).isEmpty()); }
     QString cloudPath(const QString &name) { return QStringLiteral("/q%1/%2").arg(++serial).arg(name); }
     QString localOf(const QString &cloud) const { return FileManager::manager().getUserFilePath("1001", cloud); }
-    int requestsTo(const QString &prefix) const
-    {
-        int n = 0;
-        for (const auto &r : fx->server.requests())
-            if (r.path.startsWith(prefix))
-                ++n;
-        return n;
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        fx = std::make_unique<ServiceFixture>();
-        files = std::make_unique<ServedFiles>(&fx->server);
-        ZorvTimeScale::setFactor(0.01); // the 1.0 s tick is 10 ms
+        startServing(0.01); // the 1.0 s tick is 10 ms
         put("a.bin", "contents of a");
         put("pic.png", QByteArray(3000, 'p'));
     }
 
-    void init()
-    {
-        fx->server.clearRequests();
-        fx->server.clearFaults();
-    }
-
-    void cleanupTestCase()
-    {
-        ZorvTimeScale::setFactor(1);
-        transferBarrier();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { beginCase(); }
+    void cleanupTestCase() { endServing(); }
 
     void fileDoneForEveryObserverOnce()
     {

@@ -8,6 +8,7 @@
 #include "QFFileViewerController.h"
 #include "QFFileViewerModel.h"
 #include "QFLinearDownloadManager.h"
+#include "FileServingHost.h"
 #include "ServedFiles.h"
 #include "ServiceFixture.h"
 #include "ZorvSettings.h"
@@ -75,11 +76,9 @@ QVariantMap node(const QString &path, const QString &nodeId, int type = 1, int s
 
 } // namespace
 
-class TestViewerModel : public QObject
+class TestViewerModel : public QObject, protected FileServingHost
 {
     Q_OBJECT
-    std::unique_ptr<ServiceFixture> fx;
-    std::unique_ptr<ServedFiles> files;
     QVariantList listing;
     int serial = 0;
 
@@ -117,9 +116,7 @@ class TestViewerModel : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        fx = std::make_unique<ServiceFixture>();
-        files = std::make_unique<ServedFiles>(&fx->server);
-        ZorvTimeScale::setFactor(0.05);
+        startServing(0.05);
         for (int i = 0; i < 6; ++i)
             files->put(QStringLiteral("e%1.png").arg(i), QByteArray(3000 + i, 'e'));
         files->put("a.bin", QByteArray(5000, 'a'));
@@ -131,18 +128,8 @@ private Q_SLOTS:
                    node("/t/g.bin", "9")};
     }
 
-    void init()
-    {
-        fx->server.clearRequests();
-        fx->server.clearFaults();
-    }
-
-    void cleanupTestCase()
-    {
-        ZorvTimeScale::setFactor(1);
-        transferBarrier();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { beginCase(); }
+    void cleanupTestCase() { endServing(); }
 
     void nameKinds_data()
     {

@@ -43,6 +43,15 @@ inline void *caseContext()
     return &marker;
 }
 
+// A service answer of code 0, with `data` when it is given.
+inline QVariantMap ok(const QVariant &data = QVariant())
+{
+    QVariantMap m{{QStringLiteral("rtn"), 0}};
+    if (data.isValid())
+        m.insert(QStringLiteral("data"), data);
+    return m;
+}
+
 inline StandInServer::Handler answerWith(const StandInReply &reply)
 {
     return [reply](const RecordedRequest &) { return reply; };

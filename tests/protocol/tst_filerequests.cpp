@@ -7,14 +7,6 @@ namespace {
 
 using Q = QMap<QString, QString>;
 
-QVariantMap ok(const QVariant &data = QVariant())
-{
-    QVariantMap m{{"rtn", 0}};
-    if (data.isValid())
-        m.insert("data", data);
-    return m;
-}
-
 QVariantMap proxyAnswer(qint32 rtn, const QVariantMap &item)
 {
     return {{"rtn", rtn}, {"data", QVariantList{item}}};

@@ -15,8 +15,6 @@ namespace {
 
 const QString kMe = QStringLiteral("1001");
 
-QVariantMap ok(const QVariant &data) { return {{"rtn", 0}, {"data", data}}; }
-
 std::shared_ptr<Folder> folder(const QString &user, const QString &node)
 {
     auto f = std::make_shared<Folder>();

@@ -8,14 +8,6 @@ namespace {
 
 using Q = QMap<QString, QString>;
 
-QVariantMap ok(const QVariant &data = QVariant())
-{
-    QVariantMap m{{"rtn", 0}};
-    if (data.isValid())
-        m.insert("data", data);
-    return m;
-}
-
 std::shared_ptr<Message> message(const QString &id, const QString &user, const QString &node)
 {
     auto m = std::make_shared<Message>();

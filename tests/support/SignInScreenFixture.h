@@ -5,6 +5,7 @@
 #include "LoginView.h"
 #include "LoginViewController.h"
 #include "MemorySecretStore.h"
+#include "NotificationSpy.h"
 #include "QFRememberedLogin.h"
 #include "QFSystem.h"
 #include "ServiceModel.h"
@@ -219,15 +220,6 @@ struct App {
 };
 
 // Counts a named notification and keeps the objects it carried.
-struct NotificationSpy {
-    QObject context;
-    QList<QVariant> objects;
-    explicit NotificationSpy(const QString &name)
-    {
-        ZorvNotificationCenter::defaultCenter().addObserver(&context, name,
-                                                            [this](const ZorvNotification &n) { objects << n.object; });
-    }
-    int count() const { return int(objects.size()); }
-};
+using ::NotificationSpy;
 
 } // namespace SignInTest

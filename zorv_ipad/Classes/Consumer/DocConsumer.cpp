@@ -23,8 +23,6 @@
 #include "ZorvView.h"
 
 #include <QMouseEvent>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -459,32 +457,32 @@ void DocConsumer::removeSwitchProgressView()
 void DocConsumer::openDocWithWebView(const QString &localPath)
 {
     if (!mWebView) {
-        mPdfDocument = new QPdfDocument(this);
-        mWebView = new QPdfView(view());
-        mWebView->setDocument(mPdfDocument);
-        mWebView->setPageMode(QPdfView::PageMode::MultiPage);
-        mWebView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-        mWebView->viewport()->installEventFilter(this);
-        mShowWebViewLoading = true;
-        connect(mPdfDocument, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
-            if (status == QPdfDocument::Status::Loading && mDocMode != NoConversion && mShowWebViewLoading) {
-                addSwitchProgressView(true);
-                mShowWebViewLoading = false;
-            } else if (status == QPdfDocument::Status::Ready || status == QPdfDocument::Status::Error) {
-                if (mDocMode != NoConversion && mSwitchProgressView && mSwitchProgressView->isVisible())
-                    removeSwitchProgressView();
-            }
-        });
+        mWebView = ZorvPdfView::create(view());
+        if (mWebView) {
+            mWebView->viewport()->installEventFilter(this);
+            mShowWebViewLoading = true;
+            connect(mWebView, &ZorvPdfView::statusChanged, this, [this](ZorvPdfView::Status status) {
+                if (status == ZorvPdfView::Status::Loading && mDocMode != NoConversion && mShowWebViewLoading) {
+                    addSwitchProgressView(true);
+                    mShowWebViewLoading = false;
+                } else if (status == ZorvPdfView::Status::Ready || status == ZorvPdfView::Status::Error) {
+                    if (mDocMode != NoConversion && mSwitchProgressView && mSwitchProgressView->isVisible())
+                        removeSwitchProgressView();
+                }
+            });
+        }
     }
-    if (mWebView->parentWidget() != view() && !mInFullScreen)
-        mWebView->setParent(view());
-    mWebView->setGeometry(QRect(QPoint(0, 0), view()->size()));
-    mWebView->show();
-    mWebView->raise();
-    if (mPdfDocument->status() != QPdfDocument::Status::Ready)
-        mPdfDocument->load(localPath);
-    // A PDF that does not open shows the error label instead.
-    if (mPdfDocument->status() == QPdfDocument::Status::Error) {
+    if (mWebView) {
+        if (mWebView->parentWidget() != view() && !mInFullScreen)
+            mWebView->setParent(view());
+        mWebView->setGeometry(QRect(QPoint(0, 0), view()->size()));
+        mWebView->show();
+        mWebView->raise();
+        if (mWebView->status() != ZorvPdfView::Status::Ready)
+            mWebView->load(localPath);
+    }
+    // A PDF that does not open, or no renderer to open it, shows the error label instead.
+    if (!mWebView || mWebView->status() == ZorvPdfView::Status::Error) {
         if (!mPdfErrorLabel) {
             mPdfErrorLabel = new QLabel(QString::fromUtf8(kErrorText), view());
             mPdfErrorLabel->setTextFormat(Qt::PlainText);

@@ -9,8 +9,8 @@
 #include "DownloadProgressView.h"
 #include "UnknowFileView.h"
 
-#include <QPdfDocument>
-#include <QPdfView>
+#include "ZorvPdfView.h"
+
 #include <QPushButton>
 
 struct DocPreviewInfo;
@@ -72,8 +72,7 @@ public:
     int totalPageNo() const { return mTotalPageNo; }
     bool canSwitchMode() const { return mCanSwitchMode; }
     bool inFullScreen() const { return mInFullScreen; }
-    QPdfView *webView() const { return mWebView; }
-    QPdfDocument *pdfDocument() const { return mPdfDocument; }
+    ZorvPdfView *webView() const { return mWebView; }
     QWidget *switchTipView() const { return mSwitchTipView; }
     DownloadProgressView *switchProgressView() const { return mSwitchProgressView; }
     QWidget *guideView() const { return mGuideView; }
@@ -107,8 +106,7 @@ private:
     int mCurPageNo = 0;
     bool mIsStartDownload = false;
     bool mInFullScreen = false;
-    QPointer<QPdfView> mWebView;
-    QPointer<QPdfDocument> mPdfDocument;
+    QPointer<ZorvPdfView> mWebView;
     int mDocMode = Pages;
     bool mIsCancelHighQualitySwith = false;
     QPointer<QWidget> mSwitchTipView;
