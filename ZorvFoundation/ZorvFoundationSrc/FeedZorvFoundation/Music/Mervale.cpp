@@ -412,6 +412,7 @@ bool Mervale::openReadStream()
                "File stream download must be started on the internalThread");
     Q_ASSERT_X(!mConnection && !mFile, "Mervale::openReadStream", "Download stream already initialized");
     mReadBuffer.clear();
+    mReadOffset = 0;
     mStreamEnded = false;
     if (mIsLocalMusic) {
         auto file = std::make_unique<QFile>(mFilePath);
@@ -460,8 +461,11 @@ bool Mervale::openReadStream()
                          });
         QObject::connect(mConnection, &ZorvHttpConnection::dataReceived, mConnection, [this](const QByteArray &data) {
             mReadBuffer.append(data);
-            while (!mReadBuffer.isEmpty() && !mSeekWasRequested && !isFinishing())
+            while (mReadOffset < mReadBuffer.size() && !mSeekWasRequested && !isFinishing())
                 handleBytesAvailable();
+            // A seek may have closed the stream meanwhile, buffer and all.
+            mReadBuffer.remove(0, qMin(mReadOffset, mReadBuffer.size()));
+            mReadOffset = 0;
             if (mSeekWasRequested && mSliceLoop)
                 mSliceLoop->quit();
         });
@@ -490,24 +494,28 @@ void Mervale::closeReadStream()
         mConnection = nullptr;
     }
     mReadBuffer.clear();
+    mReadOffset = 0;
 }
 
 void Mervale::readFileSlice()
 {
-    if (mSeekWasRequested) {
-        if (mSliceLoop)
-            mSliceLoop->quit();
-        return;
+    // A few pieces a turn of the event loop: the loop's own work is not paid for every piece.
+    for (int piece = 0; piece < kFilePiecesPerTurn; ++piece) {
+        if (mSeekWasRequested) {
+            if (mSliceLoop)
+                mSliceLoop->quit();
+            return;
+        }
+        if (!mFile || mStreamEnded || isFinishing())
+            return;
+        if (mFile->atEnd()) {
+            mStreamEnded = true;
+            mFileTimer->stop();
+            handleEndEncountered();
+            return;
+        }
+        handleBytesAvailable();
     }
-    if (!mFile || mStreamEnded)
-        return;
-    if (mFile->atEnd()) {
-        mStreamEnded = true;
-        mFileTimer->stop();
-        handleEndEncountered();
-        return;
-    }
-    handleBytesAvailable();
 }
 
 void Mervale::handleStreamError()
@@ -527,32 +535,41 @@ void Mervale::handleBytesAvailable()
         mAudioFileStream = MervaleStreamParser::open(hintForFileExtension(ext), this);
         if (!mAudioFileStream) {
             mReadBuffer.clear();
+            mReadOffset = 0;
             failWithErrorCode(AS_FILE_STREAM_OPEN_FAILED);
             return;
         }
     }
-    QByteArray bytes;
+    const char *data = nullptr;
+    qint64 size = 0;
     bool discontinuous = false;
     {
         QMutexLocker lock(&mLock);
         if (isFinishing())
             return;
         if (mFile) {
-            bytes = mFile->read(kAQDefaultBufSize);
-            if (bytes.isEmpty() && mFile->error() != QFile::NoError) {
-                lock.unlock();
-                failWithErrorCode(AS_AUDIO_DATA_NOT_FOUND);
+            mFilePiece.resize(kAQDefaultBufSize);
+            const qint64 n = mFile->read(mFilePiece.data(), kAQDefaultBufSize);
+            if (n <= 0) {
+                if (mFile->error() != QFile::NoError) {
+                    lock.unlock();
+                    failWithErrorCode(AS_AUDIO_DATA_NOT_FOUND);
+                }
                 return;
             }
+            data = mFilePiece.constData();
+            size = n;
         } else {
-            bytes = mReadBuffer.left(kAQDefaultBufSize);
-            mReadBuffer.remove(0, bytes.size());
+            // Taken from the front; what was taken goes once the received data is done with.
+            size = qMin<qint64>(kAQDefaultBufSize, mReadBuffer.size() - mReadOffset);
+            if (size <= 0)
+                return;
+            data = mReadBuffer.constData() + mReadOffset;
+            mReadOffset += size;
         }
-        if (bytes.isEmpty())
-            return;
         discontinuous = mDiscontinuous;
     }
-    if (!mAudioFileStream->parseBytes(bytes.constData(), bytes.size(), discontinuous))
+    if (!mAudioFileStream->parseBytes(data, size, discontinuous))
         failWithErrorCode(AS_FILE_STREAM_PARSE_BYTES_FAILED);
 }
 
@@ -753,9 +770,10 @@ void Mervale::enqueueBuffer()
             mInuse[index] = true;
             used = ++mBuffersUsed;
         }
-        const QByteArray bytes = mAudioQueueBuffer[index].left(mBytesFilled);
-        QList<MervaleStreamParser::PacketDescription> descs(mPacketDescs.begin(), mPacketDescs.begin() + mPacketsFilled);
-        if (!mAudioQueue || !mAudioQueue->enqueue(int(index), bytes, descs)) {
+        // The queue reads the buffer in place: it is not filled again before the queue hands it back.
+        if (!mAudioQueue
+            || !mAudioQueue->enqueue(int(index), mAudioQueueBuffer[index].constData(), mBytesFilled,
+                                     std::span(mPacketDescs.data(), mPacketsFilled))) {
             lock.unlock();
             failWithErrorCode(AS_AUDIO_QUEUE_ENQUEUE_FAILED);
             return;
@@ -785,10 +803,16 @@ void Mervale::enqueueBuffer()
         mPacketsFilled = 0;
         next = mFillBufferIndex;
     }
-    // Holds the reading back while the next buffer still plays; stop, errors and seeks wake it.
+    // Holds the reading back while the next buffer still plays, and then until half the ring is
+    // free, so that the reading goes on in runs instead of a buffer at a time; stop, errors and
+    // seeks wake it.
     QMutexLocker buffers(&mQueueBuffersMutex);
-    while (mInuse[next] && !readerShouldWake())
+    if (!mInuse[next])
+        return;
+    mReaderWaiting = true;
+    while ((mInuse[next] || mBuffersUsed > kResumeBuffersUsed) && !readerShouldWake())
         mQueueBufferReadyCondition.wait(&mQueueBuffersMutex);
+    mReaderWaiting = false;
 }
 
 // ---- the queue's reports (queue thread)
@@ -805,7 +829,8 @@ void Mervale::handleBufferComplete(int index)
         mInuse[index] = false;
         --mBuffersUsed;
     }
-    mQueueBufferReadyCondition.wakeAll();
+    if (mReaderWaiting && mBuffersUsed <= kResumeBuffersUsed)
+        mQueueBufferReadyCondition.wakeAll();
 }
 
 void Mervale::handlePropertyChangeForQueue(bool running)

@@ -75,6 +75,10 @@ public:
     static constexpr int kAQMaxPacketDescs = 512;
     static constexpr int kAQDefaultBufSize = 2048;
     static constexpr int kStartThreshold = kNumAQBufs - 1;
+    // A reader held back by a full ring goes on once no more than this many buffers are queued.
+    static constexpr int kResumeBuffersUsed = kNumAQBufs / 2;
+    // 2048-byte pieces of a local file read in one turn of the reading thread's event loop.
+    static constexpr int kFilePiecesPerTurn = 16;
     static constexpr int kBitRateEstimationMaxPackets = 5000;
     static constexpr int kBitRateEstimationMinPackets = 50;
     static constexpr double kSliceSeconds = 0.25;
@@ -166,7 +170,9 @@ private:
     QFile *mFile = nullptr;
     QTimer *mFileTimer = nullptr;
     QEventLoop *mSliceLoop = nullptr;
-    QByteArray mReadBuffer;
+    QByteArray mReadBuffer;  // received and not yet parsed from mReadOffset on
+    qsizetype mReadOffset = 0;
+    QByteArray mFilePiece;
     bool mStreamEnded = false;
     bool mHeadersKept = false;
     ZorvHttpHeaders mHttpHeaders;
@@ -181,6 +187,7 @@ private:
     quint32 mPacketsFilled = 0;
     std::array<bool, kNumAQBufs> mInuse{};
     int mBuffersUsed = 0;
+    bool mReaderWaiting = false; // guarded by mQueueBuffersMutex
 
     std::atomic<int> mState{AS_INITIALIZED};
     std::atomic<int> mStopReason{AS_NO_STOP};

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr int kRetryMs = 2;
+constexpr size_t kDecodeChunk = 16384; // room made for the decoder's output at a time
 std::once_flag gMpg123Init;
 } // namespace
 
@@ -71,26 +72,35 @@ bool MervaleAudioQueue::initDecoder()
     return true;
 }
 
-QByteArray MervaleAudioQueue::decode(const QByteArray &bytes)
+void MervaleAudioQueue::decodeCurrent()
 {
-    if (!mDecoder)
-        return bytes;
-    QByteArray out;
-    if (mpg123_feed(mDecoder, reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()))
+    // On the queue's thread, unlocked: an immediate stop waits for it, so the bytes and the decoder
+    // stay put meanwhile.
+    if (!mDecoder) {
+        mCurrentPcm = mCurrent.bytes;
+        mCurrentPcmSize = mCurrent.size;
+        return;
+    }
+    mCurrentPcm = nullptr;
+    mCurrentPcmSize = 0;
+    if (mpg123_feed(mDecoder, reinterpret_cast<const unsigned char *>(mCurrent.bytes), size_t(mCurrent.size))
         != MPG123_OK)
-        return out;
-    unsigned char chunk[16384];
+        return;
+    size_t filled = 0;
     for (;;) {
+        if (mPcm.size() - filled < kDecodeChunk)
+            mPcm.resize(filled + kDecodeChunk);
         size_t done = 0;
-        const int rc = mpg123_read(mDecoder, chunk, sizeof chunk, &done);
-        if (done > 0)
-            out.append(reinterpret_cast<const char *>(chunk), qsizetype(done));
+        const int rc = mpg123_read(mDecoder, reinterpret_cast<unsigned char *>(mPcm.data() + filled),
+                                   mPcm.size() - filled, &done);
+        filled += done;
         if (rc == MPG123_NEW_FORMAT)
             continue;
         if (rc != MPG123_OK)
             break;
     }
-    return out;
+    mCurrentPcm = mPcm.data();
+    mCurrentPcmSize = qsizetype(filled);
 }
 
 void MervaleAudioQueue::setRunning(bool running)
@@ -121,26 +131,35 @@ void MervaleAudioQueue::run()
                     setRunning(false);
                     continue;
                 }
+                mWaitingForBuffers = true;
                 mWake.wait(&mLock, kRetryMs);
+                mWaitingForBuffers = false;
                 continue;
             }
-            mCurrent = std::move(mQueued.front());
+            mCurrent = mQueued.front();
             mQueued.pop_front();
             mCurrentDone = 0;
-            mCurrentPcm = decode(mCurrent.bytes);
+            // Decoded unlocked, so that buffers can be queued meanwhile.
+            mDecoding = true;
+            lock.unlock();
+            decodeCurrent();
+            lock.relock();
+            mDecoding = false;
+            mDecoded.wakeAll();
         }
-        if (mCurrentDone < mCurrentPcm.size()) {
-            const qint64 n = mSink->write(mCurrentPcm.constData() + mCurrentDone, mCurrentPcm.size() - mCurrentDone);
+        if (mCurrentDone < mCurrentPcmSize) {
+            const qint64 n = mSink->write(mCurrentPcm + mCurrentDone, mCurrentPcmSize - mCurrentDone);
             mCurrentDone += n;
-            if (mCurrentDone < mCurrentPcm.size()) {
+            if (mCurrentDone < mCurrentPcmSize) {
                 mWake.wait(&mLock, kRetryMs);
                 continue;
             }
         }
         // Every sample of the buffer went to the sink: the buffer is free again.
         const int index = mCurrent.index;
-        mCurrent = {-1, {}};
-        mCurrentPcm.clear();
+        mCurrent = {-1, nullptr, 0};
+        mCurrentPcm = nullptr;
+        mCurrentPcmSize = 0;
         if (mCallbacks.bufferComplete) {
             lock.unlock();
             mCallbacks.bufferComplete(index);
@@ -149,12 +168,14 @@ void MervaleAudioQueue::run()
     }
 }
 
-bool MervaleAudioQueue::enqueue(int buffer, const QByteArray &bytes,
-                                const QList<MervaleStreamParser::PacketDescription> &)
+bool MervaleAudioQueue::enqueue(int buffer, const char *bytes, qsizetype size,
+                                std::span<const MervaleStreamParser::PacketDescription>)
 {
     QMutexLocker lock(&mLock);
-    mQueued.push_back({buffer, bytes});
-    mWake.wakeAll();
+    mQueued.push_back({buffer, bytes, size});
+    // Only a thread that ran out of buffers needs waking; one busy with the sink finds it itself.
+    if (mWaitingForBuffers)
+        mWake.wakeAll();
     return true;
 }
 
@@ -185,12 +206,16 @@ bool MervaleAudioQueue::stop(bool immediate)
         mWake.wakeAll();
         return true;
     }
+    // The buffer being decoded is the caller's until it is handed back.
+    while (mDecoding)
+        mDecoded.wait(&mLock);
     std::deque<Buffer> dropped;
     dropped.swap(mQueued);
     if (mCurrent.index >= 0)
         dropped.push_front(mCurrent);
-    mCurrent = {-1, {}};
-    mCurrentPcm.clear();
+    mCurrent = {-1, nullptr, 0};
+    mCurrentPcm = nullptr;
+    mCurrentPcmSize = 0;
     mSink->reset();
     if (mDecoder) {
         mpg123_close(mDecoder);

@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class MervaleSink;
 class QThread;
@@ -29,7 +31,9 @@ public:
                                                      std::unique_ptr<MervaleSink> sink, Callbacks callbacks);
     ~MervaleAudioQueue();
 
-    bool enqueue(int buffer, const QByteArray &bytes, const QList<MervaleStreamParser::PacketDescription> &descs);
+    // The bytes stay the caller's and must not change until the buffer is reported complete.
+    bool enqueue(int buffer, const char *bytes, qsizetype size,
+                 std::span<const MervaleStreamParser::PacketDescription> descs);
     bool start();
     bool pause();
     // Immediate: what is queued is dropped (and handed back). Otherwise it plays out first.
@@ -44,12 +48,13 @@ private:
     MervaleAudioQueue(const MervaleStreamParser::Format &format, std::unique_ptr<MervaleSink> sink, Callbacks callbacks);
     bool initDecoder();
     void run();
-    QByteArray decode(const QByteArray &bytes);
+    void decodeCurrent();
     void setRunning(bool running);
 
     struct Buffer {
         int index;
-        QByteArray bytes;
+        const char *bytes;
+        qsizetype size;
     };
 
     MervaleStreamParser::Format mFormat;
@@ -60,10 +65,17 @@ private:
 
     QMutex mLock;
     QWaitCondition mWake;
+    QWaitCondition mDecoded; // an immediate stop waits for a decode in progress
     std::deque<Buffer> mQueued;
-    Buffer mCurrent{-1, {}};
-    QByteArray mCurrentPcm;
+    Buffer mCurrent{-1, nullptr, 0};
+    // The current buffer's samples: its own bytes (PCM) or the decoder's output in mPcm, which the
+    // queue's thread reuses from buffer to buffer and fills outside the lock.
+    const char *mCurrentPcm = nullptr;
+    qsizetype mCurrentPcmSize = 0;
     qsizetype mCurrentDone = 0;
+    std::vector<char> mPcm;
+    bool mDecoding = false;
+    bool mWaitingForBuffers = false;
     bool mRunning = false;
     bool mPaused = false;
     bool mStopAtEnd = false;

@@ -100,6 +100,16 @@ qint64 MervaleNullSink::write(const char *data, qint64 bytes)
     room -= room % frameBytes;
     if (room <= 0)
         return 0;
+    if (mPace == Pace::Immediate) {
+        // Played as it comes: kept straight away, with nothing pending in between.
+        if (mKeep) {
+            QMutexLocker lock(&mKept->lock);
+            mKept->samples.append(data, room);
+        }
+        mWritten += room / frameBytes;
+        mPlayed = mWritten;
+        return room;
+    }
     mPending.append(data, room);
     mWritten += room / frameBytes;
     if (mPace == Pace::Clocked && !mClock.isValid() && !mPaused) {
