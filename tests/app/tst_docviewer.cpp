@@ -220,13 +220,15 @@ private Q_SLOTS:
     {
         auto file = listed("讲义.pdf");
         QVERIFY(file);
-        fx->server.setFault("/conversion/page", {StandInFault::Delay, 400}, 1);
+        // Every page is held back: the viewer asks for the shown page and the next ones in no fixed order.
+        fx->server.setFault("/conversion/page", {StandInFault::Delay, 1000});
         {
             Page page(file);
             QTRY_COMPARE(page.album()->imageCount(), 3u);
             QTRY_VERIFY(page.host.panel.isVisible());
             QVERIFY(!page.shown() || !page.shown()->isSuccessLoadImage());
             saveScreen(&page.host.area, "docviewer-loading.png");
+            fx->server.clearFaults();
             QTRY_VERIFY(page.shown() && page.shown()->isSuccessLoadImage());
             QTRY_VERIFY(!page.host.panel.isVisible());
         }
