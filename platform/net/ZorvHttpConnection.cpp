@@ -47,6 +47,10 @@ public:
 
     void clear()
     {
+        // A socket being destroyed still signals its close; the pool's handlers must not hear it then.
+        for (const Entry &e : std::as_const(mEntries))
+            if (e.socket)
+                e.socket->disconnect();
         mEntries.clear();
         mHolder.reset();
     }
