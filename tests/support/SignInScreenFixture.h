@@ -10,10 +10,12 @@
 #include "QFSystem.h"
 #include "ServiceModel.h"
 #include "StandInServer.h"
+#include "StartPageView.h"
 #include "StartPageViewController.h"
 #include "TestEnv.h"
 #include "ViewController.h"
 #include "ZorvAlertView.h"
+#include "ZorvFileSystemUtility.h"
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
 #include "ZorvNavigationController.h"
@@ -184,6 +186,9 @@ inline void resetSession()
     forgetSession();
     ZorvUserDefaults::removeObject(LoginViewController::kNeverTipForUpdateKey);
     ZorvUserDefaults::removeObject(QFRememberedLogin::kAccountKey);
+    // The start page's first-start guide lies over every screen until tapped: seen on an earlier start (the
+    // guide's own case removes this).
+    ZorvFileSystemUtility::persistString(QStringLiteral("NO"), StartPageView::kFirstTimeKey);
 }
 
 // Launches the program with its window active, the sign-in screen of the start page on top.
