@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <optional>
+
 class QIODevice;
 class QTcpSocket;
 
@@ -61,6 +63,8 @@ private:
     void complete();
     void fail(int code);
     void closeSocket();
+    // No body to send: the head is the whole request.
+    bool headOnly() const { return !mRequest.bodyStream && mRequest.body.isEmpty(); }
 
     State mState = State::Idle;
     Request mRequest;
@@ -72,6 +76,8 @@ private:
     bool mTls = false;
     bool mReused = false;
     bool mRetried = false;
+    bool mInStart = false;                // inside start(): a failure is reported later
+    std::optional<int> mPendingFailure;   // a failure found inside start(), not reported yet
     QTcpSocket *mSocket = nullptr;
     ZorvHttpResponseParser mParser;
     qint64 mHeadBytesPending = 0;
