@@ -11,8 +11,6 @@
 #include <QThread>
 
 #include <memory>
-#include <optional>
-#include <utility>
 
 namespace {
 constexpr qint64 kStreamChunk = 64 * 1024;
@@ -227,7 +225,6 @@ void ZorvHttpConnection::start(const Request &request)
 
     mOrigin = scheme.toLatin1() + "://" + host;
     mRetried = false;
-    mPendingFailure.reset();
     // A body read from a stream cannot be sent again, so it always gets a connection of its own.
     openSocket(!mRequest.bodyStream);
 }
@@ -254,13 +251,8 @@ QTcpSocket *ZorvHttpConnection::openSocket(bool allowReuse)
     connect(socket, &QTcpSocket::errorOccurred, this, &ZorvHttpConnection::onSocketError);
     connect(socket, &QTcpSocket::disconnected, this, &ZorvHttpConnection::onDisconnected);
     mState = State::Connecting;
-    if (reused && headOnly()) {
-        // On the wire before the caller's turn of the event loop ends; what the write reports (a lost
-        // connection) reaches the caller only after start() returned.
-        mInStart = true;
-        onConnected();
-        mInStart = false;
-    } else if (reused) {
+    if (reused) {
+        // At the next turn, so that a request cancelled in the turn that started it never reaches the wire.
         QMetaObject::invokeMethod(this, &ZorvHttpConnection::onConnected, Qt::QueuedConnection);
     } else if (mTls) {
         auto *tls = static_cast<QSslSocket *>(socket);
@@ -285,8 +277,8 @@ void ZorvHttpConnection::onConnected()
     mHeadBytesPending = mHead.size();
     mSocket->write(mHead);
     if (headOnly()) {
-        // A request of a head alone goes on the wire now rather than at the next turn of the event
-        // loop. Last: a failure is handled (and may end the exchange) inside.
+        // A request of a head alone goes on the wire now rather than when the socket next reports
+        // that it can write. Last: a failure is handled (and may end the exchange) inside.
         mSocket->flush();
     } else if (!mRequest.bodyStream) {
         if (!mRequest.body.isEmpty())
@@ -443,22 +435,12 @@ void ZorvHttpConnection::fail(int code)
     mState = State::Done;
     closeSocket();
     qCDebug(lcHttp) << "HTTP exchange failed with" << code;
-    if (mInStart) {
-        // Never inside start(): the caller hears of it at the next turn of the event loop.
-        mPendingFailure = code;
-        QMetaObject::invokeMethod(this, [this]() {
-            if (const std::optional<int> code = std::exchange(mPendingFailure, std::nullopt))
-                Q_EMIT failed(*code);
-        }, Qt::QueuedConnection);
-        return;
-    }
     Q_EMIT failed(code);
 }
 
 void ZorvHttpConnection::abort()
 {
     mState = State::Done;
-    mPendingFailure.reset();
     closeSocket();
 }
 

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QUrl>
 
-#include <optional>
-
 class QIODevice;
 class QTcpSocket;
 
@@ -76,8 +74,6 @@ private:
     bool mTls = false;
     bool mReused = false;
     bool mRetried = false;
-    bool mInStart = false;                // inside start(): a failure is reported later
-    std::optional<int> mPendingFailure;   // a failure found inside start(), not reported yet
     QTcpSocket *mSocket = nullptr;
     ZorvHttpResponseParser mParser;
     qint64 mHeadBytesPending = 0;

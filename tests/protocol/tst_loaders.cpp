@@ -400,8 +400,6 @@ private Q_SLOTS:
         QCOMPARE(barrierRequest(*fx), sent);
         QVERIFY(rec.reports.isEmpty());
 
-        // The delay was for the first request only; one that found it unused would answer in a later test.
-        fx->server.clearFaults();
         auto url = URLLoader::create();
         StreamObserver obs;
         url->loadURLByGet(fx->url("/ok"), {}, {}, &obs);
