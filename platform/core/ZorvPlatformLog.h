@@ -10,3 +10,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcReach)      // zorv.platform.reachability
 Q_DECLARE_LOGGING_CATEGORY(lcPlatformUi) // zorv.platform.ui
 Q_DECLARE_LOGGING_CATEGORY(lcWeb)        // zorv.platform.web
 Q_DECLARE_LOGGING_CATEGORY(lcMedia)      // zorv.platform.media
+Q_DECLARE_LOGGING_CATEGORY(lcSecretStore) // zorv.platform.secrets

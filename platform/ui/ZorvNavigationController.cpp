@@ -101,8 +101,19 @@ void ZorvNavigationController::loadView()
 
 void ZorvNavigationController::viewDidLoad()
 {
-    if (ZorvViewController *top = topViewController())
-        placeView(top)->show();
+    ZorvViewController *top = topViewController();
+    if (!top)
+        return;
+    // Loading the top screen's view can push another screen over it (a start page that asks for a
+    // sign-in): the pushed one is shown, the loaded one waits under it, hidden.
+    QWidget *v = placeView(top);
+    ZorvViewController *now = topViewController();
+    if (now && now != top) {
+        hideScreenView(v);
+        placeView(now)->show();
+    } else {
+        v->show();
+    }
 }
 
 bool ZorvNavigationController::eventFilter(QObject *watched, QEvent *event)

@@ -121,6 +121,20 @@ class TestFilePreview : public QObject
         ZorvUIManager::showViewControllerWithNavigationController(page, false);
         return page;
     }
+    // Bob on Alice's picture, the page shown with its like button; the hints last their real 1.5 s.
+    // Null when the page or its button did not come up.
+    FilePreviewController *openPictureAsBob()
+    {
+        ZorvTimeScale::setFactor(1);
+        auto f = tileRecord("1001", "/旅行照片/古镇.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        const bool up = QTest::qWaitFor([page] {
+            return page->state() == FilePreviewController::State::Shown && page->filePreview()
+                && page->filePreview()->likeBtn()->isVisible();
+        }, 10000);
+        return up ? page : nullptr;
+    }
     void closeAll()
     {
         for (ZorvAlertView *a : ZorvAlertView::visibleAlerts()) {
@@ -334,13 +348,9 @@ private Q_SLOTS:
 
     void likeTwiceAndAFailingLike()
     {
-        ZorvTimeScale::setFactor(1); // the hints last their real 1.5 s
-        auto f = tileRecord("1001", "/旅行照片/古镇.jpg");
-        signInAs(bob);
-        FilePreviewController *page = open(f);
-        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        FilePreviewController *page = openPictureAsBob();
+        QVERIFY(page);
         FilePreview *panel = page->filePreview();
-        QTRY_VERIFY(panel->likeBtn()->isVisible());
         // Bob likes this picture already: the detail's like state shows.
         QVERIFY(panel->likeBtn()->isChecked());
         QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("1次"));
@@ -367,13 +377,9 @@ private Q_SLOTS:
     // A detail asked before a like tap answers after it: the tap stands.
     void lateDetailAfterALikeTap()
     {
-        ZorvTimeScale::setFactor(1); // the hints last their real 1.5 s
-        auto f = tileRecord("1001", "/旅行照片/古镇.jpg");
-        signInAs(bob);
-        FilePreviewController *page = open(f);
-        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        FilePreviewController *page = openPictureAsBob();
+        QVERIFY(page);
         FilePreview *panel = page->filePreview();
-        QTRY_VERIFY(panel->likeBtn()->isVisible());
         if (!panel->likeBtn()->isChecked()) { // an earlier case may have left it unliked
             QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
             QTRY_VERIFY(windowShows("喜欢成功"));

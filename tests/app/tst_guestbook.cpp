@@ -161,8 +161,9 @@ private Q_SLOTS:
         }
         book->refresh();
         QTRY_COMPARE(followerRequests(), 2);
-        // The refresh's answer has been handled once a later request has had its own.
-        QVERIFY(barrierRequest(*fx) >= 0);
+        // The refresh's answer has been handled once a later request has had its own. (A portrait
+        // of the new answer may ask for its user's information after the barrier went out.)
+        QVERIFY(clientBarrier());
         QCOMPARE(book->followerViews().size(), shown);
         QCOMPARE(book->rightView()->findChildren<UserPortraitView *>().size(), shown);
         if (shown == 0)

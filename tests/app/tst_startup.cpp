@@ -108,13 +108,19 @@ void tst_Startup::launchBuildsWindowAndStartPage()
     // The automatic sign-in has been started (nothing remembered: the sign-in screen).
     QVERIFY(!start->needAutoLogin());
     QCOMPARE(start->view()->parentWidget(), root->view());
-    QVERIFY(start->view()->isVisible());
-    // Covered by the sign-in screen before the first frame, the start page has not appeared yet;
-    // the root's appearance reaches it when the sign-in screen goes.
+    // Covered by the sign-in screen before the first frame, the start page is hidden under it and
+    // has not appeared yet; the sign-in screen is the one shown. The root's appearance reaches the
+    // start page when the sign-in screen goes.
+    QWidget *loginView = start->loginController()->view();
+    QVERIFY(loginView->isVisible());
+    QVERIFY(!root->view()->isVisible());
+    QWidget *hit = window->childAt(512, 384);
+    QVERIFY(hit && (hit == loginView || loginView->isAncestorOf(hit)));
     QCOMPARE(start->appearCount(), 0);
     nav->popToRootViewControllerAnimated(false);
     nav->finishTransition();
     QCOMPARE(nav->viewControllers(), QList<ZorvViewController *>{root});
+    QVERIFY(start->view()->isVisible());
     QVERIFY(start->appearCount() >= 1);
 
     QCOMPARE(d->currentNetworkStatus(), 1);

@@ -4,6 +4,9 @@
 #include "TestEnv.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvKeychainSecretStore.h"
+#ifdef ZORV_HAVE_KEYCHAIN
+#include "ZorvKeychain.h"
+#endif
 #include "ZorvUserDefaults.h"
 
 #include <QtTest>
@@ -250,6 +253,41 @@ private Q_SLOTS:
         }
         QTest::qWait(20);
         QVERIFY(!called);
+    }
+
+    // Without its module the keychain refuses every operation, says why in one line, and the
+    // remembered sign-in has no password to give.
+    void keychainWithoutModuleRefusesWithOneLine()
+    {
+#ifndef ZORV_HAVE_KEYCHAIN
+        QSKIP("built without keychain support");
+#else
+        QStringList lines;
+        static QStringList *sink = nullptr;
+        sink = &lines;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            if (sink)
+                sink->append(m);
+        });
+        ZorvKeychain::setPluginFile(env->dataFolder() + "/no-such-dir/zorv_keychain.so");
+        QFRememberedLogin::setSecretStore(std::make_shared<ZorvKeychainSecretStore>("zorv-test"));
+        QFRememberedLogin::rememberLogin("judy", "pw");
+        QCOMPARE(QFRememberedLogin::rememberedAccount(), QString("judy"));
+        QObject context;
+        QVERIFY(readPasswordNow(&context).isNull());
+        bool done = false, ok = true;
+        ZorvKeychainSecretStore("zorv-test").writeSecret("k", "v", &context, [&](bool r) { done = true; ok = r; });
+        QTRY_VERIFY(done);
+        QVERIFY(!ok);
+        QVERIFY(!ZorvKeychain::unavailableReason().isEmpty());
+        qInstallMessageHandler(previous);
+        sink = nullptr;
+        QCOMPARE(lines.filter("secret store unavailable").size(), 1);
+        QVERIFY(lines.filter("no-such-dir").size() == 1);
+
+        ZorvKeychain::setPluginFile(QString());
+        QVERIFY(ZorvKeychain::unavailableReason().isEmpty());
+#endif
     }
 
     void keychainWithoutSecretServiceRemembersNothing()

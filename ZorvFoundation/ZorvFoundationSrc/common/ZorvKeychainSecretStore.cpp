@@ -3,10 +3,9 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTimer>
 
 #ifdef ZORV_HAVE_KEYCHAIN
-#include <qt6keychain/keychain.h>
+#include "ZorvKeychain.h"
 #endif
 
 ZorvKeychainSecretStore::ZorvKeychainSecretStore(const QString &service)
@@ -16,62 +15,67 @@ ZorvKeychainSecretStore::ZorvKeychainSecretStore(const QString &service)
 
 #ifdef ZORV_HAVE_KEYCHAIN
 namespace {
-// Starts the job and answers once with its outcome; an answer for a context that has gone is
-// dropped. The job deletes itself.
-void run(QKeychain::Job *job, QObject *context, std::function<void(QKeychain::Job *)> onFinished)
+// The store's answer, once; an answer for a context that has gone is dropped.
+ZorvKeychainBackend::Handler answer(QObject *context, std::function<void(int outcome, const QString &value)> onFinished)
 {
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    QObject::connect(job, &QKeychain::Job::finished, job, [guard, hasContext, onFinished](QKeychain::Job *j) {
-        if (j->error() != QKeychain::NoError && j->error() != QKeychain::EntryNotFound)
-            qCInfo(lcSecrets) << "secret store did not answer:" << int(j->error());
+    return [guard, hasContext, onFinished = std::move(onFinished)](int outcome, const QString &value, int error) {
+        if (outcome == ZorvKeychainBackend::Failed)
+            qCInfo(lcSecrets) << "secret store did not answer:" << error;
         if (hasContext && !guard)
             return;
         if (onFinished)
-            onFinished(j);
-    });
-    job->start();
+            onFinished(outcome, value);
+    };
 }
 } // namespace
 
+// The module is loaded by the first operation, not by making the store.
 void ZorvKeychainSecretStore::readSecret(const QString &key, QObject *context, ReadHandler handler)
 {
-    auto *job = new QKeychain::ReadPasswordJob(mService);
-    job->setKey(key);
-    run(job, context, [handler](QKeychain::Job *j) {
+    ZorvKeychainBackend *backend = ZorvKeychain::backend();
+    if (!backend) {
+        ZorvUnavailableSecretStore().readSecret(key, context, std::move(handler));
+        return;
+    }
+    backend->read(mService, key, answer(context, [handler](int outcome, const QString &value) {
         if (!handler)
             return;
-        if (j->error() == QKeychain::EntryNotFound)
+        if (outcome == ZorvKeychainBackend::NotFound)
             handler(true, QString());
-        else if (j->error() != QKeychain::NoError)
+        else if (outcome != ZorvKeychainBackend::Done)
             handler(false, QString());
         else
-            handler(true, static_cast<QKeychain::ReadPasswordJob *>(j)->textData());
-    });
+            handler(true, value);
+    }));
 }
 
 void ZorvKeychainSecretStore::writeSecret(const QString &key, const QString &value, QObject *context,
                                           DoneHandler handler)
 {
-    auto *job = new QKeychain::WritePasswordJob(mService);
-    job->setKey(key);
-    job->setTextData(value);
-    run(job, context, [handler](QKeychain::Job *j) {
+    ZorvKeychainBackend *backend = ZorvKeychain::backend();
+    if (!backend) {
+        ZorvUnavailableSecretStore().writeSecret(key, value, context, std::move(handler));
+        return;
+    }
+    backend->write(mService, key, value, answer(context, [handler](int outcome, const QString &) {
         if (handler)
-            handler(j->error() == QKeychain::NoError);
-    });
+            handler(outcome == ZorvKeychainBackend::Done);
+    }));
 }
 
 void ZorvKeychainSecretStore::removeSecret(const QString &key, QObject *context, DoneHandler handler)
 {
-    auto *job = new QKeychain::DeletePasswordJob(mService);
-    job->setKey(key);
-    run(job, context, [handler](QKeychain::Job *j) {
+    ZorvKeychainBackend *backend = ZorvKeychain::backend();
+    if (!backend) {
+        ZorvUnavailableSecretStore().removeSecret(key, context, std::move(handler));
+        return;
+    }
+    backend->remove(mService, key, answer(context, [handler](int outcome, const QString &) {
         if (handler)
-            handler(j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound);
-    });
+            handler(outcome != ZorvKeychainBackend::Failed);
+    }));
 }
 #else
 void ZorvKeychainSecretStore::readSecret(const QString &key, QObject *context, ReadHandler handler)

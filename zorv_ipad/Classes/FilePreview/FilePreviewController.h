@@ -2,6 +2,7 @@
 
 #include "FeedZorvListeners.h"
 #include "FilePreviewHost.h"
+#include "ZorvActivityIndicatorView.h"
 #include "ZorvAlertView.h"
 #include "ZorvViewController.h"
 
@@ -13,7 +14,6 @@
 class DownloadProgressView;
 class FilePreview;
 class QLineEdit;
-class ZorvActivityIndicatorView;
 class ZorvImageView;
 struct FileDetail;
 

@@ -14,8 +14,8 @@ UploadManager *UploadManager::create(QWidget *superView, const QVariantList &pat
 
 UploadManager::UploadManager(QWidget *view, const QVariantList &pathInfoArray, QObject *parent)
     : QObject(parent)
-    , mUploadPathInfoArray(pathInfoArray)
     , superView(view)
+    , mUploadPathInfoArray(pathInfoArray)
 {
 }
 
