@@ -1,16 +1,23 @@
 // Pages through 1,000 waterfall pages of real file tiles, their thumbnails served by a stand-in on a
 // thread of its own. For every page the main thread's busy time (building page views, showing the
-// thumbnails that arrive) is summed until the page's thumbnails are all decoded and drawn. Prints the
-// first page (which also builds the first pages and paints first), then the median, the worst and the
-// count over budget of the pages after it and the longest single pass over the pending events, against
-// the 16 ms frame budget, and the resident memory at pages 100 and 1,000 and its peak.
+// thumbnails that arrive) is summed from the page turn until the page's thumbnails are all decoded
+// and drawn and the pages kept around it are built, in wall time and in the thread's CPU time (on a
+// busy machine the wall time also counts waits for a core), with the page's longest single pass over
+// the pending events (what delays a frame).
+// Before the first page the process draws its first text, as the screens before a list have done in
+// the program: that start (the font database read) is printed on its own. Prints the first page, then
+// the median, the worst and the count over budget of every page, the first one included, and the
+// longest passes, against the 16 ms frame budget, and the resident memory at pages 100 and 1,000 and
+// its peak.
 // Usage: bench_tiles [pages]
 #include "BenchServer.h"
+#include "BenchTiming.h"
 #include "CompoundedListingFactory.h"
 #include "CompoundedListingFileView.h"
 #include "TestEnv.h"
 #include "WfFile.h"
 #include "ZorvImageView.h"
+#include "ZorvLabel.h"
 #include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
 
@@ -26,6 +33,7 @@
 #include <random>
 
 namespace {
+constexpr double kFrameMs = 16.0;
 constexpr int kBatch = 120; // items a list answer brings (20 pages of singles)
 
 class Screen : public QObject, public ZorvPagingViewDelegate
@@ -83,23 +91,6 @@ public:
     QWidget *zorvPagingViewFooterPageAtIndex(ZorvPagingView *, quint32) override { return nullptr; }
 };
 
-// Busy time of the main thread: every pass over the pending events is timed; between passes the
-// thread sleeps a millisecond, so the time it waits for the network is not counted.
-struct BusyMeter {
-    qint64 busyNs = 0;
-    qint64 longestTurnNs = 0;
-    void turn()
-    {
-        QElapsedTimer t;
-        t.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const qint64 ns = t.nsecsElapsed();
-        busyNs += ns;
-        longestTurnNs = std::max(longestTurnNs, ns);
-    }
-};
-
 bool pageShown(ZorvPagingView &view, quint32 page)
 {
     auto *cell = qobject_cast<ZorvPagingCellView *>(view.pageView(page));
@@ -112,6 +103,18 @@ bool pageShown(ZorvPagingView &view, quint32 page)
         // A thumbnail counts once it is decoded and drawn; a tile without one once its spinner stopped.
         return t->fileImage()->hasPicture() ? t->fileImage()->isPictureReady() : !t->imageLoadingActivity();
     });
+}
+
+// The pages kept around `page` are all built (none is a loading page).
+bool windowBuilt(ZorvPagingView &view, quint32 page)
+{
+    const quint32 last = std::min(page + 2, view.getTotalPageNumber());
+    for (quint32 q = page > 2 ? page - 2 : 1; q <= last; ++q) {
+        auto *cell = qobject_cast<ZorvPagingCellView *>(view.pageView(q));
+        if (!cell || cell->pageNumber() != q)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -132,6 +135,17 @@ int main(int argc, char **argv)
     BenchServer bench(folder.path());
     env.pointServiceAt(bench.server->port());
 
+    // The process's first text: the font database is read once, by whatever screen comes first.
+    double startMs = 0;
+    {
+        const qint64 cpu = benchThreadCpuNs();
+        ZorvLabel first(QStringLiteral("旅行照片 上传到"));
+        first.setFontSize(13);
+        first.resize(200, 20);
+        first.grab();
+        startMs = (benchThreadCpuNs() - cpu) / 1e6;
+    }
+
     Screen screen;
     screen.thumbBase = bench.files->thumbUrl(QString());
     ZorvPagingView view(QRect(0, 0, 1024, 600));
@@ -141,29 +155,32 @@ int main(int argc, char **argv)
     view.reloadData();
     view.show();
 
-    BusyMeter meter;
-    QList<double> perPageMs;
+    BenchBusyMeter meter;
+    QList<double> perPageMs, perPageCpuMs, longestMs, longestCpuMs;
     qint64 rssAt100 = 0;
     qsizetype widgetsAt100 = 0;
     int unfinished = 0;
     benchResetPeak();
     for (quint32 p = 1; p <= pages; ++p) {
         const qint64 busyBefore = meter.busyNs;
-        if (p > 1) {
-            QElapsedTimer t;
-            t.start();
-            view.jumpToPage(p);
-            meter.busyNs += t.nsecsElapsed();
-        }
+        const qint64 cpuBefore = meter.cpuNs;
+        meter.resetLongest();
+        if (p > 1)
+            meter.timed([&] { view.jumpToPage(p); });
+        // A page turn's work: the page shown with its thumbnails and the pages around it built.
+        const auto done = [&] { return pageShown(view, p) && windowBuilt(view, p); };
         QElapsedTimer wait;
         wait.start();
-        while (!pageShown(view, p) && wait.elapsed() < 5000) {
+        while (!done() && wait.elapsed() < 5000) {
             meter.turn();
             QThread::msleep(1);
         }
-        if (!pageShown(view, p))
+        if (!done())
             ++unfinished;
         perPageMs << (meter.busyNs - busyBefore) / 1e6;
+        perPageCpuMs << (meter.cpuNs - cpuBefore) / 1e6;
+        longestMs << meter.longestTurnNs / 1e6;
+        longestCpuMs << meter.longestTurnCpuNs / 1e6;
         if (p == 100) {
             rssAt100 = benchMemoryKiB("VmRSS:");
             widgetsAt100 = QApplication::allWidgets().size();
@@ -171,20 +188,27 @@ int main(int argc, char **argv)
     }
     const qint64 rssAtEnd = benchMemoryKiB("VmRSS:");
     const qint64 peak = benchMemoryKiB("VmHWM:");
-    // The first page also pays for the start: the first pages built at once and the first paint.
-    QList<double> sorted = perPageMs.mid(1);
-    if (sorted.isEmpty())
-        sorted = perPageMs;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.at(sorted.size() / 2);
-    const double worst = sorted.last();
-    const auto over = std::count_if(sorted.cbegin(), sorted.cend(), [](double ms) { return ms > 16.0; });
-    std::printf("waterfall tiles: %u pages, %d items delivered, %d pages without all thumbnails\n", pages,
+    std::printf("waterfall tiles: %u pages, %d items delivered, %d pages not shown whole within 5 s\n", pages,
                 screen.delivered, unfinished);
-    std::printf("main thread, first page (start): %.3f ms\n", perPageMs.first());
-    std::printf("main thread per page after it: median %.3f ms, worst %.3f ms, %lld pages over 16 ms; "
-                "longest event pass %.3f ms (frame budget 16 ms)\n",
-                median, worst, static_cast<long long>(over), meter.longestTurnNs / 1e6);
+    std::printf("process start before the first page (first text drawn): %.3f ms CPU, in no page\n", startMs);
+    const auto summary = [](const char *what, const QList<double> &perPage, const QList<double> &longest) {
+        QList<double> sorted = perPage;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted.at(sorted.size() / 2);
+        const auto over = std::count_if(sorted.cbegin(), sorted.cend(), [](double ms) { return ms > kFrameMs; });
+        const QList<double> after = perPage.mid(1);
+        const double worstAfter = after.isEmpty() ? 0 : *std::max_element(after.cbegin(), after.cend());
+        const double longestPass = *std::max_element(longest.cbegin(), longest.cend());
+        const auto passesOver = std::count_if(longest.cbegin(), longest.cend(), [](double ms) { return ms > kFrameMs; });
+        std::printf("main thread per page, %s: first %.3f ms; every page: median %.3f ms, worst %.3f ms, %lld "
+                    "over 16 ms; worst after the first %.3f ms\n",
+                    what, perPage.first(), median, sorted.last(), static_cast<long long>(over), worstAfter);
+        std::printf("  longest single event pass: first page %.3f ms, every page %.3f ms, %lld pages with one over "
+                    "16 ms (frame budget 16 ms)\n",
+                    longest.first(), longestPass, static_cast<long long>(passesOver));
+    };
+    summary("wall time", perPageMs, longestMs);
+    summary("CPU time", perPageCpuMs, longestCpuMs);
     std::printf("resident memory: %lld KiB at page 100, %lld KiB at page %u, peak %lld KiB\n",
                 static_cast<long long>(rssAt100), static_cast<long long>(rssAtEnd), pages, static_cast<long long>(peak));
     // Pages left behind are deleted: the widget count stays flat while only the records grow.

@@ -2,8 +2,6 @@
 
 #include "ZorvNotificationCenter.h"
 
-#include <QAudioOutput>
-
 ZorvAudioSession &ZorvAudioSession::instance()
 {
     static ZorvAudioSession session;
@@ -42,19 +40,19 @@ void ZorvAudioSession::endInterruption()
 void ZorvAudioSession::setMusicVolume(float volume)
 {
     mVolume = qBound(0.0f, volume, 1.0f);
-    mOutputs.removeIf([](const QPointer<QAudioOutput> &o) { return !o; });
-    for (const QPointer<QAudioOutput> &o : std::as_const(mOutputs))
-        o->setVolume(mVolume);
+    mOutputs.removeIf([](const Output &o) { return !o.object; });
+    for (const Output &o : std::as_const(mOutputs))
+        o.setVolume(mVolume);
     ZorvNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kVolumeDidChangeNotification));
 }
 
-void ZorvAudioSession::attachOutput(QAudioOutput *output)
+void ZorvAudioSession::attachOutput(QObject *output, VolumeSetter setVolume)
 {
-    if (!output)
+    if (!output || !setVolume)
         return;
-    mOutputs.removeIf([](const QPointer<QAudioOutput> &o) { return !o; });
-    output->setVolume(mVolume);
-    mOutputs.append(output);
+    mOutputs.removeIf([](const Output &o) { return !o.object; });
+    setVolume(mVolume);
+    mOutputs.append({output, std::move(setVolume)});
 }
 
 void ZorvAudioSession::selectMediaBackend()

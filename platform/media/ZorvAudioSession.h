@@ -6,8 +6,6 @@
 #include <QString>
 #include <functional>
 
-class QAudioOutput;
-
 // The process's audio session: its category, whether it is active, interruptions (begun and ended
 // by the platform, or by tests through beginInterruption/endInterruption), and the application's
 // music volume, which every movie player's audio output follows. Main thread only.
@@ -36,8 +34,10 @@ public:
     // posts the volume notification.
     float musicVolume() const { return mVolume; }
     void setMusicVolume(float volume);
-    // The output takes the music volume now and on every change, for as long as it lives.
-    void attachOutput(QAudioOutput *output);
+    // An output takes the music volume now and on every change (through `setVolume`), for as long as
+    // `output` lives.
+    using VolumeSetter = std::function<void(float volume)>;
+    void attachOutput(QObject *output, VolumeSetter setVolume);
 
     // Qt Multimedia's backend: GStreamer unless QT_MEDIA_BACKEND names one. Before the first player.
     static void selectMediaBackend();
@@ -56,5 +56,9 @@ private:
     bool mActive = false;
     float mVolume = 1.0f;
     QList<Listener> mListeners;
-    QList<QPointer<QAudioOutput>> mOutputs;
+    struct Output {
+        QPointer<QObject> object;
+        VolumeSetter setVolume;
+    };
+    QList<Output> mOutputs;
 };

@@ -1,14 +1,9 @@
 #include "ZorvCameraCaptureSource.h"
 
+#include "ZorvMultimedia.h"
 #include "ZorvPlatformLog.h"
 
-#include <QCamera>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaRecorder>
-#include <QUrl>
-#include <QVideoWidget>
+#include <QLabel>
 
 ZorvCameraCaptureSource::ZorvCameraCaptureSource(QObject *parent)
     : ZorvCaptureSource(parent)
@@ -19,82 +14,82 @@ ZorvCameraCaptureSource::~ZorvCameraCaptureSource() = default;
 
 bool ZorvCameraCaptureSource::hasCamera() const
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    ZorvMultimediaEngine *engine = ZorvMultimedia::engine();
+    return engine && engine->hasVideoInput();
 }
-
 
 bool ZorvCameraCaptureSource::ensureSession()
 {
-    if (mSession)
+    if (mDevice)
         return true;
     if (!hasCamera())
         return false;
-    mSession = new QMediaCaptureSession(this);
-    mCamera = new QCamera(QMediaDevices::defaultVideoInput(), this);
-    mImageCapture = new QImageCapture(this);
-    mRecorder = new QMediaRecorder(this);
-    mSession->setCamera(mCamera);
-    mSession->setImageCapture(mImageCapture);
-    mSession->setRecorder(mRecorder);
-    connect(mCamera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString &text) {
+    mDevice = ZorvMultimedia::engine()->createCamera(this);
+    return mDevice != nullptr;
+}
+
+void ZorvCameraCaptureSource::cameraPhotoTaken(const QImage &image)
+{
+    Q_EMIT photoTaken(image);
+}
+
+void ZorvCameraCaptureSource::cameraRecordingStopped()
+{
+    if (mRecordingPath.isNull())
+        return;
+    const QString path = mRecordingPath;
+    mRecordingPath.clear();
+    Q_EMIT recordingFinished(path);
+}
+
+void ZorvCameraCaptureSource::cameraErrorOccurred(int source, const QString &text)
+{
+    switch (source) {
+    case CameraError:
         qCWarning(lcMedia) << "camera error:" << text;
-        Q_EMIT errorOccurred(text);
-    });
-    connect(mImageCapture, &QImageCapture::imageCaptured, this,
-            [this](int, const QImage &image) { Q_EMIT photoTaken(image); });
-    connect(mImageCapture, &QImageCapture::errorOccurred, this,
-            [this](int, QImageCapture::Error, const QString &text) {
-                qCWarning(lcMedia) << "photo capture error:" << text;
-                Q_EMIT errorOccurred(text);
-            });
-    connect(mRecorder, &QMediaRecorder::recorderStateChanged, this, [this](QMediaRecorder::RecorderState state) {
-        if (state == QMediaRecorder::StoppedState && !mRecordingPath.isNull()) {
-            const QString path = mRecordingPath;
-            mRecordingPath.clear();
-            Q_EMIT recordingFinished(path);
-        }
-    });
-    connect(mRecorder, &QMediaRecorder::errorOccurred, this, [this](QMediaRecorder::Error, const QString &text) {
+        break;
+    case PhotoError:
+        qCWarning(lcMedia) << "photo capture error:" << text;
+        break;
+    default:
         qCWarning(lcMedia) << "recording error:" << text;
         mRecordingPath.clear();
-        Q_EMIT errorOccurred(text);
-    });
-    return true;
+        break;
+    }
+    Q_EMIT errorOccurred(text);
 }
 
 bool ZorvCameraCaptureSource::canRecord() const
 {
-    return hasCamera() && (!mRecorder || mRecorder->isAvailable());
+    return hasCamera() && (!mDevice || mDevice->canRecord());
 }
 
 QWidget *ZorvCameraCaptureSource::createViewfinder(QWidget *parent)
 {
-    auto *v = new QVideoWidget(parent);
-    mViewfinder = v;
     if (ensureSession())
-        mSession->setVideoOutput(v);
+        return mDevice->createViewfinder(parent);
+    // No camera to show: a black frame in its place.
+    auto *v = new QLabel(parent);
+    v->setStyleSheet(QStringLiteral("background: black;"));
     return v;
 }
 
 void ZorvCameraCaptureSource::start()
 {
     if (ensureSession())
-        mCamera->start();
+        mDevice->start();
 }
 
 void ZorvCameraCaptureSource::stop()
 {
-    if (mCamera)
-        mCamera->stop();
+    if (mDevice)
+        mDevice->stop();
 }
 
 void ZorvCameraCaptureSource::takePhoto()
 {
-    if (!ensureSession() || !mImageCapture->isReadyForCapture()) {
+    if (!ensureSession() || !mDevice->takePhoto())
         Q_EMIT errorOccurred(QStringLiteral("camera not ready"));
-        return;
-    }
-    mImageCapture->capture();
 }
 
 void ZorvCameraCaptureSource::startRecording(const QString &path)
@@ -102,14 +97,13 @@ void ZorvCameraCaptureSource::startRecording(const QString &path)
     if (!ensureSession() || isRecording())
         return;
     mRecordingPath = path;
-    mRecorder->setOutputLocation(QUrl::fromLocalFile(path));
-    mRecorder->record();
+    mDevice->startRecording(path);
 }
 
 void ZorvCameraCaptureSource::stopRecording()
 {
-    if (mRecorder && isRecording())
-        mRecorder->stop();
+    if (mDevice && isRecording())
+        mDevice->stopRecording();
 }
 
 bool ZorvCameraCaptureSource::isRecording() const

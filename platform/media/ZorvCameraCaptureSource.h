@@ -1,17 +1,12 @@
 #pragma once
 
 #include "ZorvCaptureSource.h"
+#include "ZorvMultimediaInterface.h"
 
-#include <QPointer>
-#include <QVideoWidget>
+#include <memory>
 
-class QCamera;
-class QImageCapture;
-class QMediaCaptureSession;
-class QMediaRecorder;
-
-// The device's default camera through Qt Multimedia.
-class ZorvCameraCaptureSource : public ZorvCaptureSource
+// The device's default camera, through the multimedia module. Without the module there is no camera.
+class ZorvCameraCaptureSource : public ZorvCaptureSource, private ZorvCameraListener
 {
     Q_OBJECT
 public:
@@ -31,11 +26,10 @@ public:
 private:
     // Made on first use, so that a machine without a camera never opens one.
     bool ensureSession();
+    void cameraPhotoTaken(const QImage &image) override;
+    void cameraRecordingStopped() override;
+    void cameraErrorOccurred(int source, const QString &text) override;
 
-    QMediaCaptureSession *mSession = nullptr;
-    QCamera *mCamera = nullptr;
-    QImageCapture *mImageCapture = nullptr;
-    QMediaRecorder *mRecorder = nullptr;
-    QPointer<QVideoWidget> mViewfinder;
+    std::unique_ptr<ZorvCameraDevice> mDevice;
     QString mRecordingPath;
 };

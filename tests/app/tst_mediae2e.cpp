@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QVideoWidget>
 #include <algorithm>
 
 using namespace SignInTest;
@@ -50,7 +51,7 @@ public:
     QVideoFrame last;
     explicit FrameSizes(QFMovieViewController *player)
     {
-        connect(player->videoWidget()->videoSink(), &QVideoSink::videoFrameChanged, this,
+        connect(qobject_cast<QVideoWidget *>(player->videoWidget())->videoSink(), &QVideoSink::videoFrameChanged, this,
                 [this](const QVideoFrame &f) {
                     if (f.isValid()) {
                         sizes << f.size();

@@ -1,5 +1,6 @@
 #include "DownloadProgressView.h"
 #include "File.h"
+#include "LogCapture.h"
 #include "ModelSamples.h"
 #include "MovieConsumer.h"
 #include "QFDownloadCenter.h"
@@ -9,6 +10,7 @@
 #include "ServiceFixture.h"
 #include "UnknowFileView.h"
 #include "ZorvApplication.h"
+#include "ZorvMultimedia.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvReachability.h"
 #include "ZorvTimeScale.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -209,6 +212,29 @@ private Q_SLOTS:
         QVERIFY(!v->playErrorView());
         // The same bytes fail again: the panel comes back.
         QTRY_VERIFY_WITH_TIMEOUT(v->playErrorView(), 15000);
+        QFile::remove(FileConsumer::localPathForFile(file));
+    }
+
+    // Without the multimedia module a playable copy fails as a broken one does, and the module's
+    // absence is told once however often it is tried.
+    void withoutMultimediaModule()
+    {
+        auto file = video("short.mp4", "508");
+        cache(file, ModelSamples::audio(0.3, 440));
+        auto log = std::make_unique<LogCapture>();
+        ZorvMultimedia::setPluginFile(QDir::temp().filePath("no-such-dir/zorv_multimedia.so"));
+        auto restore = qScopeGuard([] { ZorvMultimedia::setPluginFile(QString()); });
+        Page page(file);
+        MovieConsumer *v = page.viewer.get();
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QTRY_VERIFY(v->playErrorView());
+        QVERIFY(shows(v->playErrorView(), "播放失败，请重试。"));
+        QVERIFY(!page.player()->moviePlayer());
+        QTest::mouseClick(v->replayBtn(), Qt::LeftButton);
+        QTRY_VERIFY(v->playErrorView());
+        const QStringList lines = log->lines();
+        log.reset();
+        QCOMPARE(lines.filter("multimedia engine unavailable").size(), 1);
         QFile::remove(FileConsumer::localPathForFile(file));
     }
 

@@ -1,4 +1,5 @@
 #include "File.h"
+#include "LogCapture.h"
 #include "FileList.h"
 #include "Mervale.h"
 #include "MervaleSink.h"
@@ -6,6 +7,7 @@
 #include "ModelSamples.h"
 #include "QFMusicPlayerCore.h"
 #include "ZorvAudioSession.h"
+#include "ZorvMultimedia.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvTimeScale.h"
 
@@ -303,6 +305,32 @@ private Q_SLOTS:
         m->start();
         QTRY_COMPARE(m->errorCode(), int(Mervale::AS_AUDIO_QUEUE_CREATION_FAILED));
         QTRY_VERIFY(m->isIdle());
+    }
+
+    // Without the multimedia module an MP3 has no decoder: the player fails as without a queue, with
+    // its error line each time, and the module's absence is told once. PCM on a sink of its own still plays.
+    void withoutMultimediaModule()
+    {
+        Sinks sinks;
+        sinks.pace = MervaleNullSink::Pace::Immediate;
+        auto log = std::make_unique<LogCapture>();
+        ZorvMultimedia::setPluginFile(dir.filePath("no-such-dir/zorv_multimedia.so"));
+        auto restore = qScopeGuard([] { ZorvMultimedia::setPluginFile(QString()); });
+        for (int run = 0; run < 2; ++run) {
+            auto m = local(write("tone.mp3", ModelSamples::mp3(0.5, 330)));
+            m->start();
+            QTRY_COMPARE(m->errorCode(), int(Mervale::AS_AUDIO_QUEUE_CREATION_FAILED));
+            QTRY_VERIFY(m->isIdle());
+        }
+        auto wav = local(write("quiet.wav", ModelSamples::audio(0.2, 440)));
+        Heard heard(wav.get());
+        wav->start();
+        QTRY_VERIFY_WITH_TIMEOUT(wav->isIdle() && !heard.states.isEmpty() && heard.states.last() == 0, 10000);
+        QCOMPARE(wav->errorCode(), 0);
+        const QStringList lines = log->lines();
+        log.reset();
+        QCOMPARE(lines.filter("multimedia engine unavailable").size(), 1);
+        QCOMPARE(lines.filter("Audio queue creation failed.").size(), 2);
     }
 
     void missingFileIsAPlayError()

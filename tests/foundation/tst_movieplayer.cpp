@@ -11,6 +11,7 @@
 #include "ZorvTimeScale.h"
 
 #include <QAudioOutput>
+#include <QMediaPlayer>
 #include <QVideoWidget>
 #include <QtTest>
 
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QFMovieViewController player;
         player.view()->resize(320, 240);
         player.playWithURL(QUrl("http://127.0.0.1:1/a.mp4"));
-        QMediaPlayer *first = player.moviePlayer();
+        ZorvMoviePlayer *first = player.moviePlayer();
         QVERIFY(first);
         player.playWithURL(QUrl("http://127.0.0.1:1/b.mp4"));
         QCOMPARE(player.moviePlayer(), first);
@@ -212,11 +213,11 @@ private Q_SLOTS:
         player.playWithLocalFile(writeSample("tone.wav", ModelSamples::audio(0.2, 440)));
         QCOMPARE(ZorvAudioSession::instance().category(), QString("medi"));
         QVERIFY(ZorvAudioSession::instance().isActive());
-        QCOMPARE(player.audioOutput()->volume(), 0.25f);
+        QCOMPARE(qobject_cast<QMediaPlayer *>(player.moviePlayer()->mediaObject())->audioOutput()->volume(), 0.25f);
         ZorvAudioSession::instance().setMusicVolume(0.75f);
-        QCOMPARE(player.audioOutput()->volume(), 0.75f);
+        QCOMPARE(qobject_cast<QMediaPlayer *>(player.moviePlayer()->mediaObject())->audioOutput()->volume(), 0.75f);
         ZorvAudioSession::instance().setMusicVolume(3.0f);
-        QCOMPARE(player.audioOutput()->volume(), 1.0f);
+        QCOMPARE(qobject_cast<QMediaPlayer *>(player.moviePlayer()->mediaObject())->audioOutput()->volume(), 1.0f);
         QCOMPARE(notices, 3);
         player.stop();
     }

@@ -7,7 +7,9 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 
 namespace {
 constexpr int W = 400;
@@ -47,11 +49,14 @@ public:
     QList<quint32> changes;
     QList<bool> changedWhileDragging;
     ZorvPagingView *view = nullptr;
+    std::function<void(quint32)> onBuilt;
 
     quint32 numberOfContentPageInZorvPagingView(ZorvPagingView *) override { return pages; }
     QWidget *zorvPagingViewCellForPageAtIndex(ZorvPagingView *, quint32 page) override
     {
         built.append(page);
+        if (onBuilt)
+            onBuilt(page);
         if (nilPages)
             return nullptr;
         auto *cell = new TestCell(QRect(0, 0, W, H));
@@ -121,13 +126,17 @@ class TestPagingView : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         settle();
     }
-    // Lets the zero-interval timers run.
+    // Lets the zero-interval timers run, those that the window's pages are built on one a turn too.
     static void settle()
     {
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 8; ++i) {
+            QTest::qWait(0);
+            QCoreApplication::processEvents();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // One pass over the events pending now: what they post waits for the next.
+    static void oneTurn() { QCoreApplication::processEvents(); }
 
 private Q_SLOTS:
     void initTestCase() { ZorvTimeScale::setFactor(0.02); }
@@ -176,6 +185,64 @@ private Q_SLOTS:
             QCOMPARE(page->geometry(), QRect((p - 1) * W, 0, W, H));
             QCOMPARE(cellAt(view, p)->pageNumber(), quint32(p));
         }
+    }
+
+    void windowPagesBuiltOneTurnEach()
+    {
+        // Every page built posts a mark: a mark between each two builds shows that the event loop
+        // turned in between.
+        QStringList log;
+        source->onBuilt = [&log](quint32 page) {
+            log << QString::number(page);
+            QTimer::singleShot(0, [&log] { log << QStringLiteral("|"); });
+        };
+        make();
+        const QStringList firstPages{"1", "|", "2", "|", "3", "|"};
+        QCOMPARE(log, firstPages);
+        log.clear();
+        view->jumpToPage(6);
+        settle();
+        const QStringList farJump{"6", "|", "4", "|", "5", "|", "7", "|", "8", "|"};
+        QCOMPARE(log, farJump);
+        source->onBuilt = nullptr;
+    }
+
+    void neighbourAskedBeforeItsTurnIsBuiltFirst()
+    {
+        window = std::make_unique<QWidget>();
+        view = new ZorvPagingView(QRect(0, 0, W, H), 0, window.get());
+        source->view = view;
+        view->setDelegate(source.get());
+        view->reloadData();
+        window->show();
+        while (source->built.isEmpty())
+            oneTurn();
+        QCOMPARE(source->built, (QList<quint32>{1})); // the first page costs one page
+        QVERIFY(!view->pageView(2));
+        view->jumpToPage(2); // before its deferred build
+        while (source->built.size() < 2)
+            oneTurn();
+        QCOMPARE(source->built, (QList<quint32>{1, 2}));
+        QCOMPARE(view->pageView(2)->geometry(), QRect(W, 0, W, H));
+        QVERIFY(cellAt(view, 2)->isShowing());
+        settle();
+        QCOMPARE(source->built, (QList<quint32>{1, 2, 3, 4})); // each page once
+        QCOMPARE(tags(view), range(1, 4));
+    }
+
+    void viewDestroyedBeforeDeferredBuild()
+    {
+        window = std::make_unique<QWidget>();
+        view = new ZorvPagingView(QRect(0, 0, W, H), 0, window.get());
+        view->setDelegate(source.get());
+        view->reloadData();
+        while (source->built.isEmpty())
+            oneTurn();
+        QCOMPARE(source->built, (QList<quint32>{1}));
+        window.reset(); // pages 2 and 3 were still to come
+        view = nullptr;
+        settle();
+        QCOMPARE(source->built, (QList<quint32>{1}));
     }
 
     void jumpMovesWindow()

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "MemorySecretStore.h"
 #include "QFRememberedLogin.h"
 #include "QFSecurityUtility.h"
@@ -262,13 +263,7 @@ private Q_SLOTS:
 #ifndef ZORV_HAVE_KEYCHAIN
         QSKIP("built without keychain support");
 #else
-        QStringList lines;
-        static QStringList *sink = nullptr;
-        sink = &lines;
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-            if (sink)
-                sink->append(m);
-        });
+        auto log = std::make_unique<LogCapture>();
         ZorvKeychain::setPluginFile(env->dataFolder() + "/no-such-dir/zorv_keychain.so");
         QFRememberedLogin::setSecretStore(std::make_shared<ZorvKeychainSecretStore>("zorv-test"));
         QFRememberedLogin::rememberLogin("judy", "pw");
@@ -280,10 +275,10 @@ private Q_SLOTS:
         QTRY_VERIFY(done);
         QVERIFY(!ok);
         QVERIFY(!ZorvKeychain::unavailableReason().isEmpty());
-        qInstallMessageHandler(previous);
-        sink = nullptr;
+        const QStringList lines = log->lines();
+        log.reset();
         QCOMPARE(lines.filter("secret store unavailable").size(), 1);
-        QVERIFY(lines.filter("no-such-dir").size() == 1);
+        QCOMPARE(lines.filter("no-such-dir").size(), 1);
 
         ZorvKeychain::setPluginFile(QString());
         QVERIFY(ZorvKeychain::unavailableReason().isEmpty());

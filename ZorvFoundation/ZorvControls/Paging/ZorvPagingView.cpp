@@ -240,6 +240,7 @@ void ZorvPagingView::setCurrentPageNum(quint32 page, bool isReload)
         mCurrentPageNumber = page;
         curPageNumberDidChange();
     }
+    ++mWindowPass; // the window pass under way, if any, is for another page
     QTimer::singleShot(0, this, [this, isReload] { loadCurrentPages(isReload); });
     for (QWidget *w : pageViews()) {
         const qint64 diff = qint64(viewTag(w)) - qint64(mCurrentPageNumber);
@@ -252,8 +253,30 @@ void ZorvPagingView::loadCurrentPages(bool isReload)
 {
     const quint32 current = mCurrentPageNumber;
     loadPage(current, isReload);
-    const quint32 first = current > 2 ? current - 2 : 1;
-    loadPages(first, current + 2 - first + 1, isReload);
+    // The rest of the window, in ascending order, one page a turn of the event loop: no turn builds
+    // more than one page. A page turn meanwhile builds its own current page first and starts over.
+    const quint64 pass = ++mWindowPass;
+    loadWindowPages(pass, current > 2 ? current - 2 : 1, isReload);
+}
+
+void ZorvPagingView::loadWindowPages(quint64 pass, quint32 page, bool isReload)
+{
+    if (pass != mWindowPass)
+        return;
+    const quint32 current = mCurrentPageNumber;
+    const quint32 last = current + 2;
+    for (; page <= last; ++page) {
+        QWidget *existing = pageView(page);
+        if (page == current || (existing && !isPlaceholder(existing)))
+            continue;
+        QTimer::singleShot(0, this, [this, pass, page, isReload] {
+            if (pass != mWindowPass)
+                return;
+            loadPage(page, isReload);
+            loadWindowPages(pass, page + 1, isReload);
+        });
+        return;
+    }
 }
 
 void ZorvPagingView::loadPages(quint32 first, quint32 count, bool isReload)

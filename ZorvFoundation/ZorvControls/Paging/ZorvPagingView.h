@@ -13,7 +13,8 @@ class ZorvPagingCellView;
 // Horizontally paged container of the list screens. Pages are numbered from 1: the content pages
 // of the data source, then a fixed number of footer pages. Only the current page and two on each
 // side are kept; page views are built on zero-interval timers, never inside the scroll callback
-// that asks for them. Every page view carries its page number as its tag (see viewTag).
+// that asks for them, the current page first and then the others one a turn. Every page view
+// carries its page number as its tag (see viewTag).
 class ZorvPagingView : public QWidget
 {
     Q_OBJECT
@@ -71,6 +72,8 @@ protected:
 private:
     void initData();
     void loadCurrentPages(bool isReload);
+    // Schedules the next page of the current window from `page` on that still needs building.
+    void loadWindowPages(quint64 pass, quint32 page, bool isReload);
     void willLoad();
     void scrollViewWillBeginDecelerating();
     void scrollViewDidScroll();
@@ -93,6 +96,7 @@ private:
     quint32 mWillLoadPageNumber = 0;
     quint32 mWillShowPageNumber = 0;
     quint32 mLoadingPageNumber = 0;
+    quint64 mWindowPass = 0;
     qint32 mUserActionType = 0;
     double mScrollDeta = 0;
     double mScrollDetaDeta = 0;

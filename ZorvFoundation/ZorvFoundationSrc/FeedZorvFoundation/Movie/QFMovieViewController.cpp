@@ -11,11 +11,10 @@
 #include "ZorvButton.h"
 #include "ZorvFoundationLog.h"
 #include "ZorvImage.h"
+#include "ZorvMultimedia.h"
 
-#include <QAudioOutput>
 #include <QLabel>
 #include <QSlider>
-#include <QVideoWidget>
 
 namespace {
 constexpr qint32 kTranscoded = 5;
@@ -36,11 +35,8 @@ QFMovieViewController::QFMovieViewController(QObject *parent)
 
 QFMovieViewController::~QFMovieViewController()
 {
-    if (mMoviePlayer) {
-        mMoviePlayer->disconnect(this);
-        mMoviePlayer->stop();
-        delete mMoviePlayer.data();
-    }
+    // The player goes quietly: it stops without a word to this object.
+    mMoviePlayer.reset();
 }
 
 void QFMovieViewController::viewDidLoad()
@@ -67,19 +63,20 @@ QString QFMovieViewController::describe(const QUrl &url)
     return url.isLocalFile() ? QStringLiteral("a local file") : url.scheme() + QStringLiteral("://") + url.host();
 }
 
-void QFMovieViewController::createPlayer()
+bool QFMovieViewController::createPlayer()
 {
     if (mMoviePlayer)
-        return;
+        return true;
+    ZorvMultimediaEngine *engine = ZorvMultimedia::engine();
+    if (!engine)
+        return false;
     QWidget *v = view();
-    mMoviePlayer = new QMediaPlayer(this);
-    mAudioOutput = new QAudioOutput(mMoviePlayer);
-    mMoviePlayer->setAudioOutput(mAudioOutput);
-    ZorvAudioSession::instance().attachOutput(mAudioOutput);
-    mVideoWidget = new QVideoWidget(v);
+    mMoviePlayer.reset(engine->createMoviePlayer(v, this));
+    ZorvAudioSession::instance().attachOutput(mMoviePlayer->mediaObject(),
+                                              [player = mMoviePlayer.get()](float volume) { player->setVolume(volume); });
+    mVideoWidget = mMoviePlayer->videoWidget();
     mVideoWidget->setObjectName(QStringLiteral("movieVideo"));
     mVideoWidget->setStyleSheet(QStringLiteral("background: black;"));
-    mMoviePlayer->setVideoOutput(mVideoWidget);
 
     mBar = new QWidget(v);
     mBar->setObjectName(QStringLiteral("movieBar"));
@@ -96,7 +93,7 @@ void QFMovieViewController::createPlayer()
     mTimeLabel->setText(clock(0) + QStringLiteral(" / ") + clock(0));
 
     connect(mPlayButton, &QAbstractButton::clicked, this, [this] {
-        if (getPlayStatus() == QMediaPlayer::PlayingState)
+        if (getPlayStatus() == ZorvMoviePlayer::PlayingState)
             pause();
         else
             play();
@@ -104,25 +101,28 @@ void QFMovieViewController::createPlayer()
     connect(mFullscreenButton, &QAbstractButton::clicked, this, [this] { setFullscreen(!mFullscreen); });
     connect(mPositionSlider, &QSlider::sliderReleased, this,
             [this] { mMoviePlayer->setPosition(mPositionSlider->value()); });
-    connect(mMoviePlayer, &QMediaPlayer::mediaStatusChanged, this, &QFMovieViewController::onMediaStatus);
-    connect(mMoviePlayer, &QMediaPlayer::playbackStateChanged, this, &QFMovieViewController::onPlaybackState);
-    connect(mMoviePlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e, const QString &) { onError(e); });
-    connect(mMoviePlayer, &QMediaPlayer::positionChanged, this, [this] { updateBar(); });
-    connect(mMoviePlayer, &QMediaPlayer::durationChanged, this, [this] { updateBar(); });
-    connect(mVideoWidget, &QVideoWidget::fullScreenChanged, this, [this](bool full) {
-        if (full == mFullscreen)
-            return;
-        mFullscreen = full;
-        if (QFMovieViewControllerDelegate *d = delegate()) {
-            if (full)
-                d->movieViewControllerDidEnterFullScreen(this);
-            else
-                d->movieViewControllerDidExitFullScreen(this);
-        }
-    });
     layoutPlayer(v->size());
     mVideoWidget->show();
     mBar->show();
+    return true;
+}
+
+void QFMovieViewController::moviePlayerFullScreenChanged(bool full)
+{
+    if (full == mFullscreen)
+        return;
+    mFullscreen = full;
+    if (QFMovieViewControllerDelegate *d = delegate()) {
+        if (full)
+            d->movieViewControllerDidEnterFullScreen(this);
+        else
+            d->movieViewControllerDidExitFullScreen(this);
+    }
+}
+
+void QFMovieViewController::moviePlayerProgressChanged()
+{
+    updateBar();
 }
 
 void QFMovieViewController::layoutPlayer(const QSize &size)
@@ -144,7 +144,7 @@ void QFMovieViewController::updateBar()
 {
     if (!mMoviePlayer)
         return;
-    const bool playing = mMoviePlayer->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = mMoviePlayer->playbackState() == ZorvMoviePlayer::PlayingState;
     mPlayButton->setImage(ZorvImage::named(playing ? QStringLiteral("movie_bar_pause.png")
                                                    : QStringLiteral("movie_bar_play.png")));
     if (!mPositionSlider->isSliderDown()) {
@@ -156,24 +156,27 @@ void QFMovieViewController::updateBar()
 
 void QFMovieViewController::setScreenSize(int width, int height)
 {
-    createPlayer();
-    layoutPlayer(QSize(width, height));
+    if (createPlayer())
+        layoutPlayer(QSize(width, height));
 }
 
 void QFMovieViewController::setFullscreen(bool fullscreen)
 {
-    if (!mVideoWidget || fullscreen == mFullscreen)
+    if (!mMoviePlayer || fullscreen == mFullscreen)
         return;
-    mVideoWidget->setFullScreen(fullscreen);
+    mMoviePlayer->setFullScreen(fullscreen);
 }
 
 void QFMovieViewController::playWithURL(const QUrl &url)
 {
     if (url.isEmpty())
         return;
-    createPlayer();
     mFinished = false;
     setLoadState(LoadUnknown);
+    if (!createPlayer()) {
+        finish(FinishError);
+        return;
+    }
     // The same address again loads it again (and reports its load states again).
     if (mMoviePlayer->source() == url)
         mMoviePlayer->setSource(QUrl());
@@ -253,7 +256,7 @@ void QFMovieViewController::stop()
 {
     if (!mMoviePlayer)
         return;
-    const bool early = !mFinished && mMoviePlayer->playbackState() != QMediaPlayer::StoppedState;
+    const bool early = !mFinished && mMoviePlayer->playbackState() != ZorvMoviePlayer::StoppedState;
     if (early)
         finish(FinishExited);
     mFinished = true;
@@ -274,7 +277,7 @@ void QFMovieViewController::seekToTime(double seconds)
 int QFMovieViewController::getPlayStatus() const
 {
     if (!mMoviePlayer)
-        return QMediaPlayer::StoppedState;
+        return ZorvMoviePlayer::StoppedState;
     const int state = mMoviePlayer->playbackState();
     return state >= 0 && state <= 2 ? state : 3;
 }
@@ -316,7 +319,7 @@ void QFMovieViewController::setAudioSession()
     session.setActive(true);
 }
 
-void QFMovieViewController::onMediaStatus(QMediaPlayer::MediaStatus status)
+void QFMovieViewController::moviePlayerMediaStatusChanged(int status)
 {
     // After the end, an error or a stop, the player's later statuses are no news.
     if (mFinished) {
@@ -324,19 +327,19 @@ void QFMovieViewController::onMediaStatus(QMediaPlayer::MediaStatus status)
         return;
     }
     switch (status) {
-    case QMediaPlayer::LoadedMedia:
+    case ZorvMoviePlayer::LoadedMedia:
         setLoadState(LoadPlayable);
         break;
-    case QMediaPlayer::BufferedMedia:
+    case ZorvMoviePlayer::BufferedMedia:
         setLoadState(LoadPlayable | LoadPlaythroughOK);
         break;
-    case QMediaPlayer::StalledMedia:
+    case ZorvMoviePlayer::StalledMedia:
         setLoadState(LoadStalled);
         break;
-    case QMediaPlayer::EndOfMedia:
+    case ZorvMoviePlayer::EndOfMedia:
         finish(FinishEnded);
         break;
-    case QMediaPlayer::InvalidMedia:
+    case ZorvMoviePlayer::InvalidMedia:
         finish(FinishError);
         break;
     default:
@@ -345,14 +348,14 @@ void QFMovieViewController::onMediaStatus(QMediaPlayer::MediaStatus status)
     updateBar();
 }
 
-void QFMovieViewController::onPlaybackState(QMediaPlayer::PlaybackState)
+void QFMovieViewController::moviePlayerPlaybackStateChanged(int)
 {
     updateBar();
 }
 
-void QFMovieViewController::onError(QMediaPlayer::Error error)
+void QFMovieViewController::moviePlayerErrorOccurred(int error)
 {
-    if (error != QMediaPlayer::NoError)
+    if (error != ZorvMoviePlayer::NoError)
         finish(FinishError);
 }
 

@@ -2,15 +2,13 @@
 
 #include "FeedZorvListeners.h"
 #include "ZorvButton.h"
+#include "ZorvMultimediaInterface.h"
 #include "ZorvViewController.h"
 
-#include <QAudioOutput>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QSlider>
 #include <QUrl>
-#include <QVideoWidget>
 
 class QFMovieViewController;
 struct File;
@@ -33,10 +31,10 @@ public:
 };
 
 // Plays a local file, an address or a cloud file (whose streaming address it asks first) on a
-// QMediaPlayer with its video widget and an audio output that follows the application's music
-// volume, under a small bar of its own (play/pause, position, full screen). It hears only its own
-// player. Main thread only.
-class QFMovieViewController : public ZorvViewController, public FileListener
+// player of the multimedia module, with its video widget and an audio output that follows the
+// application's music volume, under a small bar of its own (play/pause, position, full screen). It
+// hears only its own player. Without the module a play fails as a playback error. Main thread only.
+class QFMovieViewController : public ZorvViewController, public FileListener, private ZorvMoviePlayerListener
 {
     Q_OBJECT
 public:
@@ -88,9 +86,9 @@ public:
     void setFullscreen(bool fullscreen);
     bool isFullscreen() const { return mFullscreen; }
 
-    QMediaPlayer *moviePlayer() const { return mMoviePlayer; }
-    QVideoWidget *videoWidget() const { return mVideoWidget; }
-    QAudioOutput *audioOutput() const { return mAudioOutput; }
+    // The player, made by the first play; null before, or when the module cannot be loaded.
+    ZorvMoviePlayer *moviePlayer() const { return mMoviePlayer.get(); }
+    QWidget *videoWidget() const { return mVideoWidget; }
     ZorvButton *playButton() const { return mPlayButton; }
     ZorvButton *fullscreenButton() const { return mFullscreenButton; }
     QSlider *positionSlider() const { return mPositionSlider; }
@@ -102,19 +100,22 @@ public:
     static QString describe(const QUrl &url);
 
 private:
-    void createPlayer();
+    // False when the module cannot be loaded.
+    bool createPlayer();
     void layoutPlayer(const QSize &size);
     void playAnswered(const QUrl &url);
-    void onMediaStatus(QMediaPlayer::MediaStatus status);
-    void onPlaybackState(QMediaPlayer::PlaybackState state);
-    void onError(QMediaPlayer::Error error);
+    // ZorvMoviePlayerListener
+    void moviePlayerMediaStatusChanged(int status) override;
+    void moviePlayerPlaybackStateChanged(int state) override;
+    void moviePlayerErrorOccurred(int error) override;
+    void moviePlayerProgressChanged() override;
+    void moviePlayerFullScreenChanged(bool fullScreen) override;
     void finish(int reason);
     void setLoadState(int state);
     void updateBar();
 
-    QPointer<QMediaPlayer> mMoviePlayer;
-    QPointer<QVideoWidget> mVideoWidget;
-    QPointer<QAudioOutput> mAudioOutput;
+    std::unique_ptr<ZorvMoviePlayer> mMoviePlayer;
+    QPointer<QWidget> mVideoWidget;
     QPointer<QWidget> mBar;
     QPointer<ZorvButton> mPlayButton;
     QPointer<ZorvButton> mFullscreenButton;

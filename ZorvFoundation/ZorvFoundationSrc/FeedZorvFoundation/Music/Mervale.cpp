@@ -5,6 +5,7 @@
 #include "ZorvAudioSession.h"
 #include "ZorvFoundationLog.h"
 #include "ZorvHttpConnection.h"
+#include "ZorvMultimedia.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvTimeScale.h"
 
@@ -215,6 +216,9 @@ void Mervale::start()
     session.addInterruptionListener(this, [this](bool began) { handleInterruptionChangeToState(began); });
     session.setCategory(QString::fromLatin1(ZorvAudioSession::kCategoryMediaPlayback));
     session.setActive(true);
+    // The decoder and the sound device come from the multimedia module, loaded here on the main
+    // thread; the reading thread only takes what is loaded.
+    ZorvMultimedia::engine();
     setState(AS_STARTING_FILE_THREAD);
     mInternalThread.reset(QThread::create([this] { startInternal(); }));
     mInternalThread->start();

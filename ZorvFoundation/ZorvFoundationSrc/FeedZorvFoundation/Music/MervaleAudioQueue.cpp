@@ -1,17 +1,12 @@
 #include "MervaleAudioQueue.h"
 
 #include "MervaleSink.h"
+#include "ZorvMultimedia.h"
 
 #include <QThread>
 
-#include <mutex>
-
-#include <mpg123.h>
-
 namespace {
 constexpr int kRetryMs = 2;
-constexpr size_t kDecodeChunk = 16384; // room made for the decoder's output at a time
-std::once_flag gMpg123Init;
 } // namespace
 
 std::unique_ptr<MervaleAudioQueue> MervaleAudioQueue::create(const MervaleStreamParser::Format &format,
@@ -50,24 +45,15 @@ MervaleAudioQueue::~MervaleAudioQueue()
     if (mThread)
         mThread->wait();
     mThread.reset();
-    if (mDecoder)
-        mpg123_delete(mDecoder);
 }
 
 bool MervaleAudioQueue::initDecoder()
 {
     if (mFormat.formatId == MervaleStreamParser::kFormatMPEGLayer3) {
-        std::call_once(gMpg123Init, [] { mpg123_init(); });
-        int err = MPG123_OK;
-        mDecoder = mpg123_new(nullptr, &err);
-        if (!mDecoder)
-            return false;
-        mpg123_param(mDecoder, MPG123_FLAGS, MPG123_QUIET, 0);
-        mpg123_format_none(mDecoder);
-        const int channels = mFormat.channels == 1 ? MPG123_MONO : MPG123_STEREO;
-        if (mpg123_format(mDecoder, long(mFormat.sampleRate), channels, MPG123_ENC_SIGNED_16) != MPG123_OK
-            || mpg123_open_feed(mDecoder) != MPG123_OK)
-            return false;
+        ZorvMultimediaEngine *engine = ZorvMultimedia::loadedEngine();
+        if (engine)
+            mDecoder = engine->createMp3Decoder(long(mFormat.sampleRate), int(mFormat.channels));
+        return mDecoder != nullptr;
     }
     return true;
 }
@@ -83,24 +69,11 @@ void MervaleAudioQueue::decodeCurrent()
     }
     mCurrentPcm = nullptr;
     mCurrentPcmSize = 0;
-    if (mpg123_feed(mDecoder, reinterpret_cast<const unsigned char *>(mCurrent.bytes), size_t(mCurrent.size))
-        != MPG123_OK)
+    const qsizetype filled = mDecoder->decode(mCurrent.bytes, mCurrent.size, mPcm);
+    if (filled < 0)
         return;
-    size_t filled = 0;
-    for (;;) {
-        if (mPcm.size() - filled < kDecodeChunk)
-            mPcm.resize(filled + kDecodeChunk);
-        size_t done = 0;
-        const int rc = mpg123_read(mDecoder, reinterpret_cast<unsigned char *>(mPcm.data() + filled),
-                                   mPcm.size() - filled, &done);
-        filled += done;
-        if (rc == MPG123_NEW_FORMAT)
-            continue;
-        if (rc != MPG123_OK)
-            break;
-    }
     mCurrentPcm = mPcm.data();
-    mCurrentPcmSize = qsizetype(filled);
+    mCurrentPcmSize = filled;
 }
 
 void MervaleAudioQueue::setRunning(bool running)
@@ -217,10 +190,8 @@ bool MervaleAudioQueue::stop(bool immediate)
     mCurrentPcm = nullptr;
     mCurrentPcmSize = 0;
     mSink->reset();
-    if (mDecoder) {
-        mpg123_close(mDecoder);
-        mpg123_open_feed(mDecoder);
-    }
+    if (mDecoder)
+        mDecoder->restart();
     mStopAtEnd = false;
     mPaused = false;
     if (mCallbacks.bufferComplete) {

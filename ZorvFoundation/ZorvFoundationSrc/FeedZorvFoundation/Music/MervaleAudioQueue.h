@@ -13,10 +13,10 @@
 
 class MervaleSink;
 class QThread;
-struct mpg123_handle_struct;
+class ZorvMp3Decoder;
 
-// The output queue of the stream player: buffers of packets go in, are decoded (MP3 by libmpg123
-// in feed mode, PCM as it is) on the queue's own thread, written to a sink, and handed back as
+// The output queue of the stream player: buffers of packets go in, are decoded (MP3 by the
+// multimedia module's decoder, PCM as it is) on the queue's own thread, written to a sink, and handed back as
 // played. Like the platform queue it reports each played buffer and each change of running.
 class MervaleAudioQueue
 {
@@ -60,7 +60,7 @@ private:
     MervaleStreamParser::Format mFormat;
     std::unique_ptr<MervaleSink> mSink;
     Callbacks mCallbacks;
-    mpg123_handle_struct *mDecoder = nullptr;
+    std::unique_ptr<ZorvMp3Decoder> mDecoder;
     std::unique_ptr<QThread> mThread;
 
     QMutex mLock;

@@ -1,12 +1,7 @@
 #include "MervaleSink.h"
 
+#include "ZorvMultimedia.h"
 #include "ZorvTimeScale.h"
-
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QCoreApplication>
-#include <QMediaDevices>
 
 namespace {
 QMutex gFactoryLock;
@@ -32,9 +27,10 @@ std::unique_ptr<MervaleSink> MervaleSink::create()
     }
     if (f)
         return f();
-    if (QMediaDevices::audioOutputs().isEmpty())
+    ZorvMultimediaEngine *engine = ZorvMultimedia::loadedEngine();
+    if (!engine || !engine->hasAudioOutput())
         return nullptr;
-    return std::make_unique<MervaleDeviceSink>();
+    return std::make_unique<MervaleDeviceSink>(engine->createPcmOutput());
 }
 
 // ---- null sink
@@ -158,67 +154,16 @@ void MervaleNullSink::reset()
 
 // ---- device sink
 
-MervaleDeviceSink::MervaleDeviceSink() = default;
-
-MervaleDeviceSink::~MervaleDeviceSink()
+MervaleDeviceSink::MervaleDeviceSink(std::unique_ptr<ZorvPcmOutput> output)
+    : mOutput(std::move(output))
 {
-    if (mSink)
-        mSink->stop();
 }
 
-bool MervaleDeviceSink::open(int sampleRate, int channels)
-{
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return false;
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format))
-        return false;
-    mRate = sampleRate;
-    mChannels = channels;
-    mSink = std::make_unique<QAudioSink>(device, format);
-    mDevice = mSink->start();
-    return mDevice != nullptr;
-}
+MervaleDeviceSink::~MervaleDeviceSink() = default;
 
-qint64 MervaleDeviceSink::write(const char *data, qint64 bytes)
-{
-    // The sink belongs to this thread: let it run its own events.
-    QCoreApplication::processEvents();
-    const qint64 room = qMin<qint64>(bytes, mSink->bytesFree());
-    if (room <= 0)
-        return 0;
-    const qint64 n = mDevice->write(data, room - room % (mChannels * 2));
-    if (n > 0)
-        mWritten += n / (mChannels * 2);
-    return qMax<qint64>(0, n);
-}
-
-qint64 MervaleDeviceSink::playedFrames()
-{
-    return qMin(mWritten, (mSink->processedUSecs() - mBase) * mRate / 1000000);
-}
-
-qint64 MervaleDeviceSink::pendingFrames()
-{
-    return mWritten - playedFrames();
-}
-
-void MervaleDeviceSink::setPaused(bool paused)
-{
-    if (paused)
-        mSink->suspend();
-    else
-        mSink->resume();
-}
-
-void MervaleDeviceSink::reset()
-{
-    mSink->reset();
-    mDevice = mSink->start();
-    mWritten = 0;
-    mBase = mSink->processedUSecs();
-}
+bool MervaleDeviceSink::open(int sampleRate, int channels) { return mOutput->open(sampleRate, channels); }
+qint64 MervaleDeviceSink::write(const char *data, qint64 bytes) { return mOutput->write(data, bytes); }
+qint64 MervaleDeviceSink::playedFrames() { return mOutput->playedFrames(); }
+qint64 MervaleDeviceSink::pendingFrames() { return mOutput->pendingFrames(); }
+void MervaleDeviceSink::setPaused(bool paused) { mOutput->setPaused(paused); }
+void MervaleDeviceSink::reset() { mOutput->reset(); }

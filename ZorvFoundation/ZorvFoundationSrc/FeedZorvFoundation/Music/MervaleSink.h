@@ -7,8 +7,7 @@
 #include <functional>
 #include <memory>
 
-class QAudioSink;
-class QIODevice;
+class ZorvPcmOutput;
 
 // Where the stream player's samples go: 16-bit signed PCM, interleaved. Used from the player's
 // queue thread only (samples() of the null sink excepted).
@@ -27,7 +26,8 @@ public:
     virtual void reset() = 0;
 
     using Factory = std::function<std::unique_ptr<MervaleSink>()>;
-    // The factory the players use; by default the sound device, none when there is no device.
+    // The factory the players use; by default the sound device, none when there is no device or the
+    // multimedia module is not loaded (see Mervale::start).
     static void setFactory(Factory factory);
     static std::unique_ptr<MervaleSink> create();
 };
@@ -82,11 +82,11 @@ private:
     std::shared_ptr<Kept> mKept;
 };
 
-// The sound device through QAudioSink, in push mode.
+// The sound device, through the multimedia module's PCM output.
 class MervaleDeviceSink : public MervaleSink
 {
 public:
-    MervaleDeviceSink();
+    explicit MervaleDeviceSink(std::unique_ptr<ZorvPcmOutput> output);
     ~MervaleDeviceSink() override;
 
     bool open(int sampleRate, int channels) override;
@@ -97,10 +97,5 @@ public:
     void reset() override;
 
 private:
-    std::unique_ptr<QAudioSink> mSink;
-    QIODevice *mDevice = nullptr;
-    int mRate = 0;
-    int mChannels = 1;
-    qint64 mWritten = 0;
-    qint64 mBase = 0; // processed microseconds at the last reset
+    std::unique_ptr<ZorvPcmOutput> mOutput;
 };
