@@ -303,8 +303,12 @@ QString CompoundedListingFileView::typeIconName(const QString &fileName)
 
 void CompoundedListingFileView::showPicture(const QString &path)
 {
-    if (!mFileImage->setImageWithContentsOfFile(path))
-        return;
+    if (mFileImage->setImageWithContentsOfFile(path))
+        fillPictureArea();
+}
+
+void CompoundedListingFileView::fillPictureArea()
+{
     mFileImage->setContentMode(ZorvImageView::ScaleAspectFill);
     mFileImage->setGeometry(mFileImageBkg->rect());
 }
@@ -362,10 +366,16 @@ void CompoundedListingFileView::downloadCompleted(const std::shared_ptr<QFDownlo
         return;
     if (ret->mDownloadURL == mRequestedThumb)
         mRequestedThumb.clear();
-    stopSpinner();
-    if (ret->mRetCode != 0)
+    if (ret->mRetCode != 0) {
+        stopSpinner();
         return;
-    showPicture(ret->mLocalPath);
+    }
+    // The arriving file's header is read off the main thread; the spinner runs until it is.
+    mFileImage->setImageWithContentsOfFileInBackground(ret->mLocalPath, [this](bool taken) {
+        stopSpinner();
+        if (taken)
+            fillPictureArea();
+    });
 }
 
 void CompoundedListingFileView::getLogoNotification(const QVariant &object)
