@@ -3,12 +3,17 @@
 #include "ZorvNotificationCenter.h"
 #include "ZorvPlatformLog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QNetworkInformation>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
+#include <optional>
 
 const QString ZorvReachability::kChangedNotification = QStringLiteral("ZorvReachabilityChangedNotification");
 
@@ -21,12 +26,15 @@ QList<QPointer<ZorvReachability>> &startedMonitors()
     return list;
 }
 
-// Loads the system backend once; null when there is none.
-QNetworkInformation *networkInformation()
+// The system backend is loaded once, after the first frame where there is one (see startNotifier).
+enum class BackendLoad { NotAsked, Deferred, Done };
+BackendLoad gBackendLoad = BackendLoad::NotAsked;
+
+// Loads the system backend now; null when there is none.
+QNetworkInformation *loadNetworkInformation()
 {
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
+    if (gBackendLoad != BackendLoad::Done) {
+        gBackendLoad = BackendLoad::Done;
         if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)
             && !QNetworkInformation::loadDefaultBackend()) {
             qCInfo(lcReach) << "no network information backend on this system; taking the network as reachable";
@@ -39,6 +47,100 @@ QNetworkInformation *networkInformation()
         }
     }
     return QNetworkInformation::instance();
+}
+
+// Whether a routing table (Linux, /proc/net) holds a usable default route, IPv4 or IPv6; nullopt
+// where no table can be read.
+std::optional<bool> hasDefaultRoute()
+{
+    bool readable = false;
+    QFile v4(QStringLiteral("/proc/net/route"));
+    if (v4.open(QIODevice::ReadOnly)) {
+        readable = true;
+        v4.readLine(); // the header
+        while (!v4.atEnd()) {
+            // Iface Destination Gateway Flags ...
+            const QList<QByteArray> f = v4.readLine().simplified().split(' ');
+            if (f.size() > 3 && f[1] == "00000000" && (f[3].toUInt(nullptr, 16) & 0x1))
+                return true;
+        }
+    }
+    QFile v6(QStringLiteral("/proc/net/ipv6_route"));
+    if (v6.open(QIODevice::ReadOnly)) {
+        readable = true;
+        while (!v6.atEnd()) {
+            // Destination, its prefix length, source, its prefix length, next hop, metric, references,
+            // use, flags, iface. The kernel's own unreachable default (flag 0x200) does not count.
+            const QList<QByteArray> f = v6.readLine().simplified().split(' ');
+            if (f.size() > 9 && f[0] == QByteArray(32, '0') && f[1] == "00" && f[9] != "lo") {
+                const uint flags = f[8].toUInt(nullptr, 16);
+                if ((flags & 0x1) && !(flags & 0x200))
+                    return true;
+            }
+        }
+    }
+    return readable ? std::optional<bool>(false) : std::nullopt;
+}
+
+// The reading before the backend is loaded. The backends take a machine with a default route as
+// online and one without as disconnected; where no routing table can be read, reachable.
+int routeStatus()
+{
+    static const int status = hasDefaultRoute().value_or(true) ? ZorvReachability::ReachableViaWiFi
+                                                                : ZorvReachability::NotReachable;
+    return status;
+}
+
+// Loads the backend once the first frame has been painted: its first paint event, then the turns
+// of the event loop that finish that frame. A program that paints nothing soon gets it anyway.
+class BackendAfterFirstFrame : public QObject
+{
+public:
+    static constexpr int kFallbackMs = 1000;
+
+    BackendAfterFirstFrame()
+        : QObject(qApp)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kFallbackMs, this, [this] { load(); });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && !mSeen) {
+            mSeen = true;
+            QMetaObject::invokeMethod(this, [this] { QTimer::singleShot(0, this, [this] { load(); }); },
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void load()
+    {
+        qApp->removeEventFilter(this);
+        if (gBackendLoad == BackendLoad::Deferred) {
+            loadNetworkInformation();
+            ZorvReachability::refreshAll();
+        }
+        deleteLater();
+    }
+
+    bool mSeen = false;
+};
+
+// A started monitor asks for the backend: at once in a program without a screen, else after the
+// first frame, so that starting does not wait for it.
+void askForBackend()
+{
+    if (gBackendLoad != BackendLoad::NotAsked || !qApp)
+        return;
+    if (!qApp->inherits("QGuiApplication")) {
+        loadNetworkInformation();
+        return;
+    }
+    gBackendLoad = BackendLoad::Deferred;
+    new BackendAfterFirstFrame;
 }
 } // namespace
 
@@ -71,9 +173,11 @@ int ZorvReachability::transportStatus()
 {
     if (gSimulated >= 0)
         return gSimulated;
-    QNetworkInformation *info = networkInformation();
+    if (gBackendLoad == BackendLoad::Deferred)
+        return routeStatus();
+    QNetworkInformation *info = QNetworkInformation::instance();
     if (!info)
-        return ReachableViaWiFi;
+        return gBackendLoad == BackendLoad::Done ? ReachableViaWiFi : routeStatus();
     switch (info->reachability()) {
     case QNetworkInformation::Reachability::Disconnected:
         return NotReachable;
@@ -111,7 +215,7 @@ bool ZorvReachability::startNotifier()
 {
     if (mStarted)
         return true;
-    networkInformation();
+    askForBackend();
     mStarted = true;
     mLastStatus = computeStatus();
     startedMonitors().append(this);

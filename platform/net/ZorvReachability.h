@@ -6,7 +6,9 @@
 // Watches whether the network is reachable: for a host name, for the internet connection or for
 // the local Wi-Fi (wired counts as Wi-Fi). Status 0 not reachable, 1 via Wi-Fi or wired, 2 via the
 // wide-area (cellular) network. Readings come from QNetworkInformation; without a backend the
-// network is taken as reachable (1). A started monitor posts kChangedNotification on the default
+// network is taken as reachable (1). The backend is loaded after the program's first frame; until
+// then the reading is the one the backends give at start: reachable (1) with a default route, not
+// reachable without one. A started monitor posts kChangedNotification on the default
 // notification centre, with itself (QObject *) as the object, whenever its status changes.
 class ZorvReachability : public QObject
 {
