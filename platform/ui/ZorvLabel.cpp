@@ -30,6 +30,14 @@ QString oneLine(QString text)
     text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char(' '));
     return text;
 }
+// Where a line starts in a frame `width` wide; left-aligned lines need no measuring.
+qreal lineOffset(const QFontMetricsF &fm, const QString &line, Qt::Alignment align, int width)
+{
+    if (!(align & (Qt::AlignHCenter | Qt::AlignRight)))
+        return 0;
+    const qreal w = fm.horizontalAdvance(line);
+    return qMax<qreal>(0, align & Qt::AlignHCenter ? (width - w) / 2 : width - w);
+}
 } // namespace
 
 ZorvLabel::ZorvLabel(QWidget *parent)
@@ -167,6 +175,9 @@ const QStringList &ZorvLabel::cachedLines(bool *truncated) const
         || mCacheKey.font != f) {
         mCachedLines = fitText(shown, f, width(), lines, mMode, &mCachedTruncated);
         mCacheKey = {shown, f, width(), lines, mMode};
+        mShapedValid = false;
+        mPaintedOnce = false;
+        ++mLayoutCount;
     }
     if (truncated)
         *truncated = mCachedTruncated;
@@ -202,29 +213,85 @@ void ZorvLabel::sizeToFitWithin(const QSizeF &bounds)
     resize(int(std::ceil(s.width())), int(std::ceil(s.height())));
 }
 
+void ZorvLabel::shapeLines() const
+{
+    const QStringList &lines = mCachedLines;
+    const Qt::Alignment align = alignment();
+    const QFont f = font();
+    const QFontMetricsF fm(f);
+    mShaped.clear();
+    mShaped.reserve(lines.size());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(layoutDirection());
+    for (const QString &text : lines) {
+        ShapedLine shaped;
+        shaped.x = lineOffset(fm, text, align, width());
+        if (!text.isEmpty()) {
+            QTextLayout layout(text, f);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            // Runs come placed on the line's baseline; they are moved onto the label's own baseline.
+            const qreal baseline = line.isValid() ? line.ascent() : 0;
+            shaped.runs = layout.glyphRuns();
+            for (QGlyphRun &run : shaped.runs) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF &pt : positions)
+                    pt.ry() -= baseline;
+                run.setPositions(positions);
+            }
+        }
+        mShaped.append(std::move(shaped));
+    }
+    mShapedValid = true;
+    ++mShapeCount;
+}
+
 void ZorvLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (mBackground.alpha() > 0)
         p.fillRect(rect(), mBackground);
     const QStringList &lines = cachedLines();
+    const Qt::Alignment align = alignment();
+    if (mShapedAlignment != align || mShapedDirection != layoutDirection()) {
+        mShapedAlignment = align;
+        mShapedDirection = layoutDirection();
+        mShapedValid = false;
+        mPaintedOnce = false;
+    }
     if (lines.isEmpty())
         return;
+    if (!mShapedValid) {
+        const QFontMetricsF fm(font());
+        mLineSpacing = fm.lineSpacing();
+        mAscent = fm.ascent();
+    }
     p.setFont(font());
     p.setPen(mTextColor);
     p.setClipRect(rect());
-    const QFontMetricsF fm(font());
-    const qreal lh = fm.lineSpacing();
-    const qreal total = lh * lines.size();
-    qreal y = alignment() & Qt::AlignTop ? 0 : alignment() & Qt::AlignBottom ? height() - total : (height() - total) / 2;
-    for (const QString &line : lines) {
-        qreal x = 0;
-        // Left-aligned lines need no measuring.
-        if (alignment() & (Qt::AlignHCenter | Qt::AlignRight)) {
-            const qreal w = fm.horizontalAdvance(line);
-            x = alignment() & Qt::AlignHCenter ? (width() - w) / 2 : width() - w;
+    const qreal total = mLineSpacing * lines.size();
+    qreal y = align & Qt::AlignTop ? 0 : align & Qt::AlignBottom ? height() - total : (height() - total) / 2;
+    // A label painted once (most are, in pages built and left behind) draws its lines as text; one painted
+    // again keeps them shaped from then on.
+    if (!mShapedValid && !mPaintedOnce) {
+        mPaintedOnce = true;
+        const QFontMetricsF fm(font());
+        for (const QString &line : lines) {
+            p.drawText(QPointF(lineOffset(fm, line, align, width()), y + mAscent), line);
+            y += mLineSpacing;
         }
-        p.drawText(QPointF(qMax<qreal>(0, x), y + fm.ascent()), line);
-        y += lh;
+        return;
+    }
+    if (!mShapedValid)
+        shapeLines();
+    for (const ShapedLine &line : mShaped) {
+        const QPointF origin(line.x, y + mAscent);
+        for (const QGlyphRun &run : line.runs)
+            p.drawGlyphRun(origin, run);
+        y += mLineSpacing;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QSizeF>
 #include <QStringList>
@@ -49,6 +50,12 @@ public:
     // Lines of `font` that fit in `height` (at least 1).
     static int linesInHeight(const QFont &font, qreal height);
 
+    // How often the lines were fitted and shaped since the label was made (each happens only when the text,
+    // font, frame, line count, mode or alignment it was done for changed; lines are shaped to be kept
+    // when they are painted a second time, a label painted once draws them as plain text).
+    int layoutCount() const { return mLayoutCount; }
+    int shapeCount() const { return mShapeCount; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -72,4 +79,20 @@ private:
     mutable LayoutKey mCacheKey;
     mutable QStringList mCachedLines;
     mutable bool mCachedTruncated = false;
+    mutable int mLayoutCount = 0;
+
+    // The cached lines shaped into glyphs, with their offsets for the alignment, so painting only draws.
+    struct ShapedLine {
+        QList<QGlyphRun> runs;
+        qreal x = 0;
+    };
+    void shapeLines() const;
+    mutable QList<ShapedLine> mShaped;
+    mutable bool mShapedValid = false;
+    mutable bool mPaintedOnce = false;
+    mutable Qt::Alignment mShapedAlignment;
+    mutable Qt::LayoutDirection mShapedDirection = Qt::LeftToRight;
+    mutable qreal mLineSpacing = 0;
+    mutable qreal mAscent = 0;
+    mutable int mShapeCount = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QtTest>
 
@@ -27,6 +28,54 @@ public:
     }
     void alertViewClickedButtonAtIndex(ZorvAlertView *, int index) override { clicked.append(index); }
 };
+
+// Draws a label's lines as plain text runs, each shaped as it is drawn: what the label must look like.
+class TextReference : public QWidget
+{
+public:
+    explicit TextReference(const ZorvLabel &label)
+        : mLabel(label)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFont(label.font());
+        resize(label.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QStringList lines = mLabel.displayedLines();
+        p.setFont(font());
+        p.setPen(mLabel.textColor());
+        p.setClipRect(rect());
+        const QFontMetricsF fm(font());
+        const qreal lh = fm.lineSpacing();
+        const Qt::Alignment a = mLabel.alignment();
+        const qreal total = lh * lines.size();
+        qreal y = a & Qt::AlignTop ? 0 : a & Qt::AlignBottom ? height() - total : (height() - total) / 2;
+        for (const QString &line : lines) {
+            qreal x = 0;
+            if (a & (Qt::AlignHCenter | Qt::AlignRight)) {
+                const qreal w = fm.horizontalAdvance(line);
+                x = a & Qt::AlignHCenter ? (width() - w) / 2 : width() - w;
+            }
+            p.drawText(QPointF(qMax<qreal>(0, x), y + fm.ascent()), line);
+            y += lh;
+        }
+    }
+
+private:
+    const ZorvLabel &mLabel;
+};
+
+QImage drawn(QWidget &w)
+{
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
 } // namespace
 
 class tst_TileParts : public QObject
@@ -40,6 +89,9 @@ private slots:
     void labelLinesFromHeight();
     void labelIsPlainText();
     void labelSizeToFit();
+    void labelDrawsItsLines_data();
+    void labelDrawsItsLines();
+    void labelLaysOutOnlyOnChange();
     void tapCountsTouches();
     void innerTapTakesTheGesture();
     void pressOutsideIsNoTap();
@@ -155,6 +207,127 @@ void tst_TileParts::labelSizeToFit()
     label.sizeToFitWithin(QSizeF(100, 30));
     QVERIFY(label.width() <= 100 && label.width() > 80);
     QVERIFY(label.isTruncated());
+}
+
+void tst_TileParts::labelDrawsItsLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<qreal>("size");
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    const QString longName = QStringLiteral("一个很长很长的文件名字用来测试截断是否正确而且不会溢出到外面.jpg");
+    QTest::newRow("latin, left") << QStringLiteral("Holiday photos.jpg") << 1 << left << qreal(17);
+    QTest::newRow("chinese, cut") << longName << 1 << left << qreal(13);
+    QTest::newRow("two lines, cut") << longName + longName << 2 << left << qreal(15);
+    QTest::newRow("centred") << QStringLiteral("旅行照片 上传到") << 1 << int(Qt::AlignCenter) << qreal(13);
+    QTest::newRow("right, top") << QStringLiteral("3小时前") << 1 << int(Qt::AlignRight | Qt::AlignTop) << qreal(11);
+    QTest::newRow("emoji and latin")
+        << QStringLiteral("😀😀 abc 😀 xyz 文件") << 0 << int(Qt::AlignHCenter | Qt::AlignBottom) << qreal(20);
+}
+
+void tst_TileParts::labelDrawsItsLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QFETCH(int, align);
+    QFETCH(qreal, size);
+    ZorvLabel label;
+    label.setFontSize(size);
+    label.setNumberOfLines(lines);
+    label.setAlignment(Qt::Alignment(align));
+    label.setTextColor(QColor(0x33, 0x66, 0x99));
+    label.setText(text);
+    label.setGeometry(0, 0, 170, 70);
+    TextReference reference(label);
+    const QImage expected = drawn(reference);
+    // The first paint and later ones (drawn from what was kept) look the same as text drawn afresh.
+    QCOMPARE(drawn(label), expected);
+    QCOMPARE(drawn(label), expected);
+    QCOMPARE(drawn(label), expected);
+    QImage blank(expected.size(), expected.format());
+    blank.fill(Qt::white);
+    QVERIFY2(expected != blank, "the reference draws text");
+}
+
+void tst_TileParts::labelLaysOutOnlyOnChange()
+{
+    ZorvLabel label;
+    label.setFontSize(13);
+    label.setText(QStringLiteral("旅行照片"));
+    label.setGeometry(0, 0, 120, 20);
+    drawn(label);
+    drawn(label);
+    const int layouts = label.layoutCount();
+    const int shapes = label.shapeCount();
+    QVERIFY(layouts >= 1 && shapes >= 1);
+    // Painting again, and setting what is already set, lays nothing out anew.
+    drawn(label);
+    label.setText(QStringLiteral("旅行照片"));
+    label.setFontSize(13);
+    label.setNumberOfLines(1);
+    label.setAlignment(label.alignment());
+    drawn(label);
+    QCOMPARE(label.layoutCount(), layouts);
+    QCOMPARE(label.shapeCount(), shapes);
+    QCOMPARE(label.displayedText(), QStringLiteral("旅行照片"));
+
+    // Each change after a paint is laid out and shaped once, and shows.
+    const QImage before = drawn(label);
+    label.setText(QStringLiteral("工作文档"));
+    QImage after = drawn(label);
+    drawn(label);
+    QCOMPARE(label.layoutCount(), layouts + 1);
+    QCOMPARE(label.shapeCount(), shapes + 1);
+    QCOMPARE(label.displayedText(), QStringLiteral("工作文档"));
+    QVERIFY(after != before);
+
+    label.setFontSize(15);
+    QImage bigger = drawn(label);
+    drawn(label);
+    QCOMPARE(label.layoutCount(), layouts + 2);
+    QVERIFY(bigger != after);
+
+    QFont bold = label.font();
+    bold.setBold(true);
+    label.setFont(bold);
+    const QImage boldImage = drawn(label);
+    QCOMPARE(label.layoutCount(), layouts + 3);
+    QVERIFY(boldImage != bigger);
+
+    // A narrower frame cuts the text anew.
+    label.setText(QStringLiteral("一个很长很长的文件名字.jpg"));
+    label.resize(200, 20);
+    drawn(label);
+    QVERIFY(!label.isTruncated());
+    const int wide = label.layoutCount();
+    label.resize(60, 20);
+    drawn(label);
+    QCOMPARE(label.layoutCount(), wide + 1);
+    QVERIFY(label.isTruncated());
+    QVERIFY(label.displayedText().endsWith(QChar(0x2026)));
+
+    // More lines, another cut and another alignment take effect on the next paint.
+    label.resize(60, 60);
+    label.setNumberOfLines(2);
+    drawn(label);
+    QCOMPARE(label.displayedLines().size(), 2);
+    const QString tailCut = label.displayedText();
+    QVERIFY(tailCut.endsWith(QChar(0x2026)));
+    label.setLineBreakMode(ZorvLabel::TruncateMiddle);
+    drawn(label);
+    QVERIFY(label.displayedText() != tailCut);
+    QVERIFY(!label.displayedText().endsWith(QChar(0x2026)));
+    label.setText(QStringLiteral("短名"));
+    const QImage leftImage = drawn(label);
+    const int shaped = label.shapeCount();
+    label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QImage rightImage = drawn(label);
+    QCOMPARE(drawn(label), rightImage);
+    QCOMPARE(label.shapeCount(), shaped + 1);
+    QVERIFY(rightImage != leftImage);
+    TextReference reference(label);
+    QCOMPARE(rightImage, drawn(reference));
 }
 
 void tst_TileParts::tapCountsTouches()
