@@ -1,7 +1,8 @@
 // Issues N small JSON requests in sequence to the stand-in (in a child process), through the client's
 // loader path (FeedZorv's JSONLoader with cookies, arguments and parsing), through a bare
 // QNetworkAccessManager, and through libcurl's easy interface reusing one handle (keep-alive), and
-// prints the cost ratios (goal: loader/libcurl at most 1.3). Usage: bench_loader [N]
+// prints the cost ratios (goal: loader/libcurl at most 1.3). Usage: bench_loader [N] [loader], where
+// "loader" runs only the loader path, for a profiler.
 #include "BenchServer.h"
 #include "FeedZorv.h"
 #include "JSONLoader.h"
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     counter.loop = &loop;
     QElapsedTimer t;
     t.start();
+    const double cpuBefore = benchCpuSeconds();
     for (int i = 0; i < n; ++i) {
         auto loader = FeedZorv::instance()->createJSONLoader(url, &counter, nullptr);
         loader->addArg("userId", "1001");
@@ -95,6 +97,11 @@ int main(int argc, char *argv[])
         loop.exec();
     }
     const qint64 loaderMs = t.elapsed();
+    if (argc > 2 && QByteArray(argv[2]) == "loader") {
+        std::printf("loader path: %lld ms for %d requests, CPU %.0f us a request\n", (long long)loaderMs, n,
+                    (benchCpuSeconds() - cpuBefore) * 1e6 / n);
+        return counter.done == n ? 0 : 1;
+    }
 
     QNetworkAccessManager nam;
     t.restart();

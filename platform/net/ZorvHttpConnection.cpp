@@ -252,6 +252,7 @@ QTcpSocket *ZorvHttpConnection::openSocket(bool allowReuse)
     connect(socket, &QTcpSocket::disconnected, this, &ZorvHttpConnection::onDisconnected);
     mState = State::Connecting;
     if (reused) {
+        // At the next turn, so that a request cancelled in the turn that started it never reaches the wire.
         QMetaObject::invokeMethod(this, &ZorvHttpConnection::onConnected, Qt::QueuedConnection);
     } else if (mTls) {
         auto *tls = static_cast<QSslSocket *>(socket);
@@ -275,7 +276,11 @@ void ZorvHttpConnection::onConnected()
     mState = State::Exchanging;
     mHeadBytesPending = mHead.size();
     mSocket->write(mHead);
-    if (!mRequest.bodyStream) {
+    if (headOnly()) {
+        // A request of a head alone goes on the wire now rather than when the socket next reports
+        // that it can write. Last: a failure is handled (and may end the exchange) inside.
+        mSocket->flush();
+    } else if (!mRequest.bodyStream) {
         if (!mRequest.body.isEmpty())
             mSocket->write(mRequest.body);
         mBodyQueued = mRequest.body.size();

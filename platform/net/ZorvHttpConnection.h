@@ -61,6 +61,8 @@ private:
     void complete();
     void fail(int code);
     void closeSocket();
+    // No body to send: the head is the whole request.
+    bool headOnly() const { return !mRequest.bodyStream && mRequest.body.isEmpty(); }
 
     State mState = State::Idle;
     Request mRequest;

@@ -2,7 +2,10 @@
 
 #include <QCache>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -69,6 +72,24 @@ public:
         });
     }
 
+    void readHeader(const QString &path, QPointer<QObject> context, ZorvImageDecoder::HeaderDone done)
+    {
+        ++mPending;
+        mPool.start([this, path, context, done = std::move(done)] {
+            const ZorvImageDecoder::Header header = ZorvImageDecoder::readHeader(path);
+            QMetaObject::invokeMethod(
+                this,
+                [this, context, done, header] {
+                    --mPending;
+                    if (context)
+                        done(header);
+                    if (mPending == 0)
+                        Q_EMIT idle();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
     void deliver(const QString &key, const QImage &image)
     {
         const QList<Waiter> waiters = mWaiters.take(key);
@@ -112,6 +133,31 @@ Dispatcher *dispatcher()
     return gDispatcher;
 }
 } // namespace
+
+ZorvImageDecoder::Header ZorvImageDecoder::readHeader(const QString &path)
+{
+    Header header;
+    if (path.isEmpty())
+        return header;
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+        return header;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    header.readable = true;
+    header.size = size;
+    // The open file's own time: no second look-up of the path.
+    const auto *file = qobject_cast<QFile *>(reader.device());
+    header.modified = (file ? file->fileTime(QFileDevice::FileModificationTime) : QFileInfo(path).lastModified())
+                          .toMSecsSinceEpoch();
+    return header;
+}
+
+void ZorvImageDecoder::readHeader(const QString &path, QObject *context, HeaderDone done)
+{
+    dispatcher()->readHeader(path, context, std::move(done));
+}
 
 QString ZorvImageDecoder::keyFor(const QString &path, const QSize &size, qint64 modified)
 {

@@ -13,6 +13,19 @@ class ZorvImageDecoder
 public:
     using Done = std::function<void(const QImage &)>;
 
+    // What a picture file's header says: its size as shown (orientation applied) and the file's time.
+    struct Header {
+        bool readable = false;
+        QSize size;
+        qint64 modified = 0; // ms since epoch
+    };
+    using HeaderDone = std::function<void(const Header &)>;
+
+    // Reads the header of `path` here and now.
+    static Header readHeader(const QString &path);
+    // Reads it on a worker thread: `done` runs on the main thread unless `context` is destroyed before.
+    static void readHeader(const QString &path, QObject *context, HeaderDone done);
+
     // The key of `path` decoded at `size` (invalid: its own size) as it was at `modified` (ms since epoch).
     static QString keyFor(const QString &path, const QSize &size, qint64 modified);
     // The picture decoded for `key` lately, else a null image.
@@ -21,7 +34,7 @@ public:
     // runs on the main thread with the picture (null when the file is no readable picture) unless `context`
     // is destroyed before; requests of one key share one decode.
     static void decode(const QString &path, const QSize &size, qint64 modified, QObject *context, Done done);
-    // Decodes requested and not answered yet.
+    // Decodes and header reads requested and not answered yet.
     static int pendingDecodes();
     // Runs the main thread's events until no decode is pending or `timeoutMs` has passed; true when none is.
     static bool waitForPendingDecodes(int timeoutMs = 10000);

@@ -2,11 +2,6 @@
 
 #include "ZorvImageDecoder.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageIOHandler>
-#include <QImageReader>
 #include <QPainter>
 #include <QtMath>
 
@@ -22,6 +17,7 @@ ZorvImageView::ZorvImageView(const ZorvImage &image, QWidget *parent)
 
 void ZorvImageView::setImage(const ZorvImage &image)
 {
+    ++mImageSerial;
     mImage = image;
     mLocalPath.clear();
     mPictureSize = QSize();
@@ -41,24 +37,35 @@ void ZorvImageView::dropDecoded()
 
 bool ZorvImageView::setImageWithContentsOfFile(const QString &path)
 {
-    if (path.isEmpty())
+    const ZorvImageDecoder::Header header = ZorvImageDecoder::readHeader(path);
+    if (!header.readable)
         return false;
-    QImageReader reader(path);
-    QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.isEmpty())
-        return false;
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
+    takePicture(path, header);
+    return true;
+}
+
+void ZorvImageView::setImageWithContentsOfFileInBackground(const QString &path, std::function<void(bool)> done)
+{
+    const quint64 serial = mImageSerial;
+    ZorvImageDecoder::readHeader(path, this, [this, path, serial, done = std::move(done)](
+                                                 const ZorvImageDecoder::Header &header) {
+        const bool taken = header.readable && serial == mImageSerial;
+        if (taken)
+            takePicture(path, header);
+        if (done)
+            done(taken);
+    });
+}
+
+void ZorvImageView::takePicture(const QString &path, const ZorvImageDecoder::Header &header)
+{
+    ++mImageSerial;
     mImage = ZorvImage();
     mLocalPath = path;
-    mPictureSize = size;
-    // The open file's own time: no second look-up of the path.
-    const auto *file = qobject_cast<QFile *>(reader.device());
-    mModified = (file ? file->fileTime(QFileDevice::FileModificationTime) : QFileInfo(path).lastModified())
-                    .toMSecsSinceEpoch();
+    mPictureSize = header.size;
+    mModified = header.modified;
     dropDecoded();
     update();
-    return true;
 }
 
 void ZorvImageView::clear()

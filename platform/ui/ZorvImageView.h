@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ZorvImage.h"
+#include "ZorvImageDecoder.h"
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 // A view that shows a bundle image or a local picture, or its background colour without one.
 // Bundle images are stretched over the bounds unless a content mode is set; local pictures are
@@ -25,6 +27,10 @@ public:
     void setImage(const ZorvImage &image);
     // A local picture; false (and the view unchanged) when the file is no readable picture.
     bool setImageWithContentsOfFile(const QString &path);
+    // The same with the file's header read off the main thread: the view is unchanged until `done`
+    // runs on the main thread with the outcome; false also when another image was set meanwhile (the
+    // view keeps that). Nothing runs once the view is destroyed.
+    void setImageWithContentsOfFileInBackground(const QString &path, std::function<void(bool)> done = {});
     // The local picture shown, empty when none.
     QString localPath() const { return mLocalPath; }
     // The local picture's size as shown (its orientation applied).
@@ -51,6 +57,7 @@ private:
     // Asks for the picture decoded at `drawSize` unless it is shown or asked for already.
     void requestDecoded(const QSize &drawSize);
     void dropDecoded();
+    void takePicture(const QString &path, const ZorvImageDecoder::Header &header);
 
     ZorvImage mImage;
     bool mImageModeSet = false;
@@ -61,6 +68,8 @@ private:
     QString mDecodedKey;
     QString mPendingKey;
     QString mFailedKey;
+    // Counts the images set: a header read in the background applies only if none was set since.
+    quint64 mImageSerial = 0;
     ContentMode mMode = ScaleToFill;
     QColor mBackground = Qt::transparent;
 };

@@ -200,6 +200,69 @@ private Q_SLOTS:
         QCOMPARE(centreOf(view), QColor(Qt::white));
         QCOMPARE(ZorvImageDecoder::pendingDecodes(), 0);
     }
+
+    void headerReadInTheBackground_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("otherImageMeanwhile");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("picture") << true << false << true;
+        QTest::newRow("no picture") << false << false << false;
+        QTest::newRow("another image set meanwhile") << true << true << false;
+    }
+    void headerReadInTheBackground()
+    {
+        QFETCH(bool, readable);
+        QFETCH(bool, otherImageMeanwhile);
+        QFETCH(bool, taken);
+        QString path = writePicture(dir, QStringLiteral("header.png"), QSize(300, 200), Qt::red);
+        if (!readable) {
+            path = dir.filePath(QStringLiteral("header.txt"));
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("not a picture");
+        }
+        const ZorvImage icon = ZorvImage::named(QStringLiteral("compounded_filetype_picture"));
+        ZorvImageView view(icon);
+        view.resize(60, 40);
+        QList<bool> outcomes;
+        view.setImageWithContentsOfFileInBackground(path, [&outcomes](bool ok) { outcomes << ok; });
+        // Nothing changes before the answer comes back to the main thread.
+        QVERIFY(!view.hasPicture());
+        QCOMPARE(view.image().name(), icon.name());
+        const ZorvImage other = ZorvImage::named(QStringLiteral("play_btn_small_normal"));
+        if (otherImageMeanwhile)
+            view.setImage(other);
+        QTRY_COMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first(), taken);
+        QCOMPARE(view.hasPicture(), taken);
+        if (taken) {
+            QCOMPARE(view.localPath(), path);
+            QCOMPARE(view.pictureSize(), QSize(300, 200));
+            QVERIFY(view.image().isNull());
+            view.grab();
+            QVERIFY(ZorvImageDecoder::waitForPendingDecodes());
+            QCOMPARE(centreOf(view), QColor(Qt::red));
+        } else {
+            QCOMPARE(view.image().name(), otherImageMeanwhile ? other.name() : icon.name());
+        }
+        QCOMPARE(ZorvImageDecoder::pendingDecodes(), 0);
+    }
+
+    void viewDestroyedBeforeItsHeaderIsRead()
+    {
+        const QString path = writePicture(dir, QStringLiteral("early.png"), QSize(300, 200), Qt::red);
+        int calls = 0;
+        for (int i = 0; i < 8; ++i) {
+            auto view = std::make_unique<ZorvImageView>();
+            view->setImageWithContentsOfFileInBackground(path, [&calls](bool) { ++calls; });
+            if (i % 2)
+                QThread::yieldCurrentThread();
+        }
+        QVERIFY(ZorvImageDecoder::waitForPendingDecodes());
+        QCOMPARE(calls, 0);
+        QCOMPARE(ZorvImageDecoder::pendingDecodes(), 0);
+    }
 };
 
 QTEST_MAIN(tst_ImageView)

@@ -303,8 +303,12 @@ QString CompoundedListingFileView::typeIconName(const QString &fileName)
 
 void CompoundedListingFileView::showPicture(const QString &path)
 {
-    if (!mFileImage->setImageWithContentsOfFile(path))
-        return;
+    if (mFileImage->setImageWithContentsOfFile(path))
+        fillPictureArea();
+}
+
+void CompoundedListingFileView::fillPictureArea()
+{
     mFileImage->setContentMode(ZorvImageView::ScaleAspectFill);
     mFileImage->setGeometry(mFileImageBkg->rect());
 }
@@ -325,13 +329,15 @@ void CompoundedListingFileView::showFileImage()
     mFileImage->setImage(ZorvImage::named(typeIconName(mFileInfo->mName)));
     mFileImage->setContentMode(ZorvImageView::Center);
     mFileImage->setGeometry(mFileImageBkg->rect());
-    // 2. The thumbnail, from the cache or the download centre.
+    // 2. The thumbnail, from the cache or the download centre. The sized URL names the stored copy:
+    // one look-up answers with it at once, or queues its download.
     if (!TileServices::isWebUrl(mFileInfo->mThumb) || mNeedFileImageSize.isEmpty())
         return;
-    if (QFDownloadCenter::isThumbnailExistForURL(mFileInfo->mThumb, mNeedFileImageSize)) {
-        const QString path = QFDownloadCenter::thumbnailPathForThumbURL(mFileInfo->mThumb, mNeedFileImageSize);
-        qCDebug(lcTiles) << "compounded list, image path is" << QFileInfo(path).fileName();
-        showPicture(path);
+    const QString sized = QFDownloadCenter::thumbURLForBase(mFileInfo->mThumb, mNeedFileImageSize);
+    const QString stored = QFDownloadCenter::defaultCenter()->requestThumbWithURL(sized);
+    if (!stored.isEmpty()) {
+        qCDebug(lcTiles) << "compounded list, image path is" << QFileInfo(stored).fileName();
+        showPicture(stored);
         return;
     }
     if (!mImageLoadingActivity) {
@@ -342,15 +348,8 @@ void CompoundedListingFileView::showFileImage()
     }
     mImageLoadingActivity->raise();
     mImageLoadingActivity->startAnimating();
-    mFileInfo->mThumb = QFDownloadCenter::thumbURLForBase(mFileInfo->mThumb, mNeedFileImageSize);
-    mRequestedThumb = mFileInfo->mThumb;
-    const QString local = QFDownloadCenter::defaultCenter()->requestThumbWithURL(mRequestedThumb);
-    if (!local.isEmpty()) {
-        // Cached under the sized URL: answered at once, nothing is queued.
-        mRequestedThumb.clear();
-        stopSpinner();
-        showPicture(local);
-    }
+    mFileInfo->mThumb = sized;
+    mRequestedThumb = sized;
 }
 
 void CompoundedListingFileView::stopSpinner()
@@ -367,10 +366,16 @@ void CompoundedListingFileView::downloadCompleted(const std::shared_ptr<QFDownlo
         return;
     if (ret->mDownloadURL == mRequestedThumb)
         mRequestedThumb.clear();
-    stopSpinner();
-    if (ret->mRetCode != 0)
+    if (ret->mRetCode != 0) {
+        stopSpinner();
         return;
-    showPicture(ret->mLocalPath);
+    }
+    // The arriving file's header is read off the main thread; the spinner runs until it is.
+    mFileImage->setImageWithContentsOfFileInBackground(ret->mLocalPath, [this](bool taken) {
+        stopSpinner();
+        if (taken)
+            fillPictureArea();
+    });
 }
 
 void CompoundedListingFileView::getLogoNotification(const QVariant &object)

@@ -87,6 +87,8 @@ private:
     void downloadCompleted(const std::shared_ptr<QFDownloadRet> &ret);
     void getLogoNotification(const QVariant &object);
     void showPicture(const QString &path);
+    // The picture fills the picture area, cut to its shape.
+    void fillPictureArea();
     void stopSpinner();
     bool oneTouch() const { return touchCount() <= 1; }
     void removeFromPage();

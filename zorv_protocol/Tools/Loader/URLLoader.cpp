@@ -15,7 +15,13 @@ bool isTokenChar(uchar c)
 {
     if (c <= 0x20 || c >= 0x7f)
         return false;
-    return !QByteArray("()<>@,;:\\\"/[]?={}").contains(char(c));
+    switch (c) {
+    case '(': case ')': case '<': case '>': case '@': case ',': case ';': case ':': case '\\': case '"':
+    case '/': case '[': case ']': case '?': case '=': case '{': case '}':
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool isCookieOctet(uchar c)
@@ -24,15 +30,20 @@ bool isCookieOctet(uchar c)
            || (c >= 0x5D && c <= 0x7E);
 }
 
-bool validCookie(const QString &name, const QString &value)
+// A cookie name is a non-empty token.
+bool isCookieName(const QByteArray &name)
 {
-    const QByteArray n = name.toUtf8();
-    if (n.isEmpty())
+    if (name.isEmpty())
         return false;
-    for (uchar c : n)
+    for (uchar c : name)
         if (!isTokenChar(c))
             return false;
-    for (uchar c : value.toUtf8())
+    return true;
+}
+
+bool isCookieValueText(const QByteArray &value)
+{
+    for (uchar c : value)
         if (!isCookieOctet(c))
             return false;
     return true;
@@ -60,21 +71,22 @@ QString URLLoader::addArgsToURL(const QString &url, const LoaderArgs &args)
 
 bool URLLoader::isCookieValue(const QString &value)
 {
-    for (uchar c : value.toUtf8())
-        if (!isCookieOctet(c))
-            return false;
-    return true;
+    return isCookieValueText(value.toUtf8());
 }
 
 QByteArray URLLoader::cookieHeader(const LoaderCookies &cookies)
 {
     QByteArray header;
     for (auto it = cookies.constBegin(); it != cookies.constEnd(); ++it) {
-        if (!validCookie(it.key(), it.value()))
+        const QByteArray name = it.key().toUtf8();
+        const QByteArray value = it.value().toUtf8();
+        if (!isCookieName(name) || !isCookieValueText(value))
             continue;
         if (!header.isEmpty())
             header += "; ";
-        header += it.key().toUtf8() + '=' + it.value().toUtf8();
+        header += name;
+        header += '=';
+        header += value;
     }
     return header;
 }
