@@ -1,8 +1,9 @@
 // Issues N small JSON requests in sequence to the stand-in (in a child process), through the client's
 // loader path (FeedZorv's JSONLoader with cookies, arguments and parsing), through a bare
 // QNetworkAccessManager, and through libcurl's easy interface reusing one handle (keep-alive), and
-// prints the cost ratios (goal: loader/libcurl at most 1.3). Usage: bench_loader [N] [loader], where
-// "loader" runs only the loader path, for a profiler.
+// prints the cost ratios (goal: loader/libcurl at most 1.3). The contenders take turns over R rounds (10
+// unless given); each ratio is the median of the ratios within a round. Usage: bench_loader [N] [R], or
+// bench_loader N loader to run only the loader path, for a profiler.
 #include "BenchServer.h"
 #include "FeedZorv.h"
 #include "JSONLoader.h"
@@ -15,7 +16,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <vector>
 #include <curl/curl.h>
 
 namespace {
@@ -38,25 +42,27 @@ size_t collect(char *data, size_t size, size_t count, void *body)
     return size * count;
 }
 
-// The same requests through one libcurl easy handle; the number that gave a JSON object.
-int curlAll(const QString &url, int n)
+// Requests [first, first + n) through the one libcurl easy handle; the number that gave a JSON object.
+int curlRequests(CURL *handle, const QString &url, int first, int n)
 {
-    CURL *handle = curl_easy_init();
-    if (!handle)
-        return 0;
     QByteArray body;
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
     int parsed = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < first + n; ++i) {
         const QByteArray target = (url + "&userId=1001&pageNo=" + QString::number(i)).toUtf8();
         curl_easy_setopt(handle, CURLOPT_URL, target.constData());
         body.clear();
         if (curl_easy_perform(handle) == CURLE_OK && QJsonDocument::fromJson(body).isObject())
             ++parsed;
     }
-    curl_easy_cleanup(handle);
     return parsed;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 } // namespace
 
@@ -85,48 +91,72 @@ int main(int argc, char *argv[])
     QEventLoop loop;
     Counter counter;
     counter.loop = &loop;
-    QElapsedTimer t;
-    t.start();
-    const double cpuBefore = benchCpuSeconds();
-    for (int i = 0; i < n; ++i) {
-        auto loader = FeedZorv::instance()->createJSONLoader(url, &counter, nullptr);
-        loader->addArg("userId", "1001");
-        loader->addArg("pageNo", i);
-        loader->load();
-        loader.reset();
-        loop.exec();
-    }
-    const qint64 loaderMs = t.elapsed();
+    const auto loaderRequests = [&](int first, int count) {
+        for (int i = first; i < first + count; ++i) {
+            auto loader = FeedZorv::instance()->createJSONLoader(url, &counter, nullptr);
+            loader->addArg("userId", "1001");
+            loader->addArg("pageNo", i);
+            loader->load();
+            loader.reset();
+            loop.exec();
+        }
+    };
     if (argc > 2 && QByteArray(argv[2]) == "loader") {
-        std::printf("loader path: %lld ms for %d requests, CPU %.0f us a request\n", (long long)loaderMs, n,
+        QElapsedTimer t;
+        t.start();
+        const double cpuBefore = benchCpuSeconds();
+        loaderRequests(0, n);
+        std::printf("loader path: %lld ms for %d requests, CPU %.0f us a request\n", (long long)t.elapsed(), n,
                     (benchCpuSeconds() - cpuBefore) * 1e6 / n);
         return counter.done == n ? 0 : 1;
     }
+    const int rounds = argc > 2 ? std::clamp(QByteArray(argv[2]).toInt(), 1, n) : 10;
 
     QNetworkAccessManager nam;
-    t.restart();
-    for (int i = 0; i < n; ++i) {
-        QNetworkRequest req(QUrl(url + "&userId=1001&pageNo=" + QString::number(i)));
-        QNetworkReply *reply = nam.get(req);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        QJsonDocument::fromJson(reply->readAll());
-        reply->deleteLater();
-    }
-    const qint64 namMs = t.elapsed();
+    const auto namRequests = [&](int first, int count) {
+        for (int i = first; i < first + count; ++i) {
+            QNetworkRequest req(QUrl(url + "&userId=1001&pageNo=" + QString::number(i)));
+            QNetworkReply *reply = nam.get(req);
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            QJsonDocument::fromJson(reply->readAll());
+            reply->deleteLater();
+        }
+    };
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    t.restart();
-    const int curlParsed = curlAll(url, n);
-    const qint64 curlMs = t.elapsed();
+    CURL *handle = curl_easy_init();
+    int curlParsed = 0;
+    // The contenders take turns round by round, so that a change of the machine's load weighs on all alike.
+    std::vector<double> loaderMs, namMs, curlMs, toCurl, toNam;
+    for (int r = 0; r < rounds; ++r) {
+        const int first = r * n / rounds;
+        const int count = (r + 1) * n / rounds - first;
+        QElapsedTimer t;
+        t.start();
+        loaderRequests(first, count);
+        loaderMs.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        namRequests(first, count);
+        namMs.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        if (handle)
+            curlParsed += curlRequests(handle, url, first, count);
+        curlMs.push_back(t.nsecsElapsed() / 1e6);
+        toCurl.push_back(loaderMs.back() / curlMs.back());
+        toNam.push_back(loaderMs.back() / namMs.back());
+    }
+    if (handle)
+        curl_easy_cleanup(handle);
     curl_global_cleanup();
 
-    const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
-    std::printf("requests: %d, the stand-in in its own process\n", n);
-    std::printf("loader path:                     %lld ms\n", (long long)loaderMs);
-    std::printf("bare QNetworkAccessManager:      %lld ms\n", (long long)namMs);
-    std::printf("libcurl easy, one reused handle: %lld ms\n", (long long)curlMs);
-    std::printf("ratio loader/libcurl: %.2f (goal at most 1.3)\n", ratio(loaderMs, curlMs));
-    std::printf("ratio loader/QNAM:    %.2f\n", ratio(loaderMs, namMs));
+    const auto total = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    std::printf("requests: %d in %d interleaved rounds, the stand-in in its own process\n", n, rounds);
+    std::printf("loader path:                     %.0f ms\n", total(loaderMs));
+    std::printf("bare QNetworkAccessManager:      %.0f ms\n", total(namMs));
+    std::printf("libcurl easy, one reused handle: %.0f ms\n", total(curlMs));
+    // Ratios are medians of the ratios within each round.
+    std::printf("ratio loader/libcurl: %.2f (goal at most 1.3)\n", median(toCurl));
+    std::printf("ratio loader/QNAM:    %.2f\n", median(toNam));
     return counter.done == n && curlParsed == n ? 0 : 1;
 }

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sys/socket.h>
+
 namespace {
 constexpr qint64 kStreamChunk = 64 * 1024;
 // The socket takes at most this much from the system per read. Unbounded reads of a fast body make
@@ -274,19 +276,39 @@ void ZorvHttpConnection::onConnected()
     if (mState != State::Connecting || !mSocket)
         return;
     mState = State::Exchanging;
+    if (headOnly()) {
+        sendHeadAlone();
+        return;
+    }
     mHeadBytesPending = mHead.size();
     mSocket->write(mHead);
-    if (headOnly()) {
-        // A request of a head alone goes on the wire now rather than when the socket next reports
-        // that it can write. Last: a failure is handled (and may end the exchange) inside.
-        mSocket->flush();
-    } else if (!mRequest.bodyStream) {
+    if (!mRequest.bodyStream) {
         if (!mRequest.body.isEmpty())
             mSocket->write(mRequest.body);
         mBodyQueued = mRequest.body.size();
     } else {
         writeMoreBody();
     }
+}
+
+// A request of a head alone goes on the wire now rather than when the socket next reports that it can
+// write. A plain socket with nothing queued takes it straight from here, without the socket's write
+// notifier switched on and off again for it; what the system does not take goes the socket's own way.
+void ZorvHttpConnection::sendHeadAlone()
+{
+    qint64 sent = 0;
+    if (!mTls && mSocket->bytesToWrite() == 0 && mSocket->socketDescriptor() >= 0) {
+        const ssize_t n = ::send(int(mSocket->socketDescriptor()), mHead.constData(), size_t(mHead.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent = n;
+    }
+    mHeadBytesPending = mHead.size() - sent;
+    if (mHeadBytesPending == 0)
+        return;
+    mSocket->write(mHead.constData() + sent, mHeadBytesPending);
+    // Last: a failure is handled (and may end the exchange) inside.
+    mSocket->flush();
 }
 
 void ZorvHttpConnection::writeMoreBody()

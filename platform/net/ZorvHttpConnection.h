@@ -56,6 +56,7 @@ private:
     void onSocketError();
     void onDisconnected();
     bool retryOnFreshConnection();
+    void sendHeadAlone();
     void writeMoreBody();
     void drain();
     void complete();
