@@ -31,6 +31,14 @@ bool ZorvImage::exists(const QString &name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && QFile::exists(resourcePath(name));
 }
 
+// One picture of the bundle, read on first use.
+struct ZorvImage::Picture {
+    QString path;
+    QString name;
+    bool read = false;
+    std::unique_ptr<QSvgRenderer> renderer; // null once read: it cannot be read
+};
+
 ZorvImage ZorvImage::named(const QString &name)
 {
     ZorvImage image;
@@ -38,23 +46,36 @@ ZorvImage ZorvImage::named(const QString &name)
         qCWarning(lcPlatformUi) << "no image named" << name;
         return image;
     }
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    static QHash<QString, std::shared_ptr<Picture>> cache;
     const QString path = resourcePath(name);
     auto it = cache.find(path);
     if (it == cache.end())
-        it = cache.insert(path, std::make_shared<QSvgRenderer>(path));
-    if (!it.value()->isValid()) {
-        qCWarning(lcPlatformUi) << "image cannot be read" << name;
-        return image;
-    }
-    image.mRenderer = it.value();
+        it = cache.insert(path, std::make_shared<Picture>(Picture{path, name}));
+    image.mPicture = it.value();
     image.mName = name;
     return image;
 }
 
+QSvgRenderer *ZorvImage::renderer() const
+{
+    if (!mPicture)
+        return nullptr;
+    Picture &p = *mPicture;
+    if (!p.read) {
+        p.read = true;
+        auto renderer = std::make_unique<QSvgRenderer>(p.path);
+        if (renderer->isValid())
+            p.renderer = std::move(renderer);
+        else
+            qCWarning(lcPlatformUi) << "image cannot be read" << p.name;
+    }
+    return p.renderer.get();
+}
+
 QSize ZorvImage::size() const
 {
-    return mRenderer ? mRenderer->defaultSize() : QSize();
+    QSvgRenderer *r = renderer();
+    return r ? r->defaultSize() : QSize();
 }
 
 ZorvImage ZorvImage::stretchable(int leftCapWidth, int topCapHeight) const
@@ -67,7 +88,7 @@ ZorvImage ZorvImage::stretchable(int leftCapWidth, int topCapHeight) const
 
 QPixmap ZorvImage::pixmap(const QSize &size) const
 {
-    if (!mRenderer || size.isEmpty())
+    if (isNull() || size.isEmpty())
         return QPixmap();
     QPixmap pm(size * 2);
     pm.setDevicePixelRatio(2);
@@ -79,10 +100,11 @@ QPixmap ZorvImage::pixmap(const QSize &size) const
 
 void ZorvImage::draw(QPainter *painter, const QRectF &target) const
 {
-    if (!mRenderer || target.isEmpty())
+    QSvgRenderer *r = target.isEmpty() ? nullptr : renderer();
+    if (!r)
         return;
     if (mLeftCap == 0 && mTopCap == 0) {
-        mRenderer->render(painter, target);
+        r->render(painter, target);
         return;
     }
     const QSize natural = size();
@@ -91,7 +113,7 @@ void ZorvImage::draw(QPainter *painter, const QRectF &target) const
     source.fill(Qt::transparent);
     {
         QPainter p(&source);
-        mRenderer->render(&p, QRectF(QPointF(0, 0), QSizeF(natural)));
+        r->render(&p, QRectF(QPointF(0, 0), QSizeF(natural)));
     }
     const int right = mLeftCap > 0 ? qMax(0, natural.width() - mLeftCap - 1) : 0;
     const int bottom = mTopCap > 0 ? qMax(0, natural.height() - mTopCap - 1) : 0;

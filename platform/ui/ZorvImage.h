@@ -12,6 +12,8 @@ class QSvgRenderer;
 // A bundle image, found by its name among the images compiled into the program
 // (":/images/<name>.svg"). A name may carry a ".png" extension, which is ignored.
 // An image may be made stretchable: the caps are kept, the middle stretches (9-slice).
+// A picture is read when it is first needed (its size, drawing, or whether it is null), so that
+// images of views not yet shown cost nothing; each is read once.
 class ZorvImage
 {
 public:
@@ -23,7 +25,8 @@ public:
     // The resource path an image name resolves to (it may not exist).
     static QString resourcePath(const QString &name);
 
-    bool isNull() const { return !mRenderer; }
+    // True also for an image whose picture cannot be read (logged once).
+    bool isNull() const { return !renderer(); }
     QString name() const { return mName; }
     QSize size() const;
 
@@ -37,7 +40,10 @@ public:
     QPixmap pixmap(const QSize &size) const;
 
 private:
-    std::shared_ptr<QSvgRenderer> mRenderer;
+    struct Picture;
+    QSvgRenderer *renderer() const;
+
+    std::shared_ptr<Picture> mPicture;
     QString mName;
     int mLeftCap = 0;
     int mTopCap = 0;

@@ -185,6 +185,17 @@ private Q_SLOTS:
         row("duplicate keys", j("{'a':1,'b':2,'a':'last'}"), true);
         row("duplicate keys, nested", j("{'a':{'x':1},'a':{'y':[1,{'z':1,'z':2}]}}"), true);
         row("keys spelt two ways", j("{'a':1,'\\u0061':2}"), true);
+        // Items of a list that repeat, change, shorten or lengthen the keys of the one before.
+        row("list items repeating unsorted keys", j("{'l':[{'b':1,'a':2},{'b':3,'a':4},{'b':5,'a':{'y':1,'x':2}},{'b':7,'a':8}]}"), true);
+        row("list items changing keys", j("{'l':[{'a':1,'b':2},{'a':1,'b':2},{'a':3,'b':4,'c':5},{'a':6},{'a':7,'b':8},"
+                                          "{'b':9,'a':10},{'x':1,'y':2},{'x':3,'y':4},{'x':5,'y':6},{'x':7},{}]}"), true);
+        row("list items with duplicate keys", j("{'l':[{'a':1,'a':2},{'a':3,'a':4},{'a':5,'a':6},{'a':7},{'a':8,'b':1,'a':9}]}"), true);
+        row("list items spelling keys two ways", j("{'l':[{'a':1,'b':2},{'\\u0061':3,'b':4},{'a':5,'b':6},{'a':7,'\\u0062':8},{'a':9,'b':0}]}"), true);
+        row("list items repeating escaped keys", j("{'l':[{'q\\'k':1,'\\u4e2d':2,'\xe9\x94\xae':3},{'q\\'k':4,'\\u4e2d':5,'\xe9\x94\xae':6},"
+                                                   "{'q\\'k':7,'\\u4e2d':8,'\xe9\x94\xae':9}]}"), true);
+        row("list items with a key that starts another", j("{'l':[{'ab':1,'c':2},{'ab':3,'c':4},{'a':5,'c':6},{'abc':7,'c':8},{'ab':9,'c':0},{'ab':1}]}"), true);
+        row("objects of one depth in other branches", j("{'a':{'x':{'k':1,'m':2}},'b':{'x':{'k':3,'m':4}},'c':{'y':{'k':5,'m':6,'n':{'k':1}}},"
+                                                        "'d':[{'k':{}},{'k':[]},{'k':{'k':{'k':1}}}]}"), true);
         row("long strings and keys", "{\"" + QByteArray(300, 'k') + "\":\"" + QByteArray(5000, 'v') + "\"}", true);
 
         row("empty text", "", false);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -136,9 +137,25 @@ public:
     }
 
 private:
+    // The keys of the last object read at one depth, in text order. Items of a list mostly repeat the
+    // keys of the one before: a key spelled as the one at its place there is taken without a look-up,
+    // and once an object repeats them all, the next ones start from a copy of their tree (no values),
+    // so that their members are read straight into their nodes without a comparison or a rebalance.
+    struct Shape {
+        struct Key {
+            const char *text; // the spelling between the quotes, in the text being read
+            qsizetype length;
+            QString string;
+        };
+        std::vector<Key> keys;
+        std::map<QString, QVariant> tree; // the keys with invalid values; empty until the keys repeat
+        std::vector<qsizetype> slot;      // the place in the tree of each key, in text order
+    };
+
     const char *p;
     const char *const end;
     int depth = 0;
+    std::deque<Shape> shapes; // by depth; a deque, so that a deeper level never moves the ones above
     // Keys and values apart: the few keys stay in a small table that is hot in the cache.
     StringCache keys;
     StringCache strings;
@@ -204,7 +221,6 @@ private:
     {
         if (++depth > ZorvJsonReader::kMaxDepth)
             return false;
-        std::map<QString, QVariant> members;
         skipSpace();
         if (p < end && *p == '}') {
             ++p;
@@ -212,21 +228,54 @@ private:
             out = QVariantMap();
             return true;
         }
-        for (;;) {
+        while (shapes.size() <= size_t(depth))
+            shapes.emplace_back();
+        Shape &shape = shapes[size_t(depth)];
+        std::map<QString, QVariant> members;
+        // Following the shape's tree: the members are its nodes, reached by their place.
+        bool following = !shape.tree.empty();
+        QVarLengthArray<QVariant *, 64> nodes;
+        if (following) {
+            members = shape.tree;
+            for (auto &node : members)
+                nodes.append(&node.second);
+        }
+        bool same = true; // every key so far is the one at its place in the shape
+        std::vector<Shape::Key> seen; // the keys in text order, once they differ from the shape's
+        size_t i = 0;
+        for (;; ++i) {
             if (p >= end || *p != '"')
                 return false;
             ++p;
-            QString key;
-            if (!string(key, keys))
-                return false;
+            const char *keyText = p;
+            QVariant *target;
+            if (same && i < shape.keys.size() && spelledAt(shape.keys[i])) {
+                p += shape.keys[i].length + 1;
+                target = following ? nodes[shape.slot[i]]
+                                   : &members.try_emplace(members.end(), shape.keys[i].string)->second;
+            } else {
+                QString key;
+                if (!string(key, keys))
+                    return false;
+                if (same) {
+                    same = false;
+                    if (following) {
+                        members = leaveShape(shape, nodes, i);
+                        following = false;
+                    }
+                    seen.assign(shape.keys.begin(), shape.keys.begin() + qsizetype(i));
+                }
+                seen.push_back({keyText, p - 1 - keyText, key});
+                // Keys often come sorted (Qt writes them so): the hint at the end then costs one comparison.
+                target = &members.try_emplace(members.end(), std::move(key))->second;
+            }
             skipSpace();
             if (p >= end || *p != ':')
                 return false;
             ++p;
             skipSpace();
-            // Keys often come sorted (Qt writes them so): the hint at the end then costs one comparison.
             // The value is read into its place; a duplicate key's later value replaces the earlier one.
-            if (!value(members.try_emplace(members.end(), std::move(key))->second))
+            if (!value(*target))
                 return false;
             skipSpace();
             if (p >= end)
@@ -239,11 +288,53 @@ private:
             if (*p != '}')
                 return false;
             ++p;
+            ++i;
             break;
+        }
+        if (same && i < shape.keys.size()) {
+            // The shape's first keys only.
+            same = false;
+            if (following)
+                members = leaveShape(shape, nodes, i);
+            seen.assign(shape.keys.begin(), shape.keys.begin() + qsizetype(i));
+        }
+        if (!same) {
+            shape.keys = std::move(seen);
+            shape.tree.clear();
+            shape.slot.clear();
+        } else if (!following && members.size() == i) {
+            // The keys of the object before, each once: the next objects start from their tree.
+            makeTree(shape, members);
         }
         --depth;
         out = QVariantMap(std::move(members));
         return true;
+    }
+
+    // Whether the key at p, up to its closing quote, is spelled as k.
+    bool spelledAt(const Shape::Key &k) const
+    {
+        return end - p > k.length && p[k.length] == '"' && std::memcmp(p, k.text, size_t(k.length)) == 0;
+    }
+
+    // The members read so far (the shape's first `count` keys) moved out of the shape's tree.
+    static std::map<QString, QVariant> leaveShape(const Shape &shape, const QVarLengthArray<QVariant *, 64> &nodes,
+                                                  size_t count)
+    {
+        std::map<QString, QVariant> members;
+        for (size_t j = 0; j < count; ++j)
+            members.insert_or_assign(shape.keys[j].string, std::move(*nodes[shape.slot[j]]));
+        return members;
+    }
+
+    static void makeTree(Shape &shape, const std::map<QString, QVariant> &members)
+    {
+        shape.tree.clear();
+        for (const auto &node : members)
+            shape.tree.try_emplace(shape.tree.end(), node.first);
+        shape.slot.clear();
+        for (const Shape::Key &k : shape.keys)
+            shape.slot.push_back(qsizetype(std::distance(shape.tree.begin(), shape.tree.find(k.string))));
     }
 
     // After '['.
