@@ -216,7 +216,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(double, seconds);
         std::shared_ptr<MervaleNullSink::Kept> kept;
-        MervaleSink::setFactory([&kept]() -> std::unique_ptr<MervaleSink> {
+        MervaleSink::setFactory([&kept]() -> std::unique_ptr<ZorvPcmOutput> {
             auto s = std::make_unique<MervaleNullSink>(MervaleNullSink::Pace::Immediate, true);
             kept = s->kept();
             return s;

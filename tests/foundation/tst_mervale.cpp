@@ -25,7 +25,7 @@ struct Sinks {
     QMutex lock;
     Sinks()
     {
-        MervaleSink::setFactory([this]() -> std::unique_ptr<MervaleSink> {
+        MervaleSink::setFactory([this]() -> std::unique_ptr<ZorvPcmOutput> {
             if (none)
                 return nullptr;
             auto s = std::make_unique<MervaleNullSink>(pace, true);

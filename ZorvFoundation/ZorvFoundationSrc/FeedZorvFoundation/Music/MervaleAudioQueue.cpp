@@ -10,7 +10,7 @@ constexpr int kRetryMs = 2;
 } // namespace
 
 std::unique_ptr<MervaleAudioQueue> MervaleAudioQueue::create(const MervaleStreamParser::Format &format,
-                                                             std::unique_ptr<MervaleSink> sink, Callbacks callbacks)
+                                                             std::unique_ptr<ZorvPcmOutput> sink, Callbacks callbacks)
 {
     if (!sink || format.sampleRate <= 0 || format.channels == 0 || format.channels > 8)
         return nullptr;
@@ -27,7 +27,7 @@ std::unique_ptr<MervaleAudioQueue> MervaleAudioQueue::create(const MervaleStream
     return q;
 }
 
-MervaleAudioQueue::MervaleAudioQueue(const MervaleStreamParser::Format &format, std::unique_ptr<MervaleSink> sink,
+MervaleAudioQueue::MervaleAudioQueue(const MervaleStreamParser::Format &format, std::unique_ptr<ZorvPcmOutput> sink,
                                      Callbacks callbacks)
     : mFormat(format)
     , mSink(std::move(sink))

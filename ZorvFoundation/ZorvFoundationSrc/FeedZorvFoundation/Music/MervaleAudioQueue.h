@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-class MervaleSink;
+class ZorvPcmOutput;
 class QThread;
 class ZorvMp3Decoder;
 
@@ -28,7 +28,7 @@ public:
 
     // None when the format cannot be decoded or the sink cannot be opened.
     static std::unique_ptr<MervaleAudioQueue> create(const MervaleStreamParser::Format &format,
-                                                     std::unique_ptr<MervaleSink> sink, Callbacks callbacks);
+                                                     std::unique_ptr<ZorvPcmOutput> sink, Callbacks callbacks);
     ~MervaleAudioQueue();
 
     // The bytes stay the caller's and must not change until the buffer is reported complete.
@@ -42,10 +42,10 @@ public:
     // Frames played since the queue last started; false with stopped set when not running.
     bool currentTime(double *sampleTime, bool *stopped);
 
-    MervaleSink *sink() const { return mSink.get(); }
+    ZorvPcmOutput *sink() const { return mSink.get(); }
 
 private:
-    MervaleAudioQueue(const MervaleStreamParser::Format &format, std::unique_ptr<MervaleSink> sink, Callbacks callbacks);
+    MervaleAudioQueue(const MervaleStreamParser::Format &format, std::unique_ptr<ZorvPcmOutput> sink, Callbacks callbacks);
     bool initDecoder();
     void run();
     void decodeCurrent();
@@ -58,7 +58,7 @@ private:
     };
 
     MervaleStreamParser::Format mFormat;
-    std::unique_ptr<MervaleSink> mSink;
+    std::unique_ptr<ZorvPcmOutput> mSink;
     Callbacks mCallbacks;
     std::unique_ptr<ZorvMp3Decoder> mDecoder;
     std::unique_ptr<QThread> mThread;

@@ -18,7 +18,7 @@ void MervaleSink::setFactory(Factory f)
     factory() = std::move(f);
 }
 
-std::unique_ptr<MervaleSink> MervaleSink::create()
+std::unique_ptr<ZorvPcmOutput> MervaleSink::create()
 {
     Factory f;
     {
@@ -30,7 +30,7 @@ std::unique_ptr<MervaleSink> MervaleSink::create()
     ZorvMultimediaEngine *engine = ZorvMultimedia::loadedEngine();
     if (!engine || !engine->hasAudioOutput())
         return nullptr;
-    return std::make_unique<MervaleDeviceSink>(engine->createPcmOutput());
+    return engine->createPcmOutput();
 }
 
 // ---- null sink
@@ -150,20 +150,3 @@ void MervaleNullSink::reset()
     mWritten = mPlayed = mPlayedBase = 0;
     mClock.invalidate();
 }
-
-
-// ---- device sink
-
-MervaleDeviceSink::MervaleDeviceSink(std::unique_ptr<ZorvPcmOutput> output)
-    : mOutput(std::move(output))
-{
-}
-
-MervaleDeviceSink::~MervaleDeviceSink() = default;
-
-bool MervaleDeviceSink::open(int sampleRate, int channels) { return mOutput->open(sampleRate, channels); }
-qint64 MervaleDeviceSink::write(const char *data, qint64 bytes) { return mOutput->write(data, bytes); }
-qint64 MervaleDeviceSink::playedFrames() { return mOutput->playedFrames(); }
-qint64 MervaleDeviceSink::pendingFrames() { return mOutput->pendingFrames(); }
-void MervaleDeviceSink::setPaused(bool paused) { mOutput->setPaused(paused); }
-void MervaleDeviceSink::reset() { mOutput->reset(); }

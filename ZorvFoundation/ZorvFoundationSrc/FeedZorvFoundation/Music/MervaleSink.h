@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZorvMultimediaInterface.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QMutex>
@@ -7,35 +9,22 @@
 #include <functional>
 #include <memory>
 
-class ZorvPcmOutput;
-
-// Where the stream player's samples go: 16-bit signed PCM, interleaved. Used from the player's
-// queue thread only (samples() of the null sink excepted).
+// Where the stream player's samples go: a PCM output (ZorvPcmOutput), used from the player's queue
+// thread only (the null sink's kept samples excepted).
 class MervaleSink
 {
 public:
-    virtual ~MervaleSink() = default;
-    virtual bool open(int sampleRate, int channels) = 0;
-    // Takes what fits; the bytes taken (0 when full).
-    virtual qint64 write(const char *data, qint64 bytes) = 0;
-    // Frames played since open or the last reset, and frames taken but not yet played.
-    virtual qint64 playedFrames() = 0;
-    virtual qint64 pendingFrames() = 0;
-    virtual void setPaused(bool paused) = 0;
-    // Drops what is pending; counting starts again at 0.
-    virtual void reset() = 0;
-
-    using Factory = std::function<std::unique_ptr<MervaleSink>()>;
+    using Factory = std::function<std::unique_ptr<ZorvPcmOutput>()>;
     // The factory the players use; by default the sound device, none when there is no device or the
     // multimedia module is not loaded (see Mervale::start).
     static void setFactory(Factory factory);
-    static std::unique_ptr<MervaleSink> create();
+    static std::unique_ptr<ZorvPcmOutput> create();
 };
 
 // A sink without a device. Paced, it plays at the format's rate on the client's time scale;
 // otherwise it takes every sample at once. It keeps what it played when asked to, in a record that
 // outlives it.
-class MervaleNullSink : public MervaleSink
+class MervaleNullSink : public ZorvPcmOutput
 {
 public:
     enum class Pace { Clocked, Immediate };
@@ -80,22 +69,4 @@ private:
     QElapsedTimer mClock;
     QByteArray mPending;
     std::shared_ptr<Kept> mKept;
-};
-
-// The sound device, through the multimedia module's PCM output.
-class MervaleDeviceSink : public MervaleSink
-{
-public:
-    explicit MervaleDeviceSink(std::unique_ptr<ZorvPcmOutput> output);
-    ~MervaleDeviceSink() override;
-
-    bool open(int sampleRate, int channels) override;
-    qint64 write(const char *data, qint64 bytes) override;
-    qint64 playedFrames() override;
-    qint64 pendingFrames() override;
-    void setPaused(bool paused) override;
-    void reset() override;
-
-private:
-    std::unique_ptr<ZorvPcmOutput> mOutput;
 };
