@@ -195,6 +195,7 @@ void tst_StartPage::initTestCase()
 
 void tst_StartPage::init()
 {
+    ZorvTimeScale::setFactor(0.1);
     resetSession();
     mSecrets->secrets.clear();
     mSecrets->available = true;
@@ -313,6 +314,9 @@ void tst_StartPage::offlineStart_data()
 void tst_StartPage::offlineStart()
 {
     QFETCH(bool, networkBack);
+    // The second check comes 2 s after the start in real time: a loaded machine can take longer than a
+    // shortened wait to bring the window up, and the case checks the state before that check.
+    ZorvTimeScale::setFactor(1);
     remember(kAccount, kPassword);
     ZorvReachability::setSimulatedStatus(0);
     QVERIFY(launch(0));
