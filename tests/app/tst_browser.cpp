@@ -47,6 +47,24 @@ bool pagePainted(BrowserController *browser)
     return false;
 }
 
+// Clicks the page at (100, 100), once the viewer has slid into place, until `followed` holds: a click
+// that comes before the page takes input is lost. False when it did not hold within 15 s.
+template <class Followed>
+bool clickUntil(BrowserController *browser, Followed followed)
+{
+    QWidget *page = browser->webView()->pageWidget()->focusProxy();
+    if (!page || !QTest::qWaitFor([&] { return browser->view()->geometry() == QRect(0, 0, 1024, 748); }, 15000))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 15000) {
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100));
+        if (QTest::qWaitFor(followed, 1000))
+            return true;
+    }
+    return false;
+}
+
 StandInReply html(const QByteArray &body)
 {
     return StandInReply::raw(body, "text/html; charset=utf-8");
@@ -330,19 +348,13 @@ void tst_Browser::refusedNavigation()
     QPointer<BrowserController> browser = open(mService->url(path));
     WAIT_LOADED(browser, path);
     QTRY_COMPARE(browser->view()->geometry(), QRect(0, 0, 1024, 748));
-    QWidget *page = click ? browser->webView()->pageWidget()->focusProxy() : nullptr;
-    if (click) {
-        QVERIFY(page);
-        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100));
-    }
+    const auto hinted = [&] { return !hints().isEmpty(); };
     if (hint) {
-        // A click that comes before the page takes input is lost: clicked again until the hint shows.
-        QTRY_VERIFY_WITH_TIMEOUT(!hints().isEmpty() ||
-                                     (page && (QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100)),
-                                               QTest::qWaitFor([&] { return !hints().isEmpty(); }, 1000))),
-                                 15000);
+        QVERIFY(click ? clickUntil(browser, hinted) : QTest::qWaitFor(hinted, 15000));
         QCOMPARE(hints().first().text, QStringLiteral("无法打开该网页"));
     } else {
+        QVERIFY(click);
+        QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
         // A barrier: a page loaded after the click has seen the click.
         browser->webView()->load(QUrl(mService->url(QStringLiteral("/test/plain.html"))));
         WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
@@ -365,6 +377,8 @@ void tst_Browser::newWindowOpensInPlace()
 {
     QPointer<BrowserController> browser = open(mService->url(QStringLiteral("/test/blank-link.html")));
     WAIT_LOADED(browser, QStringLiteral("/test/blank-link.html"));
+    // One click: each opens a window whose address restarts the page's load.
+    QTRY_COMPARE(browser->view()->geometry(), QRect(0, 0, 1024, 748));
     QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
     WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
     QTRY_VERIFY(browser->goBackButton()->isEnabled());
@@ -383,8 +397,7 @@ void tst_Browser::downloadsRefused()
     QPointer<BrowserController> browser = open(mService->url(path));
     WAIT_LOADED(browser, path);
     const QString file = QStringLiteral("/test/zorv-probe.bin");
-    QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTRY_VERIFY_WITH_TIMEOUT(!mService->server.requestsTo(file).isEmpty(), 15000);
+    QVERIFY(clickUntil(browser, [&] { return !mService->server.requestsTo(file).isEmpty(); }));
     // A page loaded after the download was asked for: by then it has been turned down.
     browser->webView()->load(QUrl(mService->url(QStringLiteral("/test/plain.html"))));
     WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
@@ -397,11 +410,7 @@ void tst_Browser::ownProfileWithoutCookiesOfOthers()
     const QString plain = QStringLiteral("/test/plain.html");
     QPointer<BrowserController> first = open(mService->url(QStringLiteral("/test/set-cookie.html")));
     WAIT_LOADED(first, QStringLiteral("/test/set-cookie.html"));
-    // A click that comes before the page takes input is lost: clicked again until the link is followed.
-    QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(first->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {},
-                                                QPoint(100, 100)),
-                              QTest::qWaitFor([&] { return first->webView()->url().path() == plain; }, 1000)),
-                             15000);
+    QVERIFY(clickUntil(first, [&] { return first->webView()->url().path() == plain; }));
     WAIT_LOADED(first, plain);
     // The page's own cookie goes back to it within the viewer...
     QCOMPARE(mService->server.requestsTo(plain).last().cookies.value(QStringLiteral("probe")), QStringLiteral("1"));
