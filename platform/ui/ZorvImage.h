@@ -39,8 +39,9 @@ public:
     void draw(QPainter *painter, const QRectF &target) const;
     QPixmap pixmap(const QSize &size) const;
 
-private:
     struct Picture;
+
+private:
     QSvgRenderer *renderer() const;
 
     std::shared_ptr<Picture> mPicture;

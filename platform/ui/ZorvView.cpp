@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QHash>
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTextLayout>
+#include <QThread>
 #include <QWidget>
 
 namespace ZorvView {
@@ -86,9 +88,38 @@ QRect centeredRect(const QSize &size, const QPointF &centre)
 
 QFont systemFont(qreal pointSize)
 {
-    QFont f = QApplication::font();
-    f.setPixelSize(qRound(pointSize));
-    return f;
+    const QFont app = QApplication::font();
+    const int pixels = qRound(pointSize);
+    // One font a size on the GUI thread: its copies share the font engines found for it, which a font
+    // made afresh looks up again at its first measure. The fonts go with the application object.
+    struct Fonts {
+        QFont base;
+        QHash<int, QFont> bySize;
+    };
+    static Fonts *fonts = nullptr;
+    if (!qApp || QThread::currentThread() != qApp->thread()) {
+        QFont f = app;
+        f.setPixelSize(pixels);
+        return f;
+    }
+    if (!fonts) {
+        fonts = new Fonts;
+        qAddPostRoutine([] {
+            delete fonts;
+            fonts = nullptr;
+        });
+    }
+    if (!(fonts->base == app) || fonts->base.resolveMask() != app.resolveMask()) {
+        fonts->base = app;
+        fonts->bySize.clear();
+    }
+    auto it = fonts->bySize.find(pixels);
+    if (it == fonts->bySize.end()) {
+        QFont f = app;
+        f.setPixelSize(pixels);
+        it = fonts->bySize.insert(pixels, f);
+    }
+    return it.value();
 }
 
 QSizeF sizeWithFont(const QString &text, const QFont &font, const QSizeF &constrained)

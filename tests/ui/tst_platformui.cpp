@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QtTest>
 
 namespace {
@@ -73,6 +74,8 @@ private slots:
     void imageLookup_data();
     void imageLookup();
     void stretchableImageKeepsCaps();
+    void keptPicturesDrawAsFreshOnes();
+    void systemFontFollowsTheApplicationFont();
     void tagsFindTheNearestView();
     void alphaThroughOpacity();
     void fitLinesCutsToTwoLines();
@@ -161,6 +164,74 @@ void tst_PlatformUi::stretchableImageKeepsCaps()
     p.end();
     QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
     QVERIFY(qAlpha(img.pixel(img.width() / 2, img.height() / 2)) > 0);
+}
+
+// A picture drawn again, at another size, through a turned painter or at twice the pixels, looks as the
+// picture drawn afresh does.
+void tst_PlatformUi::keptPicturesDrawAsFreshOnes()
+{
+    const ZorvImage image = ZorvImage::named(QStringLiteral("JPG"));
+    QSvgRenderer fresh(ZorvImage::resourcePath(QStringLiteral("JPG")));
+    QVERIFY(fresh.isValid());
+    struct Case {
+        QRectF target;
+        qreal ratio;
+        qreal turn;
+    };
+    const QList<Case> cases{{{3, 5, 40, 40}, 1, 0},   {{3, 5, 40, 40}, 1, 0}, {{0, 0, 80, 60}, 1, 0},
+                            {{10, 2, 33, 47}, 1, 0},  {{1, 1, 20, 20}, 1, 0}, {{0, 0, 60, 60}, 1, 0},
+                            {{3, 5, 40, 40}, 1, 0},   {{3, 5, 40, 40}, 2, 0}, {{3, 5, 40, 40}, 1, 30},
+                            {{2.5, 4, 40, 40}, 1, 0}};
+    for (const Case &c : cases) {
+        const auto draw = [&](const std::function<void(QPainter &)> &paint) {
+            QImage img(QSize(100, 100) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(c.ratio);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.rotate(c.turn);
+            paint(p);
+            p.end();
+            return img;
+        };
+        const QImage kept = draw([&](QPainter &p) { image.draw(&p, c.target); });
+        const QImage expected = draw([&](QPainter &p) { fresh.render(&p, c.target); });
+        int worst = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x) {
+                const QRgb a = kept.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        // A target off the pixel grid is copied at the nearest pixel: its edges may differ, nothing more.
+        const int allowed = c.target.x() == std::floor(c.target.x()) ? 2 : 160;
+        QVERIFY2(worst <= allowed, qPrintable(QStringLiteral("%1,%2 %3x%4 ratio %5 turn %6: %7")
+                                                   .arg(c.target.x())
+                                                   .arg(c.target.y())
+                                                   .arg(c.target.width())
+                                                   .arg(c.target.height())
+                                                   .arg(c.ratio)
+                                                   .arg(c.turn)
+                                                   .arg(worst)));
+        QVERIFY(kept != draw([](QPainter &) {}));
+    }
+}
+
+void tst_PlatformUi::systemFontFollowsTheApplicationFont()
+{
+    const QFont before = QApplication::font();
+    QCOMPARE(ZorvView::systemFont(13).pixelSize(), 13);
+    QCOMPARE(ZorvView::systemFont(20.4).pixelSize(), 20);
+    QCOMPARE(ZorvView::systemFont(13).family(), before.family());
+    QFont other = before;
+    other.setFamily(QStringLiteral("Serif"));
+    other.setItalic(true);
+    QApplication::setFont(other);
+    QCOMPARE(ZorvView::systemFont(13).italic(), true);
+    QCOMPARE(ZorvView::systemFont(13).family(), other.family());
+    QCOMPARE(ZorvView::systemFont(13).pixelSize(), 13);
+    QApplication::setFont(before);
+    QCOMPARE(ZorvView::systemFont(13).italic(), before.italic());
+    QCOMPARE(ZorvView::systemFont(13).family(), before.family());
 }
 
 void tst_PlatformUi::tagsFindTheNearestView()
