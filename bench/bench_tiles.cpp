@@ -4,8 +4,9 @@
 // and drawn and the pages kept around it are built, in wall time and in the thread's CPU time (on a
 // busy machine the wall time also counts waits for a core), with the page's longest single pass over
 // the pending events (what delays a frame).
-// Before the first page the process draws its first text, as the screens before a list have done in
-// the program: that start (the font database read) is printed on its own. Prints the first page, then
+// Before the first page the process draws its first text and makes the client's data folders, as the
+// screens before a list have done in the program: that start (the font database read, the folders
+// of a fresh home) is printed on its own. Prints the first page, then
 // the median, the worst and the count over budget of every page, the first one included, and the
 // longest passes, against the 16 ms frame budget, and the resident memory at pages 100 and 1,000 and
 // its peak.
@@ -20,6 +21,7 @@
 #include "ZorvLabel.h"
 #include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
+#include "ZorvPaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -135,10 +137,12 @@ int main(int argc, char **argv)
     BenchServer bench(folder.path());
     env.pointServiceAt(bench.server->port());
 
-    // The process's first text: the font database is read once, by whatever screen comes first.
+    // The process's first text: the font database is read once, by whatever screen comes first. The
+    // start page's first read of the session store makes the data folders.
     double startMs = 0;
     {
         const qint64 cpu = benchThreadCpuNs();
+        ZorvPaths::documentsFolder();
         ZorvLabel first(QStringLiteral("旅行照片 上传到"));
         first.setFontSize(13);
         first.resize(200, 20);
@@ -190,7 +194,7 @@ int main(int argc, char **argv)
     const qint64 peak = benchMemoryKiB("VmHWM:");
     std::printf("waterfall tiles: %u pages, %d items delivered, %d pages not shown whole within 5 s\n", pages,
                 screen.delivered, unfinished);
-    std::printf("process start before the first page (first text drawn): %.3f ms CPU, in no page\n", startMs);
+    std::printf("process start before the first page (first text drawn, data folders made): %.3f ms CPU, in no page\n", startMs);
     const auto summary = [](const char *what, const QList<double> &perPage, const QList<double> &longest) {
         QList<double> sorted = perPage;
         std::sort(sorted.begin(), sorted.end());

@@ -3,7 +3,9 @@
 #include "ZorvView.h"
 
 #include <QFontMetricsF>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThread>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -30,12 +32,47 @@ QString oneLine(QString text)
     text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char(' '));
     return text;
 }
+// The advance of one line of text. A text is measured when a tile sizes its label, when the label fits
+// it and when it places it: the last lines measured on the GUI thread are kept, so that it is shaped
+// once for all three.
+qreal advanceOf(const QString &line, const QFont &font)
+{
+    struct Measured {
+        QString text;
+        QFont font;
+        qreal advance = 0;
+    };
+    static constexpr int kKept = 64;
+    struct Kept {
+        Measured lines[kKept];
+        int next = 0;
+    };
+    // Fonts go with the application object.
+    static Kept *kept = nullptr;
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return QFontMetricsF(font).horizontalAdvance(line);
+    if (!kept) {
+        kept = new Kept;
+        qAddPostRoutine([] {
+            delete kept;
+            kept = nullptr;
+        });
+    }
+    for (const Measured &m : kept->lines)
+        if (m.text.size() == line.size() && !m.text.isNull() && m.text == line && m.font == font)
+            return m.advance;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(line);
+    kept->lines[kept->next] = Measured{line, font, advance};
+    kept->next = (kept->next + 1) % kKept;
+    return advance;
+}
+
 // Where a line starts in a frame `width` wide; left-aligned lines need no measuring.
-qreal lineOffset(const QFontMetricsF &fm, const QString &line, Qt::Alignment align, int width)
+qreal lineOffset(const QFont &font, const QString &line, Qt::Alignment align, int width)
 {
     if (!(align & (Qt::AlignHCenter | Qt::AlignRight)))
         return 0;
-    const qreal w = fm.horizontalAdvance(line);
+    const qreal w = advanceOf(line, font);
     return qMax<qreal>(0, align & Qt::AlignHCenter ? (width - w) / 2 : width - w);
 }
 } // namespace
@@ -108,7 +145,10 @@ QStringList ZorvLabel::fitText(const QString &text, const QFont &font, qreal wid
     const Qt::TextElideMode elide = elideMode(mode);
     if (maxLines == 1 || width <= 0) {
         const QString line = oneLine(text);
-        const QString cut = elide == Qt::ElideNone ? line : fm.elidedText(line, elide, qMax<qreal>(0, width));
+        // A line that fits stays whole, as the engine's own cut keeps it.
+        const QString cut = elide == Qt::ElideNone || advanceOf(line, font) <= width
+                                ? line
+                                : fm.elidedText(line, elide, qMax<qreal>(0, width));
         if (truncated)
             *truncated = cut != line;
         return {cut};
@@ -161,7 +201,7 @@ QSizeF ZorvLabel::textSize(const QString &text, const QFont &font, const QSizeF 
     const QFontMetricsF fm(font);
     qreal w = 0;
     for (const QString &l : fitted)
-        w = qMax(w, fm.horizontalAdvance(l));
+        w = qMax(w, advanceOf(l, font));
     const qreal h = fitted.size() * fm.lineSpacing();
     return QSizeF(qMin(std::ceil(w), bounds.width()), qMin(std::ceil(h), bounds.height()));
 }
@@ -218,7 +258,6 @@ void ZorvLabel::shapeLines() const
     const QStringList &lines = mCachedLines;
     const Qt::Alignment align = alignment();
     const QFont f = font();
-    const QFontMetricsF fm(f);
     mShaped.clear();
     mShaped.reserve(lines.size());
     QTextOption option;
@@ -226,7 +265,7 @@ void ZorvLabel::shapeLines() const
     option.setTextDirection(layoutDirection());
     for (const QString &text : lines) {
         ShapedLine shaped;
-        shaped.x = lineOffset(fm, text, align, width());
+        shaped.x = lineOffset(f, text, align, width());
         if (!text.isEmpty()) {
             QTextLayout layout(text, f);
             layout.setTextOption(option);
@@ -279,9 +318,9 @@ void ZorvLabel::paintEvent(QPaintEvent *)
     // again keeps them shaped from then on.
     if (!mShapedValid && !mPaintedOnce) {
         mPaintedOnce = true;
-        const QFontMetricsF fm(font());
+        const QFont f = font();
         for (const QString &line : lines) {
-            p.drawText(QPointF(lineOffset(fm, line, align, width()), y + mAscent), line);
+            p.drawText(QPointF(lineOffset(f, line, align, width()), y + mAscent), line);
             y += mLineSpacing;
         }
         return;

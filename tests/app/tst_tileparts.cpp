@@ -86,6 +86,8 @@ private slots:
     void cleanupTestCase();
     void labelCutsLongTexts_data();
     void labelCutsLongTexts();
+    void labelKeepsALineThatJustFits_data();
+    void labelKeepsALineThatJustFits();
     void labelLinesFromHeight();
     void labelIsPlainText();
     void labelSizeToFit();
@@ -163,6 +165,41 @@ void tst_TileParts::labelCutsLongTexts()
     label.setText(QStringLiteral("短名.jpg"));
     QCOMPARE(label.displayedLines(), QStringList{QStringLiteral("短名.jpg")});
     QVERIFY(!label.isTruncated());
+}
+
+void tst_TileParts::labelKeepsALineThatJustFits_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("tail") << int(ZorvLabel::TruncateTail);
+    QTest::newRow("middle") << int(ZorvLabel::TruncateMiddle);
+    QTest::newRow("head") << int(ZorvLabel::TruncateHead);
+}
+
+// A line exactly as wide as its label stays whole, one a pixel wider is cut; the same text in a larger
+// font is measured in that font.
+void tst_TileParts::labelKeepsALineThatJustFits()
+{
+    QFETCH(int, mode);
+    const QString text = QStringLiteral("旅行照片 Summer.jpg");
+    ZorvLabel label;
+    label.setFontSize(20);
+    label.setNumberOfLines(1);
+    label.setLineBreakMode(ZorvLabel::LineBreakMode(mode));
+    label.setText(text);
+    const int fits = int(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(text)));
+    label.setGeometry(0, 0, fits, 30);
+    QCOMPARE(label.displayedLines(), QStringList{text});
+    QVERIFY(!label.isTruncated());
+    QCOMPARE(label.sizeThatFits(QSizeF(fits, 30)).width(), qreal(fits));
+    label.setGeometry(0, 0, fits - 1, 30);
+    QVERIFY(label.isTruncated());
+    QVERIFY(label.displayedLines().first().contains(QChar(0x2026)));
+    label.setGeometry(0, 0, fits, 30);
+    QVERIFY(!label.isTruncated());
+    label.setFontSize(24);
+    QVERIFY(label.isTruncated());
+    QCOMPARE(label.sizeThatFits(QSizeF(1000, 40)).width(),
+             std::ceil(QFontMetricsF(label.font()).horizontalAdvance(text)));
 }
 
 void tst_TileParts::labelLinesFromHeight()
