@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSettings>
+#include <QUrl>
 
 namespace ZorvSettings {
 namespace {
@@ -15,10 +16,18 @@ QString defaultBase()
     return QStringLiteral("http://127.0.0.1:%1").arg(kDefaultServicePort);
 }
 
+// A scheme, host and port that requests may go to.
+struct Origin {
+    QString scheme;
+    QString host;
+    int port = 0;
+};
+
 struct Store {
     QMutex mutex;
     bool loaded = false;
     QHash<QString, QString> values;
+    QList<Origin> trusted; // read from the values at each load
 };
 
 Store &store()
@@ -67,6 +76,40 @@ QHash<QString, QString> defaults()
     };
 }
 
+int defaultPort(const QString &scheme)
+{
+    return scheme == QLatin1String("https") ? 443 : 80;
+}
+
+// The service's endpoints, and the trusted hosts: "host" trusts both schemes on their default ports,
+// "scheme://host:port" names one origin.
+QList<Origin> trustedOrigins(const QHash<QString, QString> &values)
+{
+    static const char *const endpointKeys[] = {
+        "service/main", "service/static", "service/discovery", "service/search", "service/conversion",
+        "service/signout", "service/startupStats", "service/pageViewStats", "service/avatar",
+        "service/web", "service/homePage", "service/register", "service/imageCode", "service/xml", "service/upload",
+    };
+    QList<Origin> origins;
+    const auto add = [&](const QUrl &url) {
+        const QString scheme = url.scheme().toLower();
+        origins.append({scheme, url.host().toLower(), url.port(defaultPort(scheme))});
+    };
+    for (const char *key : endpointKeys)
+        add(QUrl(values.value(QString::fromLatin1(key))));
+    for (const QString &entry :
+         values.value(QStringLiteral("service/trustedHosts")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString trusted = entry.trimmed();
+        if (trusted.contains(QLatin1String("://"))) {
+            add(QUrl(trusted));
+        } else {
+            origins.append({QStringLiteral("http"), trusted.toLower(), 80});
+            origins.append({QStringLiteral("https"), trusted.toLower(), 443});
+        }
+    }
+    return origins;
+}
+
 void ensureLoaded(Store &s)
 {
     if (s.loaded)
@@ -82,6 +125,7 @@ void ensureLoaded(Store &s)
                                                                      : v.toString());
         }
     }
+    s.trusted = trustedOrigins(s.values);
     s.loaded = true;
 }
 
@@ -161,34 +205,14 @@ bool isTrustedUrl(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return false;
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
     const QString host = url.host().toLower();
-    const int port = url.port(defaultPort);
-
-    static const char *const endpointKeys[] = {
-        "service/main", "service/static", "service/discovery", "service/search", "service/conversion",
-        "service/signout", "service/startupStats", "service/pageViewStats", "service/avatar",
-        "service/web", "service/homePage", "service/register", "service/imageCode", "service/xml", "service/upload",
-    };
-    for (const char *key : endpointKeys) {
-        const QUrl endpoint(read(QString::fromLatin1(key)));
-        const QString es = endpoint.scheme().toLower();
-        if (es == scheme && endpoint.host().toLower() == host
-            && endpoint.port(es == QLatin1String("https") ? 443 : 80) == port)
+    const int port = url.port(defaultPort(scheme));
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    ensureLoaded(s);
+    for (const Origin &o : std::as_const(s.trusted))
+        if (o.port == port && o.scheme == scheme && o.host == host)
             return true;
-    }
-    for (const QString &trusted : trustedHosts()) {
-        // "host" trusts both schemes on their default ports; "scheme://host:port" names one origin.
-        if (trusted.contains(QLatin1String("://"))) {
-            const QUrl t(trusted);
-            const QString ts = t.scheme().toLower();
-            if (ts == scheme && t.host().toLower() == host
-                && t.port(ts == QLatin1String("https") ? 443 : 80) == port)
-                return true;
-        } else if (trusted.toLower() == host && port == defaultPort) {
-            return true;
-        }
-    }
     return false;
 }
 

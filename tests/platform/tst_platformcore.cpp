@@ -68,6 +68,10 @@ private Q_SLOTS:
         QVERIFY(!ZorvSettings::isTrustedUrl(QUrl("ftp://files.example.test/")));
         env->setSetting("service/main", "http://127.0.0.1:8642");
         env->setSetting("service/trustedHosts", "");
+        // Trust follows the settings as they are read again.
+        QVERIFY(!ZorvSettings::isTrustedUrl(QUrl("https://files.example.test/x")));
+        QVERIFY(!ZorvSettings::isTrustedUrl(QUrl("http://cdn.example.test/a")));
+        QVERIFY(ZorvSettings::isTrustedUrl(QUrl("http://127.0.0.1:8642/x")));
     }
 
     void timeScale()
