@@ -373,8 +373,12 @@ void QFDownloadCenter::markThumbRunning(const std::shared_ptr<QFThumbRequest> &r
     request->mTask = task;
     request->mRequestStatus = QFDownloadRequest::Running;
     ++mThumbWorkTaskNum;
-    std::shared_ptr<QFDownloadRequest> held = request;
-    QTimer::singleShot(ZorvTimeScale::scaledMs(mThumbOut), this, [this, held]() { onTimeOut(held); });
+    // The time-out holds the request only while the centre does: an ended one is freed at once.
+    std::weak_ptr<QFDownloadRequest> held = request;
+    QTimer::singleShot(ZorvTimeScale::scaledMs(mThumbOut), this, [this, held]() {
+        if (const auto request = held.lock())
+            onTimeOut(request);
+    });
 }
 
 void QFDownloadCenter::relayQueuedThumbs()
@@ -510,8 +514,9 @@ void QFDownloadCenter::onDownloadThumbCompleted(const QString &localPath, qint32
 
 void QFDownloadCenter::onTimeOut(const std::shared_ptr<QFDownloadRequest> &request)
 {
+    // Only while this request waits: a later request of the same address has a time-out of its own.
     auto thumb = std::dynamic_pointer_cast<QFThumbRequest>(request);
-    if (!thumb || !thumbRequestWithURL(thumb->mDownloadURL))
+    if (!thumb || thumbRequestWithURL(thumb->mDownloadURL) != thumb)
         return;
     if (mThumbLimit < kThumbConcurrencyMax) {
         ++mThumbLimit;

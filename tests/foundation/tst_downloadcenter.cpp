@@ -276,6 +276,31 @@ private Q_SLOTS:
         QVERIFY(center.mThumbConcurrency() <= 8u);
     }
 
+    // A thumbnail that ended leaves its time-out nothing to do, also when its address is asked for again.
+    void endedThumbnailsTimeOutDoesNotRaiseTheLimit()
+    {
+        ZorvTimeScale::setFactor(1);
+        QFDownloadCenter center;
+        Screen screen;
+        const QString url = files->thumbUrl("pic.png") + QStringLiteral("?s=1X");
+        center.setMThumbOutTime(0.5);
+        center.requestThumbWithURL(url);
+        QTRY_COMPARE(screen.results.size(), 1);
+        QCOMPARE(screen.results.first().mRetCode, 0);
+        // A loaded machine may have let the first one time out while it ran: then its time-out is spent.
+        const quint32 limit = center.mThumbConcurrency();
+        // Asked again, it hangs; its own time-out is far off.
+        fx->server.setFault("", {StandInFault::NoAnswer, 0});
+        center.setMThumbOutTime(30);
+        QVERIFY(QFile::remove(center.thumbnailPathForURL(url)));
+        center.requestThumbWithURL(url);
+        QCOMPARE(center.thumbWorkTaskNum(), 1u);
+        QTest::qWait(1000);
+        QCOMPARE(center.mThumbConcurrency(), limit);
+        center.cancelRequestThumbWithURL(url);
+        fx->server.clearFaults();
+    }
+
     // Each ending thumbnail starts the next queued one: every asker hears once, no more than the limit
     // run at once, and a cancelled request is never fetched, wherever it waited.
     void queuedThumbnailsFollowOneAnotherWithinTheLimit()
