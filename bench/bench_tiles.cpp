@@ -6,7 +6,8 @@
 // the pending events (what delays a frame).
 // Before the first page the process draws its first text and makes the client's data folders, as the
 // screens before a list have done in the program: that start (the font database read, the folders
-// of a fresh home) is printed on its own. Prints the first page, then
+// of a fresh home) is printed on its own. The screen is shown 50 ms before its first list answer
+// arrives, the round trip of the list request; the first page counts from the answer. Prints the first page, then
 // the median, the worst and the count over budget of every page, the first one included, and the
 // longest passes, against the 16 ms frame budget, and the resident memory at pages 100 and 1,000 and
 // its peak.
@@ -37,6 +38,7 @@
 namespace {
 constexpr double kFrameMs = 16.0;
 constexpr int kBatch = 120; // items a list answer brings (20 pages of singles)
+constexpr int kListAnswerMs = 50; // from the screen shown to its first list answer
 
 class Screen : public QObject, public ZorvPagingViewDelegate
 {
@@ -150,14 +152,27 @@ int main(int argc, char **argv)
         startMs = (benchThreadCpuNs() - cpu) / 1e6;
     }
 
+    // The screen is up while its first list is on the way: the answer comes a round trip after it is
+    // shown, 50 ms here. The first page is counted from the answer.
     Screen screen;
     screen.thumbBase = bench.files->thumbUrl(QString());
     ZorvPagingView view(QRect(0, 0, 1024, 600));
     screen.view = &view;
     view.setDelegate(&screen);
-    screen.factory.staticOnGetItems(0, screen.nextBatch());
+    screen.fetching = true; // the first list request is on its way
     view.reloadData();
     view.show();
+    {
+        QElapsedTimer answer;
+        answer.start();
+        while (answer.elapsed() < kListAnswerMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QThread::msleep(1);
+        }
+    }
+    screen.fetching = false;
+    screen.factory.staticOnGetItems(0, screen.nextBatch());
+    view.reloadData();
 
     BenchBusyMeter meter;
     QList<double> perPageMs, perPageCpuMs, longestMs, longestCpuMs;

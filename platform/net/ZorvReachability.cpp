@@ -1,5 +1,6 @@
 #include "ZorvReachability.h"
 
+#include "ZorvNextFrame.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPlatformLog.h"
 
@@ -91,44 +92,6 @@ int routeStatus()
     return status;
 }
 
-// Loads the backend once the first frame has been painted: its first paint event, then the turns
-// of the event loop that finish that frame. A program that paints nothing soon gets it anyway.
-class BackendAfterFirstFrame : public QObject
-{
-public:
-    static constexpr int kFallbackMs = 1000;
-
-    BackendAfterFirstFrame()
-        : QObject(qApp)
-    {
-        qApp->installEventFilter(this);
-        QTimer::singleShot(kFallbackMs, this, [this] { load(); });
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && !mSeen) {
-            mSeen = true;
-            QMetaObject::invokeMethod(this, [this] { QTimer::singleShot(0, this, [this] { load(); }); },
-                                      Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void load()
-    {
-        qApp->removeEventFilter(this);
-        if (gBackendLoad == BackendLoad::Deferred) {
-            loadNetworkInformation();
-            ZorvReachability::refreshAll();
-        }
-        deleteLater();
-    }
-
-    bool mSeen = false;
-};
-
 // A started monitor asks for the backend: at once in a program without a screen, else after the
 // first frame, so that starting does not wait for it.
 void askForBackend()
@@ -140,7 +103,12 @@ void askForBackend()
         return;
     }
     gBackendLoad = BackendLoad::Deferred;
-    new BackendAfterFirstFrame;
+    zorvAfterNextFrame(qApp, [] {
+        if (gBackendLoad == BackendLoad::Deferred) {
+            loadNetworkInformation();
+            ZorvReachability::refreshAll();
+        }
+    });
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "ZorvButton.h"
 #include "ZorvImage.h"
 #include "ZorvNavigationController.h"
+#include "ZorvNextFrame.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvReachability.h"
 #include "ZorvTimeScale.h"
@@ -76,6 +77,7 @@ private slots:
     void stretchableImageKeepsCaps();
     void keptPicturesDrawAsFreshOnes();
     void systemFontFollowsTheApplicationFont();
+    void workAfterTheNextFrame();
     void tagsFindTheNearestView();
     void alphaThroughOpacity();
     void fitLinesCutsToTwoLines();
@@ -232,6 +234,35 @@ void tst_PlatformUi::systemFontFollowsTheApplicationFont()
     QApplication::setFont(before);
     QCOMPARE(ZorvView::systemFont(13).italic(), before.italic());
     QCOMPARE(ZorvView::systemFont(13).family(), before.family());
+}
+
+// Work put after the next frame runs once a widget has painted, not before; in a program that paints
+// nothing it runs after the fallback; with its context gone it never runs.
+void tst_PlatformUi::workAfterTheNextFrame()
+{
+    int painted = 0;
+    QWidget window;
+    window.resize(50, 50);
+    zorvAfterNextFrame(&window, [&] { ++painted; }, 60000);
+    QTest::qWait(50);
+    QCOMPARE(painted, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(painted, 1);
+    window.update();
+    QTest::qWait(50);
+    QCOMPARE(painted, 1);
+
+    int unpainted = 0;
+    zorvAfterNextFrame(&window, [&] { ++unpainted; }, 100);
+    QTRY_COMPARE(unpainted, 1);
+
+    int orphaned = 0;
+    auto *context = new QObject;
+    zorvAfterNextFrame(context, [&] { ++orphaned; }, 50);
+    delete context;
+    QTest::qWait(200);
+    QCOMPARE(orphaned, 0);
 }
 
 void tst_PlatformUi::tagsFindTheNearestView()

@@ -7,9 +7,11 @@
 #include "PopularItemData.h"
 #include "WfFile.h"
 #include "ZorvLabel.h"
+#include "ZorvNextFrame.h"
 #include "ZorvPagingCellView.h"
 #include "ZorvView.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <cmath>
 
@@ -27,6 +29,12 @@ CompoundedListingFactory::CompoundedListingFactory(const QRect &theViewFrame, QO
     : ZorvPagingViewItemFactory(parent), mTheViewFrame(theViewFrame), mModelSelector(QSizeF(theViewFrame.size())),
       mListingCache(&mModelSelector)
 {
+    // While the first list is on its way, once the screen is up.
+    static bool fontsAsked = false;
+    if (!fontsAsked && qApp) {
+        fontsAsked = true;
+        zorvAfterNextFrame(qApp, [] { CompoundedListingFileView::prepareFonts(); });
+    }
 }
 
 CompoundedListingFactory::CompoundedListingFactory(const QRect &theViewFrame, quint32 subviewEdge, QObject *parent)

@@ -286,6 +286,12 @@ void CompoundedListingFileView::updateViewInfo()
     showUploadFrom();
 }
 
+void CompoundedListingFileView::prepareFonts()
+{
+    for (const qreal size : {20.0, 18.0, 14.0, 13.0})
+        (void)QFontMetricsF(sysFont(size)).horizontalAdvance(QStringLiteral("文件 File"));
+}
+
 QString CompoundedListingFileView::typeIconName(const QString &fileName)
 {
     if (QFZorvFileNameUtility::isAudioFile(fileName))

@@ -82,6 +82,9 @@ public:
     static QString uploadSourceText(qint32 uploadFromType);
     // The type icon of a file name.
     static QString typeIconName(const QString &fileName);
+    // Makes the font engines of the tile's text sizes, with their Chinese fallback: the first tile
+    // built does not wait for them.
+    static void prepareFonts();
 
 private:
     void downloadCompleted(const std::shared_ptr<QFDownloadRet> &ret);
