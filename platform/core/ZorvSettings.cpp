@@ -179,14 +179,6 @@ qint64 archiveMaxEntries() { return read(QStringLiteral("archive/maxEntries")).t
 qint64 archiveMaxBytes() { return read(QStringLiteral("archive/maxBytes")).toLongLong(); }
 qint64 archiveMaxRatio() { return read(QStringLiteral("archive/maxRatio")).toLongLong(); }
 
-QStringList trustedHosts()
-{
-    QStringList hosts;
-    for (const QString &h : read(QStringLiteral("service/trustedHosts")).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        hosts << h.trimmed();
-    return hosts;
-}
-
 QStringList emailDomains()
 {
     QStringList domains;

@@ -28,7 +28,6 @@ QString imageCodeUrl();      // full URL whose query is "t=MEA&cachetime=%@"
 QString xmlUrl();            // full URL whose query is "?encrypt=0"
 QString uploadBase();         // the upload host that receives file bodies (also trusted)
 QString watchedHost();
-QStringList trustedHosts();  // extra hosts that may receive session cookies
 
 // Group [security]
 QString scrambleKey();
@@ -48,7 +47,8 @@ qint64 archiveMaxRatio();   // bytes written per archive byte once past 64 MiB, 
 // Any key, for keys added later: "group/key".
 QString value(const QString &key, const QString &defaultValue = QString());
 
-// Origins (scheme, host, port) of every configured endpoint plus the trusted hosts.
+// Origins (scheme, host, port) of every configured endpoint plus the trusted hosts ([service]
+// trustedHosts: extra hosts that may receive session cookies), read once a load.
 bool isTrustedUrl(const QUrl &url);
 
 // Drops cached values; the next read reloads the file and the environment.
