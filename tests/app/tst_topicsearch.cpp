@@ -97,6 +97,9 @@ private Q_SLOTS:
         QTRY_VERIFY(entry->pagingView()->pageView(3));
         QCOMPARE(entry->pagingView()->pageView(3)->findChildren<HotWord *>().size(), 1);
         QCOMPARE(fx->server.requestsTo("/static/ipad/best/hotsearch.js").size(), 1);
+        // The refresh icon is the 60 x 40 button's image, not a stretched background.
+        QVERIFY(entry->refreshButton()->backgroundImage().isNull());
+        QCOMPARE(ZorvImage::resourcePath(entry->refreshButton()->image().name()), ZorvImage::resourcePath("refresh_normal"));
         // The refresh asks them again and goes back to page 1.
         QTest::mouseClick(entry->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(fx->server.requestsTo("/static/ipad/best/hotsearch.js").size(), 2);
