@@ -222,6 +222,9 @@ void tst_UiManager::modalBackdropTapDoesNotClose()
     auto *bg = dialog->contentView()->findChild<ZorvImageView *>(QStringLiteral("modalBackground"));
     QVERIFY(bg);
     QCOMPARE(bg->image().name(), QStringLiteral("modal_bg"));
+    // Stretched by its caps: the title band keeps its height on every panel.
+    QCOMPARE(bg->image().topCapHeight(), ModalViewController::kPanelTopCap);
+    QCOMPARE(bg->image().leftCapWidth(), ModalViewController::kPanelLeftCap);
     QCOMPARE(bg->geometry(), QRect(0, 0, 400, 300));
     QTest::mouseClick(dialog->view(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseClick(dialog->contentView(), Qt::LeftButton, {}, QPoint(20, 20));
