@@ -28,8 +28,9 @@ public:
     virtual void moviePlayerFullScreenChanged(bool fullScreen) = 0;
 };
 
-// One player with its video widget and audio output. The video widget belongs to the parent given
-// at creation; the rest to this object. Main thread only.
+// One player with its video widget and audio output. The video widget is an ordinary widget (no
+// native window) that paints the player's frames, so widgets laid over it show; it belongs to the
+// parent given at creation, the rest to this object. Main thread only.
 class ZorvMoviePlayer
 {
 public:

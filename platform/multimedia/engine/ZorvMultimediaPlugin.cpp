@@ -1,4 +1,5 @@
 #include "ZorvMultimediaPlugin.h"
+#include "ZorvVideoView.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -40,10 +41,10 @@ public:
     MoviePlayer(QWidget *videoParent, ZorvMoviePlayerListener *listener)
         : mPlayer(new QMediaPlayer)
         , mOutput(new QAudioOutput(mPlayer))
-        , mVideo(new QVideoWidget(videoParent))
+        , mVideo(new ZorvVideoView(videoParent))
     {
         mPlayer->setAudioOutput(mOutput);
-        mPlayer->setVideoOutput(mVideo);
+        mPlayer->setVideoSink(mVideo->videoSink());
         QObject::connect(mPlayer, &QMediaPlayer::mediaStatusChanged, mPlayer,
                          [listener](QMediaPlayer::MediaStatus s) { listener->moviePlayerMediaStatusChanged(int(s)); });
         QObject::connect(mPlayer, &QMediaPlayer::playbackStateChanged, mPlayer,
@@ -54,7 +55,7 @@ public:
                          [listener] { listener->moviePlayerProgressChanged(); });
         QObject::connect(mPlayer, &QMediaPlayer::durationChanged, mPlayer,
                          [listener] { listener->moviePlayerProgressChanged(); });
-        QObject::connect(mVideo, &QVideoWidget::fullScreenChanged, mPlayer,
+        QObject::connect(mVideo, &ZorvVideoView::fullScreenChanged, mPlayer,
                          [listener](bool full) { listener->moviePlayerFullScreenChanged(full); });
     }
 
@@ -90,7 +91,7 @@ public:
 private:
     QMediaPlayer *mPlayer;
     QAudioOutput *mOutput;
-    QPointer<QVideoWidget> mVideo;
+    QPointer<ZorvVideoView> mVideo;
 };
 
 // ---- sound
