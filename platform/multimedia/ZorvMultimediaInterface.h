@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <QtPlugin>
@@ -56,7 +57,9 @@ public:
     virtual float bufferProgress() const = 0;
     virtual float volume() const = 0;
     virtual void setVolume(float volume) = 0;
-    virtual void setFullScreen(bool fullScreen) = 0;
+    // Full screen lays the video widget over its window in `area` (the window's coordinates); leaving
+    // it, by this call or by a tap or Escape on the picture, puts it back.
+    virtual void setFullScreen(bool fullScreen, const QRect &area) = 0;
 };
 
 // ---- sound

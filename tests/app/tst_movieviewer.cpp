@@ -308,6 +308,44 @@ private Q_SLOTS:
         QFile::remove(FileConsumer::localPathForFile(file));
     }
 
+    // Full screen lays the picture over the window below the status strip: above the page, under
+    // the strip. A tap puts it back under the player's bar and the viewer's overlays; a page left
+    // while its picture is full screen takes the picture along.
+    void fullScreenOverTheWindow()
+    {
+        ZorvWindow *window = ZorvApplication::delegate()->window();
+        QRect area = window->rect();
+        if (!window->isStatusBarHidden())
+            area.setTop(ZorvWindow::kStatusBarHeight);
+        {
+            Page page(video("clip.mp4", "509"));
+            MovieConsumer *v = page.viewer.get();
+            QFMovieViewController *player = page.player();
+            QWidget *picture = player->videoWidget();
+            QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
+            QVERIFY(player->isFullscreen());
+            QCOMPARE(picture->parentWidget(), window);
+            QCOMPARE(picture->geometry(), area);
+            QVERIFY(picture->isVisible());
+            QVERIFY(drawnAbove(picture, v->view()));
+            QTRY_VERIFY(window->isStatusBarHidden() || drawnAbove(window->statusBar(), picture));
+            QCOMPARE(nativeWindows(window), QStringList());
+
+            QTest::mouseClick(picture, Qt::LeftButton);
+            QTRY_VERIFY(!player->isFullscreen());
+            QCOMPARE(picture->parentWidget(), player->view());
+            QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
+            QVERIFY(drawnAbove(player->fullscreenButton(), picture));
+            QVERIFY(drawnAbove(v->coverImage(), picture));
+            QVERIFY(takesClicks(v->view(), v->playBtn()));
+
+            QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
+            QCOMPARE(picture->parentWidget(), window);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("movieVideo")), QList<QWidget *>());
+    }
+
     // A cached copy of another type goes to the other-file view; a collected video without a page
     // does nothing.
     void otherCachesAndCollectedVideos()

@@ -343,8 +343,8 @@ private Q_SLOTS:
         QCOMPARE(shown.pixelColor(644, 213), QColor(Qt::black));
     }
 
-    // Full screen makes the picture a window of its own; each way out puts it back in the
-    // player's view at its place, with one call 5.
+    // Full screen lays the picture over its window (here the player's own view, which it then
+    // covers with the bar); each way out puts it back at its place under the bar, with one call 5.
     void fullScreenAndBack_data()
     {
         QTest::addColumn<QString>("way");
@@ -363,11 +363,14 @@ private Q_SLOTS:
         player.view()->show();
         QVERIFY(QTest::qWaitForWindowExposed(player.view()));
         QWidget *picture = player.videoWidget();
-        QTest::mouseClick(player.fullscreenButton(), Qt::LeftButton);
+        ZorvButton *button = player.fullscreenButton();
+        const QPoint onButton = button->mapTo(player.view(), button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(rec.calls, QStringList{"enter"});
         QVERIFY(player.isFullscreen());
-        QVERIFY(picture->isWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(picture));
+        QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
+        QCOMPARE(player.view()->childAt(onButton), picture);
+        QVERIFY(!picture->isWindow());
         if (way == "call")
             player.setFullscreen(false);
         else if (way == "tap")
@@ -376,15 +379,10 @@ private Q_SLOTS:
             QTest::keyClick(picture, Qt::Key_Escape);
         QTRY_COMPARE(rec.calls, (QStringList{"enter", "leave"}));
         QVERIFY(!player.isFullscreen());
-        QVERIFY(!picture->isWindow());
         QCOMPARE(picture->parentWidget(), player.view());
         QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
         QVERIFY(picture->isVisible());
-        QVERIFY(!picture->internalWinId());
-        // The bar's button still lies on the picture.
-        QCOMPARE(player.view()->childAt(player.fullscreenButton()->geometry().center()
-                                        + player.fullscreenButton()->parentWidget()->pos()),
-                 player.fullscreenButton());
+        QCOMPARE(player.view()->childAt(onButton), button);
     }
 
     // A cloud audio file over the service: the address is asked and played to its end.

@@ -62,8 +62,11 @@ public:
     ~MoviePlayer() override
     {
         mPlayer->disconnect();
-        if (mVideo)
+        if (mVideo) {
             mVideo->disconnect(mPlayer);
+            // A picture lent to the window goes back into the tree that owns it.
+            mVideo->setFullScreen(false);
+        }
         mPlayer->stop();
         delete mPlayer;
     }
@@ -82,10 +85,10 @@ public:
     float bufferProgress() const override { return mPlayer->bufferProgress(); }
     float volume() const override { return mOutput->volume(); }
     void setVolume(float volume) override { mOutput->setVolume(volume); }
-    void setFullScreen(bool fullScreen) override
+    void setFullScreen(bool fullScreen, const QRect &area) override
     {
         if (mVideo)
-            mVideo->setFullScreen(fullScreen);
+            mVideo->setFullScreen(fullScreen, area);
     }
 
 private:

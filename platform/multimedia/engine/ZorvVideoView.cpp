@@ -33,32 +33,48 @@ void ZorvVideoView::paintEvent(QPaintEvent *)
     mFrame.paint(&painter, rect(), options);
 }
 
-void ZorvVideoView::setFullScreen(bool fullScreen)
+void ZorvVideoView::setFullScreen(bool fullScreen, const QRect &area)
 {
     if (fullScreen == mFullScreen)
         return;
-    mFullScreen = fullScreen;
     if (fullScreen) {
+        QWidget *top = window();
+        if (top == this)
+            return;
+        mEmbeddedParent = parentWidget();
         mEmbeddedGeometry = geometry();
-        mEmbeddedFlags = windowFlags();
-        setWindowFlags((mEmbeddedFlags & ~Qt::SubWindow) | Qt::Window);
-        showFullScreen();
+        mEmbeddedAbove = nullptr;
+        const QObjectList &siblings = mEmbeddedParent->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size() && !mEmbeddedAbove; ++i)
+            mEmbeddedAbove = qobject_cast<QWidget *>(siblings.at(i));
+        // Lent to the window: it goes when the tree it belongs to goes.
+        mParentGone = connect(mEmbeddedParent, &QObject::destroyed, this, [this] {
+            mFullScreen = false;
+            hide();
+            deleteLater();
+            Q_EMIT fullScreenChanged(false);
+        });
+        mFullScreen = true;
+        setParent(top);
+        setGeometry(area.isValid() ? area : top->rect());
+        show();
+        raise();
+        setFocus(Qt::OtherFocusReason);
     } else {
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setWindowFlags(mEmbeddedFlags);
+        mFullScreen = false;
+        disconnect(mParentGone);
+        setParent(mEmbeddedParent);
         setGeometry(mEmbeddedGeometry);
+        if (mEmbeddedAbove && mEmbeddedAbove->parentWidget() == mEmbeddedParent)
+            stackUnder(mEmbeddedAbove);
         show();
     }
     Q_EMIT fullScreenChanged(fullScreen);
 }
 
-bool ZorvVideoView::event(QEvent *event)
+void ZorvVideoView::leaveFullScreenLater()
 {
-    // Left from outside (the window system): back into the player's view.
-    if (event->type() == QEvent::WindowStateChange && mFullScreen && isWindow()
-        && !(windowState() & Qt::WindowFullScreen))
-        QMetaObject::invokeMethod(this, [this] { setFullScreen(false); }, Qt::QueuedConnection);
-    return QWidget::event(event);
+    QMetaObject::invokeMethod(this, [this] { setFullScreen(false); }, Qt::QueuedConnection);
 }
 
 void ZorvVideoView::mouseReleaseEvent(QMouseEvent *event)
@@ -67,8 +83,7 @@ void ZorvVideoView::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    // After the release: leaving full screen replaces the window that delivers it.
-    QMetaObject::invokeMethod(this, [this] { setFullScreen(false); }, Qt::QueuedConnection);
+    leaveFullScreenLater();
 }
 
 void ZorvVideoView::keyPressEvent(QKeyEvent *event)
@@ -77,5 +92,5 @@ void ZorvVideoView::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { setFullScreen(false); }, Qt::QueuedConnection);
+    leaveFullScreenLater();
 }

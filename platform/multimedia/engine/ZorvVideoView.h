@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QVideoFrame>
 #include <QWidget>
@@ -9,7 +10,8 @@ class QVideoSink;
 // The picture of a movie: an ordinary widget that paints the last frame its video sink received,
 // scaled to fit and centred on black. It makes no native window of its own, so the widgets laid
 // over it stay visible. Frames may reach the sink on the decoder's thread; they are painted on the
-// widget's. Full screen makes it a window of its own until it is left (a tap or Escape there).
+// widget's. Full screen lays it over its window, in the area given, until it is left (a tap or
+// Escape there); it then goes back to its place among its siblings.
 class ZorvVideoView : public QWidget
 {
     Q_OBJECT
@@ -18,24 +20,29 @@ public:
 
     QVideoSink *videoSink() const { return mSink; }
 
-    void setFullScreen(bool fullScreen);
+    // `area` in the window's coordinates.
+    void setFullScreen(bool fullScreen, const QRect &area = QRect());
     bool isFullScreen() const { return mFullScreen; }
 
 Q_SIGNALS:
     void fullScreenChanged(bool fullScreen);
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showFrame(const QVideoFrame &frame);
+    // Leaving full screen once the event that asks for it has been delivered.
+    void leaveFullScreenLater();
 
     QVideoSink *mSink;
     QVideoFrame mFrame;
     bool mFullScreen = false;
+    // Where it lies when not full screen: the parent, the sibling just above it, the frame.
+    QPointer<QWidget> mEmbeddedParent;
+    QPointer<QWidget> mEmbeddedAbove;
     QRect mEmbeddedGeometry;
-    Qt::WindowFlags mEmbeddedFlags;
+    QMetaObject::Connection mParentGone;
 };
