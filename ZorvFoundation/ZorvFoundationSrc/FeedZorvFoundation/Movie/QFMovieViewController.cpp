@@ -170,10 +170,9 @@ void QFMovieViewController::setFullscreen(bool fullscreen)
 {
     if (!mMoviePlayer || fullscreen == mFullscreen)
         return;
+    // In the program's window, the area of the screens below the status bar; else the whole window.
     QWidget *window = view()->window();
-    QRect area = window->rect();
-    if (auto *main = qobject_cast<ZorvWindow *>(window); main && !main->isStatusBarHidden())
-        area.setTop(ZorvWindow::kStatusBarHeight);
+    const QRect area = qobject_cast<ZorvWindow *>(window) ? ZorvWindow::kScreenArea : window->rect();
     mMoviePlayer->setFullScreen(fullscreen, area);
 }
 
