@@ -308,6 +308,8 @@ bool WindowSession::waitForRequest(const QString &path, int timeoutMs)
             break;
         QTest::qWait(50);
     }
+    QDir().mkpath(screensFolder());
+    grab().save(screensFolder() + QStringLiteral("/window-%1-wire-timeout.png").arg(mRoad));
     fail(QStringLiteral("no request to %1 within %2 s; since the mark: %3")
              .arg(path)
              .arg(timeoutMs / 1000)

@@ -51,6 +51,7 @@ public:
     bool waitForSettled(const QString &step, const QString &what, const std::function<bool(const QImage &)> &done,
                         const QRect &region = QRect(0, 0, 1024, 768), int timeoutMs = kTimeoutMs);
     // Waits for a request to `path` in the service's log after the mark; a path ending in "/" is a prefix.
+    // On time-out the picture then is saved as window-<road>-wire-timeout.png.
     bool waitForRequest(const QString &path, int timeoutMs = kTimeoutMs);
     // Requests logged from now on count for waitForRequest and requestsSinceMark.
     void markRequests();

@@ -101,8 +101,9 @@ const QRect kViewer(321, 155, 655, 484);
 constexpr QPoint kGuideTap{160, 650};
 // Full screen: (0, 0, 1024, 748) of the screen, its toolbar (0, 0, 1024, 40) black with a title.
 const QRect kToolbar(0, kStrip, 1024, 40);
-const QRect kToolbarTitle(100, kStrip, 824, 40);
-const QRect kToolbarBack(5, kStrip, 90, 40);
+// The rows above the toolbar's bottom edge: where its title and its "返回" lie.
+const QRect kToolbarTitle(100, kStrip, 824, 38);
+const QRect kToolbarBack(5, kStrip, 90, 38);
 constexpr QPoint kToolbarBackPoint{38, kStrip + 20};
 // Video player (321, 135, 655, 426) in the screen; its play button 130 x 130 centred.
 const QRect kPlayer(321, 155, 655, 426);
@@ -114,6 +115,16 @@ const QRect kAudioBar(301, 688, 695, 60);
 constexpr QPoint kAudioPlay{406, 718};
 const QRect kAudioPlayButton(384, 696, 44, 44);
 const QRect kAudioTotal(880, 706, 56, 24);
+
+// A point of the area where a picture is drawn (many colours around it, more than text); null when none.
+QPoint pointOnPicture(const QImage &i, const QRect &area)
+{
+    for (int y = area.top() + 20; y < area.bottom() - 20; y += 40)
+        for (int x = area.left() + 20; x < area.right() - 20; x += 40)
+            if (colours(i, QRect(x - 15, y - 15, 30, 30), 120) >= 120) // more than antialiased text has
+                return {x, y};
+    return {};
+}
 
 bool fileScreenTitleBar(const QImage &i) { return shareNear(i, kNavHead, kNavBlue, 30) > 0.8; }
 bool mostlyColourful(const QImage &i, const QRect &r, int atLeast = 24) { return colours(i, r, atLeast) >= atLeast; }
@@ -198,14 +209,13 @@ void tst_WindowRoads::openMySpaceTopic(WindowSession &s, QPoint card)
 
 void tst_WindowRoads::showList(WindowSession &s)
 {
-    const QImage before = s.grab();
     s.click(kListMode);
-    // The list's first item, a folder, where the mixed tiles were.
+    // The switch marks 列表 and the list's first items are drawn.
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("list"), QStringLiteral("the room's list"),
-                                   [&](const QImage &i) {
-                                       return shareChanged(before, i, QRect(35, 113, 295, 122)) > 0.5 &&
-                                              shareNear(i, QRect(70, 150, 130, 70), qRgb(0xf5, 0xd3, 0x7b), 30) > 0.5;
-                                   }),
+                                    [](const QImage &i) {
+                                        return shareNear(i, QRect(905, 716, 60, 8), kDialogGreen, 30) > 0.9 &&
+                                               mostlyColourful(i, QRect(30, 100, 200, 130));
+                                    }),
                    s);
 }
 
@@ -262,13 +272,13 @@ void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QStr
                             .arg(rowsText(edges))
                             .arg(kToolbar.bottom())));
     const auto title = inkRows(full, kToolbarTitle, qRgb(0, 0, 0));
-    QVERIFY2(title.first > kStrip + 1 && title.second < kToolbar.bottom() - 1 && title.second - title.first >= 8,
+    QVERIFY2(title.first > kStrip + 1 && title.second < kToolbarTitle.bottom() && title.second - title.first >= 8,
              qPrintable(QStringLiteral("the title's rows %1-%2 are not whole inside the toolbar %3")
                             .arg(title.first)
                             .arg(title.second)
                             .arg(describe(kToolbar))));
     const auto backItem = inkRows(full, kToolbarBack, qRgb(0, 0, 0), 24);
-    QVERIFY2(backItem.first > kStrip + 1 && backItem.second < kToolbar.bottom() - 1,
+    QVERIFY2(backItem.first > kStrip + 1 && backItem.second < kToolbarBack.bottom(),
              qPrintable(QStringLiteral("\"返回\" lies at rows %1-%2, not whole inside the toolbar %3")
                             .arg(backItem.first)
                             .arg(backItem.second)
@@ -327,14 +337,18 @@ void tst_WindowRoads::channel()
     s.click(512, 700);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed"), QStringLiteral("the channel's tiles"),
                                    [](const QImage &i) {
-                                       return fileScreenTitleBar(i) && brightness(i, QRect(40, 640, 280, 30)) > 200 &&
-                                              mostlyColourful(i, QRect(364, 114, 430, 262));
+                                       // Laid out at random: somewhere pictures, the page bar's band clear.
+                                       return fileScreenTitleBar(i) && brightness(i, QRect(100, 722, 300, 16)) > 200 &&
+                                              mostlyColourful(i, QRect(20, 100, 980, 590));
                                    }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("feed"))));
 
-    // A tile opens its file page: 街角48 of another user.
-    openFilePage(s, QPoint(580, 250), QStringLiteral("page"), true);
+    // A tile opens its file page (a picture of another user): clicked on its picture, wherever the
+    // page's layout has put it.
+    const QPoint tile = pointOnPicture(s.grab(), QRect(20, 100, 980, 590));
+    QVERIFY(!tile.isNull());
+    openFilePage(s, tile, QStringLiteral("page"), true);
     if (QTest::currentTestFailed())
         return;
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the tile's picture"),
@@ -413,10 +427,13 @@ void tst_WindowRoads::documents()
     openMySpaceTopic(s, kNotesCard);
     if (QTest::currentTestFailed())
         return;
+    showList(s);
+    if (QTest::currentTestFailed())
+        return;
     const QImage room = s.grab();
 
-    // 第一章.txt: its text, then full screen.
-    openFilePage(s, QPoint(840, 180), QStringLiteral("text"), false);
+    // 第一章.txt, the list's first item: its text, then full screen.
+    openFilePage(s, listItem(0, 0), QStringLiteral("text"), false);
     if (QTest::currentTestFailed())
         return;
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("text"), QStringLiteral("the text"),
@@ -427,12 +444,12 @@ void tst_WindowRoads::documents()
     if (QTest::currentTestFailed())
         return;
 
-    // 讲义.pdf: its converted pages, then full screen.
+    // 讲义.pdf, the third: its converted pages, then full screen.
     s.click(kBack);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("notes"), QStringLiteral("the room again"),
                                    [&](const QImage &i) { return shareChanged(room, i, QRect(20, 100, 320, 240)) < 0.05; }),
                    s);
-    openFilePage(s, QPoint(180, 300), QStringLiteral("document"), false);
+    openFilePage(s, listItem(2, 0), QStringLiteral("document"), false); // 讲义.pdf
     if (QTest::currentTestFailed())
         return;
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/conversion/page")), s);
