@@ -126,8 +126,10 @@ QPoint pointOnPicture(const QImage &i, const QRect &area)
     return {};
 }
 
-bool fileScreenTitleBar(const QImage &i) { return shareNear(i, kNavHead, kNavBlue, 30) > 0.8; }
-bool mostlyColourful(const QImage &i, const QRect &r, int atLeast = 24) { return colours(i, r, atLeast) >= atLeast; }
+// A main screen's title bar is there, not dimmed.
+bool titleBarShown(const QImage &i) { return shareNear(i, kNavHead, kNavBlue, 30) > 0.8; }
+// Something drawn in the region: many colours, not a plain fill.
+bool hasPicture(const QImage &i, const QRect &r, int atLeast = 24) { return colours(i, r, atLeast) >= atLeast; }
 }
 
 void tst_WindowRoads::signIn(WindowSession &s, bool checkForm)
@@ -184,7 +186,7 @@ void tst_WindowRoads::signIn(WindowSession &s, bool checkForm)
     s.click(512, 740);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("start"), QStringLiteral("the start page without its cover"),
                                    [](const QImage &i) {
-                                       return brightness(i, kMySpaceButton) > 200 && mostlyColourful(i, QRect(41, 51, 480, 258));
+                                       return brightness(i, kMySpaceButton) > 200 && hasPicture(i, QRect(41, 51, 480, 258));
                                    }),
                    s);
 }
@@ -196,14 +198,14 @@ void tst_WindowRoads::openMySpaceTopic(WindowSession &s, QPoint card)
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/styleZorv/getUserFolderStyleZorvs")), s);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("myspace"), QStringLiteral("我的空间 with its topics"),
                                    [](const QImage &i) {
-                                       return fileScreenTitleBar(i) && mostlyColourful(i, QRect(34, 161, 200, 60));
+                                       return titleBarShown(i) && hasPicture(i, QRect(34, 161, 200, 60));
                                    }),
                    s);
     s.markRequests();
     s.click(card);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/listByTheme")), s);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("room"), QStringLiteral("the topic room's tiles"),
-                                   [](const QImage &i) { return fileScreenTitleBar(i) && mostlyColourful(i, QRect(20, 90, 980, 600)); }),
+                                   [](const QImage &i) { return titleBarShown(i) && hasPicture(i, QRect(20, 90, 980, 600)); }),
                    s);
 }
 
@@ -214,7 +216,7 @@ void tst_WindowRoads::showList(WindowSession &s)
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("list"), QStringLiteral("the room's list"),
                                     [](const QImage &i) {
                                         return shareNear(i, QRect(905, 716, 60, 8), kDialogGreen, 30) > 0.9 &&
-                                               mostlyColourful(i, QRect(30, 100, 200, 130));
+                                               hasPicture(i, QRect(30, 100, 200, 130));
                                     }),
                    s);
 }
@@ -225,7 +227,7 @@ void tst_WindowRoads::openListedFolder(WindowSession &s, QPoint item)
     s.click(item);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("folder"), QStringLiteral("the folder's list"),
-                                   [](const QImage &i) { return mostlyColourful(i, QRect(60, 105, 150, 100)); }),
+                                   [](const QImage &i) { return hasPicture(i, QRect(60, 105, 150, 100)); }),
                    s);
 }
 
@@ -242,7 +244,7 @@ void tst_WindowRoads::openFilePage(WindowSession &s, QPoint tile, const QString 
         s.click(kGuideTap);
     }
     VERIFY_SESSION(s.waitForSettled(step, QStringLiteral("the file page"),
-                                   [](const QImage &i) { return fileScreenTitleBar(i) && brightness(i, kInfoPanel) > 220; }),
+                                   [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
                    s);
 }
 
@@ -294,7 +296,7 @@ void tst_WindowRoads::back(WindowSession &s, const QString &step)
 {
     s.click(kToolbarBackPoint);
     VERIFY_SESSION(s.waitForPixels(step + QStringLiteral("-back"), QStringLiteral("the file page after full screen"),
-                                   [](const QImage &i) { return fileScreenTitleBar(i) && brightness(i, kInfoPanel) > 220; }),
+                                   [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
                    s);
     QVERIFY(stripOnly(s.shot(step + QStringLiteral("-back"))));
 }
@@ -338,8 +340,8 @@ void tst_WindowRoads::channel()
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed"), QStringLiteral("the channel's tiles"),
                                    [](const QImage &i) {
                                        // Laid out at random: somewhere pictures, the page bar's band clear.
-                                       return fileScreenTitleBar(i) && brightness(i, QRect(100, 722, 300, 16)) > 200 &&
-                                              mostlyColourful(i, QRect(20, 100, 980, 590));
+                                       return titleBarShown(i) && brightness(i, QRect(100, 722, 300, 16)) > 200 &&
+                                              hasPicture(i, QRect(20, 100, 980, 590));
                                    }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("feed"))));
@@ -352,7 +354,7 @@ void tst_WindowRoads::channel()
     if (QTest::currentTestFailed())
         return;
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the tile's picture"),
-                                   [](const QImage &i) { return mostlyColourful(i, kViewer.adjusted(20, 20, -20, -20)); }),
+                                   [](const QImage &i) { return hasPicture(i, kViewer.adjusted(20, 20, -20, -20)); }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("page"))));
 
@@ -411,7 +413,7 @@ void tst_WindowRoads::picture()
     if (QTest::currentTestFailed())
         return;
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the picture"),
-                                   [](const QImage &i) { return mostlyColourful(i, kViewer.adjusted(20, 40, -20, -20)); }),
+                                   [](const QImage &i) { return hasPicture(i, kViewer.adjusted(20, 40, -20, -20)); }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("page"))));
     fullScreenAndBack(s, kViewer.center(), QStringLiteral("picture"), false);
@@ -488,7 +490,7 @@ void tst_WindowRoads::video()
     const QRect right(kPlayButton.right() + 20, kPlayButton.top(), kPlayer.right() - kPlayButton.right() - 40,
                       kPlayButton.height());
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("ready"), QStringLiteral("the thumbnail beside the play button"),
-                                   [&](const QImage &i) { return mostlyColourful(i, left) && mostlyColourful(i, right); }),
+                                   [&](const QImage &i) { return hasPicture(i, left) && hasPicture(i, right); }),
                    s);
     const QImage ready = s.shot(QStringLiteral("ready"));
     QVERIFY(stripOnly(ready));
@@ -516,7 +518,7 @@ void tst_WindowRoads::video()
     if (QTest::currentTestFailed())
         return;
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("fallback"), QStringLiteral("the thumbnail"),
-                                   [&](const QImage &i) { return mostlyColourful(i, left) && mostlyColourful(i, right); }),
+                                   [&](const QImage &i) { return hasPicture(i, left) && hasPicture(i, right); }),
                    s);
     s.click(kPlayPoint);
     const QRect cacheButton(kPlayer.center().x() - 50, kPlayer.top() + 250 + 8, 100, 33);
