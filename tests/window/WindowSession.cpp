@@ -95,6 +95,11 @@ bool WindowSession::start(const Options &options)
     env.insert(QStringLiteral("ZORV_HOME"), mHome->path());
     env.insert(QStringLiteral("ZORV_CONFIG"), config);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), mHome->path());
+    // Under AddressSanitizer: the reports of system libraries that only an X connection meets.
+    if (const QString asan = env.value(QStringLiteral("ASAN_OPTIONS")); !asan.isEmpty())
+        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":suppressions=") +
+                                                       qEnvironmentVariable("ZORV_SOURCE_DIR") +
+                                                       QStringLiteral("/tests/window/asan.supp"));
     mClient.setProcessEnvironment(env);
     mClient.setProcessChannelMode(QProcess::SeparateChannels);
     mClient.setStandardOutputFile(QProcess::nullDevice());
