@@ -494,11 +494,12 @@ void tst_WindowRoads::video()
                    s);
     const QImage ready = s.shot(QStringLiteral("ready"));
     QVERIFY(stripOnly(ready));
-    // The play button's pixels are the button's, not the picture's: its white arrow and dark ring.
+    // The play button's pixels are the button's, not the picture's: its white arrow on a dark face.
     const QRect arrow(kPlayButton.center().x() - 15, kPlayButton.center().y() - 20, 30, 40);
     QVERIFY2(shareNear(ready, arrow, qRgb(255, 255, 255), 40) > 0.2, "no play arrow on the thumbnail");
     QVERIFY2(shareNear(ready, left, qRgb(255, 255, 255), 40) < 0.01, "the thumbnail is white beside the button");
-    QVERIFY2(brightness(ready, kPlayButton.adjusted(4, 60, -110, -60)) < 100, "no dark ring round the play arrow");
+    const QRect face(kPlayButton.center().x() - 48, kPlayButton.center().y() - 10, 24, 20); // left of the arrow
+    QVERIFY2(brightness(ready, face) < 100, "no dark face round the play arrow");
 
     // The button plays: the stream is asked for and the button makes way.
     s.markRequests();
@@ -517,7 +518,7 @@ void tst_WindowRoads::video()
     openFilePage(s, listItem(3, 0), QStringLiteral("fallback"), false);
     if (QTest::currentTestFailed())
         return;
-    VERIFY_SESSION(s.waitForPixels(QStringLiteral("fallback"), QStringLiteral("the thumbnail"),
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("fallback"), QStringLiteral("the thumbnail"),
                                    [&](const QImage &i) { return hasPicture(i, left) && hasPicture(i, right); }),
                    s);
     s.click(kPlayPoint);
@@ -530,6 +531,31 @@ void tst_WindowRoads::video()
     // "缓存到本地": a button's face, neither the view's grey nor a black cover.
     QVERIFY2(shareNear(fallback, cacheButton, kOtherFileGrey, 6) < 0.5 && brightness(fallback, cacheButton) > 60,
              qPrintable(QStringLiteral("no cache button at %1").arg(describe(cacheButton))));
+
+    // 断流.mp4, a stream no player reads: the error panel, not covered.
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("videos"), QStringLiteral("the folder again"),
+                                    [&](const QImage &i) { return shareChanged(folder, i, QRect(20, 90, 980, 200)) < 0.05; }),
+                   s);
+    openFilePage(s, listItem(0, 0), QStringLiteral("failed"), false);
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("failed"), QStringLiteral("the thumbnail"),
+                                    [&](const QImage &i) { return hasPicture(i, left) && hasPicture(i, right); }),
+                   s);
+    s.markRequests();
+    s.click(kPlayPoint);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/media/stream/")), s);
+    // The panel centred on the player's view, 50 points down: the replay button's ring below the text.
+    const QRect replay(kPlayer.center().x() - 50, kPlayer.center().y() + 40, 100, 100);
+    const QRect message(kPlayer.center().x() - 78, kPlayer.center().y() + 8, 156, 22);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("failed"), QStringLiteral("the error panel's replay button"),
+                                    [&](const QImage &i) { return shareNear(i, replay, qRgb(216, 216, 216), 24) > 0.08; }),
+                   s);
+    const QImage failed = s.shot(QStringLiteral("failed"));
+    QVERIFY(stripOnly(failed));
+    QVERIFY2(shareNear(failed, message, qRgb(255, 255, 255), 40) > 0.05,
+             qPrintable(QStringLiteral("no \"播放失败，请重试。\" at %1").arg(describe(message))));
 }
 
 void tst_WindowRoads::audio()
