@@ -56,25 +56,26 @@ WindowSession::~WindowSession()
 
 QString WindowSession::photosFolder() const { return mHome->filePath(QStringLiteral("Photos")); }
 
-void WindowSession::fail(const QString &what)
+bool WindowSession::fail(const QString &what)
 {
     if (mWhy.isEmpty())
         mWhy = what;
+    return false;
 }
 
 bool WindowSession::start(const Options &options)
 {
     mHome = std::make_unique<QTemporaryDir>();
     if (!mHome->isValid() || !QDir(mHome->path()).mkpath(QStringLiteral("Photos")))
-        return fail(QStringLiteral("no data folder")), false;
+        return fail(QStringLiteral("no data folder"));
     if (!startXServer())
         return false;
 
     mService.arguments = {QStringLiteral("--log-requests")};
     if (!ServiceProcess::built())
-        return fail(QStringLiteral("not built: ") + ServiceProcess::executable()), false;
+        return fail(QStringLiteral("not built: ") + ServiceProcess::executable());
     if (!(options.uploadHost ? mService.startWithUploadHost() : mService.start()))
-        return fail(QStringLiteral("the service did not start")), false;
+        return fail(QStringLiteral("the service did not start"));
     QObject::connect(&mService.process, &QProcess::readyReadStandardOutput, [this] { readLog(); });
     readLog();
 
@@ -107,7 +108,7 @@ bool WindowSession::start(const Options &options)
     mClient.start(qEnvironmentVariable("ZORV_BINARY_DIR") + QStringLiteral("/zorv_ipad/zorv_ipad"),
                   {QStringLiteral("-platform"), QStringLiteral("xcb")});
     if (!mClient.waitForStarted())
-        return fail(QStringLiteral("the program did not start: ") + mClient.errorString()), false;
+        return fail(QStringLiteral("the program did not start: ") + mClient.errorString());
     return waitForWindow();
 }
 
@@ -118,7 +119,7 @@ bool WindowSession::startXServer()
                                             QStringLiteral("0"), QStringLiteral("1024x768x24"),
                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!mXServer.waitForStarted())
-        return fail(QStringLiteral("Xvfb did not start: ") + mXServer.errorString()), false;
+        return fail(QStringLiteral("Xvfb did not start: ") + mXServer.errorString());
     QDeadlineTimer deadline(kTimeoutMs);
     QByteArray out;
     while (!out.contains('\n') && !deadline.hasExpired() && mXServer.state() == QProcess::Running) {
@@ -128,13 +129,12 @@ bool WindowSession::startXServer()
     bool ok = false;
     const int number = out.trimmed().toInt(&ok);
     if (!ok)
-        return fail(QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(mXServer.readAllStandardError())),
-               false;
+        return fail(QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(mXServer.readAllStandardError()));
     mDisplayName = QStringLiteral(":%1").arg(number);
     XSetErrorHandler(ignoreXError);
     mX->display = XOpenDisplay(mDisplayName.toLatin1().constData());
     if (!mX->display)
-        return fail(QStringLiteral("cannot open display ") + mDisplayName), false;
+        return fail(QStringLiteral("cannot open display ") + mDisplayName);
     return true;
 }
 
@@ -147,7 +147,7 @@ bool WindowSession::waitForWindow()
         if (!clientRunning())
             return false;
         if (deadline.hasExpired())
-            return fail(QStringLiteral("the program's window was not mapped")), false;
+            return fail(QStringLiteral("the program's window was not mapped"));
         Window r = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (XQueryTree(d, root, &r, &parent, &children, &count)) {
@@ -175,7 +175,7 @@ bool WindowSession::waitForWindow()
         if (!clientRunning())
             return false;
         if (deadline.hasExpired())
-            return fail(QStringLiteral("the program's window did not take the focus")), false;
+            return fail(QStringLiteral("the program's window did not take the focus"));
         QTest::qWait(100);
     }
 }
@@ -188,11 +188,11 @@ bool WindowSession::clientRunning()
     QString tail;
     if (log.open(QIODevice::ReadOnly))
         tail = QString::fromUtf8(log.readAll().right(3000));
-    fail(QStringLiteral("the program ended (%1 %2); its last lines:\n%3")
-             .arg(mClient.exitStatus() == QProcess::CrashExit ? QStringLiteral("crash, signal") : QStringLiteral("exit code"))
-             .arg(mClient.exitCode())
-             .arg(tail));
-    return false;
+    return fail(QStringLiteral("the program ended (%1 %2); its last lines:\n%3")
+                    .arg(mClient.exitStatus() == QProcess::CrashExit ? QStringLiteral("crash, signal")
+                                                                      : QStringLiteral("exit code"))
+                    .arg(mClient.exitCode())
+                    .arg(tail));
 }
 
 void WindowSession::xdotool(const QStringList &arguments)
@@ -261,8 +261,7 @@ bool WindowSession::waitForPixels(const QString &step, const QString &what,
     }
     QDir().mkpath(screensFolder());
     image.save(screensFolder() + QStringLiteral("/window-%1-%2-timeout.png").arg(mRoad, step));
-    fail(QStringLiteral("%1: not seen within %2 s").arg(what).arg(timeoutMs / 1000));
-    return false;
+    return fail(QStringLiteral("%1: not seen within %2 s").arg(what).arg(timeoutMs / 1000));
 }
 
 bool WindowSession::waitForSettled(const QString &step, const QString &what,
@@ -315,9 +314,8 @@ bool WindowSession::waitForRequest(const QString &path, int timeoutMs)
     }
     QDir().mkpath(screensFolder());
     grab().save(screensFolder() + QStringLiteral("/window-%1-wire-timeout.png").arg(mRoad));
-    fail(QStringLiteral("no request to %1 within %2 s; since the mark: %3")
-             .arg(path)
-             .arg(timeoutMs / 1000)
-             .arg(requestsSinceMark().join(QStringLiteral(", "))));
-    return false;
+    return fail(QStringLiteral("no request to %1 within %2 s; since the mark: %3")
+                    .arg(path)
+                    .arg(timeoutMs / 1000)
+                    .arg(requestsSinceMark().join(QStringLiteral(", "))));
 }

@@ -65,7 +65,7 @@ public:
 private:
     void readLog();
     void xdotool(const QStringList &arguments);
-    void fail(const QString &what);
+    bool fail(const QString &what); // keeps the first reason; false
     bool startXServer();
     bool waitForWindow();
 
