@@ -55,9 +55,9 @@ class tst_WindowRoads : public QObject
     // is tapped away.
     void openFilePage(WindowSession &s, QPoint tile, const QString &step, bool guide);
     // A click on the viewer opens it full screen with its toolbar whole below the strip; "返回"
-    // brings the file page back.
+    // brings the file page back as it was (`page`, before the click).
     void fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom);
-    void back(WindowSession &s, const QString &step);
+    void back(WindowSession &s, const QString &step, const QImage &page);
 
 private Q_SLOTS:
     void signIn();
@@ -250,6 +250,7 @@ void tst_WindowRoads::openFilePage(WindowSession &s, QPoint tile, const QString 
 
 void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom)
 {
+    const QImage page = s.grab();
     s.click(tap);
     // The title bar's blue gives way to the black toolbar.
     VERIFY_SESSION(s.waitForPixels(step + QStringLiteral("-full"), QStringLiteral("the viewer in full screen"),
@@ -289,16 +290,20 @@ void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QStr
         // The page fills the area down to the window's bottom: no black band there.
         QVERIFY2(brightness(full, QRect(0, 748, 1024, 20)) > 200, "a black band lies along the window's bottom");
     }
-    back(s, step);
+    back(s, step, page);
 }
 
-void tst_WindowRoads::back(WindowSession &s, const QString &step)
+void tst_WindowRoads::back(WindowSession &s, const QString &step, const QImage &page)
 {
     s.click(kToolbarBackPoint);
-    VERIFY_SESSION(s.waitForPixels(step + QStringLiteral("-back"), QStringLiteral("the file page after full screen"),
-                                   [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
+    VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-back"), QStringLiteral("the file page after full screen"),
+                                    [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
                    s);
-    QVERIFY(stripOnly(s.shot(step + QStringLiteral("-back"))));
+    const QImage again = s.shot(step + QStringLiteral("-back"));
+    QVERIFY(stripOnly(again));
+    // The viewer is back in its place, showing what it showed before.
+    const double changed = shareChanged(page, again, kViewer);
+    QVERIFY2(changed < 0.02, qPrintable(QStringLiteral("%1 of the viewer differs from before full screen").arg(changed)));
 }
 
 void tst_WindowRoads::signIn()
