@@ -209,8 +209,9 @@ void WindowSession::xdotool(const QStringList &arguments)
 
 void WindowSession::click(int x, int y)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y),
-             QStringLiteral("click"), QStringLiteral("1")});
+    // The server takes the move before the click; no --sync, which waits out a move to where the pointer is.
+    xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+             QStringLiteral("1")});
 }
 
 void WindowSession::type(const QString &text)
