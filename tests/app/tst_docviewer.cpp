@@ -271,7 +271,7 @@ private Q_SLOTS:
         QWidget *switchButton = page.album()->modeSwitchItem()->button();
         const QRect inGuide(switchButton->mapTo(albumView, QPoint(0, 0)) - page.viewer->guideView()->pos(),
                             switchButton->size());
-        QVERIFY2(QRect(926, 22, 94, 36).contains(inGuide), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(inGuide.x()).arg(inGuide.y()).arg(inGuide.width()).arg(inGuide.height())));
+        QVERIFY2(QRect(927, 22, 92, 35).contains(inGuide), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(inGuide.x()).arg(inGuide.y()).arg(inGuide.width()).arg(inGuide.height())));
         saveScreen(page.album()->view(), "DocConsumer-guide.png");
         QTest::mouseClick(page.viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
         QTRY_VERIFY(!page.viewer->guideView());

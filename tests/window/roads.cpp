@@ -55,8 +55,11 @@ class tst_WindowRoads : public QObject
     // is tapped away.
     void openFilePage(WindowSession &s, QPoint tile, const QString &step, bool guide);
     // A click on the viewer opens it full screen with its toolbar whole below the strip; "返回"
-    // brings the file page back as it was (`page`, before the click).
-    void fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom);
+    // brings the file page back as it was (`page`, before the click). A document's first full screen
+    // lays its guide over the viewer and the toolbar: it is tapped away first (`guideOverPage`: a
+    // region of the page that the guide's dark panel hides).
+    void fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom,
+                           const QRect &guideOverPage = QRect());
     void back(WindowSession &s, const QString &step, const QImage &page);
 
 private Q_SLOTS:
@@ -248,7 +251,8 @@ void tst_WindowRoads::openFilePage(WindowSession &s, QPoint tile, const QString 
                    s);
 }
 
-void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom)
+void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom,
+                                        const QRect &guideOverPage)
 {
     const QImage page = s.grab();
     s.click(tap);
@@ -289,6 +293,13 @@ void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QStr
     if (pageReachesBottom) {
         // The page fills the area down to the window's bottom: no black band there.
         QVERIFY2(brightness(full, QRect(0, 748, 1024, 20)) > 200, "a black band lies along the window's bottom");
+    }
+    if (!guideOverPage.isNull()) {
+        QVERIFY2(brightness(full, guideOverPage) < 45, "the first full screen shows no guide over the page");
+        s.click(QPoint(512, 700));
+        VERIFY_SESSION(s.waitForPixels(step + QStringLiteral("-guide-gone"), QStringLiteral("the page without the guide"),
+                                       [&](const QImage &i) { return brightness(i, guideOverPage) > 60; }),
+                       s);
     }
     back(s, step, page);
 }
@@ -466,7 +477,7 @@ void tst_WindowRoads::documents()
                                    }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("document"))));
-    fullScreenAndBack(s, kViewer.center(), QStringLiteral("document"), false);
+    fullScreenAndBack(s, kViewer.center(), QStringLiteral("document"), false, QRect(360, 302, 300, 22));
 }
 
 void tst_WindowRoads::video()
