@@ -4,14 +4,13 @@
 #include "FansFollowerList.h"
 #include "FeedZorv.h"
 #include "GridFactory.h"
-#include "UserHomeUtil.h"
 #include "UserItemView.h"
 #include "UserMainRoom.h"
 #include "ZorvPagingView.h"
 #include "promotedView.h"
 
 UserFansRoom::UserFansRoom(const QString &userId, const QString &nickName, QObject *parent)
-    : UserSocialRoom(kFansRoom, userId, nickName, parent)
+    : UserListRoom(kFansRoom, userId, nickName, parent)
 {
 }
 
@@ -23,13 +22,8 @@ UserFansRoom::~UserFansRoom()
 
 void UserFansRoom::viewDidLoad()
 {
-    UserSocialRoom::viewDidLoad();
-    isFresh = false;
-    mHasNoData = false;
-    QWidget *body = mBodyView();
-    addPageBar(QRect(262, 638, 500, 40), body);
-    addRefreshButton(QRect(20, 638, 42, 42), body, [this] { onRefresh(nullptr); });
-    ZorvPagingView *paging = addPagingView(QRect(0, 5, 1024, 630), body);
+    UserListRoom::viewDidLoad();
+    ZorvPagingView *paging = loadListViews(QRect(0, 5, 1024, 630));
     mGrid = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), 4, 4);
     mGrid->setDelegate(this);
     setPageFactory(mGrid);
@@ -72,19 +66,12 @@ void UserFansRoom::getUserFollowerListRet(const std::shared_ptr<FansFollowerList
     if (!isCurrent(userData))
         return;
     setRefreshEnabled(true);
-    ZorvPagingView *paging = pagingView();
     if (retCode != 0 || !list) {
-        showFailure(QStringLiteral("获取文件列表失败"));
-        mHasNoData = true;
-        paging->reloadData();
+        listFailed(QStringLiteral("获取文件列表失败"), true);
         return;
     }
     if (list->mTotalFollowerNum == 0) {
-        paginationView()->setMaxPage(1);
-        paging->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
-            mUserId, isOwnRoom() ? QStringLiteral("您还没有粉丝") : QStringLiteral("他还没有粉丝,您可以返回查看其它内容")));
-        mHasNoData = true;
-        paging->reloadData();
+        listEmpty(QStringLiteral("您还没有粉丝"), QStringLiteral("他还没有粉丝,您可以返回查看其它内容"));
         return;
     }
     if (mList && mList->mCurPageNum == list->mCurPageNum)
@@ -100,25 +87,8 @@ void UserFansRoom::getUserFollowerListRet(const std::shared_ptr<FansFollowerList
     for (const std::shared_ptr<FansFollower> &fan : list->mFansFollower)
         items << std::any(fan);
     mGrid->dynamicOnGetItems(retCode, items);
-    paging->reloadData();
-    if (isFresh) {
-        backToFirstPage();
-        isFresh = false;
-    }
-    reloadPages();
-}
-
-void UserFansRoom::onRefresh(QObject *)
-{
-    startOver();
-    mList.reset();
-    mHasNoData = false;
-    isFirstIn = true;
-    mGrid->refresh();
-    pagingView()->removeNoItemTipView();
-    isFresh = true;
-    pagingView()->clearCache();
-    reloadPages();
+    pagingView()->reloadData();
+    listGrown();
 }
 
 QWidget *UserFansRoom::viewForGridWithData(const std::any &item)

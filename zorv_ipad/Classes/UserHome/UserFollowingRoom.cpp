@@ -5,14 +5,13 @@
 #include "SzFolder.h"
 #include "SzFolderList.h"
 #include "TopicItemView.h"
-#include "UserHomeUtil.h"
 #include "UserThemeRoom.h"
 #include "ZorvPaginationView.h"
 #include "ZorvPagingView.h"
 #include "promotedView.h"
 
 UserFollowingRoom::UserFollowingRoom(const QString &userId, const QString &nickName, QObject *parent)
-    : UserSocialRoom(kFollowingRoom, userId, nickName, parent)
+    : UserListRoom(kFollowingRoom, userId, nickName, parent)
 {
 }
 
@@ -24,13 +23,8 @@ UserFollowingRoom::~UserFollowingRoom()
 
 void UserFollowingRoom::viewDidLoad()
 {
-    UserSocialRoom::viewDidLoad();
-    isFresh = false;
-    mHasNoData = false;
-    QWidget *body = mBodyView();
-    addPageBar(QRect(262, 638, 500, 40), body);
-    addRefreshButton(QRect(20, 638, 42, 42), body, [this] { onRefresh(); });
-    ZorvPagingView *paging = addPagingView(QRect(0, 5, 1024, 630), body);
+    UserListRoom::viewDidLoad();
+    ZorvPagingView *paging = loadListViews(QRect(0, 5, 1024, 630));
     mGrid = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), 2, 4);
     mGrid->setDelegate(this);
     setPageFactory(mGrid);
@@ -79,21 +73,12 @@ void UserFollowingRoom::getFollowingFolderStyleZorvRet(const std::shared_ptr<SzF
     if (!isCurrent(userData))
         return;
     setRefreshEnabled(true);
-    ZorvPagingView *paging = pagingView();
     if (retCode != 0 || !list) {
-        paginationView()->setMaxPage(1);
-        showFailure(QStringLiteral("获取主题列表失败"));
-        mHasNoData = true;
-        paging->reloadData();
+        listFailed(QStringLiteral("获取主题列表失败"));
         return;
     }
     if (list->mTotalFolderNum == 0) {
-        paging->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
-            mUserId, isOwnRoom() ? QStringLiteral("您还没有关注的主题,去精品主题找找看")
-                                 : QStringLiteral("他还没有关注,您可以返回查看其它内容")));
-        mHasNoData = true;
-        paging->reloadData();
-        paginationView()->setMaxPage(1);
+        listEmpty(QStringLiteral("您还没有关注的主题,去精品主题找找看"), QStringLiteral("他还没有关注,您可以返回查看其它内容"));
         return;
     }
     QList<std::any> items;
@@ -109,24 +94,7 @@ void UserFollowingRoom::getFollowingFolderStyleZorvRet(const std::shared_ptr<SzF
         mList = list;
         mGrid->staticOnGetItems(retCode, items);
     }
-    if (isFresh) {
-        backToFirstPage();
-        isFresh = false;
-    }
-    reloadPages();
-}
-
-void UserFollowingRoom::onRefresh()
-{
-    startOver();
-    mList.reset();
-    mHasNoData = false;
-    isFirstIn = true;
-    mGrid->refresh();
-    pagingView()->removeNoItemTipView();
-    isFresh = true;
-    pagingView()->clearCache();
-    reloadPages();
+    listGrown();
 }
 
 QWidget *UserFollowingRoom::viewForGridWithData(const std::any &item)
