@@ -49,23 +49,30 @@ bool pagePainted(BrowserController *browser)
 }
 
 // Clicks the link page at (100, 100), once the viewer has slid into place, until the page has taken a
-// press (the engine drops input that comes before the page can take it), then waits for `followed`.
-// One press taken is one click: clicking again would start the link's navigation over. False when
-// `followed` did not hold within 15 s.
-template <class Followed>
-bool clickUntil(BrowserController *browser, Followed followed)
+// press (the engine drops input that comes before the page can take it; `taken` also counts as taken).
+// One press taken is one click: clicking again would start the link's navigation over. False when no
+// press was taken within 15 s.
+template <class Taken>
+bool pressLink(BrowserController *browser, Taken taken)
 {
     QWidget *page = browser->webView()->pageWidget()->focusProxy();
     if (!page || !QTest::qWaitFor([&] { return browser->view()->geometry() == QRect(0, 0, 1024, 748); }, 15000))
         return false;
-    const auto pressed = [&] { return browser->webView()->title() == QStringLiteral("pressed") || followed(); };
+    const auto pressed = [&] { return browser->webView()->title() == QStringLiteral("pressed") || taken(); };
     QElapsedTimer waited;
     waited.start();
     while (!pressed() && waited.elapsed() < 15000) {
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::qWaitFor(pressed, 1000);
     }
-    return QTest::qWaitFor(followed, 15000);
+    return pressed();
+}
+
+// One click on the link page's link (pressLink), then `followed` within 15 s.
+template <class Followed>
+bool clickUntil(BrowserController *browser, Followed followed)
+{
+    return pressLink(browser, followed) && QTest::qWaitFor(followed, 15000);
 }
 
 StandInReply html(const QByteArray &body)
@@ -357,7 +364,7 @@ void tst_Browser::refusedNavigation()
         QCOMPARE(hints().first().text, QStringLiteral("无法打开该网页"));
     } else {
         QVERIFY(click);
-        QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(pressLink(browser, [] { return false; }));
         // A barrier: a page loaded after the click has seen the click.
         browser->webView()->load(QUrl(mService->url(QStringLiteral("/test/plain.html"))));
         WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
@@ -381,8 +388,7 @@ void tst_Browser::newWindowOpensInPlace()
     QPointer<BrowserController> browser = open(mService->url(QStringLiteral("/test/blank-link.html")));
     WAIT_LOADED(browser, QStringLiteral("/test/blank-link.html"));
     // One click: each opens a window whose address restarts the page's load.
-    QTRY_COMPARE(browser->view()->geometry(), QRect(0, 0, 1024, 748));
-    QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    QVERIFY(clickUntil(browser, [&] { return browser->webView()->url().path() == QStringLiteral("/test/plain.html"); }));
     WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
     QTRY_VERIFY(browser->goBackButton()->isEnabled());
     QVERIFY(hints().isEmpty());
