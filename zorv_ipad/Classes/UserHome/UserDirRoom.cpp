@@ -86,8 +86,9 @@ bool UserDirRoom::moreDataForZorvPagingView(ZorvPagingView *)
 
 void UserDirRoom::requestFileList()
 {
-    if (mFiles)
+    if (mFiles || mListAsked)
         return;
+    mListAsked = true;
     mRefreshView->setEnabled(false);
     mFeedZorv->getUserFileList(mCurDir->mUserId, folderPath(), token(mListGeneration), this);
 }
@@ -96,6 +97,7 @@ void UserDirRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qint
 {
     if (userData != token(mListGeneration) || !isViewLoaded())
         return;
+    mListAsked = false;
     mRefreshView->setEnabled(true);
     QList<std::any> items;
     if (list)
@@ -136,6 +138,7 @@ void UserDirRoom::onRefresh(QObject *)
     mGridManager->refresh();
     isFresh = true;
     ++mListGeneration; // the listing in flight is superseded
+    mListAsked = false;
     mPagingView->removeNoItemTipView();
     mPagingView->clearCache();
     mPagingView->reloadData();

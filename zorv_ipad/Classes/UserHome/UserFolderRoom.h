@@ -102,4 +102,7 @@ protected:
     bool mOwnRoom = false;
     // Tells answers of the present listing request from superseded ones.
     quintptr mListGeneration = 1;
+    // A listing request of the present generation is on its way: the paging view's next questions
+    // ask nothing more.
+    bool mListAsked = false;
 };

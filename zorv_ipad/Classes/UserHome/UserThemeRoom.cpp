@@ -233,8 +233,9 @@ bool UserThemeRoom::moreDataForZorvPagingView(ZorvPagingView *)
 
 void UserThemeRoom::requestPoolFileList()
 {
-    if (mCurRemotePath.isNull())
+    if (mCurRemotePath.isNull() || mListAsked)
         return;
+    mListAsked = true;
     mRefreshView->setEnabled(false);
     mFeedZorv->getUserFileListWithNodeId(mFolderUserId, mFolderNodeId, token(mListGeneration), this);
 }
@@ -243,6 +244,7 @@ void UserThemeRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qi
 {
     if (userData != token(mListGeneration) || !isViewLoaded())
         return;
+    mListAsked = false;
     mRefreshView->setEnabled(true);
     QList<std::any> items;
     if (list) {
@@ -394,6 +396,7 @@ void UserThemeRoom::onRefresh(QObject *)
         mGridManager->refresh();
         isFresh = true;
         ++mListGeneration;
+        mListAsked = false;
         if (deleteFileAllFresh) {
             resetWaterfall();
             deleteFileAllFresh = false;
