@@ -62,11 +62,8 @@ public:
     ~MoviePlayer() override
     {
         mPlayer->disconnect();
-        if (mVideo) {
+        if (mVideo)
             mVideo->disconnect(mPlayer);
-            // A picture lent to the window goes back into the tree that owns it.
-            mVideo->setFullScreen(false);
-        }
         mPlayer->stop();
         delete mPlayer;
     }
