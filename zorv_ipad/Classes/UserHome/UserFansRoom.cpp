@@ -14,44 +14,28 @@ UserFansRoom::UserFansRoom(const QString &userId, const QString &nickName, QObje
 {
 }
 
-UserFansRoom::~UserFansRoom()
-{
-    if (mGrid)
-        mGrid->setDelegate(nullptr);
-}
+UserFansRoom::~UserFansRoom() = default;
 
 void UserFansRoom::viewDidLoad()
 {
     UserListRoom::viewDidLoad();
-    ZorvPagingView *paging = loadListViews(QRect(0, 5, 1024, 630));
-    mGrid = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), 4, 4);
-    mGrid->setDelegate(this);
-    setPageFactory(mGrid);
+    loadGridList(4, 4, this);
     requestNextFollowerList();
 }
 
 bool UserFansRoom::moreDataForZorvPagingView(ZorvPagingView *)
 {
-    if (mHasNoData)
-        return false;
-    if (isFirstIn) {
-        isFirstIn = false;
-        return requestNextFollowerList();
-    }
-    if (mList && mList->mCurPageNum == mList->mTotalPageNum)
-        return false;
-    return requestNextFollowerList();
+    // Also while the first page is on its way: the room asks it once more as it opens.
+    return morePages(true, nextPageOf(mList));
 }
 
 bool UserFansRoom::requestNextFollowerList()
 {
-    qint32 page = 1;
-    if (mList) {
-        if (mList->mCurPageNum == mList->mTotalPageNum)
-            return false;
-        page = mList->mCurPageNum + 1;
-    }
-    setRefreshEnabled(false);
+    return askPage(nextPageOf(mList));
+}
+
+bool UserFansRoom::requestPage(qint32 page)
+{
     const qint32 sent = FeedZorv::instance()->getUserFollowerList(mUserId, page, requestContext(), this);
     if (sent != 0) {
         getUserFollowerListRet(nullptr, sent, requestContext());

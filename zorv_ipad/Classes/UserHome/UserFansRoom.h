@@ -6,7 +6,6 @@
 #include <memory>
 
 struct FansFollowerList;
-class GridFactory;
 
 // A user's fans: user tiles, 16 a page, fetched 20 at a time as the user pages forward.
 class UserFansRoom : public UserListRoom, public FansListener, public GridDataDelegate
@@ -32,8 +31,8 @@ public:
 
 protected:
     void resetList() override { mList.reset(); }
+    bool requestPage(qint32 page) override;
 
 private:
     std::shared_ptr<FansFollowerList> mList;
-    GridFactory *mGrid = nullptr;
 };

@@ -15,21 +15,14 @@ UserFollowingRoom::UserFollowingRoom(const QString &userId, const QString &nickN
 {
 }
 
-UserFollowingRoom::~UserFollowingRoom()
-{
-    if (mGrid)
-        mGrid->setDelegate(nullptr);
-}
+UserFollowingRoom::~UserFollowingRoom() = default;
 
 void UserFollowingRoom::viewDidLoad()
 {
     UserListRoom::viewDidLoad();
-    ZorvPagingView *paging = loadListViews(QRect(0, 5, 1024, 630));
-    mGrid = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), 2, 4);
-    mGrid->setDelegate(this);
-    setPageFactory(mGrid);
+    loadGridList(2, 4, this);
     isFirstIn = true;
-    paging->reloadData();
+    pagingView()->reloadData();
 }
 
 void UserFollowingRoom::zorvPagingViewChangedToPage(ZorvPagingView *, quint32 page)
@@ -40,29 +33,17 @@ void UserFollowingRoom::zorvPagingViewChangedToPage(ZorvPagingView *, quint32 pa
 
 bool UserFollowingRoom::moreDataForZorvPagingView(ZorvPagingView *)
 {
-    if (mHasNoData)
-        return false;
-    if (isFirstIn) {
-        isFirstIn = false;
-        return requestNextFolderList();
-    }
-    // Without a kept list both counts are 0: complete.
-    const qint32 cur = mList ? mList->mCurPageNum : 0;
-    const qint32 total = mList ? mList->mTotalPageNum : 0;
-    if (cur == total)
-        return false;
-    return requestNextFolderList();
+    // Without a kept list (the first page on its way) the list counts as complete.
+    return morePages(bool(mList), nextPageOf(mList));
 }
 
 bool UserFollowingRoom::requestNextFolderList()
 {
-    qint32 page = 1;
-    if (mList) {
-        if (mList->mCurPageNum == mList->mTotalPageNum)
-            return false;
-        page = mList->mCurPageNum + 1;
-    }
-    setRefreshEnabled(false);
+    return askPage(nextPageOf(mList));
+}
+
+bool UserFollowingRoom::requestPage(qint32 page)
+{
     FeedZorv::instance()->getFollowingFolderStyleZorv(mUserId, page, requestContext(), this);
     return true;
 }

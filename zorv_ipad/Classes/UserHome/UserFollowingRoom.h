@@ -6,7 +6,6 @@
 #include <memory>
 
 struct SzFolderList;
-class GridFactory;
 
 // The topics a user follows: topic tiles, 8 a page, fetched 20 at a time as the user pages forward.
 class UserFollowingRoom : public UserListRoom, public StyleZorvListener, public GridDataDelegate
@@ -34,8 +33,8 @@ public:
 
 protected:
     void resetList() override { mList.reset(); }
+    bool requestPage(qint32 page) override;
 
 private:
     std::shared_ptr<SzFolderList> mList;
-    GridFactory *mGrid = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "UserListRoom.h"
 
+#include "GridFactory.h"
 #include "UserHomeUtil.h"
 #include "ZorvPaginationView.h"
 #include "ZorvPagingView.h"
@@ -8,6 +9,40 @@
 UserListRoom::UserListRoom(Kind kind, const QString &userId, const QString &nickName, QObject *parent)
     : UserSocialRoom(kind, userId, nickName, parent)
 {
+}
+
+UserListRoom::~UserListRoom()
+{
+    if (mGrid)
+        mGrid->setDelegate(nullptr);
+}
+
+GridFactory *UserListRoom::loadGridList(quint32 rows, quint32 columns, GridDataDelegate *tiles)
+{
+    ZorvPagingView *paging = loadListViews(QRect(0, 5, 1024, 630));
+    mGrid = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), rows, columns);
+    mGrid->setDelegate(tiles);
+    setPageFactory(mGrid);
+    return mGrid;
+}
+
+bool UserListRoom::morePages(bool later, qint32 next)
+{
+    if (mHasNoData)
+        return false;
+    if (isFirstIn) {
+        isFirstIn = false;
+        return askPage(next);
+    }
+    return later && askPage(next);
+}
+
+bool UserListRoom::askPage(qint32 page)
+{
+    if (page == 0)
+        return false;
+    setRefreshEnabled(false);
+    return requestPage(page);
 }
 
 ZorvPagingView *UserListRoom::loadListViews(const QRect &pagingFrame)
