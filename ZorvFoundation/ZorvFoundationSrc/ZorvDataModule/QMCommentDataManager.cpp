@@ -1,11 +1,9 @@
 #include "QMCommentDataManager.h"
 
 #include "CommentList.h"
-
-#include <QLoggingCategory>
+#include "ZorvFoundationLog.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcCommentData, "zorv.foundation.data", QtInfoMsg)
 constexpr qsizetype kInitialRoom = 40;
 } // namespace
 
@@ -78,7 +76,7 @@ void QMCommentDataManager::onGetCommentListRet(const std::shared_ptr<CommentList
                                                void *userData)
 {
     if (retCode != 0) {
-        qCInfo(lcCommentData, "getCommentListRet error = %i", retCode);
+        qCInfo(lcData, "getCommentListRet error = %i", retCode);
         callbackCommentDataGetCommentListRet(retCode, false, std::nullopt, userData, quint32(mMode));
         return;
     }
