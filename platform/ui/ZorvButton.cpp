@@ -58,6 +58,12 @@ void ZorvButton::setContentLeftAligned(bool left, int leftInset)
     update();
 }
 
+bool ZorvButton::drawsDimmed() const
+{
+    return !isEnabled() && !mBackgrounds.contains(Disabled) && !mImages.contains(Disabled)
+           && !mTitleColors.contains(Disabled);
+}
+
 ZorvButton::State ZorvButton::currentState() const
 {
     if (!isEnabled())
@@ -74,6 +80,9 @@ void ZorvButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const State state = currentState();
+    // A disabled button without a look of its own is drawn dimmed.
+    if (drawsDimmed())
+        p.setOpacity(kDimmedOpacity);
     backgroundImage(state).draw(&p, rect());
 
     const ZorvImage img = image(state);

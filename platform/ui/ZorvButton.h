@@ -8,6 +8,7 @@
 
 // A button drawn from per-state images and titles. The action is `clicked()` (touch up inside).
 // The highlighted state is the pressed one; a state without its own value uses the normal one.
+// A disabled button given no disabled image or title colour is drawn dimmed, at kDimmedOpacity.
 class ZorvButton : public QAbstractButton
 {
     Q_OBJECT
@@ -28,7 +29,11 @@ public:
     // Title and image flush left with this inset, or centred (the default).
     void setContentLeftAligned(bool left, int leftInset = 0);
 
+    static constexpr qreal kDimmedOpacity = 0.4;
+
     State currentState() const;
+    // Disabled, with no disabled background, image or title colour of its own.
+    bool drawsDimmed() const;
     QString currentTitle() const { return title(currentState()); }
     ZorvImage currentBackgroundImage() const { return backgroundImage(currentState()); }
 

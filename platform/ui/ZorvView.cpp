@@ -8,6 +8,7 @@
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QSlider>
 #include <QTextLayout>
 #include <QThread>
 #include <QWidget>
@@ -84,6 +85,25 @@ QRect centeredRect(const QSize &size, const QPointF &centre)
 {
     return QRect(int(centre.x() - size.width() / 2.0), int(centre.y() - size.height() / 2.0), size.width(),
                  size.height());
+}
+
+void setDarkBarSliderLook(QSlider *slider)
+{
+    if (!slider)
+        return;
+    const bool horizontal = slider->orientation() == Qt::Horizontal;
+    // The played part is the sub-page of a horizontal slider and the add-page of a vertical one.
+    const QString groove = horizontal ? QStringLiteral("horizontal { height: 4px;") : QStringLiteral("vertical { width: 4px;");
+    const QString played = horizontal ? QStringLiteral("sub-page:horizontal") : QStringLiteral("add-page:vertical");
+    const QString rest = horizontal ? QStringLiteral("add-page:horizontal") : QStringLiteral("sub-page:vertical");
+    const QString handle = horizontal ? QStringLiteral("horizontal { width: 14px; margin: -5px 0;")
+                                      : QStringLiteral("vertical { height: 14px; margin: 0 -5px;");
+    slider->setStyleSheet(QStringLiteral("QSlider { background: transparent; }"
+                                         "QSlider::groove:%1 border-radius: 2px; background: rgba(255, 255, 255, 56); }"
+                                         "QSlider::%2 { border-radius: 2px; background: #3a9be8; }"
+                                         "QSlider::%3 { border-radius: 2px; background: rgba(255, 255, 255, 56); }"
+                                         "QSlider::handle:%4 border-radius: 7px; background: white; }")
+                              .arg(groove, played, rest, handle));
 }
 
 QFont systemFont(qreal pointSize)

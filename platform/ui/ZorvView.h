@@ -11,6 +11,7 @@
 
 class QAbstractAnimation;
 class QPropertyAnimation;
+class QSlider;
 class QWidget;
 
 // Small helpers over QWidget for what the screens expect of a view.
@@ -30,6 +31,10 @@ QRect centeredRect(const QSize &size, const QPointF &centre);
 
 // A system font of the given size in points (one point one pixel).
 QFont systemFont(qreal pointSize);
+
+// A slider drawn as the tablet draws one on a dark bar: a light track, the played part in blue and a
+// round white thumb, whatever the palette or background around it.
+void setDarkBarSliderLook(QSlider *slider);
 
 // The size the text takes in the font, wrapped at words within the given size.
 QSizeF sizeWithFont(const QString &text, const QFont &font, const QSizeF &constrained);

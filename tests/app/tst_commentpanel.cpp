@@ -258,6 +258,12 @@ private Q_SLOTS:
         // Shot once the fade-in has ended: the dialog then draws without its fading effect.
         QWidget *dialogView = ZorvModalViewManager::instance()->presentedDialogs().first()->view();
         QTRY_VERIFY(!dialogView->graphicsEffect());
+        // The panel's title band holds the two buttons whole.
+        auto *bg = writer->findChild<ZorvImageView *>(QStringLiteral("commentWriteBackground"));
+        QVERIFY(bg);
+        QCOMPARE(bg->image().topCapHeight(), ModalViewController::kPanelTopCap);
+        for (ZorvButton *b : {writer->cancelButton(), writer->sendButton()})
+            QVERIFY(b->geometry().bottom() < ModalViewController::kPanelTopCap - 1);
         saveScreen(writer, QStringLiteral("comment-write-reply"));
 
         QTest::mouseClick(writer->sendButton(), Qt::LeftButton);

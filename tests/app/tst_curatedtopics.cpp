@@ -98,6 +98,16 @@ private Q_SLOTS:
         QCOMPARE(tiles.size(), 2);
         QTRY_VERIFY(std::all_of(tiles.cbegin(), tiles.cend(), [](TopicImageView *t) { return t->fileImage()->hasPicture(); }));
         QVERIFY(std::none_of(tiles.cbegin(), tiles.cend(), [](TopicImageView *t) { return t->imageLoadingActivity(); }));
+        for (TopicImageView *t : tiles) {
+            // The sample layout leaves room for the frames: no tile is cut by its page.
+            QVERIFY(page->pagingView()->pageView(1)->rect().contains(t->geometry()));
+            // The frame picture keeps a thin border: stretched by its 3-point caps.
+            auto *frame = t->findChild<ZorvImageView *>(QStringLiteral("itemViewBkg"));
+            QVERIFY(frame);
+            QCOMPARE(ZorvImage::resourcePath(frame->image().name()), ZorvImage::resourcePath("itemViewBkg"));
+            QCOMPARE(frame->image().leftCapWidth(), 3);
+            QCOMPARE(frame->image().topCapHeight(), 3);
+        }
         saveScreen(app->window(), "excellenttopic-one-page.png");
         jumpTo(page, 2);
         QTRY_COMPARE(page->pagingView()->currentPageNumber(), 2u);
@@ -231,6 +241,12 @@ private Q_SLOTS:
         QCOMPARE(hot->folderInfo()->mCode, QStringLiteral("hot"));
         QTRY_VERIFY(hot->mGridManager()->listItems.size() > 0);
         QCOMPARE(categoryPages(), QStringList{"hot/1.js"});
+        // The 60 x 40 refresh button carries the round icon as its image, centred at its own size.
+        QCOMPARE(hot->refreshButton()->size(), QSize(60, 40));
+        QVERIFY(hot->refreshButton()->backgroundImage().isNull());
+        QCOMPARE(ZorvImage::resourcePath(hot->refreshButton()->image().name()), ZorvImage::resourcePath("refresh_normal"));
+        QCOMPARE(ZorvImage::resourcePath(hot->refreshButton()->image(ZorvButton::Highlighted).name()),
+                 ZorvImage::resourcePath("refresh_hover"));
         saveScreen(app->window(), "hotandfastrising-one-page.png");
         QCOMPARE(hot->titleMenuArray().value(1)->mMenuName, QStringLiteral("上升最快"));
         hot->didSelectMenuIndex(1, hot->titleMenuArray().value(1));

@@ -262,6 +262,16 @@ private Q_SLOTS:
         page.clickPage();
         QVERIFY(page.viewer->guideView() && page.viewer->guideView()->isVisible());
         QCOMPARE(page.viewer->guideView()->geometry(), QRect(0, -20, 1024, 768));
+        // Over the album's view and its toolbar, whose switch button the picture frames.
+        QWidget *albumView = page.album()->view();
+        QVERIFY(page.album()->toolbar() && page.album()->toolbar()->isVisible());
+        QTRY_VERIFY(albumView->children().indexOf(page.viewer->guideView())
+                    > albumView->children().indexOf(page.album()->toolbar()));
+        QVERIFY(page.album()->modeSwitchItem());
+        QWidget *switchButton = page.album()->modeSwitchItem()->button();
+        const QRect inGuide(switchButton->mapTo(albumView, QPoint(0, 0)) - page.viewer->guideView()->pos(),
+                            switchButton->size());
+        QVERIFY2(QRect(926, 22, 94, 36).contains(inGuide), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(inGuide.x()).arg(inGuide.y()).arg(inGuide.width()).arg(inGuide.height())));
         saveScreen(page.album()->view(), "DocConsumer-guide.png");
         QTest::mouseClick(page.viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
         QTRY_VERIFY(!page.viewer->guideView());

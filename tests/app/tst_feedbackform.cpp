@@ -125,6 +125,7 @@ void tst_FeedBackForm::layout()
     QVERIFY(form);
     QCOMPARE(form->sendButton()->geometry(), QRect(542, 13, 110, 33));
     QVERIFY(!form->sendButton()->isEnabled());
+    QVERIFY(form->sendButton()->drawsDimmed());
     QCOMPARE(form->feedBackTable()->geometry(), QRect(0, 46, 693, 605));
     QCOMPARE(form->tableViewOriginalFrame(), QRect(0, 46, 693, 605));
     QCOMPARE(form->titleField()->geometry(), QRect(90, 10, 520, 20));

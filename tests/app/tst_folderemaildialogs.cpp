@@ -187,9 +187,11 @@ private slots:
         QCOMPARE(d->titleLabel->text(), QStringLiteral("新建目录"));
         QCOMPARE(d->contentView()->geometry(), QRect(200, 100, 599, 355));
         QVERIFY(!d->commitButton->isEnabled());
+        QVERIFY(d->commitButton->drawsDimmed());
         d->dirNameField->setFocus();
         commit(d->dirNameField, name);
         QVERIFY(d->commitButton->isEnabled());
+        QVERIFY(!d->commitButton->drawsDimmed());
         QTest::mouseClick(d->commitButton, Qt::LeftButton);
         QTRY_COMPARE(opener.calls, QStringList{QStringLiteral("create:%1").arg(success)});
         QCOMPARE(hints().size(), 1);

@@ -165,6 +165,12 @@ private Q_SLOTS:
         QVERIFY(v->cover()->isAnimating());
         QVERIFY(ZorvApplication::isIdleTimerDisabled());
         QTRY_VERIFY_WITH_TIMEOUT(page.bar()->totalTimeLabel()->text() == "00:03", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.bar()->progressSlider()->fraction() > 0, 10000);
+        // The bar's slider and buffered part are drawn over the bar, not on the viewer area's colour.
+        for (QWidget *w : {static_cast<QWidget *>(page.bar()->progressSlider()), page.bar()->streamingView()}) {
+            w->ensurePolished();
+            QCOMPARE(w->palette().color(QPalette::Window).alpha(), 0);
+        }
         saveScreen(&page.host.area, "MusicConsumer-playing.png");
         page.clickPlay();
         QCOMPARE(v->status(), int(MusicConsumer::Paused));

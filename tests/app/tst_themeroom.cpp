@@ -669,6 +669,7 @@ private slots:
         const int inside = int(dir->mFiles->mList.size());
         QVERIFY(inside > 0);
         QTRY_COMPARE(int(tiles(dir->mPagingView).size()), inside);
+        QTRY_COMPARE(dir->view()->x(), 0); // slid into place
         saveScreen(dir->view()->window(), "folderroom.png");
         const int topicListings = int(fx->server.requestsTo("/file/getUserFileList").size());
         // The more menu of the owner's folder, then the rename.

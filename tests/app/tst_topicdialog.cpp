@@ -363,12 +363,14 @@ private slots:
     {
         auto *d = show(new CreateOrModifyTopicController(0));
         QVERIFY(!d->commitButton->isEnabled());
+        QVERIFY(d->commitButton->drawsDimmed()); // looks disabled too
         typeInto(d->topicName, QStringLiteral("新主题"));
         QVERIFY2(!d->commitButton->isEnabled(), "no category yet");
         pickCategory(1);
         QCOMPARE(d->topicCategory->text(), QStringLiteral("旅行"));
         QCOMPARE(d->theCategoryId, 3);
         QVERIFY(d->commitButton->isEnabled());
+        QVERIFY(!d->commitButton->drawsDimmed());
         saveScreen(d->view()->window(), QStringLiteral("topic-dialog-category-popover.png"));
         // A second tap while the popover is held does nothing.
         QPointer<ZorvPopover> held = d->popOver;

@@ -102,6 +102,9 @@ private Q_SLOTS:
         jumpTo(entry, 3);
         QTRY_COMPARE(hotWordsOn(entry, 3), 1);
         QCOMPARE(fx->server.requestsTo("/static/ipad/best/hotsearch.js").size(), 1);
+        // The refresh icon is the 60 x 40 button's image, not a stretched background.
+        QVERIFY(entry->refreshButton()->backgroundImage().isNull());
+        QCOMPARE(ZorvImage::resourcePath(entry->refreshButton()->image().name()), ZorvImage::resourcePath("refresh_normal"));
         // The refresh asks them again and goes back to page 1.
         QTest::mouseClick(entry->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(fx->server.requestsTo("/static/ipad/best/hotsearch.js").size(), 2);

@@ -181,6 +181,9 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
         QVERIFY(page.viewer->toolbar() && page.viewer->toolbar()->isVisible());
         QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("小端.txt"));
+        // The text keeps a margin off the screen's edge.
+        QTextCursor start(whole->document());
+        QVERIFY(qAbs(whole->cursorRect(start).left() - TxtConsumer::kWholeTextMargin) <= 2);
         saveScreen(whole, "TxtConsumer-fullscreen.png");
         QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(500, 400));
         QVERIFY(page.viewer->isToolbarHide());

@@ -1,5 +1,6 @@
 #include "BasedMainViewController.h"
 #include "HintView.h"
+#include "ZorvAlertView.h"
 #include "ModalViewController.h"
 #include "TestEnv.h"
 #include "ViewController.h"
@@ -64,6 +65,7 @@ private slots:
     void hintTypes();
     void hintWithTitleAtPoint();
     void hintTextCutToTwoLines();
+    void hintStaysOverViewsShownLater();
     void busyOverlays();
     void busyOverlayLayout_data();
     void busyOverlayLayout();
@@ -220,6 +222,9 @@ void tst_UiManager::modalBackdropTapDoesNotClose()
     auto *bg = dialog->contentView()->findChild<ZorvImageView *>(QStringLiteral("modalBackground"));
     QVERIFY(bg);
     QCOMPARE(bg->image().name(), QStringLiteral("modal_bg"));
+    // Stretched by its caps: the title band keeps its height on every panel.
+    QCOMPARE(bg->image().topCapHeight(), ModalViewController::kPanelTopCap);
+    QCOMPARE(bg->image().leftCapWidth(), ModalViewController::kPanelLeftCap);
     QCOMPARE(bg->geometry(), QRect(0, 0, 400, 300));
     QTest::mouseClick(dialog->view(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseClick(dialog->contentView(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -367,6 +372,44 @@ void tst_UiManager::hintTextCutToTwoLines()
     HintView *hint = mDelegate->window()->findChild<HintView *>();
     QVERIFY(hint);
     QVERIFY(hint->hintLabel()->text().size() < text.size());
+}
+
+// A toast lies over everything in the window: a panel or an alert shown or raised after it goes
+// under it, and a second toast still lies on the first.
+void tst_UiManager::hintStaysOverViewsShownLater()
+{
+    QWidget *window = mDelegate->window();
+    auto *older = new QWidget(window);
+    older->setGeometry(300, 200, 424, 368);
+    older->show();
+    ZorvUIManager::showHintAtCenter(QStringLiteral("主题创建成功"), 600, HintView::Success);
+    QPointer<HintView> first = window->findChild<HintView *>();
+    QVERIFY(first);
+    auto *panel = new QWidget(window);
+    panel->setGeometry(300, 200, 424, 368);
+    panel->show();
+    older->raise();
+    auto *alert = new ZorvAlertView(QStringLiteral("回答问题"), QStringLiteral("问题: ?"), nullptr, QStringLiteral("取消"), {});
+    alert->show();
+    auto stack = [window] {
+        QList<QWidget *> shown;
+        for (QObject *o : window->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && w->isVisible())
+                shown << w;
+        return shown;
+    };
+    QTRY_COMPARE(stack().last(), first.data());
+    ZorvUIManager::showHintAtCenter(QStringLiteral("创建成功"), 600, HintView::Success);
+    HintView *second = nullptr;
+    for (HintView *h : window->findChildren<HintView *>())
+        if (h != first)
+            second = h;
+    QVERIFY(second);
+    panel->raise();
+    QTRY_COMPARE(stack().mid(stack().size() - 2), (QList<QWidget *>{first.data(), second}));
+    alert->dismissWithClickedButtonIndex(0);
+    delete panel;
+    delete older;
 }
 
 void tst_UiManager::busyOverlays()

@@ -1,5 +1,6 @@
 #include "DirListUI.h"
 #include "FileManager.h"
+#include "HintView.h"
 #include "LocalPhotoListViewController.h"
 #include "QFUploadManager.h"
 #include "SaveToZorvView.h"
@@ -14,6 +15,7 @@
 #include "ZorvSettings.h"
 #include "ZorvUIManager.h"
 #include "ZorvUserDefaults.h"
+#include "ZorvView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -189,6 +191,21 @@ private Q_SLOTS:
         QVERIFY(!topics.join(",").contains("美食"));
         QVERIFY(!topics.join(",").contains("精选壁纸"));
         saveScreen(f.window(), "picker-topics.png");
+        {
+            // A toast shown while the panel is open lies over it, also when the panel comes up again.
+            ZorvUIManager::showHintAtCenter(QStringLiteral("主题创建成功"), 1000, 227);
+            auto *hint = f.window()->findChild<HintView *>();
+            QVERIFY(hint);
+            QWidget *panel = nav->view();
+            while (panel->parentWidget() && panel->parentWidget() != f.window())
+                panel = panel->parentWidget();
+            QVERIFY(panel->parentWidget() == f.window());
+            panel->raise();
+            QTRY_COMPARE(f.window()->children().last(), hint);
+            QTRY_COMPARE(ZorvView::alpha(hint), 1.0);
+            saveScreen(f.window(), "picker-toast.png");
+            delete hint;
+        }
 
         UploadScreenFixture::click(rowNamed(level1, "旅行照片"));
         QTRY_VERIFY(topPicker(nav) != level1);

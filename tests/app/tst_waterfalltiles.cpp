@@ -294,6 +294,9 @@ void tst_WaterfallTiles::failedOrForeignResultKeepsTheIcon()
     fx->server.clearRequests();
     auto *noThumb = tile(file(QStringLiteral("歌.mp3")));
     QCOMPARE(noThumb->fileImage()->image().name(), QStringLiteral("compounded_filetype_audio"));
+    // The icon fills the picture area, drawn whole.
+    QCOMPARE(noThumb->fileImage()->geometry(), noThumb->fileImageBkg()->rect());
+    QCOMPARE(noThumb->fileImage()->contentMode(), ZorvImageView::ScaleAspectFit);
     QVERIFY(!noThumb->imageLoadingActivity());
     // A thumbnail URL that is not http(s) counts as none.
     auto *bad = tile(file(QStringLiteral("a.doc"), QStringLiteral("file:///etc/passwd")));

@@ -1,3 +1,4 @@
+#include "ZorvActivityIndicatorView.h"
 #include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
 #include "ZorvPagingViewItemFactory.h"
@@ -5,7 +6,9 @@
 #include "ZorvScrollViewDriver.h"
 #include "ZorvTimeScale.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -317,9 +320,32 @@ private Q_SLOTS:
             auto *label = ph->findChild<QLabel *>(QStringLiteral("loadingLabel"));
             QVERIFY(label);
             QCOMPARE(label->text(), QStringLiteral("请稍候..."));
+            // A grey 40 x 40 spinner turns above the text, its centre 20 above the middle.
+            auto *spinner = ph->findChild<ZorvActivityIndicatorView *>(QStringLiteral("activityIndicator"));
+            QVERIFY(spinner);
+            QCOMPARE(spinner->style(), ZorvActivityIndicatorView::Gray);
+            QVERIFY(spinner->isAnimating());
+            QVERIFY(spinner->isVisibleTo(ph));
+            QCOMPARE(spinner->size(), QSize(40, 40));
+            // (within the rounding of the odd-sized image view and its half points)
+            const QPointF centre = QPointF(spinner->mapTo(ph, QPoint(0, 0))) + QPointF(20, 20);
+            QVERIFY((centre - QPointF(W / 2.0, H / 2.0 - 20)).manhattanLength() <= 2);
         }
         view->jumpToPage(2);
         settle();
+        {
+            // The placeholder is clear: shown on the grey of a room's page.
+            QWidget backdrop;
+            backdrop.resize(W, H);
+            backdrop.setStyleSheet(QStringLiteral("background: rgb(90, 90, 90);"));
+            QPixmap shot = backdrop.grab();
+            QPainter painter(&shot);
+            cellAt(view, 2)->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
+            QDir().mkpath(dir);
+            shot.save(dir + QStringLiteral("/pagingview-loading.png"));
+        }
         QCOMPARE(source->moreAsked, 1);
         QCOMPARE(cellAt(view, 2)->pageNumber(), 0u);
         QCOMPARE(cellAt(view, 4)->pageNumber(), 0u);

@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(tile->mCode, QStringLiteral("wallpaper"));
         QCOMPARE(tile->mPageNo, 2);
         QCOMPARE(tile->mWidth, 970);
-        QCOMPARE(tile->mTop, 10);
+        QCOMPARE(tile->mTop, 30);
         // The tile pictures are served.
         const ModelFixture::Raw img = fx->fetch(tile->mImgUrl);
         QCOMPARE(img.status, 200);

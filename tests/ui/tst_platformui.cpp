@@ -90,6 +90,8 @@ private slots:
     void reachabilityReadsSimulatedStatus();
     void actionSheetFromRect_data();
     void actionSheetFromRect();
+    void disabledButtonDimsWithoutALookOfItsOwn_data();
+    void disabledButtonDimsWithoutALookOfItsOwn();
 
 private:
     std::unique_ptr<TestEnv> mEnv;
@@ -556,4 +558,40 @@ void tst_PlatformUi::actionSheetFromRect()
 }
 
 QTEST_MAIN(tst_PlatformUi)
+// A disabled button drawn from its normal look is dimmed, as the tablet draws one; a button that
+// has a disabled look of its own shows that instead.
+void tst_PlatformUi::disabledButtonDimsWithoutALookOfItsOwn_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("disabledLook"); // none, background, image, titleColor, title
+    QTest::addColumn<bool>("dimmed");
+    QTest::newRow("enabled") << true << "none" << false;
+    QTest::newRow("disabled, normal look only") << false << "none" << true;
+    QTest::newRow("disabled title only: still the normal look") << false << "title" << true;
+    QTest::newRow("disabled background") << false << "background" << false;
+    QTest::newRow("disabled image") << false << "image" << false;
+    QTest::newRow("disabled title colour") << false << "titleColor" << false;
+}
+
+void tst_PlatformUi::disabledButtonDimsWithoutALookOfItsOwn()
+{
+    QFETCH(bool, enabled);
+    QFETCH(QString, disabledLook);
+    QFETCH(bool, dimmed);
+    ZorvButton button;
+    button.setBackgroundImage(ZorvImage::named(QStringLiteral("save_btn_normal")));
+    button.setTitle(QStringLiteral("保存"));
+    if (disabledLook == QLatin1String("background"))
+        button.setBackgroundImage(ZorvImage::named(QStringLiteral("save_btn_hover")), ZorvButton::Disabled);
+    else if (disabledLook == QLatin1String("image"))
+        button.setImage(ZorvImage::named(QStringLiteral("refresh_normal")), ZorvButton::Disabled);
+    else if (disabledLook == QLatin1String("titleColor"))
+        button.setTitleColor(Qt::gray, ZorvButton::Disabled);
+    else if (disabledLook == QLatin1String("title"))
+        button.setTitle(QStringLiteral("保存中"), ZorvButton::Disabled);
+    button.setEnabled(enabled);
+    QCOMPARE(button.currentState(), enabled ? ZorvButton::Normal : ZorvButton::Disabled);
+    QCOMPARE(button.drawsDimmed(), dimmed);
+}
+
 #include "tst_platformui.moc"

@@ -4,6 +4,8 @@
 #include "ZorvTimeScale.h"
 #include "ZorvView.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QtMath>
@@ -80,6 +82,8 @@ void HintView::showHintInView(QWidget *view, const QString &titleText, const QSt
 
     show();
     raise();
+    // A sibling raised or shown later (a popover, an alert, a dialog) would cover the toast.
+    qApp->installEventFilter(this);
     ZorvView::animate(this, {ZorvView::alphaTo(this, 1.0, kFadeSeconds, ZorvView::Curve::EaseIn)}, [this] {
         QTimer::singleShot(ZorvTimeScale::scaledMs(mShowTime), this, [this] { dismissShow(); });
     });
@@ -92,4 +96,34 @@ void HintView::dismissShow()
     mDismissing = true;
     ZorvView::animate(this, {ZorvView::alphaTo(this, 0.1, kFadeSeconds, ZorvView::Curve::EaseIn)},
                       [this] { deleteLater(); });
+}
+
+bool HintView::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ZOrderChange || type == QEvent::Show) && watched != this && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->parentWidget() == parentWidget() && !qobject_cast<HintView *>(w))
+            keepOnTop();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Raised after the event that put the other view on top, once however many came. The toasts of the
+// parent are raised in the order they were shown, so that a later one still lies on an earlier one.
+void HintView::keepOnTop()
+{
+    if (mRaiseQueued)
+        return;
+    mRaiseQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        mRaiseQueued = false;
+        QList<HintView *> hints; // raising reorders the parent's children
+        if (QWidget *parent = parentWidget())
+            for (QObject *child : parent->children())
+                if (auto *hint = qobject_cast<HintView *>(child))
+                    hints << hint;
+        for (HintView *hint : hints)
+            hint->raise();
+    }, Qt::QueuedConnection);
 }

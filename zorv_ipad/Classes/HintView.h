@@ -7,6 +7,7 @@ class QLabel;
 class ZorvImageView;
 
 // The timed toast: fades in over 0.2 s, stays showTime seconds, fades out over 0.2 s and removes itself.
+// While shown it stays over every other view of its parent: one raised or shown later goes under it.
 class HintView : public QWidget
 {
     Q_OBJECT
@@ -25,10 +26,16 @@ public:
     QLabel *hintLabel() const { return mHintLabel; }
     ZorvImageView *iconView() const { return mIcon; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void keepOnTop();
+
     double mShowTime = 0;
     QLabel *mTitleLabel = nullptr;
     QLabel *mHintLabel = nullptr;
     ZorvImageView *mIcon = nullptr;
     bool mDismissing = false;
+    bool mRaiseQueued = false;
 };

@@ -70,13 +70,19 @@ void ModalViewController::addContentViewBackgroundWithImage(const ZorvImage &ima
 {
     if (!mContentView)
         return;
-    const ZorvImage shown = image.isNull() ? ZorvImage::named(QStringLiteral("modal_bg")) : image;
+    const bool panel = image.isNull() || ZorvImage::resourcePath(image.name()) == ZorvImage::resourcePath(QStringLiteral("modal_bg"));
+    const ZorvImage shown = panel ? panelBackground() : image;
     // Behind everything else, over the panel's visible area.
     auto *bg = new ZorvImageView(shown, mContentView->contentView());
     bg->setObjectName(QStringLiteral("modalBackground"));
     bg->setGeometry(QRect(mContentView->contentOffset(), mContentView->size()));
     bg->lower();
     bg->show();
+}
+
+ZorvImage ModalViewController::panelBackground()
+{
+    return ZorvImage::named(QStringLiteral("modal_bg")).stretchable(kPanelLeftCap, kPanelTopCap);
 }
 
 void ModalViewController::backgroundTap()

@@ -24,6 +24,10 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void addContentViewBackgroundWithImage(const ZorvImage &image);
+    // "modal_bg" stretched by its caps: its corners and its title band keep their size on every panel.
+    static ZorvImage panelBackground();
+    static constexpr int kPanelLeftCap = 12;
+    static constexpr int kPanelTopCap = 53; // the 52-point title band and one stretched row
     virtual void backgroundTap();
     void showActivity();
     void hideActivity();

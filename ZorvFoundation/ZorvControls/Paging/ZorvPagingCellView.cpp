@@ -1,7 +1,8 @@
 #include "ZorvPagingCellView.h"
 
+#include "ZorvActivityIndicatorView.h"
+
 #include <QLabel>
-#include <QProgressBar>
 
 ZorvPagingCellView::ZorvPagingCellView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -31,13 +32,10 @@ void ZorvPagingCellView::beginActivity()
         imageView->setGeometry((width() - 129) / 2, (height() - 129) / 2, 129, 129);
 
         // Busy indicator: 40 x 40, centred at (64.5, 44.5) of the image view.
-        auto *spinner = new QProgressBar(imageView);
+        auto *spinner = new ZorvActivityIndicatorView(ZorvActivityIndicatorView::Gray, imageView);
         spinner->setObjectName(QStringLiteral("activityIndicator"));
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
         spinner->setGeometry(44, 24, 40, 40);
-        spinner->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
-                                              "QProgressBar::chunk { background: grey; }"));
+        spinner->startAnimating();
 
         auto *label = new QLabel(imageView);
         label->setObjectName(QStringLiteral("loadingLabel"));

@@ -26,7 +26,8 @@ CommentWriteView::CommentWriteView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);
-    auto *bg = new ZorvImageView(ZorvImage::named(QStringLiteral("modal_bg.png")), this);
+    auto *bg = new ZorvImageView(ModalViewController::panelBackground(), this);
+    bg->setObjectName(QStringLiteral("commentWriteBackground"));
     bg->setGeometry(rect());
 
     mCancel = new ZorvButton(this);

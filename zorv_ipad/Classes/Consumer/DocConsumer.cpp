@@ -616,6 +616,8 @@ void DocConsumer::albumEnterToFullScreen(QFImageAlbum *)
     guide->installEventFilter(this);
     guide->show();
     guide->raise();
+    // The album shows its toolbar once it has told of the full screen: the guide lies over that too.
+    QTimer::singleShot(0, guide, [guide] { guide->raise(); });
     mGuideView = guide;
     mTryAutoHighQuality = false;
 }

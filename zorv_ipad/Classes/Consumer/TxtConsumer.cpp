@@ -128,6 +128,7 @@ void TxtConsumer::openTxtWithWebView(const QString &localPath)
     if (!mWebView)
         mWebView = makeTextView();
     mWebView->setPlainText(text);
+    mWebView->document()->setDocumentMargin(kWholeTextMargin);
     mInFullScreen = false;
 }
 

@@ -21,6 +21,8 @@ public:
     static constexpr int kWidth = 653;
     static constexpr int kHeight = 564;
     static constexpr int kFontSize = 15;
+    // The whole-file view's text keeps off its edges, as a page's body does, also full screen.
+    static constexpr int kWholeTextMargin = 20;
     // A swipe is a horizontal drag at least this long.
     static constexpr int kSwipeDistance = 60;
     // The full-screen band of the toolbar's back button: above y 40, x from 10 to 50.

@@ -29,7 +29,8 @@ void CuratedTopicListScreen::viewDidLoad()
     isFresh = false;
     mNotHaveData = false;
     mIsDataOver = false;
-    addRefreshButton(QRect(25, 688, 60, 40), view(), [this] { refreshView(); });
+    addRefreshButton(QRect(25, 688, 60, 40), view(), [this] { refreshView(); },
+                     RefreshIcon::Image);
     addPageBar(ZorvView::centeredRect(QSize(540, 20), QPointF(512, 716)), view());
     ZorvPagingView *paging = addPagingView(QRect(0, 5, 1024, 630), mBodyView());
     mGrid = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), 2, 4);

@@ -42,7 +42,8 @@ void TopicImageView::initView()
     mFrame = new QWidget(this);
     mFrame->setObjectName(QStringLiteral("TopicImageBkg"));
     mFrame->setGeometry(QRect(QPoint(0, 0), outer));
-    auto *bkg = new ZorvImageView(ZorvImage::named(QStringLiteral("itemViewBkg.png")), mFrame);
+    auto *bkg = new ZorvImageView(ZorvImage::named(QStringLiteral("itemViewBkg.png")).stretchable(3, 3), mFrame);
+    bkg->setObjectName(QStringLiteral("itemViewBkg"));
     bkg->setGeometry(mFrame->rect());
     mImage = new ZorvImageView(mFrame);
     mImage->setObjectName(QStringLiteral("fileImage"));

@@ -32,7 +32,8 @@ void SearchTopicViewController::viewDidLoad()
     isGetData = false;
     isFresh = false;
     QWidget *root = view();
-    addRefreshButton(QRect(25, 688, 60, 40), root, [this] { refreshView(); });
+    addRefreshButton(QRect(25, 688, 60, 40), root, [this] { refreshView(); },
+                     RefreshIcon::Image);
     mSearchView = new SearchView(QRect(267, 104, 489, 47), QString(), 1, root);
     mSearchView->setDelegate(this);
     mSearchView->show();

@@ -82,13 +82,15 @@ ZorvPaginationView *PagedRoomScreen::addPageBar(const QRect &frame, QWidget *par
     return bar;
 }
 
-ZorvButton *PagedRoomScreen::addRefreshButton(const QRect &frame, QWidget *parent, std::function<void()> action)
+ZorvButton *PagedRoomScreen::addRefreshButton(const QRect &frame, QWidget *parent, std::function<void()> action,
+                                              RefreshIcon icon)
 {
     auto *button = new ZorvButton(parent);
     button->setObjectName(QStringLiteral("roomRefreshButton"));
     button->setGeometry(frame);
-    button->setBackgroundImage(ZorvImage::named(QStringLiteral("refresh_normal.png")));
-    button->setBackgroundImage(ZorvImage::named(QStringLiteral("refresh_hover.png")), ZorvButton::Highlighted);
+    const auto set = icon == RefreshIcon::Image ? &ZorvButton::setImage : &ZorvButton::setBackgroundImage;
+    (button->*set)(ZorvImage::named(QStringLiteral("refresh_normal.png")), ZorvButton::Normal);
+    (button->*set)(ZorvImage::named(QStringLiteral("refresh_hover.png")), ZorvButton::Highlighted);
     connect(button, &ZorvButton::clicked, this, [action = std::move(action)] { action(); });
     button->show();
     mRefreshButton = button;

@@ -43,7 +43,11 @@ public:
 protected:
     ZorvPagingView *addPagingView(const QRect &frame, QWidget *parent);
     ZorvPaginationView *addPageBar(const QRect &frame, QWidget *parent);
-    ZorvButton *addRefreshButton(const QRect &frame, QWidget *parent, std::function<void()> action);
+    // The refresh icon as the button's background (the rooms' 42 x 42 button) or as its image, centred
+    // at its own size (the lists' wider 60 x 40 button).
+    enum class RefreshIcon { Background, Image };
+    ZorvButton *addRefreshButton(const QRect &frame, QWidget *parent, std::function<void()> action,
+                                 RefreshIcon icon = RefreshIcon::Background);
     // The factory is owned by the screen.
     void setPageFactory(ZorvPagingViewItemFactory *factory);
     void setKeepsPages(bool keeps) { mKeepsPages = keeps; }

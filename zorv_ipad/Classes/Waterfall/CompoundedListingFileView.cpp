@@ -331,9 +331,9 @@ void CompoundedListingFileView::showFileImage()
         mFileImage->setGeometry(mFileImageBkg->rect());
         return;
     }
-    // 3. The type icon until a thumbnail comes.
+    // 3. The type icon until a thumbnail comes, filling the picture area (whole, not cut).
     mFileImage->setImage(ZorvImage::named(typeIconName(mFileInfo->mName)));
-    mFileImage->setContentMode(ZorvImageView::Center);
+    mFileImage->setContentMode(ZorvImageView::ScaleAspectFit);
     mFileImage->setGeometry(mFileImageBkg->rect());
     // 2. The thumbnail, from the cache or the download centre. The sized URL names the stored copy:
     // one look-up answers with it at once, or queues its download.

@@ -12,6 +12,7 @@
 #include "ZorvFoundationLog.h"
 #include "ZorvImage.h"
 #include "ZorvMultimedia.h"
+#include "ZorvView.h"
 #include "ZorvWindow.h"
 
 #include <QLabel>
@@ -81,13 +82,15 @@ bool QFMovieViewController::createPlayer()
 
     mBar = new QWidget(v);
     mBar->setObjectName(QStringLiteral("movieBar"));
-    mBar->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white;"));
+    // The bar alone is darkened: its slider draws its own track over it.
+    mBar->setStyleSheet(QStringLiteral("#movieBar { background: rgba(0, 0, 0, 160); } QLabel { color: white; }"));
     mPlayButton = new ZorvButton(mBar);
     mPlayButton->setImage(ZorvImage::named(QStringLiteral("movie_bar_play.png")));
     mFullscreenButton = new ZorvButton(mBar);
     mFullscreenButton->setImage(ZorvImage::named(QStringLiteral("movie_bar_fullscreen.png")));
     mPositionSlider = new QSlider(Qt::Horizontal, mBar);
     mPositionSlider->setRange(0, 0);
+    ZorvView::setDarkBarSliderLook(mPositionSlider);
     mTimeLabel = new QLabel(mBar);
     mTimeLabel->setTextFormat(Qt::PlainText);
     mTimeLabel->setAlignment(Qt::AlignCenter);

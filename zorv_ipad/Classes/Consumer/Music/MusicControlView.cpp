@@ -67,10 +67,11 @@ void MusicProgressSlider::paintEvent(QPaintEvent *)
     QPainter p(this);
     const double track = 6;
     const QRectF all(0, (height() - track) / 2, width(), track);
-    ZorvImage::named(QStringLiteral("music_slider_bg.png")).draw(&p, all);
+    // The round ends keep their shape; the middle column stretches.
+    ZorvImage::named(QStringLiteral("music_slider_bg.png")).stretchable(9, 0).draw(&p, all);
     const QRectF played(0, all.y(), width() * fraction(), track);
     if (played.width() > 0)
-        ZorvImage::named(QStringLiteral("music_slider.png")).draw(&p, played);
+        ZorvImage::named(QStringLiteral("music_slider.png")).stretchable(9, 0).draw(&p, played);
     const double thumb = 20;
     const QRectF knob(qBound(0.0, width() * fraction() - thumb / 2, width() - thumb), (height() - thumb) / 2, thumb, thumb);
     ZorvImage::named(QStringLiteral("empty_20.png")).draw(&p, knob);
@@ -141,6 +142,9 @@ MusicControlView::MusicControlView(const QRect &frame, QWidget *parent)
     mStreamingView->setGeometry(kSliderX, barY, 0, kSliderHeight);
     mProgressSlider = new MusicProgressSlider(this);
     mProgressSlider->setGeometry(kSliderX, barY, int(kStreamingWidth), kSliderHeight);
+    // Drawn on the bar: no background of the viewer area shows through them.
+    for (QWidget *w : {static_cast<QWidget *>(mStreamingView), static_cast<QWidget *>(mProgressSlider)})
+        w->setStyleSheet(QStringLiteral("background: transparent;"));
     mTotalTimeLabel = timeLabel(this);
     mTotalTimeLabel->setGeometry(kSliderX + int(kStreamingWidth) + 4, 0, kTimeWidth, frame.height());
     mVolumeBtn = new ZorvButton(this);

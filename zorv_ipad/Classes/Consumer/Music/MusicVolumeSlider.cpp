@@ -2,6 +2,7 @@
 
 #include "ZorvAudioSession.h"
 #include "ZorvTimeScale.h"
+#include "ZorvView.h"
 
 #include <QSlider>
 #include <QtMath>
@@ -14,6 +15,7 @@ MusicVolumeSlider::MusicVolumeSlider(const QRect &frame, QWidget *parent)
     setStyleSheet(QStringLiteral("MusicVolumeSlider { background: rgba(30, 30, 30, 230); border-radius: 6px; }"));
     setAttribute(Qt::WA_StyledBackground);
     mVolumeSlider = new QSlider(Qt::Vertical, this);
+    ZorvView::setDarkBarSliderLook(mVolumeSlider);
     mVolumeSlider->setRange(0, kSteps);
     mVolumeSlider->setTracking(true);
     mVolumeSlider->setGeometry((frame.width() - kSliderThickness) / 2, (frame.height() - kSliderLength) / 2,
