@@ -12,6 +12,8 @@
 
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 UploadListView::UploadListView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -39,6 +41,8 @@ UploadListView::UploadListView(const QRect &frame, QWidget *parent)
             continue;
         auto *tile = new UploadingImageView(QRect(0, 0, kTileWidth, kTileHeight), info, mListView->contentView());
         tile->setDelegate(this);
+        // Repaints are for the tiles in view (see updateTileRepaints).
+        tile->setUpdatesEnabled(false);
         tile->show();
         mUploadingTaskViewList.append(tile);
     }
@@ -115,15 +119,32 @@ void UploadListView::changeImageViewPos()
     updateTileRepaints();
 }
 
-// Only the tiles in view take repaints: every widget marked for a repaint costs the window's
-// repaint a walk over its siblings, so a refresh of a thousand tiles would cost a thousand walks
-// over a thousand tiles. A tile coming into view repaints whole.
+// Only the tiles in view take repaints and refreshes: every widget marked for a repaint costs the
+// window's repaint a walk over its siblings, so a refresh of a thousand tiles would cost a thousand
+// walks over a thousand tiles. A tile coming into view is brought up to date and repaints whole.
+// Only the grid rows that can meet the view are looked at.
 void UploadListView::updateTileRepaints()
 {
     const QRect shown(mListView->contentOffset(), mListView->size());
-    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadingTaskViewList))
-        if (tile)
-            tile->setUpdatesEnabled(tile->geometry().intersects(shown));
+    const int columns = columnsForWidth(width());
+    const qsizetype count = mUploadingTaskViewList.size();
+    const int firstRow = std::max(0, int(std::floor(double(shown.top() - kTileHeight) / kRowPitch)) + 1);
+    const int endRow = std::max(0, int(std::ceil(double(shown.bottom() + 1) / kRowPitch)));
+    const qsizetype from = std::min(count, qsizetype(firstRow) * columns);
+    const qsizetype to = std::clamp(qsizetype(endRow) * columns, from, count);
+    QList<QPointer<UploadingImageView>> inView;
+    for (qsizetype k = from; k < to; ++k)
+        if (UploadingImageView *tile = mUploadingTaskViewList.at(k); tile && tile->geometry().intersects(shown))
+            inView.append(tile);
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mTilesInView))
+        if (tile && !inView.contains(tile))
+            tile->setUpdatesEnabled(false);
+    for (const QPointer<UploadingImageView> &tile : std::as_const(inView))
+        if (!tile->updatesEnabled()) {
+            tile->setUpdatesEnabled(true);
+            tile->refreshView();
+        }
+    mTilesInView = inView;
 }
 
 void UploadListView::checkActionButtonHide()
@@ -163,14 +184,17 @@ void UploadListView::refreshTask()
             removeTile(tile);
     mUploadEndClearList.clear();
     checkActionButtonHide();
-    changeImageViewPos();
-    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadingTaskViewList)) {
-        if (!tile)
-            continue;
-        tile->refreshView();
-        if (tile->uploadingInfo() && tile->uploadingInfo()->status() == UploadInfo::Done)
+    // The grid moves only when tiles left it.
+    if (!ended.isEmpty())
+        changeImageViewPos();
+    // The tiles in view show the entries' state now; the others when they come into view. A finished
+    // entry leaves at the next refresh, wherever its tile is.
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mTilesInView))
+        if (tile)
+            tile->refreshView();
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadingTaskViewList))
+        if (tile && tile->uploadingInfo() && tile->uploadingInfo()->status() == UploadInfo::Done)
             mUploadEndClearList.append(tile);
-    }
 }
 
 void UploadListView::setEdit(bool editing)

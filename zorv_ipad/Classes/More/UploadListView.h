@@ -78,6 +78,7 @@ private:
     QTimer *mTaskRefreshTimer = nullptr;
     QList<QPointer<UploadingImageView>> mUploadingTaskViewList;
     QList<QPointer<UploadingImageView>> mUploadEndClearList;
+    QList<QPointer<UploadingImageView>> mTilesInView;
     ZorvScrollView *mListView = nullptr;
     QPointer<ZorvButton> mActionButton;
     bool mEditing = false;
