@@ -11,6 +11,7 @@
 #include "promotedView.h"
 
 #include <QMouseEvent>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -168,20 +169,35 @@ void UploadListView::checkActionButtonHide()
 
 void UploadListView::removeTile(UploadingImageView *tile)
 {
-    mUploadingTaskViewList.removeAll(tile);
-    mUploadEndClearList.removeAll(tile);
-    tile->hide();
-    tile->setDelegate(nullptr);
-    // A tile may be taken away from inside its own button's signal.
-    tile->deleteLater();
+    removeTiles({tile});
+}
+
+void UploadListView::removeTiles(const QList<UploadingImageView *> &tiles)
+{
+    const QSet<UploadingImageView *> gone(tiles.cbegin(), tiles.cend());
+    const auto leaves = [&gone](const QPointer<UploadingImageView> &t) { return gone.contains(t.data()); };
+    mUploadingTaskViewList.removeIf(leaves);
+    mUploadEndClearList.removeIf(leaves);
+    for (UploadingImageView *tile : tiles) {
+        // A tile in view is hidden; one out of view (it takes no repaints) is only moved left of the
+        // grid, where the view never goes, till it is deleted: hiding a tile tells each of its views.
+        if (tile->updatesEnabled())
+            tile->hide();
+        else
+            tile->move(-4 * std::max(width(), kColumnPitch), tile->y());
+        tile->setDelegate(nullptr);
+        // A tile may be taken away from inside its own button's signal.
+        tile->deleteLater();
+    }
 }
 
 void UploadListView::refreshTask()
 {
-    const QList<QPointer<UploadingImageView>> ended = mUploadEndClearList;
-    for (const QPointer<UploadingImageView> &tile : ended)
+    QList<UploadingImageView *> ended;
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadEndClearList))
         if (tile)
-            removeTile(tile);
+            ended.append(tile);
+    removeTiles(ended);
     mUploadEndClearList.clear();
     checkActionButtonHide();
     // The grid moves only when tiles left it.
@@ -299,9 +315,7 @@ void UploadListView::clearAllTask()
 {
     if (QFUploadManager *q = queue())
         q->clearAllTask();
-    const QList<UploadingImageView *> tiles = uploadingTaskViewList();
-    for (UploadingImageView *tile : tiles)
-        removeTile(tile);
+    removeTiles(uploadingTaskViewList());
     mUploadingTaskViewList.clear();
     mUploadEndClearList.clear();
     changeImageViewPos();

@@ -71,6 +71,7 @@ private:
     void changeToEditView();
     void changeToNormalView();
     void removeTile(UploadingImageView *tile);
+    void removeTiles(const QList<UploadingImageView *> &tiles);
     void updateTileRepaints();
     static QFUploadManager *queue();
 
