@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <QtPlugin>
@@ -28,8 +29,9 @@ public:
     virtual void moviePlayerFullScreenChanged(bool fullScreen) = 0;
 };
 
-// One player with its video widget and audio output. The video widget belongs to the parent given
-// at creation; the rest to this object. Main thread only.
+// One player with its video widget and audio output. The video widget is an ordinary widget (no
+// native window) that paints the player's frames, so widgets laid over it show; it belongs to the
+// parent given at creation, the rest to this object. Main thread only.
 class ZorvMoviePlayer
 {
 public:
@@ -55,7 +57,9 @@ public:
     virtual float bufferProgress() const = 0;
     virtual float volume() const = 0;
     virtual void setVolume(float volume) = 0;
-    virtual void setFullScreen(bool fullScreen) = 0;
+    // Full screen lays the video widget over its window in `area` (the window's coordinates); leaving
+    // it, by this call or by a tap or Escape on the picture, puts it back.
+    virtual void setFullScreen(bool fullScreen, const QRect &area) = 0;
 };
 
 // ---- sound

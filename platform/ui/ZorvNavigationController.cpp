@@ -86,8 +86,15 @@ QWidget *ZorvNavigationController::placeView(ZorvViewController *vc)
     QWidget *v = vc->view();
     if (v->parentWidget() != view())
         v->setParent(view());
+    layOut(v);
     v->raise();
     return v;
+}
+
+void ZorvNavigationController::layOut(QWidget *screenView)
+{
+    if (mLaysOutScreens && screenView && isViewLoaded())
+        screenView->setGeometry(view()->rect());
 }
 
 void ZorvNavigationController::loadView()
@@ -119,7 +126,11 @@ void ZorvNavigationController::viewDidLoad()
 bool ZorvNavigationController::eventFilter(QObject *watched, QEvent *event)
 {
     if (isViewLoaded() && watched == view()) {
-        if (event->type() == QEvent::Show && !mShown) {
+        if (event->type() == QEvent::Resize && !mAnimation) {
+            for (ZorvViewController *vc : viewControllers())
+                if (vc->isViewLoaded() && vc->view()->parentWidget() == view())
+                    layOut(vc->view());
+        } else if (event->type() == QEvent::Show && !mShown) {
             mShown = true;
             viewWillAppear(false);
             viewDidAppear(false);
@@ -231,6 +242,7 @@ void ZorvNavigationController::transition(ZorvViewController *from, ZorvViewCont
     if (to) {
         if (toView->parentWidget() != view())
             toView->setParent(view());
+        layOut(toView);
         to->viewWillAppear(animated);
     }
 

@@ -38,6 +38,11 @@ public:
     QList<ZorvViewController *> popToRootViewControllerAnimated(bool animated);
     QList<ZorvViewController *> popToViewController(ZorvViewController *vc, bool animated);
 
+    // A navigation controller that lays out its screens gives the screen it shows its own bounds,
+    // whatever frame the screen gave itself, and keeps it so when its view is resized.
+    void setLaysOutScreens(bool on) { mLaysOutScreens = on; }
+    bool laysOutScreens() const { return mLaysOutScreens; }
+
     void setNavigationBarHidden(bool hidden) { mBarHidden = hidden; }
     bool isNavigationBarHidden() const { return mBarHidden; }
 
@@ -64,10 +69,12 @@ private:
     void adopt(ZorvViewController *vc);
     void release(ZorvViewController *vc);
     QWidget *placeView(ZorvViewController *vc);
+    void layOut(QWidget *screenView);
 
     QList<QPointer<ZorvViewController>> mStack;
     ZorvNavigationControllerDelegate *mDelegate = nullptr;
     bool mBarHidden = false;
+    bool mLaysOutScreens = false;
     bool mShown = false;
     QPointer<QAbstractAnimation> mAnimation;
     std::function<void()> mPendingEnd;

@@ -266,7 +266,8 @@ void tst_BaseScreens::screenFrame()
 {
     RecordingScreen *screen = pushScreen(QStringLiteral("我的空间"), {});
     QWidget *v = screen->view();
-    QCOMPARE(v->geometry(), QRect(0, 20, 1024, 748));
+    // The navigation controller's view lies below the status bar and the screen fills it.
+    QCOMPARE(QRect(v->mapTo(v->window(), QPoint(0, 0)), v->size()), QRect(0, 20, 1024, 748));
     QCOMPARE(screen->mHeadView()->geometry(), QRect(0, 0, 1024, 53));
     QCOMPARE(screen->mBodyView()->geometry(), QRect(0, 53, 1024, 695));
     const auto art = screen->mHeadView()->findChildren<ZorvImageView *>(QString(), Qt::FindDirectChildrenOnly);

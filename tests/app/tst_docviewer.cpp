@@ -1,3 +1,4 @@
+#include "ClickUnder.h"
 #include "DocConsumer.h"
 #include "DownloadProgressView.h"
 #include "File.h"
@@ -35,10 +36,20 @@ struct Page : ViewerPage<DocConsumer> {
     using ViewerPage::ViewerPage;
     QFImageAlbum *album() const { return viewer->imageAlbum(); }
     QFImageAlbumCell *shown() const { return shownCell(album()); }
+    // A click on the page on show once it shows: it goes to the page under the pointer, which full
+    // screen drops.
+    void clickPage()
+    {
+        QTRY_VERIFY(shown() && shown()->isSuccessLoadImage());
+        QTRY_VERIFY(!host.panel.isVisible());
+        QWidget *under = widgetUnder(album()->pagingScrollView(), QPoint(300, 200));
+        QVERIFY(shown() && (under == shown() || shown()->isAncestorOf(under)));
+        clickUnder(album()->pagingScrollView(), QPoint(300, 200));
+    }
     // Opens the pages full screen, taking the guide away if it shows.
     void fullScreen()
     {
-        QTest::mouseClick(album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        clickPage();
         if (viewer->guideView())
             QTest::mouseClick(viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
     }
@@ -248,7 +259,7 @@ private Q_SLOTS:
         auto file = listed("讲义.pdf");
         Page page(file);
         QTRY_COMPARE(page.album()->imageCount(), 3u);
-        QTest::mouseClick(page.album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        page.clickPage();
         QVERIFY(page.viewer->guideView() && page.viewer->guideView()->isVisible());
         QCOMPARE(page.viewer->guideView()->geometry(), QRect(0, -20, 1024, 768));
         saveScreen(page.album()->view(), "DocConsumer-guide.png");
@@ -257,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(!page.album()->isToolbarHide());
         QTest::mouseClick(page.album()->buttonItem()->button(), Qt::LeftButton);
         QVERIFY(!page.album()->isFullScreen());
-        QTest::mouseClick(page.album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        page.clickPage();
         QVERIFY(!page.viewer->guideView());
     }
 
@@ -357,7 +368,7 @@ private Q_SLOTS:
         Page page(file);
         QTRY_COMPARE(page.album()->imageCount(), 2u);
         QCOMPARE(page.album()->toolbarMode(), 0);
-        QTest::mouseClick(page.album()->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        page.clickPage();
         QVERIFY(page.album()->isFullScreen());
         QVERIFY(!page.album()->modeSwitchItem());
         QVERIFY(!page.viewer->guideView());

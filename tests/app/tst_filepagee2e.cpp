@@ -1,4 +1,5 @@
 #include "ZorvActivityIndicatorView.h"
+#include "ClickUnder.h"
 #include "E2eApp.h"
 
 #include "Comment.h"
@@ -98,7 +99,7 @@ private Q_SLOTS:
                                    QPoint(forward ? 100 : 500, 200));
         QTRY_COMPARE(album->curIndex(), forward ? first + 1 : first - 1);
         QTRY_VERIFY_WITH_TIMEOUT(shownLoaded(), 20000);
-        QTest::mouseClick(album->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        clickUnder(album->pagingScrollView(), QPoint(300, 200));
         QVERIFY(album->isFullScreen());
         QTest::mouseClick(album->buttonItem()->button(), Qt::LeftButton);
         QVERIFY(!album->isFullScreen());
@@ -146,7 +147,7 @@ private Q_SLOTS:
         ZorvScrollViewDriver::dragVertically(pages->pagingScrollView(), QPoint(300, 400), -300);
         QTRY_COMPARE(pages->curIndex(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(), 20000);
-        QTest::mouseClick(pages->pagingScrollView(), Qt::LeftButton, {}, QPoint(300, 200));
+        clickUnder(pages->pagingScrollView(), QPoint(300, 200));
         QVERIFY(pages->isFullScreen());
         if (doc->guideView())
             QTest::mouseClick(doc->guideView(), Qt::LeftButton, {}, QPoint(500, 400));

@@ -24,11 +24,11 @@
 #include "ZorvWebView.h"
 
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 #include <algorithm>
 
 using namespace SignInTest;
@@ -51,7 +51,8 @@ public:
     QVideoFrame last;
     explicit FrameSizes(QFMovieViewController *player)
     {
-        connect(qobject_cast<QVideoWidget *>(player->videoWidget())->videoSink(), &QVideoSink::videoFrameChanged, this,
+        connect(qobject_cast<QMediaPlayer *>(player->moviePlayer()->mediaObject())->videoSink(),
+                &QVideoSink::videoFrameChanged, this,
                 [this](const QVideoFrame &f) {
                     if (f.isValid()) {
                         sizes << f.size();
@@ -278,6 +279,12 @@ private Q_SLOTS:
         QVERIFY(source.path().endsWith(".ts"));
         QTRY_VERIFY(!viewer->loadingView()->isVisible());
         QVERIFY(!viewer->playBtn()->isVisible());
+        // The stream's pictures are painted by the player's own view: the clip's bright sky at the
+        // top, fitted to the height with black at the sides.
+        QWidget *picture = player->videoWidget();
+        QCOMPARE(picture->size(), QSize(655, 426));
+        QTRY_VERIFY(qGray(picture->grab().toImage().pixel(60, 10)) > 80);
+        QCOMPARE(picture->grab().toImage().pixelColor(10, 213), QColor(Qt::black));
         saveScreen(viewer->view(), "video-playing.png");
         frames.saveLast("video-stream-frame.png");
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->isFirstLaunch(), 20000);

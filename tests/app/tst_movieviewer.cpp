@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -51,6 +52,44 @@ bool shows(QWidget *root, const QString &text)
         if (l->text() == text && l->isVisibleTo(root))
             return true;
     return false;
+}
+
+// Whether `over` is drawn above `under`: it lies inside it, or under their nearest common parent
+// the child that holds it comes later in the stacking order.
+bool drawnAbove(const QWidget *over, const QWidget *under)
+{
+    if (under->isAncestorOf(over))
+        return true;
+    for (const QWidget *a = over; a; a = a->parentWidget()) {
+        for (const QWidget *b = under; b; b = b->parentWidget()) {
+            if (a != b && a->parentWidget() && a->parentWidget() == b->parentWidget()) {
+                const QObjectList &order = a->parentWidget()->children();
+                return order.indexOf(a) > order.indexOf(b);
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a click at the centre of `w` reaches it (or a widget inside it).
+bool takesClicks(QWidget *root, QWidget *w)
+{
+    QWidget *hit = root->childAt(w->mapTo(root, w->rect().center()));
+    return hit && (hit == w || w->isAncestorOf(hit));
+}
+
+// The widgets in root's tree with a native window of their own, and the windows embedded in the
+// window's: none may lie under the viewer's overlays, which such a window would cover.
+QStringList nativeWindows(const QWidget *root)
+{
+    QStringList found;
+    for (const QWidget *w : root->findChildren<QWidget *>())
+        if (w->testAttribute(Qt::WA_NativeWindow) || w->internalWinId())
+            found << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+    for (const QWindow *w : QGuiApplication::allWindows())
+        if (w->parent())
+            found << QString::fromLatin1(w->metaObject()->className());
+    return found;
 }
 
 } // namespace
@@ -99,6 +138,14 @@ private Q_SLOTS:
         QCOMPARE(v->playBtn()->image().name(), QString("movie_play_normal.png"));
         QVERIFY(v->isAutoLoop());
         QVERIFY(v->isFirstLaunch());
+        // The picture is a plain widget of the player's view; the thumbnail lies on it and the
+        // play button on both, and takes the click.
+        QWidget *video = page.player()->videoWidget();
+        QVERIFY(video && video->isVisible());
+        QCOMPARE(nativeWindows(&page.host.area), QStringList());
+        QVERIFY(drawnAbove(v->coverImage(), video));
+        QVERIFY(drawnAbove(v->playBtn(), v->coverImage()));
+        QVERIFY(takesClicks(v->view(), v->playBtn()));
         saveScreen(&page.host.area, "MovieConsumer-ready.png");
 
         // Thumbnails for another address, or failed ones, change nothing.
@@ -134,6 +181,9 @@ private Q_SLOTS:
         v->movieViewController(page.player(), false, QUrl());
         QVERIFY(v->fileView());
         QVERIFY(v->fileView()->isVisible());
+        QVERIFY(drawnAbove(v->fileView(), page.player()->videoWidget()));
+        QVERIFY(takesClicks(v->view(), v->fileView()));
+        QCOMPARE(nativeWindows(&page.host.area), QStringList());
         QCOMPARE(v->view()->geometry().size(), QSize(655, 576));
         QVERIFY(!v->isAutoLoop());
         QVERIFY(page.host.waitingStopped >= 1);
@@ -161,6 +211,7 @@ private Q_SLOTS:
         QVERIFY(v->loadingView()->isVisible());
         QCOMPARE(v->loadingView()->geometry(), QRect(0, 376, 655, 50));
         QVERIFY(shows(v->loadingView(), "正在加载..."));
+        QVERIFY(drawnAbove(v->loadingView(), page.player()->videoWidget()));
         saveScreen(&page.host.area, "MovieConsumer-loading.png");
         v->movieViewControllerDidStartPlay(page.player());
         QVERIFY(v->loadingView()->isHidden());
@@ -207,6 +258,9 @@ private Q_SLOTS:
         QVERIFY(shows(v->playErrorView(), "播放失败，请重试。"));
         QCOMPARE(v->playErrorView()->geometry(), QRect(0, 50, 655, 426));
         QCOMPARE(v->replayBtn()->size(), QSize(100, 100));
+        QVERIFY(drawnAbove(v->playErrorView(), page.player()->videoWidget()));
+        QVERIFY(takesClicks(v->view(), v->replayBtn()));
+        QCOMPARE(nativeWindows(&page.host.area), QStringList());
         saveScreen(&page.host.area, "MovieConsumer-failed.png");
         QTest::mouseClick(v->replayBtn(), Qt::LeftButton);
         QVERIFY(!v->playErrorView());
@@ -252,6 +306,41 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page.player()->getPlayStatus(), 2, 15000);
         QVERIFY(page.player()->getCurrentPlaybackTime() < 0.1);
         QFile::remove(FileConsumer::localPathForFile(file));
+    }
+
+    // Full screen lays the picture over the window below the status strip: above the page, under
+    // the strip. A tap puts it back under the player's bar and the viewer's overlays; a page left
+    // while its picture is full screen takes the picture along.
+    void fullScreenOverTheWindow()
+    {
+        ZorvWindow *window = ZorvApplication::delegate()->window();
+        {
+            Page page(video("clip.mp4", "509"));
+            MovieConsumer *v = page.viewer.get();
+            QFMovieViewController *player = page.player();
+            QWidget *picture = player->videoWidget();
+            QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
+            QVERIFY(player->isFullscreen());
+            QCOMPARE(picture->parentWidget(), window);
+            QCOMPARE(picture->geometry(), QRect(0, 20, 1024, 748));
+            QVERIFY(picture->isVisible());
+            QVERIFY(drawnAbove(picture, v->view()));
+            QTRY_VERIFY(window->isStatusBarHidden() || drawnAbove(window->statusBar(), picture));
+            QCOMPARE(nativeWindows(window), QStringList());
+
+            QTest::mouseClick(picture, Qt::LeftButton);
+            QTRY_VERIFY(!player->isFullscreen());
+            QCOMPARE(picture->parentWidget(), player->view());
+            QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
+            QVERIFY(drawnAbove(player->fullscreenButton(), picture));
+            QVERIFY(drawnAbove(v->coverImage(), picture));
+            QVERIFY(takesClicks(v->view(), v->playBtn()));
+
+            QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
+            QCOMPARE(picture->parentWidget(), window);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("movieVideo")), QList<QWidget *>());
     }
 
     // A cached copy of another type goes to the other-file view; a collected video without a page

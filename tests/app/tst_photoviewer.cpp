@@ -1,4 +1,5 @@
 #include "Barrier.h"
+#include "ClickUnder.h"
 #include "FeedZorvThread.h"
 #include "DownloadProgressView.h"
 #include "File.h"
@@ -142,7 +143,12 @@ private Q_SLOTS:
         const QStringList list = names(page);
         QCOMPARE(page.album()->curIndex(), int(list.indexOf("古镇.jpg")));
         ZorvScrollView *paging = page.album()->pagingScrollView();
-        QTest::mouseClick(paging, Qt::LeftButton, {}, QPoint(300, 200));
+        // Once the picture shows, the click goes to the page under the pointer, which full screen drops.
+        QTRY_VERIFY(page.shown() && page.shown()->isSuccessLoadImage());
+        QTRY_VERIFY(!page.host.panel.isVisible());
+        QWidget *under = widgetUnder(paging, QPoint(300, 200));
+        QVERIFY(page.shown() && (under == page.shown() || page.shown()->isAncestorOf(under)));
+        clickUnder(paging, QPoint(300, 200));
         QVERIFY(page.album()->isFullScreen());
         QVERIFY(page.viewer->albumContainer());
         QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page.viewer->albumContainer());
@@ -150,9 +156,9 @@ private Q_SLOTS:
                  QStringLiteral("%1/%2").arg(page.album()->curIndex() + 1).arg(list.size()));
         QTRY_VERIFY(page.shown() && page.shown()->isSuccessLoadImage());
         saveScreen(page.album()->view(), "PhotoConsumer-fullscreen.png");
-        QTest::mouseClick(paging, Qt::LeftButton, {}, QPoint(500, 400));
+        clickUnder(paging, QPoint(500, 400));
         QVERIFY(page.album()->isToolbarHide());
-        QTest::mouseClick(paging, Qt::LeftButton, {}, QPoint(500, 400));
+        clickUnder(paging, QPoint(500, 400));
         QVERIFY(!page.album()->isToolbarHide());
         QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page.viewer->albumContainer());
         QTest::mouseClick(page.album()->buttonItem()->button(), Qt::LeftButton);

@@ -209,7 +209,9 @@ void tst_SignInScreen::emailDomainsFromAHandWrittenFile()
 void tst_SignInScreen::formLayout()
 {
     LoginView *f = form();
-    QCOMPARE(f->geometry(), QRect(0, 0, 1024, 768));
+    // The screen fills the area below the status bar; the form's frames lie inside it.
+    QCOMPARE(f->geometry(), QRect(0, 0, 1024, 748));
+    QCOMPARE(f->mapTo(f->window(), QPoint(0, 0)), QPoint(0, 20));
     QCOMPARE(heading()->text(), QStringLiteral("Ombrix帐号登录"));
     QCOMPARE(heading()->geometry(), QRect(364, 15, 295, 45));
     QCOMPARE(f->userTxtFld()->geometry(), QRect(366, 87, 291, 43));

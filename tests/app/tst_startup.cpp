@@ -96,13 +96,13 @@ void tst_Startup::launchBuildsWindowAndStartPage()
     QVERIFY(nav->isNavigationBarHidden());
     QCOMPARE(nav->delegate(), static_cast<ZorvNavigationControllerDelegate *>(d));
     QCOMPARE(nav->view()->parentWidget(), window);
-    QCOMPARE(nav->view()->geometry(), QRect(0, 0, 1024, 768));
+    QCOMPARE(nav->view()->geometry(), QRect(0, 20, 1024, 748));
     // Nothing remembered: the start page has put the sign-in screen over itself.
     QCOMPARE(nav->viewControllers(),
              (QList<ZorvViewController *>{d->viewController(), static_cast<ZorvViewController *>(d->viewController()->startPage()->loginController())}));
 
     ViewController *root = d->viewController();
-    QCOMPARE(root->view()->geometry(), QRect(0, 0, 1024, 768));
+    QCOMPARE(root->view()->geometry(), QRect(0, 0, 1024, 748));
     StartPageViewController *start = root->startPage();
     QVERIFY(start);
     // The automatic sign-in has been started (nothing remembered: the sign-in screen).
@@ -116,6 +116,10 @@ void tst_Startup::launchBuildsWindowAndStartPage()
     QVERIFY(!root->view()->isVisible());
     QWidget *hit = window->childAt(512, 384);
     QVERIFY(hit && (hit == loginView || loginView->isAncestorOf(hit)));
+    // The sign-in screen lies below the status bar, which stays on top.
+    QCOMPARE(QRect(loginView->mapTo(window, QPoint(0, 0)), loginView->size()), ZorvWindow::kScreenArea);
+    QVERIFY(window->statusBar()->isVisible());
+    QTRY_COMPARE(window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).last(), window->statusBar());
     QCOMPARE(start->appearCount(), 0);
     nav->popToRootViewControllerAnimated(false);
     nav->finishTransition();

@@ -349,7 +349,8 @@ void tst_UiManager::hintWithTitleAtPoint()
     const auto hints = mDelegate->window()->findChildren<HintView *>();
     QCOMPARE(hints.size(), 1);
     HintView *hint = hints.first();
-    QCOMPARE(hint->geometry(), QRect(208, 156, 184, 87));
+    // The point is in the top screen's view, which lies below the status bar.
+    QCOMPARE(hint->geometry(), QRect(208, 176, 184, 87));
     QVERIFY(hint->titleLabel());
     QCOMPARE(hint->titleLabel()->text(), QStringLiteral("提示"));
     QCOMPARE(hint->titleLabel()->geometry(), QRect(5, 10, 174, 20));

@@ -1,3 +1,4 @@
+#include "ClickUnder.h"
 #include "File.h"
 #include "FileManager.h"
 #include "GifWriter.h"
@@ -198,6 +199,53 @@ private Q_SLOTS:
         // Windowed, every tap counts, the top band too.
         tap(a->pagingScrollView(), QPoint(300, 10));
         QCOMPARE(rec.count("tap"), 1);
+    }
+
+    // A tap that switches the mode or gives a new list drops the page under the pointer, the widget
+    // the tap is still being delivered to: the page goes after the tap, never under it.
+    void tapThatDropsItsPage_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<int>("reaction");
+        QTest::newRow("enters full screen") << false << 0;
+        QTest::newRow("leaves full screen") << true << 1;
+        QTest::newRow("sets a new list") << false << 2;
+    }
+    void tapThatDropsItsPage()
+    {
+        QFETCH(bool, fullScreen);
+        QFETCH(int, reaction);
+        struct Reacting : Recorder {
+            QFImageAlbum *album = nullptr;
+            QStringList list;
+            int reaction = 0;
+            void tapImageAlbum(QFImageAlbum *a) override
+            {
+                Recorder::tapImageAlbum(a);
+                if (reaction == 0)
+                    album->enterFullScreen();
+                else if (reaction == 1)
+                    album->exitFullScreen();
+                else
+                    album->setImageList(list, 1);
+            }
+        } rec;
+        auto a = album(&rec, 3);
+        rec.album = a.get();
+        rec.list = paths.mid(2, 3);
+        rec.reaction = reaction;
+        if (fullScreen)
+            a->enterFullScreen();
+        QPointer<QFImageAlbumCell> tapped = a->visiblePages().first();
+        QWidget *under = widgetUnder(a->pagingScrollView(), QPoint(300, 200));
+        QVERIFY(under == tapped || tapped->isAncestorOf(under));
+        clickUnder(a->pagingScrollView(), QPoint(300, 200));
+        QCOMPARE(rec.count("tap"), 1);
+        QVERIFY(!a->visiblePages().contains(tapped));
+        QVERIFY(!tapped || !a->pagingScrollView()->isAncestorOf(tapped));
+        QTRY_VERIFY(!tapped);
+        QCOMPARE(a->visiblePages().size(), 1);
+        QCOMPARE(a->isFullScreen(), reaction == 0);
     }
 
     void verticalPagesStackDownwards()

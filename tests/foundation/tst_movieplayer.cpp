@@ -12,7 +12,10 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
-#include <QVideoWidget>
+#include <QThread>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -34,6 +37,25 @@ struct Recorder : QFMovieViewControllerDelegate {
         feedback.append({played, url});
     }
 };
+
+QVideoSink *sinkOf(const QFMovieViewController &player)
+{
+    return qobject_cast<QMediaPlayer *>(player.moviePlayer()->mediaObject())->videoSink();
+}
+
+// A picture of one colour, in memory as a decoder hands it over.
+QVideoFrame solidFrame(const QSize &size, const QColor &colour)
+{
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRX8888));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return QVideoFrame();
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(frame.bits(0) + y * frame.bytesPerLine(0));
+        std::fill(line, line + size.width(), quint32(colour.rgb()));
+    }
+    frame.unmap();
+    return frame;
+}
 
 } // namespace
 
@@ -182,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(first);
         player.playWithURL(QUrl("http://127.0.0.1:1/b.mp4"));
         QCOMPARE(player.moviePlayer(), first);
-        QCOMPARE(player.view()->findChildren<QVideoWidget *>().size(), 1);
+        QCOMPARE(player.view()->findChildren<QVideoSink *>().size(), 1);
         QCOMPARE(first->source(), QUrl("http://127.0.0.1:1/b.mp4"));
         player.playWithURL(QUrl());
         QCOMPARE(first->source(), QUrl("http://127.0.0.1:1/b.mp4"));
@@ -287,6 +309,80 @@ private Q_SLOTS:
         player.setFullscreen(false);
         QTRY_VERIFY(rec.calls.contains("leave"));
         player.stop();
+    }
+
+    // The picture is an ordinary widget in the player's view: neither it nor anything in the view
+    // has a native window, and the window system gets no child window. A frame that reaches the
+    // sink on the decoder's thread is painted there, fitted to the height with black at the sides.
+    void pictureIsAPlainWidget()
+    {
+        QFMovieViewController player;
+        player.view()->resize(655, 426);
+        player.setScreenSize(655, 426);
+        player.view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(player.view()));
+        QWidget *picture = player.videoWidget();
+        QVERIFY(picture && picture->isVisible());
+        QCOMPARE(picture->parentWidget(), player.view());
+        for (const QWidget *w : player.view()->findChildren<QWidget *>()) {
+            QVERIFY2(!w->testAttribute(Qt::WA_NativeWindow), w->metaObject()->className());
+            QVERIFY2(!w->internalWinId(), w->metaObject()->className());
+        }
+        for (const QWindow *w : QGuiApplication::allWindows())
+            QVERIFY2(!w->parent(), w->metaObject()->className());
+
+        std::unique_ptr<QThread> decoder(
+            QThread::create([sink = sinkOf(player)] { sink->setVideoFrame(solidFrame(QSize(320, 240), Qt::red)); }));
+        decoder->start();
+        QVERIFY(decoder->wait(10000));
+        QTRY_COMPARE(picture->grab().toImage().pixelColor(327, 213), QColor(Qt::red));
+        const QImage shown = picture->grab().toImage();
+        QCOMPARE(shown.pixelColor(327, 1), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(327, 424), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(10, 213), QColor(Qt::black));
+        QCOMPARE(shown.pixelColor(644, 213), QColor(Qt::black));
+    }
+
+    // Full screen lays the picture over its window (here the player's own view, which it then
+    // covers with the bar); each way out puts it back at its place under the bar, with one call 5.
+    void fullScreenAndBack_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the controller") << "call";
+        QTest::newRow("a tap on the picture") << "tap";
+        QTest::newRow("Escape") << "escape";
+    }
+    void fullScreenAndBack()
+    {
+        QFETCH(QString, way);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view()->resize(655, 426);
+        player.setScreenSize(655, 426);
+        player.view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(player.view()));
+        QWidget *picture = player.videoWidget();
+        ZorvButton *button = player.fullscreenButton();
+        const QPoint onButton = button->mapTo(player.view(), button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(rec.calls, QStringList{"enter"});
+        QVERIFY(player.isFullscreen());
+        QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
+        QCOMPARE(player.view()->childAt(onButton), picture);
+        QVERIFY(!picture->isWindow());
+        if (way == "call")
+            player.setFullscreen(false);
+        else if (way == "tap")
+            QTest::mouseClick(picture, Qt::LeftButton);
+        else
+            QTest::keyClick(picture, Qt::Key_Escape);
+        QTRY_COMPARE(rec.calls, (QStringList{"enter", "leave"}));
+        QVERIFY(!player.isFullscreen());
+        QCOMPARE(picture->parentWidget(), player.view());
+        QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
+        QVERIFY(picture->isVisible());
+        QCOMPARE(player.view()->childAt(onButton), button);
     }
 
     // A cloud audio file over the service: the address is asked and played to its end.

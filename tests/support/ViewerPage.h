@@ -11,6 +11,7 @@
 #include "ZorvApplication.h"
 #include "ZorvReachability.h"
 #include "ZorvTimeScale.h"
+#include "ZorvUIManager.h"
 #include "ZorvWindow.h"
 #include "zorv_ipadAppDelegate.h"
 
@@ -68,7 +69,10 @@ struct ViewerPage {
     explicit ViewerPage(const std::shared_ptr<File> &file, const std::function<void(Viewer &)> &prepare = {})
     {
         host.area.setGeometry(301, 75, 695, 656);
-        host.area.setParent(ZorvApplication::delegate()->window());
+        // In the screen on show, as the file page is: a screen pushed over it (a viewer's full
+        // screen) covers it.
+        ZorvViewController *screen = ZorvUIManager::getNavigationControllerTopViewController();
+        host.area.setParent(screen ? screen->view() : ZorvApplication::delegate()->window());
         host.area.setStyleSheet("background: #6b6b6b;");
         host.area.show();
         viewer->setFileItem(file);

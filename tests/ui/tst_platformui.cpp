@@ -85,6 +85,7 @@ private slots:
     void navigationPushPopLifecycle();
     void navigationPopToRootDeletesPopped();
     void navigationPushLeavesNoFieldFocused();
+    void navigationLaysOutScreensBelowStatusBar();
     void alertIsNonBlockingAndReportsButton();
     void reachabilityReadsSimulatedStatus();
     void actionSheetFromRect_data();
@@ -377,6 +378,52 @@ void tst_PlatformUi::navigationPopToRootDeletesPopped()
     QTRY_VERIFY(pushed[0].isNull() && pushed[1].isNull() && pushed[2].isNull());
     QVERIFY(root->view()->isVisible());
     QCOMPARE(nav.popToRootViewControllerAnimated(false).size(), 0);
+}
+
+void tst_PlatformUi::navigationLaysOutScreensBelowStatusBar()
+{
+    // Screens give themselves frames of their own (the full window, or a frame already below the
+    // status bar); the window's navigation controller shows each filling the area below the strip.
+    ZorvWindow window;
+    QStringList log;
+    auto *root = new RecordingController(QStringLiteral("root"), &log);
+    root->view()->setGeometry(0, 0, 1024, 768);
+    ZorvNavigationController nav(root);
+    nav.setLaysOutScreens(true);
+    nav.view()->setParent(&window);
+    nav.view()->setGeometry(ZorvWindow::kScreenArea);
+    window.setStatusBarHidden(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto inWindow = [&window](QWidget *v) { return QRect(v->mapTo(&window, QPoint(0, 0)), v->size()); };
+    QCOMPARE(inWindow(root->view()), ZorvWindow::kScreenArea);
+
+    for (const bool animated : {false, true}) {
+        auto *pushed = new RecordingController(QStringLiteral("pushed"), &log);
+        pushed->view()->setGeometry(0, 20, 1024, 748);
+        nav.pushViewController(pushed, animated);
+        nav.finishTransition();
+        QCOMPARE(inWindow(pushed->view()), ZorvWindow::kScreenArea);
+        nav.popViewControllerAnimated(animated);
+        nav.finishTransition();
+        QCOMPARE(inWindow(root->view()), ZorvWindow::kScreenArea);
+    }
+
+    // The strip stays over everything laid on the window, and nothing but the strip covers its rows.
+    auto *cover = new QWidget(&window);
+    cover->setGeometry(0, 0, 1024, 768);
+    cover->show();
+    QTRY_COMPARE(window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).last(), window.statusBar());
+    QVERIFY(window.statusBar()->isVisible());
+    QCOMPARE(window.statusBar()->geometry(), QRect(0, 0, 1024, 20));
+
+    // Without layout, a navigation controller leaves its screens' frames alone.
+    ZorvNavigationController plain(new RecordingController(QStringLiteral("plain"), &log));
+    plain.view()->resize(400, 300);
+    auto *own = new RecordingController(QStringLiteral("own"), &log);
+    own->view()->setGeometry(10, 10, 100, 100);
+    plain.pushViewController(own, false);
+    QCOMPARE(own->view()->geometry(), QRect(10, 10, 100, 100));
 }
 
 void tst_PlatformUi::navigationPushLeavesNoFieldFocused()

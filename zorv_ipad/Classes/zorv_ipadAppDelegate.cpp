@@ -147,8 +147,10 @@ bool zorv_ipadAppDelegate::didFinishLaunching()
     mNavController = new ZorvNavigationController(mViewController, this);
     mNavController->setDelegate(this);
     mNavController->setNavigationBarHidden(true);
+    mNavController->setLaysOutScreens(true);
     QWidget *navView = mNavController->view();
-    navView->setGeometry(0, 0, mWindow->width(), mWindow->height());
+    // Below the status bar; the screens fill it.
+    navView->setGeometry(ZorvWindow::kScreenArea);
     navView->setParent(mWindow.get());
     navView->show();
     mWindow->makeKeyAndVisible();

@@ -1,4 +1,5 @@
 #include "ZorvMultimediaPlugin.h"
+#include "ZorvVideoView.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -40,10 +41,10 @@ public:
     MoviePlayer(QWidget *videoParent, ZorvMoviePlayerListener *listener)
         : mPlayer(new QMediaPlayer)
         , mOutput(new QAudioOutput(mPlayer))
-        , mVideo(new QVideoWidget(videoParent))
+        , mVideo(new ZorvVideoView(videoParent))
     {
         mPlayer->setAudioOutput(mOutput);
-        mPlayer->setVideoOutput(mVideo);
+        mPlayer->setVideoSink(mVideo->videoSink());
         QObject::connect(mPlayer, &QMediaPlayer::mediaStatusChanged, mPlayer,
                          [listener](QMediaPlayer::MediaStatus s) { listener->moviePlayerMediaStatusChanged(int(s)); });
         QObject::connect(mPlayer, &QMediaPlayer::playbackStateChanged, mPlayer,
@@ -54,7 +55,7 @@ public:
                          [listener] { listener->moviePlayerProgressChanged(); });
         QObject::connect(mPlayer, &QMediaPlayer::durationChanged, mPlayer,
                          [listener] { listener->moviePlayerProgressChanged(); });
-        QObject::connect(mVideo, &QVideoWidget::fullScreenChanged, mPlayer,
+        QObject::connect(mVideo, &ZorvVideoView::fullScreenChanged, mPlayer,
                          [listener](bool full) { listener->moviePlayerFullScreenChanged(full); });
     }
 
@@ -81,16 +82,16 @@ public:
     float bufferProgress() const override { return mPlayer->bufferProgress(); }
     float volume() const override { return mOutput->volume(); }
     void setVolume(float volume) override { mOutput->setVolume(volume); }
-    void setFullScreen(bool fullScreen) override
+    void setFullScreen(bool fullScreen, const QRect &area) override
     {
         if (mVideo)
-            mVideo->setFullScreen(fullScreen);
+            mVideo->setFullScreen(fullScreen, area);
     }
 
 private:
     QMediaPlayer *mPlayer;
     QAudioOutput *mOutput;
-    QPointer<QVideoWidget> mVideo;
+    QPointer<ZorvVideoView> mVideo;
 };
 
 // ---- sound

@@ -5,7 +5,7 @@
 #include <QObject>
 
 // Qt Multimedia and libmpg123, loaded by the program on first use: movie players on QMediaPlayer
-// with a QVideoWidget, the sound device through QAudioSink, MP3 decoding by libmpg123 in feed mode,
+// whose frames an ordinary widget paints, the sound device through QAudioSink, MP3 decoding by libmpg123 in feed mode,
 // and the default camera through a capture session.
 class ZorvMultimediaPlugin : public QObject, public ZorvMultimediaEngine
 {

@@ -565,8 +565,10 @@ void DocConsumer::onExitFullScreen()
 // toolbar's band leaves (back, x 10 to 50) or switches (x beyond 900) while the toolbar is hidden.
 bool DocConsumer::eventFilter(QObject *watched, QEvent *event)
 {
-    // A tap on the guide takes it away and keeps the toolbar shown.
+    // A tap on the guide takes it away and keeps the toolbar shown. The guide goes out of sight at
+    // once and is deleted after the press it is receiving.
     if (mGuideView && watched == mGuideView && event->type() == QEvent::MouseButtonPress) {
+        mGuideView->hide();
         mGuideView->deleteLater();
         mGuideView.clear();
         mNeedShowToolbar = true;

@@ -12,6 +12,7 @@
 #include "ZorvFoundationLog.h"
 #include "ZorvImage.h"
 #include "ZorvMultimedia.h"
+#include "ZorvWindow.h"
 
 #include <QLabel>
 #include <QSlider>
@@ -112,6 +113,9 @@ void QFMovieViewController::moviePlayerFullScreenChanged(bool full)
     if (full == mFullscreen)
         return;
     mFullscreen = full;
+    // Back in the view: at the player's size as it is now.
+    if (!full)
+        layoutPlayer(mScreenSize);
     if (QFMovieViewControllerDelegate *d = delegate()) {
         if (full)
             d->movieViewControllerDidEnterFullScreen(this);
@@ -129,7 +133,9 @@ void QFMovieViewController::layoutPlayer(const QSize &size)
 {
     if (!mVideoWidget)
         return;
-    mVideoWidget->setGeometry(0, 0, size.width(), size.height());
+    mScreenSize = size;
+    if (!mFullscreen)
+        mVideoWidget->setGeometry(0, 0, size.width(), size.height());
     mBar->setGeometry(0, size.height() - kBarHeight, size.width(), kBarHeight);
     const int top = (kBarHeight - kButtonSize) / 2;
     mPlayButton->setGeometry(8, top, kButtonSize, kButtonSize);
@@ -164,7 +170,10 @@ void QFMovieViewController::setFullscreen(bool fullscreen)
 {
     if (!mMoviePlayer || fullscreen == mFullscreen)
         return;
-    mMoviePlayer->setFullScreen(fullscreen);
+    // In the program's window, the area of the screens below the status bar; else the whole window.
+    QWidget *window = view()->window();
+    const QRect area = qobject_cast<ZorvWindow *>(window) ? ZorvWindow::kScreenArea : window->rect();
+    mMoviePlayer->setFullScreen(fullscreen, area);
 }
 
 void QFMovieViewController::playWithURL(const QUrl &url)

@@ -82,7 +82,8 @@ public:
     bool isStopPlaying() const { return mIsStopPlaying; }
     void setIsStopPlaying(bool stop) { mIsStopPlaying = stop; }
 
-    // Full screen of the video (the bar's button does the same); delegate calls 4 and 5.
+    // Full screen of the video (the bar's button does the same): the picture over the window's area
+    // below the status strip, until a tap on it or Escape; delegate calls 4 and 5.
     void setFullscreen(bool fullscreen);
     bool isFullscreen() const { return mFullscreen; }
 
@@ -126,5 +127,5 @@ private:
     bool mFullscreen = false;
     bool mFinished = false;
     int mLoadState = LoadUnknown;
-    QRect mEmbeddedFrame;
+    QSize mScreenSize; // the player's size in its view, kept while the picture is full screen
 };

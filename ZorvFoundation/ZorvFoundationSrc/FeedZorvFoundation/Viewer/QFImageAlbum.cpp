@@ -33,10 +33,14 @@ QFImageAlbum::QFImageAlbum(const QRect &albumFrame, QObject *parent)
 
 QFImageAlbum::~QFImageAlbum()
 {
-    // Pages in view went with the paging view if it is gone already; recycled ones are ours alone.
+    // Pages in view went with the paging view if it is gone already; recycled ones are ours alone,
+    // and so are dropped ones still waiting for their deletion.
     if (!mPagingScrollView)
         mVisiblePages.clear();
-    dropAllPages();
+    qDeleteAll(mVisiblePages);
+    qDeleteAll(mRecycledPages);
+    for (const QPointer<QFImageAlbumCell> &page : std::as_const(mDroppedPages))
+        delete page.data();
     delete mToolbar.data();
 }
 
@@ -120,12 +124,19 @@ QList<QFImageAlbumCell *> QFImageAlbum::recycledPages() const
     return QList<QFImageAlbumCell *>(mRecycledPages.cbegin(), mRecycledPages.cend());
 }
 
+// The pages leave the paging view at once and are deleted on a later turn: a tap on the page on
+// show is still being delivered to it when the tap switches the mode or the list.
 void QFImageAlbum::dropAllPages()
 {
-    for (QFImageAlbumCell *page : std::as_const(mVisiblePages))
-        delete page;
-    for (QFImageAlbumCell *page : std::as_const(mRecycledPages))
-        delete page;
+    mDroppedPages.removeAll(nullptr);
+    for (const QSet<QFImageAlbumCell *> *pages : {&mVisiblePages, &mRecycledPages}) {
+        for (QFImageAlbumCell *page : *pages) {
+            page->hide();
+            page->setParent(nullptr);
+            page->deleteLater();
+            mDroppedPages.append(page);
+        }
+    }
     mVisiblePages.clear();
     mRecycledPages.clear();
 }

@@ -116,6 +116,7 @@ private:
     QPointer<ZorvScrollView> mPagingScrollView;
     QSet<QFImageAlbumCell *> mRecycledPages;
     QSet<QFImageAlbumCell *> mVisiblePages;
+    QList<QPointer<QFImageAlbumCell>> mDroppedPages; // out of the album, deletion pending
     QStringList mImageLocalPathList;
     qint32 mCurIndex = 0;
     bool mIsFullScreen = false;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QVideoFrame>
+#include <QWidget>
+
+class QVideoSink;
+
+// The picture of a movie: an ordinary widget that paints the last frame its video sink received,
+// scaled to fit and centred on black. It makes no native window of its own, so the widgets laid
+// over it stay visible. Frames may reach the sink on the decoder's thread; they are painted on the
+// widget's. Full screen lays it over its window, in the area given, until it is left (a tap or
+// Escape there); it then goes back to its place among its siblings.
+class ZorvVideoView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ZorvVideoView(QWidget *parent);
+
+    QVideoSink *videoSink() const { return mSink; }
+
+    // `area` in the window's coordinates.
+    void setFullScreen(bool fullScreen, const QRect &area = QRect());
+    bool isFullScreen() const { return mFullScreen; }
+
+Q_SIGNALS:
+    void fullScreenChanged(bool fullScreen);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showFrame(const QVideoFrame &frame);
+    // Leaving full screen once the event that asks for it has been delivered.
+    void leaveFullScreenLater();
+
+    QVideoSink *mSink;
+    QVideoFrame mFrame;
+    bool mFullScreen = false;
+    // Where it lies when not full screen: the parent, the sibling just above it, the frame.
+    QPointer<QWidget> mEmbeddedParent;
+    QPointer<QWidget> mEmbeddedAbove;
+    QRect mEmbeddedGeometry;
+    QMetaObject::Connection mParentGone;
+};
