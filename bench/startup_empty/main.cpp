@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
 {
 #ifdef STARTUP_LIBS
     // One use of each library, so that the linker keeps it as the client's linking does.
-    volatile const void *used[] = {reinterpret_cast<const void *>(&OpenSSL_version_num),
+    const void *volatile used[] = {reinterpret_cast<const void *>(&OpenSSL_version_num),
                                    reinterpret_cast<const void *>(&unzOpen64),
                                    reinterpret_cast<const void *>(&QNetworkProxy::applicationProxy),
                                    &QSvgRenderer::staticMetaObject};
