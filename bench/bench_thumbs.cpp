@@ -1,4 +1,4 @@
-// Fetches N thumbnails (500 unless given) of distinct sizes through QFDownloadCenter and the same URLs
+// Fetches N thumbnails (2,000 unless given, of 500 sizes in turn) through QFDownloadCenter and the same URLs
 // with one curl process fetching them one after another (one connection), and prints both times and
 // their ratio (goal: at most 0.8). The stand-in runs in a child process and makes each thumbnail once
 // in a warm-up pass first, so both runs fetch ready answers. Client and curl take turns for R rounds
@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     if (benchIsServer(argc, argv))
         return benchServe(argc, argv);
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
+    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
     const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 15;
     TestEnv env;
     QTemporaryDir folder;
@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     const auto roundUrls = [&](int round) {
         QStringList urls;
         for (int i = 0; i < count; ++i)
-            urls << server.thumbUrl("pic.png") + QStringLiteral("?s=%1X&r=%2").arg(16 + i).arg(round);
+            urls << server.thumbUrl("pic.png") + QStringLiteral("?s=%1X&r=%2&i=%3").arg(16 + i % 500).arg(round).arg(i);
         return urls;
     };
     curlAll(roundUrls(-1)); // warm-up: the stand-in makes each thumbnail once
