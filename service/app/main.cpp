@@ -27,9 +27,12 @@ int main(int argc, char *argv[])
                                   QStringLiteral("DIR"), QStringLiteral(ZORV_SERVICE_FIXTURES));
     QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Address to listen on."),
                                   QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+    QCommandLineOption logOption(QStringLiteral("log-requests"),
+                                 QStringLiteral("Print each request's method and path on standard output."));
     parser.addOption(portOption);
     parser.addOption(dataOption);
     parser.addOption(hostOption);
+    parser.addOption(logOption);
     parser.process(app);
 
     bool ok = false;
@@ -80,5 +83,13 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "http://" << host.toString() << ":" << bound << "\n";
     out.flush();
+    // One line a request after the address; the query and the body stay out (they carry digests).
+    if (parser.isSet(logOption)) {
+        QObject::connect(&server, &StandInServer::requestRecorded, &server, [&server, &out](int count) {
+            const RecordedRequest r = server.requests().value(count - 1);
+            out << r.method << ' ' << r.path << '\n';
+            out.flush();
+        });
+    }
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "JSONLoader.h"
 #include "ServiceFixture.h"
+#include "ServiceProcess.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -74,6 +75,26 @@ private Q_SLOTS:
         bad.start(exe, {"--port", "70000"});
         QVERIFY(bad.waitForFinished(10000));
         QCOMPARE(bad.exitCode(), 2);
+    }
+
+    // With --log-requests each request is one line of method and path; its query stays out.
+    void executableLogsRequestsWithoutTheirArguments()
+    {
+        if (!ServiceProcess::built())
+            QSKIP("zorv-service not built");
+        ServiceProcess service;
+        service.arguments = {"--log-requests"};
+        QVERIFY(service.start());
+        Recorder rec;
+        auto loader = JSONLoader::create();
+        loader->setURL(service.base + "/userInfo/sec2login?onlyjson=1");
+        loader->addArg("password", "digest-0f3a");
+        loader->setObserver(&rec);
+        loader->load();
+        QTRY_COMPARE(rec.codes.size(), 1);
+        QByteArray log;
+        QTRY_VERIFY((log += service.process.readAllStandardOutput()).contains('\n'));
+        QCOMPARE(log, QByteArray("GET /userInfo/sec2login\n"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -10,13 +11,14 @@
 struct ServiceProcess {
     QProcess process;
     QString base; // "http://127.0.0.1:<port>", empty when it did not start
+    QStringList arguments; // given after "--port N"
 
     static QString executable() { return qEnvironmentVariable("ZORV_BINARY_DIR") + QStringLiteral("/zorv-service"); }
     static bool built() { return QFileInfo::exists(executable()); }
 
     bool start(quint16 port = 0)
     {
-        process.start(executable(), {QStringLiteral("--port"), QString::number(port)});
+        process.start(executable(), QStringList{QStringLiteral("--port"), QString::number(port)} + arguments);
         if (!process.waitForStarted() || !process.waitForReadyRead(10000))
             return false;
         base = QString::fromUtf8(process.readLine()).trimmed();

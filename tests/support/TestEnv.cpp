@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "ServiceSettings.h"
 #include "ZorvSettings.h"
 #include "ZorvUserDefaults.h"
 
@@ -35,22 +36,8 @@ void TestEnv::setSetting(const QString &key, const QString &value)
 
 void TestEnv::pointServiceAt(quint16 port)
 {
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     QSettings s(configPath(), QSettings::IniFormat);
-    s.setValue(QStringLiteral("service/main"), base);
-    s.setValue(QStringLiteral("service/static"), base + QStringLiteral("/static"));
-    s.setValue(QStringLiteral("service/discovery"), base + QStringLiteral("/discovery"));
-    s.setValue(QStringLiteral("service/search"), base + QStringLiteral("/search"));
-    s.setValue(QStringLiteral("service/conversion"), base + QStringLiteral("/conversion"));
-    s.setValue(QStringLiteral("service/signout"), base + QStringLiteral("/account"));
-    s.setValue(QStringLiteral("service/startupStats"), base + QStringLiteral("/stats"));
-    s.setValue(QStringLiteral("service/pageViewStats"), base + QStringLiteral("/stats"));
-    s.setValue(QStringLiteral("service/avatar"), base + QStringLiteral("/avatar/"));
-    s.setValue(QStringLiteral("service/web"), base + QStringLiteral("/web"));
-    s.setValue(QStringLiteral("service/homePage"), base + QStringLiteral("/"));
-    s.setValue(QStringLiteral("service/register"), base + QStringLiteral("/account/register?"));
-    s.setValue(QStringLiteral("service/imageCode"), base + QStringLiteral("/account/imagecode?t=MEA&cachetime=%@"));
-    s.setValue(QStringLiteral("service/xml"), base + QStringLiteral("/xml?encrypt=0"));
+    writeServiceSettings(s, port);
     s.sync();
     ZorvSettings::reload();
 }

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ServiceProcess.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+// The real program on an X server of its own (Xvfb, 1024 x 768) against the zorv-service executable:
+// input through the X server (xdotool), the service's request log, the pixels of the root window.
+// Every wait fails at once when the program has ended.
+class WindowSession
+{
+public:
+    explicit WindowSession(QString road);
+    ~WindowSession();
+    WindowSession(const WindowSession &) = delete;
+    WindowSession &operator=(const WindowSession &) = delete;
+
+    struct Options {
+        // The service's upload host at its port + 1, the client's uploads pointed there.
+        bool uploadHost = false;
+    };
+    // X server, service and program started, the program's window mapped and focused; false with why().
+    bool start(const Options &options);
+    bool start() { return start(Options{}); }
+
+    QString why() const { return mWhy; }
+    QString photosFolder() const;
+
+    // Input through the X server, at root window coordinates (the window lies at 0, 0).
+    void click(int x, int y);
+    void click(QPoint p) { click(p.x(), p.y()); }
+    void type(const QString &text);
+    void key(const QString &keysym);
+
+    // The root window's pixels now; saved as screens/window-<road>-<step>.png.
+    QImage grab();
+    QImage shot(const QString &step);
+
+    // Waits until `done` holds for a fresh picture of the root window; on time-out the last picture
+    // is saved as window-<road>-<step>-timeout.png and why() says `what`.
+    bool waitForPixels(const QString &step, const QString &what, const std::function<bool(const QImage &)> &done,
+                       int timeoutMs = kTimeoutMs);
+    // The same, and the picture at rest: `region` unchanged since the picture before (animations over).
+    bool waitForSettled(const QString &step, const QString &what, const std::function<bool(const QImage &)> &done,
+                        const QRect &region = QRect(0, 0, 1024, 768), int timeoutMs = kTimeoutMs);
+    // Waits for a request to `path` in the service's log after the mark; a path ending in "/" is a prefix.
+    // On time-out the picture then is saved as window-<road>-wire-timeout.png.
+    bool waitForRequest(const QString &path, int timeoutMs = kTimeoutMs);
+    // Requests logged from now on count for waitForRequest and requestsSinceMark.
+    void markRequests();
+    QStringList requestsSinceMark();
+
+    // The program still runs; otherwise why() says how it ended.
+    bool clientRunning();
+
+    static constexpr int kTimeoutMs = 30000;
+
+private:
+    void readLog();
+    void xdotool(const QStringList &arguments);
+    bool fail(const QString &what); // keeps the first reason; false
+    bool startXServer();
+    bool waitForWindow();
+
+    QString mRoad;
+    QString mWhy;
+    std::unique_ptr<QTemporaryDir> mHome;
+    QProcess mXServer;
+    QString mDisplayName;
+    struct XState;
+    std::unique_ptr<XState> mX;
+    ServiceProcess mService;
+    QProcess mClient;
+    QStringList mLog;
+    QByteArray mLogPending;
+    qsizetype mMark = 0;
+};

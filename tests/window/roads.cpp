@@ -1,0 +1,663 @@
+#include "Pixels.h"
+#include "WindowSession.h"
+
+#include <QPainter>
+#include <QTest>
+
+using namespace Pixels;
+
+namespace {
+// Window coordinates: a screen lies at (0, 20, 1024, 748) below the 20-point status strip, so a
+// point (x, y) of a screen's frame is (x, y + 20) on the window.
+constexpr int kStrip = 20;
+constexpr QPoint onScreen(int x, int y) { return {x, y + kStrip}; }
+
+const QRgb kStripColour = qRgb(0, 0, 0);
+
+// The strip region holds only the strip: one colour, nothing of a screen drawn over it.
+bool stripOnly(const QImage &image) { return shareNear(image, QRect(0, 0, 1024, kStrip), kStripColour, 8) > 0.999; }
+
+// A row of pixels within one point of `row`.
+bool hasRowNear(const QList<int> &rows, int row)
+{
+    for (int r : rows)
+        if (std::abs(r - row) <= 1)
+            return true;
+    return false;
+}
+
+QString rowsText(const QList<int> &rows)
+{
+    QStringList out;
+    for (int r : rows)
+        out << QString::number(r);
+    return out.join(u',');
+}
+
+#define VERIFY_SESSION(cond, session) QVERIFY2(cond, qPrintable((session).why()))
+}
+
+// The main roads of the program in a real X window, driven as a person drives them. Points are
+// window coordinates; the Parts' frames lie inside a screen placed at (0, 20) below the strip.
+class tst_WindowRoads : public QObject
+{
+    Q_OBJECT
+
+    // Signs in as the sample user through the form, past the newcomer dialog and the start page's
+    // first-use cover. With `checkForm` the form's place is checked and every step saved.
+    void signIn(WindowSession &s, bool checkForm);
+    // From the start page: 我的空间, then one of its topics, shown once its tiles have come.
+    void openMySpaceTopic(WindowSession &s, QPoint card);
+    // The room's list mode (列表), and there a folder's list.
+    void showList(WindowSession &s);
+    void openListedFolder(WindowSession &s, QPoint item);
+    // A tile or list item opens its file page; the guide of a first file page of another user's file
+    // is tapped away.
+    void openFilePage(WindowSession &s, QPoint tile, const QString &step, bool guide);
+    // A click on the viewer opens it full screen with its toolbar whole below the strip; "返回"
+    // brings the file page back as it was (`page`, before the click).
+    void fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom);
+    void back(WindowSession &s, const QString &step, const QImage &page);
+
+private Q_SLOTS:
+    void signIn();
+    void channel();
+    void picture();
+    void documents();
+    void video();
+    void audio();
+    void upload();
+};
+
+namespace {
+// The sign-in form (Part frames inside the screen).
+constexpr QPoint kAccountField = onScreen(511, 108);
+constexpr int kFormDivider = 67 + kStrip; // "login_page_line" at (0, 67, 1024, 2)
+constexpr QRect kRegisterButton{905, 12 + kStrip, 91, 43};
+const QRect kSignInButtonArea(376, 200, 270, 130);
+const QRgb kSignInGreen = qRgb(136, 188, 28);
+// The newcomer dialog's "开始旅程" (green) and "跳过" buttons share a row.
+constexpr int kStartJourneyX = 931;
+constexpr int kSkipX = 87;
+const QRgb kDialogGreen = qRgb(127, 184, 6);
+
+// The start page.
+constexpr QRect kMySpaceButton{28, 598, 370, 98};
+constexpr QPoint kWall{280, 180};
+constexpr QPoint kUploadButton{940, 511};
+// A main screen's title bar: the "nav" artwork's blue across its head (0, 20, 1024, 53).
+const QRect kNavHead(150, 24, 250, 16);
+const QRgb kNavBlue = qRgb(43, 89, 149);
+constexpr QPoint kBack{33, 47};
+// 我的空间: the topic cards.
+constexpr QPoint kTravelCard{135, 240};
+constexpr QPoint kNotesCard{637, 240};
+// A topic room: mode switch 列表, and the list's grid (four a row).
+constexpr QPoint kListMode{938, 730};
+constexpr QPoint listItem(int column, int row) { return {135 + 251 * column, 160 + 207 * row}; }
+// The file page: its information panel (white; grey under the first-use guide) and the viewer area.
+const QRect kInfoPanel(40, 300, 240, 80);
+const QRect kViewer(321, 155, 655, 484);
+constexpr QPoint kGuideTap{160, 650};
+// Full screen: (0, 0, 1024, 748) of the screen, its toolbar (0, 0, 1024, 40) black with a title.
+const QRect kToolbar(0, kStrip, 1024, 40);
+// The rows above the toolbar's bottom edge: where its title and its "返回" lie.
+const QRect kToolbarTitle(100, kStrip, 824, 38);
+const QRect kToolbarBack(5, kStrip, 90, 38);
+constexpr QPoint kToolbarBackPoint{38, kStrip + 20};
+// Video player (321, 135, 655, 426) in the screen; its play button 130 x 130 centred.
+const QRect kPlayer(321, 155, 655, 426);
+const QRect kPlayButton(583, 303, 130, 130);
+const QPoint kPlayPoint = kPlayButton.center();
+const QRgb kOtherFileGrey = qRgb(107, 107, 107);
+// Audio player: the control bar along the viewer's bottom, its play button and total time.
+const QRect kAudioBar(301, 688, 695, 60);
+constexpr QPoint kAudioPlay{406, 718};
+const QRect kAudioPlayButton(384, 696, 44, 44);
+const QRect kAudioTotal(880, 706, 56, 24);
+
+// A point of the area where a picture is drawn (many colours around it, more than text); null when none.
+QPoint pointOnPicture(const QImage &i, const QRect &area)
+{
+    for (int y = area.top() + 20; y < area.bottom() - 20; y += 40)
+        for (int x = area.left() + 20; x < area.right() - 20; x += 40)
+            if (colours(i, QRect(x - 15, y - 15, 30, 30), 120) >= 120) // more than antialiased text has
+                return {x, y};
+    return {};
+}
+
+// A main screen's title bar is there, not dimmed.
+bool titleBarShown(const QImage &i) { return shareNear(i, kNavHead, kNavBlue, 30) > 0.8; }
+// Something drawn in the region: many colours, not a plain fill.
+bool hasPicture(const QImage &i, const QRect &r, int atLeast = 24) { return colours(i, r, atLeast) >= atLeast; }
+}
+
+void tst_WindowRoads::signIn(WindowSession &s, bool checkForm)
+{
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("form"), QStringLiteral("the sign-in form"),
+                                   [](const QImage &i) { return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15; }),
+                   s);
+    if (checkForm) {
+        const QImage form = s.shot(QStringLiteral("form"));
+        QVERIFY2(stripOnly(form), "something of the sign-in form is drawn in the strip region");
+        // The frame's divider below the strip: the whole form lies in the area below it.
+        const QList<int> divider = linesNear(form, QRect(0, 40, 300, 80), qRgb(0xc9, 0xd1, 0xdc));
+        QVERIFY2(hasRowNear(divider, kFormDivider),
+                 qPrintable(QStringLiteral("the form's divider is at window rows %1, not %2")
+                                .arg(rowsText(divider))
+                                .arg(kFormDivider)));
+        // The register button whole: its top and bottom edges both below the strip.
+        const QList<int> edges =
+            linesNear(form, QRect(kRegisterButton.x() + 10, kStrip, 20, 80), qRgb(0xc3, 0xc8, 0xcf), 16);
+        QVERIFY2(hasRowNear(edges, kRegisterButton.top()) && hasRowNear(edges, kRegisterButton.bottom()),
+                 qPrintable(QStringLiteral("the register button's edges are at window rows %1, not %2 and %3")
+                                .arg(rowsText(edges))
+                                .arg(kRegisterButton.top())
+                                .arg(kRegisterButton.bottom())));
+    }
+
+    s.markRequests();
+    s.click(kAccountField);
+    s.type(QStringLiteral("alice@zorv.test"));
+    s.key(QStringLiteral("Return"));
+    s.type(QStringLiteral("alice-1001"));
+    s.key(QStringLiteral("Return"));
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/userInfo/sec2login")), s);
+
+    // A new user meets the newcomer dialog and skips it: "跳过" is level with the green "开始旅程".
+    QList<int> greenRows;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("newcomer"), QStringLiteral("the newcomer dialog"),
+                                   [&](const QImage &i) {
+                                       greenRows = linesNear(i, QRect(kStartJourneyX - 40, kStrip, 20, 200), kDialogGreen, 12);
+                                       return greenRows.size() >= 20;
+                                   }),
+                   s);
+    if (checkForm) {
+        const QImage dialog = s.shot(QStringLiteral("newcomer"));
+        QVERIFY(stripOnly(dialog));
+    }
+    s.click(kSkipX, (greenRows.first() + greenRows.last()) / 2);
+    // The start page under its first-use cover; a tap anywhere takes the cover away.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("start-cover"), QStringLiteral("the start page's first-use cover"),
+                                   [](const QImage &i) { return brightness(i, kMySpaceButton) < 120; }),
+                   s);
+    if (checkForm)
+        s.shot(QStringLiteral("start-cover"));
+    s.click(512, 740);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("start"), QStringLiteral("the start page without its cover"),
+                                   [](const QImage &i) {
+                                       return brightness(i, kMySpaceButton) > 200 && hasPicture(i, QRect(41, 51, 480, 258));
+                                   }),
+                   s);
+}
+
+void tst_WindowRoads::openMySpaceTopic(WindowSession &s, QPoint card)
+{
+    s.markRequests();
+    s.click(kMySpaceButton.center());
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/styleZorv/getUserFolderStyleZorvs")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("myspace"), QStringLiteral("我的空间 with its topics"),
+                                   [](const QImage &i) {
+                                       return titleBarShown(i) && hasPicture(i, QRect(34, 161, 200, 60));
+                                   }),
+                   s);
+    s.markRequests();
+    s.click(card);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/listByTheme")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("room"), QStringLiteral("the topic room's tiles"),
+                                   [](const QImage &i) { return titleBarShown(i) && hasPicture(i, QRect(20, 90, 980, 600)); }),
+                   s);
+}
+
+void tst_WindowRoads::showList(WindowSession &s)
+{
+    s.click(kListMode);
+    // The switch marks 列表 and the list's first items are drawn.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("list"), QStringLiteral("the room's list"),
+                                    [](const QImage &i) {
+                                        return shareNear(i, QRect(905, 716, 60, 8), kDialogGreen, 30) > 0.9 &&
+                                               hasPicture(i, QRect(30, 100, 200, 130));
+                                    }),
+                   s);
+}
+
+void tst_WindowRoads::openListedFolder(WindowSession &s, QPoint item)
+{
+    s.markRequests();
+    s.click(item);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("folder"), QStringLiteral("the folder's list"),
+                                   [](const QImage &i) { return hasPicture(i, QRect(60, 105, 150, 100)); }),
+                   s);
+}
+
+void tst_WindowRoads::openFilePage(WindowSession &s, QPoint tile, const QString &step, bool guide)
+{
+    s.markRequests();
+    s.click(tile);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/fileContent/getFile")), s);
+    if (guide) {
+        VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-guide"), QStringLiteral("the file page's first-use guide"),
+                                       [](const QImage &i) { return brightness(i, kInfoPanel) < 150; }),
+                       s);
+        s.shot(step + QStringLiteral("-guide"));
+        s.click(kGuideTap);
+    }
+    VERIFY_SESSION(s.waitForSettled(step, QStringLiteral("the file page"),
+                                   [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
+                   s);
+}
+
+void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom)
+{
+    const QImage page = s.grab();
+    s.click(tap);
+    // The title bar's blue gives way to the black toolbar.
+    VERIFY_SESSION(s.waitForPixels(step + QStringLiteral("-full"), QStringLiteral("the viewer in full screen"),
+                                   [](const QImage &i) { return brightness(i, kNavHead) < 40; }),
+                   s);
+    // Drawn whole: the title's row is at rest once two pictures agree.
+    QImage full;
+    VERIFY_SESSION(s.waitForPixels(step + QStringLiteral("-full"), QStringLiteral("the full-screen toolbar's title"),
+                                   [&](const QImage &i) {
+                                       const bool same = !full.isNull() && shareChanged(full, i, kToolbar, 8) == 0;
+                                       full = i;
+                                       return same && inkRows(i, kToolbarTitle, qRgb(0, 0, 0)).first >= 0;
+                                   }),
+                   s);
+    full = s.shot(step + QStringLiteral("-full"));
+    QVERIFY2(stripOnly(full), "something of the full-screen view is drawn in the strip region");
+    // The toolbar (0, 0, 1024, 40) below the strip: its bottom edge at window row 59, its title and
+    // its "返回" inside it, neither cut at the strip.
+    const QList<int> edges = linesNear(full, QRect(0, kStrip, 1024, 48), qRgb(60, 60, 60), 20);
+    QVERIFY2(hasRowNear(edges, kToolbar.bottom()),
+             qPrintable(QStringLiteral("the toolbar's bottom edge is at window rows %1, not %2")
+                            .arg(rowsText(edges))
+                            .arg(kToolbar.bottom())));
+    const auto title = inkRows(full, kToolbarTitle, qRgb(0, 0, 0));
+    QVERIFY2(title.first > kStrip + 1 && title.second < kToolbarTitle.bottom() && title.second - title.first >= 8,
+             qPrintable(QStringLiteral("the title's rows %1-%2 are not whole inside the toolbar %3")
+                            .arg(title.first)
+                            .arg(title.second)
+                            .arg(describe(kToolbar))));
+    const auto backItem = inkRows(full, kToolbarBack, qRgb(0, 0, 0), 24);
+    QVERIFY2(backItem.first > kStrip + 1 && backItem.second < kToolbarBack.bottom(),
+             qPrintable(QStringLiteral("\"返回\" lies at rows %1-%2, not whole inside the toolbar %3")
+                            .arg(backItem.first)
+                            .arg(backItem.second)
+                            .arg(describe(kToolbar))));
+    if (pageReachesBottom) {
+        // The page fills the area down to the window's bottom: no black band there.
+        QVERIFY2(brightness(full, QRect(0, 748, 1024, 20)) > 200, "a black band lies along the window's bottom");
+    }
+    back(s, step, page);
+}
+
+void tst_WindowRoads::back(WindowSession &s, const QString &step, const QImage &page)
+{
+    s.click(kToolbarBackPoint);
+    VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-back"), QStringLiteral("the file page after full screen"),
+                                    [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
+                   s);
+    const QImage again = s.shot(step + QStringLiteral("-back"));
+    QVERIFY(stripOnly(again));
+    // The viewer is back in its place, showing what it showed before.
+    const double changed = shareChanged(page, again, kViewer);
+    QVERIFY2(changed < 0.02, qPrintable(QStringLiteral("%1 of the viewer differs from before full screen").arg(changed)));
+}
+
+void tst_WindowRoads::signIn()
+{
+    WindowSession s(QStringLiteral("signin"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, true);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage start = s.shot(QStringLiteral("start"));
+    QVERIFY(stripOnly(start));
+    // The start page's buttons are there, not covered: light faces with their dark titles.
+    for (const QRect &button : {kMySpaceButton, kMySpaceButton.translated(380, 0)}) {
+        QVERIFY2(brightness(start, button) > 200, qPrintable(describe(button)));
+        QVERIFY2(inkRows(start, button.adjusted(10, 10, -10, -10), start.pixel(button.x() + 8, button.y() + 8)).first >= 0,
+                 qPrintable(describe(button)));
+    }
+}
+
+void tst_WindowRoads::channel()
+{
+    WindowSession s(QStringLiteral("channel"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The wall opens the channel of followed updates, first under its guide.
+    s.markRequests();
+    s.click(kWall);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed-guide"), QStringLiteral("the channel under its guide"),
+                                   [](const QImage &i) {
+                                       // The guide's white panel over the dimmed channel.
+                                       return brightness(i, QRect(330, 242, 360, 8)) > 235 && brightness(i, QRect(40, 700, 200, 20)) < 130;
+                                   }),
+                   s);
+    s.shot(QStringLiteral("feed-guide"));
+    s.click(512, 700);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed"), QStringLiteral("the channel's tiles"),
+                                   [](const QImage &i) {
+                                       // Laid out at random: somewhere pictures, the page bar's band clear.
+                                       return titleBarShown(i) && brightness(i, QRect(100, 722, 300, 16)) > 200 &&
+                                              hasPicture(i, QRect(20, 100, 980, 590));
+                                   }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("feed"))));
+
+    // A tile opens its file page (a picture of another user): clicked on its picture, wherever the
+    // page's layout has put it.
+    const QPoint tile = pointOnPicture(s.grab(), QRect(20, 100, 980, 590));
+    QVERIFY(!tile.isNull());
+    openFilePage(s, tile, QStringLiteral("page"), true);
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the tile's picture"),
+                                   [](const QImage &i) { return hasPicture(i, kViewer.adjusted(20, 20, -20, -20)); }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("page"))));
+
+    // Saved into one's own space: 转存, the destination 私人文档, 选择, 转存.
+    const QRect saveHead(700, 166, 300, 36);
+    const QRgb popoverHead = qRgb(85, 94, 106);
+    const QRect saveButton(960, 174, 40, 20);
+    const QRgb activeBlue = qRgb(47, 111, 208);
+    s.click(903, 126);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("save"), QStringLiteral("the save popover"),
+                                   [&](const QImage &i) { return shareNear(i, saveHead, popoverHead, 40) > 0.5; }),
+                   s);
+    s.shot(QStringLiteral("save"));
+    s.markRequests();
+    s.click(852, 282);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/folder/getUserFolderList")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("save-folders"), QStringLiteral("the destination topics"),
+                                   [](const QImage &i) { return shareNear(i, QRect(708, 220, 30, 24), kDialogGreen, 30) > 0.3; }),
+                   s);
+    s.shot(QStringLiteral("save-folders"));
+    s.markRequests();
+    s.click(800, 288);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
+    s.click(980, 184);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("save-chosen"), QStringLiteral("the save popover with its destination"),
+                                   [&](const QImage &i) {
+                                       return shareNear(i, saveHead, popoverHead, 40) > 0.5 &&
+                                              shareNear(i, saveButton, activeBlue, 30) > 0.5;
+                                   }),
+                   s);
+    s.shot(QStringLiteral("save-chosen"));
+    s.markRequests();
+    s.click(980, 184);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/save")), s);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("saved"), QStringLiteral("the file page after the save"),
+                                   [&](const QImage &i) { return shareNear(i, saveHead, popoverHead, 40) < 0.1; }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("saved"))));
+}
+
+void tst_WindowRoads::picture()
+{
+    WindowSession s(QStringLiteral("picture"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    showList(s);
+    if (QTest::currentTestFailed())
+        return;
+    // 古镇.jpg, the list's third item.
+    openFilePage(s, listItem(2, 0), QStringLiteral("page"), false);
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the picture"),
+                                   [](const QImage &i) { return hasPicture(i, kViewer.adjusted(20, 40, -20, -20)); }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("page"))));
+    fullScreenAndBack(s, kViewer.center(), QStringLiteral("picture"), false);
+}
+
+void tst_WindowRoads::documents()
+{
+    WindowSession s(QStringLiteral("documents"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openMySpaceTopic(s, kNotesCard);
+    if (QTest::currentTestFailed())
+        return;
+    showList(s);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage room = s.grab();
+
+    // 第一章.txt, the list's first item: its text, then full screen.
+    openFilePage(s, listItem(0, 0), QStringLiteral("text"), false);
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("text"), QStringLiteral("the text"),
+                                   [](const QImage &i) { return inkRows(i, kViewer.adjusted(40, 20, -40, 0), qRgb(255, 255, 255)).first >= 0; }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("text"))));
+    fullScreenAndBack(s, kViewer.center(), QStringLiteral("text"), false);
+    if (QTest::currentTestFailed())
+        return;
+
+    // 讲义.pdf, the third: its converted pages, then full screen.
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("notes"), QStringLiteral("the room again"),
+                                   [&](const QImage &i) { return shareChanged(room, i, QRect(20, 100, 320, 240)) < 0.05; }),
+                   s);
+    openFilePage(s, listItem(2, 0), QStringLiteral("document"), false); // 讲义.pdf
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/conversion/page")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("document"), QStringLiteral("the converted page"),
+                                   [](const QImage &i) {
+                                       return inkRows(i, kViewer.adjusted(100, 20, -100, -20), qRgb(255, 255, 255)).first >= 0;
+                                   }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("document"))));
+    fullScreenAndBack(s, kViewer.center(), QStringLiteral("document"), false);
+}
+
+void tst_WindowRoads::video()
+{
+    WindowSession s(QStringLiteral("video"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    showList(s);
+    if (QTest::currentTestFailed())
+        return;
+    openListedFolder(s, listItem(1, 0)); // 视频
+    if (QTest::currentTestFailed())
+        return;
+    const QImage folder = s.grab();
+
+    // 浪花.mp4: the thumbnail under the play button, before playing.
+    openFilePage(s, listItem(1, 0), QStringLiteral("ready"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect left(kPlayer.left() + 20, kPlayButton.top(), kPlayButton.left() - kPlayer.left() - 40, kPlayButton.height());
+    const QRect right(kPlayButton.right() + 20, kPlayButton.top(), kPlayer.right() - kPlayButton.right() - 40,
+                      kPlayButton.height());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("ready"), QStringLiteral("the thumbnail beside the play button"),
+                                   [&](const QImage &i) { return hasPicture(i, left) && hasPicture(i, right); }),
+                   s);
+    const QImage ready = s.shot(QStringLiteral("ready"));
+    QVERIFY(stripOnly(ready));
+    // The play button's pixels are the button's, not the picture's: its white arrow on a dark face.
+    const QRect arrow(kPlayButton.center().x() - 15, kPlayButton.center().y() - 20, 30, 40);
+    QVERIFY2(shareNear(ready, arrow, qRgb(255, 255, 255), 40) > 0.2, "no play arrow on the thumbnail");
+    QVERIFY2(shareNear(ready, left, qRgb(255, 255, 255), 40) < 0.01, "the thumbnail is white beside the button");
+    const QRect face(kPlayButton.center().x() - 48, kPlayButton.center().y() - 10, 24, 20); // left of the arrow
+    QVERIFY2(brightness(ready, face) < 100, "no dark face round the play arrow");
+
+    // The button plays: the stream is asked for and the button makes way.
+    s.markRequests();
+    s.click(kPlayPoint);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/media/stream/")), s);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("playing"), QStringLiteral("the play button gone"),
+                                   [&](const QImage &i) { return shareNear(i, arrow, qRgb(255, 255, 255), 40) < 0.05; }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("playing"))));
+
+    // 潮汐.mp4, not transcoded: the other-file view with its cache button, not covered.
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("videos"), QStringLiteral("the folder again"),
+                                   [&](const QImage &i) { return shareChanged(folder, i, QRect(20, 90, 980, 200)) < 0.05; }),
+                   s);
+    openFilePage(s, listItem(3, 0), QStringLiteral("fallback"), false);
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("fallback"), QStringLiteral("the thumbnail"),
+                                   [&](const QImage &i) { return hasPicture(i, left) && hasPicture(i, right); }),
+                   s);
+    s.click(kPlayPoint);
+    const QRect cacheButton(kPlayer.center().x() - 50, kPlayer.top() + 250 + 8, 100, 33);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("fallback"), QStringLiteral("the other-file view"),
+                                   [&](const QImage &i) { return shareNear(i, kPlayer, kOtherFileGrey, 6) > 0.5; }),
+                   s);
+    const QImage fallback = s.shot(QStringLiteral("fallback"));
+    QVERIFY(stripOnly(fallback));
+    // "缓存到本地": a button's face, neither the view's grey nor a black cover.
+    QVERIFY2(shareNear(fallback, cacheButton, kOtherFileGrey, 6) < 0.5 && brightness(fallback, cacheButton) > 60,
+             qPrintable(QStringLiteral("no cache button at %1").arg(describe(cacheButton))));
+
+    // 断流.mp4, a stream no player reads: the error panel, not covered.
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("videos"), QStringLiteral("the folder again"),
+                                    [&](const QImage &i) { return shareChanged(folder, i, QRect(20, 90, 980, 200)) < 0.05; }),
+                   s);
+    openFilePage(s, listItem(0, 0), QStringLiteral("failed"), false);
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("failed"), QStringLiteral("the thumbnail"),
+                                    [&](const QImage &i) { return hasPicture(i, left) && hasPicture(i, right); }),
+                   s);
+    s.markRequests();
+    s.click(kPlayPoint);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/media/stream/")), s);
+    // The panel centred on the player's view, 50 points down: the replay button's ring below the text.
+    const QRect replay(kPlayer.center().x() - 50, kPlayer.center().y() + 40, 100, 100);
+    const QRect message(kPlayer.center().x() - 78, kPlayer.center().y() + 8, 156, 22);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("failed"), QStringLiteral("the error panel's replay button"),
+                                    [&](const QImage &i) { return shareNear(i, replay, qRgb(216, 216, 216), 24) > 0.08; }),
+                   s);
+    const QImage failed = s.shot(QStringLiteral("failed"));
+    QVERIFY(stripOnly(failed));
+    QVERIFY2(shareNear(failed, message, qRgb(255, 255, 255), 40) > 0.05,
+             qPrintable(QStringLiteral("no \"播放失败，请重试。\" at %1").arg(describe(message))));
+}
+
+void tst_WindowRoads::audio()
+{
+    WindowSession s(QStringLiteral("audio"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    showList(s);
+    if (QTest::currentTestFailed())
+        return;
+    openListedFolder(s, listItem(1, 0)); // 视频
+    if (QTest::currentTestFailed())
+        return;
+    // 海浪声.wav: the record and the control bar.
+    openFilePage(s, listItem(2, 0), QStringLiteral("ready"), false);
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("ready"), QStringLiteral("the audio player"),
+                                   [](const QImage &i) {
+                                       return brightness(i, kAudioBar) < 80 && shareNear(i, kAudioPlayButton, qRgb(255, 255, 255), 60) > 0.05;
+                                   }),
+                   s);
+    const QImage ready = s.shot(QStringLiteral("ready"));
+    QVERIFY(stripOnly(ready));
+    QVERIFY2(inkRows(ready, kAudioTotal, ready.pixel(kAudioTotal.topLeft() - QPoint(4, 0))).first >= 0, "no total time");
+
+    s.markRequests();
+    s.click(kAudioPlay);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getAudioDetail")), s);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/media/stream/")), s);
+    // Playing: the button shows pause and the total time reads the clip's length.
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("playing"), QStringLiteral("the player playing"),
+                                   [&](const QImage &i) {
+                                       return shareChanged(ready, i, kAudioPlayButton) > 0.05 && shareChanged(ready, i, kAudioTotal) > 0.02;
+                                   }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("playing"))));
+}
+
+void tst_WindowRoads::upload()
+{
+    WindowSession s(QStringLiteral("upload"));
+    VERIFY_SESSION(s.start({.uploadHost = true}), s);
+    // Two pictures in the photo library.
+    for (const auto &[name, colour] : {std::pair{"晚霞.jpg", Qt::darkMagenta}, std::pair{"森林.png", Qt::darkGreen}}) {
+        QImage photo(640, 480, QImage::Format_RGB32);
+        photo.fill(colour);
+        QPainter(&photo).fillRect(100, 100, 200, 150, Qt::yellow);
+        QVERIFY(photo.save(s.photosFolder() + QLatin1Char('/') + QString::fromUtf8(name)));
+    }
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Upload → 系统相册 → destination 私人文档, 选择 → a photo → 上传.
+    const QRect menuEntry(840, 535, 90, 25); // "系统相册"
+    s.click(kUploadButton);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the upload menu"),
+                                   [&](const QImage &i) { return inkRows(i, menuEntry, qRgb(251, 252, 254)).first >= 0; }),
+                   s);
+    s.shot(QStringLiteral("menu"));
+    s.markRequests();
+    s.click(menuEntry.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("destination"), QStringLiteral("the destination topics"),
+                                   [](const QImage &i) { return shareNear(i, QRect(596, 128, 30, 24), kDialogGreen, 30) > 0.3; }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("destination"))));
+    s.markRequests();
+    s.click(700, 195);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
+    s.click(868, 91);
+    const QRect firstPhoto(583, 115, 76, 76);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("the photo library"),
+                                   [&](const QImage &i) { return brightness(i, firstPhoto) < 200; }),
+                   s);
+    const QImage photos = s.shot(QStringLiteral("photos"));
+    QVERIFY(stripOnly(photos));
+    s.click(firstPhoto.center());
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("the chosen photo's mark"),
+                                   [&](const QImage &i) { return shareChanged(photos, i, firstPhoto) > 0.05; }),
+                   s);
+    s.shot(QStringLiteral("chosen"));
+    s.markRequests();
+    s.click(868, 91);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/query")), s);
+    // "上传任务已完成": the hint at the centre once the service has the body.
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("done"), QStringLiteral("the upload's end hint"),
+                                   [](const QImage &i) { return shareNear(i, QRect(440, 370, 140, 30), qRgb(32, 45, 60), 30) > 0.4; }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("done"))));
+}
+
+QTEST_GUILESS_MAIN(tst_WindowRoads)
+#include "roads.moc"
