@@ -1,5 +1,6 @@
 #include "QMCommentDataManager.h"
 
+#include "Comment.h"
 #include "CommentList.h"
 #include "ZorvFoundationLog.h"
 
@@ -36,6 +37,16 @@ bool QMCommentDataManager::openManagerWithUserID(const QString &userId, const QS
 void QMCommentDataManager::clearData()
 {
     mListValue.clear();
+    mListedIds.clear();
+}
+
+void QMCommentDataManager::setMList(const QList<std::shared_ptr<Comment>> &list)
+{
+    mListValue = list;
+    mListedIds.clear();
+    for (const auto &comment : list)
+        if (comment)
+            mListedIds.insert(comment->mCommentId);
 }
 
 void QMCommentDataManager::resetManager()
@@ -96,12 +107,9 @@ void QMCommentDataManager::onGetCommentListRet(const std::shared_ptr<CommentList
 
 bool QMCommentDataManager::appendNewElement(const std::shared_ptr<Comment> &comment)
 {
-    if (!comment)
+    if (!comment || mListedIds.contains(comment->mCommentId))
         return false;
-    for (const auto &known : std::as_const(mListValue)) {
-        if (known->mCommentId == comment->mCommentId)
-            return false;
-    }
+    mListedIds.insert(comment->mCommentId);
     mListValue.append(comment);
     return true;
 }
