@@ -5,6 +5,8 @@
 // portraits have settled (the passes over pending events timed, the waits between them not); prints
 // the median and the worst page, and the longest single pass, against the 16 ms frame budget, in wall
 // time and in the main thread's CPU time, and the resident memory at pages 1, 100 and 200 with its peak.
+// Before the panel the process draws its first text, as the screens before it have done in the
+// program: that start (the font database read) is printed on its own, in no page.
 //   bench_comments [pages, default 200] [row width, default 685]
 #include "AccountModel.h"
 #include "BenchServer.h"
@@ -16,6 +18,7 @@
 #include "StandInServer.h"
 #include "TestEnv.h"
 #include "ZorvApplication.h"
+#include "ZorvLabel.h"
 #include "ZorvListView.h"
 #include "ZorvReachability.h"
 #include "ZorvTableView.h"
@@ -128,6 +131,16 @@ int main(int argc, char **argv)
     const QString nodeId = QString::fromLatin1(started.value(1));
     ZorvReachability::setSimulatedStatus(1);
 
+    double startMs = 0;
+    {
+        const qint64 cpu = benchThreadCpuNs();
+        ZorvLabel first(QStringLiteral("旅行照片 上传到"));
+        first.setFontSize(13);
+        first.resize(200, 20);
+        first.grab();
+        startMs = (benchThreadCpuNs() - cpu) / 1e6;
+    }
+
     auto delegate = std::make_unique<zorv_ipadAppDelegate>();
     if (!ZorvApplication::launch(delegate.get())) {
         std::printf("bench_comments: the client did not start\n");
@@ -154,7 +167,10 @@ int main(int argc, char **argv)
     qint64 rssAt1 = 0, rssAt100 = 0;
     int stalled = 0;
     benchResetPeak();
+    QList<std::pair<double, double>> pageClock; // CLOCK_MONOTONIC seconds at a page's start and end, for a profiler
     for (int p = 1; p <= pages; ++p) {
+        timespec clockStart{};
+        clock_gettime(CLOCK_MONOTONIC, &clockStart);
         const qint64 busyBefore = meter.busyNs;
         const qint64 cpuBefore = meter.cpuNs;
         meter.resetLongest();
@@ -187,6 +203,9 @@ int main(int argc, char **argv)
             quiet = meter.busyNs - before < 200000 ? quiet + 1 : 0;
             QThread::msleep(1);
         }
+        timespec clockEnd{};
+        clock_gettime(CLOCK_MONOTONIC, &clockEnd);
+        pageClock << std::pair{clockStart.tv_sec + clockStart.tv_nsec / 1e9, clockEnd.tv_sec + clockEnd.tv_nsec / 1e9};
         perPageMs << (meter.busyNs - busyBefore) / 1e6;
         longestPassMs << meter.longestTurnNs / 1e6;
         perPageCpuMs << (meter.cpuNs - cpuBefore) / 1e6;
@@ -219,6 +238,22 @@ int main(int argc, char **argv)
                     "median %.3f ms, worst %.3f ms\n",
                     medianOf(perPageCpuMs), *std::max_element(perPageCpuMs.cbegin(), perPageCpuMs.cend()),
                     medianOf(longestPassCpuMs), *std::max_element(longestPassCpuMs.cbegin(), longestPassCpuMs.cend()));
+        const double firstCpu = medianOf(perPageCpuMs.mid(0, 10));
+        const double lastCpu = medianOf(perPageCpuMs.mid(std::max<qsizetype>(0, perPageCpuMs.size() - 10)));
+        const auto worstCpu = std::max_element(perPageCpuMs.cbegin(), perPageCpuMs.cend());
+        std::printf("CPU per page, pages 1-10 median %.3f ms, last 10 median %.3f ms: last / first %.2f (goal at most "
+                    "1.3); worst page %.3f ms (page %d), %lld pages over 16 ms (goal: none)\n",
+                    firstCpu, lastCpu, firstCpu > 0 ? lastCpu / firstCpu : 0.0, *worstCpu,
+                    int(worstCpu - perPageCpuMs.cbegin()) + 1,
+                    static_cast<long long>(std::count_if(perPageCpuMs.cbegin(), perPageCpuMs.cend(),
+                                                         [](double ms) { return ms > 16.0; })));
+        std::printf("process start before the panel (first text drawn): %.3f ms CPU, in no page\n", startMs);
+        if (qEnvironmentVariableIsSet("BENCH_SHOW_SLOW"))
+            for (qsizetype i = 0; i < perPageCpuMs.size(); ++i)
+                if (perPageCpuMs[i] > 12)
+                    std::printf("  page %lld: %.3f ms CPU, longest pass %.3f ms, clock %.6f-%.6f\n",
+                                static_cast<long long>(i + 1), perPageCpuMs[i], longestPassCpuMs[i],
+                                pageClock[i].first, pageClock[i].second);
     }
     const QByteArray at100 = rssAt100 ? QByteArray::number(rssAt100) + " KiB at page 100, " : QByteArray();
     std::printf("resident memory: %lld KiB at start, %lld KiB at page 1, %s%lld KiB at the end, peak %lld KiB\n",

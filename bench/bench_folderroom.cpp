@@ -1,8 +1,10 @@
 // A folder room handed a 10,000-node listing, a tenth of it withheld, from a stand-in in a child
-// process: the time from the answer to the first page on screen, and per page turn, against the
-// 16 ms frame budget; and the withheld nodes' removal on its own.
+// process: the time from the answer to the first page on screen, in wall time and in the main thread's
+// CPU time from the event pass that takes the answer, and per page turn the mean and the worst in
+// both, against the 16 ms frame budget; and the withheld nodes' removal on its own.
 #include "BenchPaging.h"
 #include "BenchServer.h"
+#include "BenchTiming.h"
 #include "FeedZorv.h"
 #include "File.h"
 #include "FileList.h"
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -79,11 +82,23 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     Fetch fetch;
     double fetchMs = 1e9;
+    // The main thread's CPU in the pass that takes the answer: the body read into its records.
+    double answerCpuMs = 1e9;
     for (int i = 0; i < 3; ++i) {
         fetch = Fetch();
         t.start();
         FeedZorv::instance()->getUserFileList(QStringLiteral("1001"), QStringLiteral("/主题/目录/"), nullptr, &fetch);
-        if (!spinUntil([&] { return fetch.done && fetch.list; }))
+        while (!fetch.done) {
+            if (t.elapsed() > 60000)
+                return 1;
+            const qint64 cpu = benchThreadCpuNs();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (fetch.done)
+                answerCpuMs = qMin(answerCpuMs, (benchThreadCpuNs() - cpu) / 1e6);
+            else
+                QThread::usleep(200);
+        }
+        if (!fetch.list)
             return 1;
         fetchMs = qMin(fetchMs, t.nsecsElapsed() / 1e6);
     }
@@ -93,6 +108,10 @@ int main(int argc, char **argv)
     QList<std::any> items;
     RoomParts::stampListing(*fetch.list, QStringLiteral("1001"), QStringLiteral("9"), 1, 1, &items);
     const double stampMs = t.nsecsElapsed() / 1e6;
+    // The record goes before the room asks, as after every fetch above: the room's answer is read into
+    // memory the process has, like the answers it is compared with.
+    items.clear();
+    fetch = Fetch();
 
     // The room: from its request to the first page's tiles built.
     auto dir = std::make_shared<File>();
@@ -102,30 +121,69 @@ int main(int argc, char **argv)
     dir->mUserId = QStringLiteral("1001");
     dir->mTopicNodeId = QStringLiteral("9");
     std::unique_ptr<UserDirRoom> room(UserDirRoom::create(dir, QStringLiteral("1001"), QString()));
+    BenchBusyMeter meter;
     t.restart();
-    room->view()->show();
-    room->viewWillAppear(false);
-    if (!spinUntil([&] { return tilesOn(room->mPagingView, 1) == 12; }))
-        return 1;
+    meter.timed([&] {
+        room->view()->show();
+        room->viewWillAppear(false);
+    });
+    const double appearCpuMs = meter.cpuNs / 1e6;
+    // The main thread's CPU from the pass in which the listing reached the room (its page count grew).
+    qint64 answerCpuNs = -1, answerPassNs = 0;
+    while (tilesOn(room->mPagingView, 1) != 12) {
+        if (t.elapsed() > 60000)
+            return 1;
+        const quint32 before = room->mPagingView->getTotalPageNumber();
+        const qint64 cpuBefore = meter.cpuNs;
+        meter.turn();
+        if (answerCpuNs < 0 && room->mPagingView->getTotalPageNumber() != before) {
+            answerCpuNs = cpuBefore;
+            answerPassNs = meter.cpuNs - cpuBefore;
+        }
+        if (answerCpuNs < 0)
+            QThread::usleep(200);
+    }
     const double firstPageMs = t.nsecsElapsed() / 1e6;
+    const double firstPageCpuMs = answerCpuNs < 0 ? -1 : (meter.cpuNs - answerCpuNs) / 1e6;
 
-    // Page turns: each page's twelve tiles built.
+    // Page turns: each page's twelve tiles built, in wall and CPU time of the main thread.
     const quint32 pages = room->mPagingView->getTotalPageNumber();
     const quint32 turns = qMin<quint32>(pages - 1, 200);
-    t.restart();
+    double turnsMs = 0, turnsCpuMs = 0, worstMs = 0, worstCpuMs = 0;
+    quint32 worstPage = 0;
     for (quint32 p = 2; p <= turns + 1; ++p) {
-        room->mPagingView->jumpToPage(p);
-        if (!spinUntil([&] { return tilesOn(room->mPagingView, p) > 0; }))
-            return 1;
+        const qint64 cpu = meter.cpuNs;
+        QElapsedTimer turn;
+        turn.start();
+        meter.timed([&] { room->mPagingView->jumpToPage(p); });
+        while (tilesOn(room->mPagingView, p) == 0) {
+            if (turn.elapsed() > 60000)
+                return 1;
+            meter.turn();
+        }
+        const double ms = turn.nsecsElapsed() / 1e6, cpuMs = (meter.cpuNs - cpu) / 1e6;
+        turnsMs += ms;
+        turnsCpuMs += cpuMs;
+        worstMs = std::max(worstMs, ms);
+        if (cpuMs > worstCpuMs) {
+            worstCpuMs = cpuMs;
+            worstPage = p;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    const double turnsMs = t.nsecsElapsed() / 1e6;
 
     std::printf("folder room, %d nodes (%d withheld), %u pages of 12\n", kNodes, kNodes / 10, pages);
     std::printf("  answer alone (request, body, records): %.1f ms\n", fetchMs);
     std::printf("  withheld removal and stamping: %.3f ms (%.1f ns per node)\n", stampMs, stampMs * 1e6 / kNodes);
     std::printf("  request to first page on screen: %.1f ms; less the answer alone: %.1f ms (%.1f frames of 16 ms)\n",
                 firstPageMs, firstPageMs - fetchMs, (firstPageMs - fetchMs) / 16.0);
-    std::printf("  page turn: %.3f ms per page over %u turns (budget 16 ms)\n", turnsMs / turns, turns);
+    std::printf("  main thread CPU: the room's appearing %.3f ms; from the pass taking the answer to the first page "
+                "%.3f ms: that pass %.3f ms (the answer alone read into its records, best of three: %.3f ms), the "
+                "passes after it %.3f ms; the first page after its answer %.3f ms (goal under 16 ms)\n",
+                appearCpuMs, firstPageCpuMs, answerPassNs / 1e6, answerCpuMs, firstPageCpuMs - answerPassNs / 1e6,
+                firstPageCpuMs - answerCpuMs);
+    std::printf("  page turn over %u turns: mean %.3f ms, worst %.3f ms wall; CPU mean %.3f ms, worst %.3f ms "
+                "(page %u) (budget 16 ms)\n",
+                turns, turnsMs / turns, worstMs, turnsCpuMs / turns, worstCpuMs, worstPage);
     return 0;
 }

@@ -1,10 +1,12 @@
 // Issues N small JSON requests in sequence to the stand-in (in a child process), through the client's
 // loader path (FeedZorv's JSONLoader with cookies, arguments and parsing), through a bare
 // QNetworkAccessManager, and through libcurl's easy interface reusing one handle (keep-alive), and
-// prints the cost ratios (goal: loader/libcurl at most 1.3). The contenders take turns over R rounds (10
-// unless given); each ratio is the median of the ratios within a round. Usage: bench_loader [N] [R], or
-// bench_loader N loader to run only the loader path, for a profiler.
+// prints the cost ratios (goal: loader/libcurl at most 1.3). The contenders take turns over R rounds (30
+// unless given, of N / R requests each; N is 30,000 unless given), each round in another order; each ratio
+// is the median of the ratios within a round, printed with their quartiles. Usage: bench_loader [N] [R],
+// or bench_loader N loader to run only the loader path, for a profiler.
 #include "BenchServer.h"
+#include "BenchTiming.h"
 #include "FeedZorv.h"
 #include "JSONLoader.h"
 #include "TestEnv.h"
@@ -59,11 +61,6 @@ int curlRequests(CURL *handle, const QString &url, int first, int n)
     return parsed;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,7 +73,7 @@ int main(int argc, char *argv[])
         });
     }
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 30000;
     TestEnv env;
     QTemporaryDir folder;
     BenchServerProcess server(folder.path());
@@ -110,7 +107,7 @@ int main(int argc, char *argv[])
                     (benchCpuSeconds() - cpuBefore) * 1e6 / n);
         return counter.done == n ? 0 : 1;
     }
-    const int rounds = argc > 2 ? std::clamp(QByteArray(argv[2]).toInt(), 1, n) : 10;
+    const int rounds = argc > 2 ? std::clamp(QByteArray(argv[2]).toInt(), 1, n) : std::clamp(n / 1000, 1, 30);
 
     QNetworkAccessManager nam;
     const auto namRequests = [&](int first, int count) {
@@ -132,19 +129,25 @@ int main(int argc, char *argv[])
     for (int r = 0; r < rounds; ++r) {
         const int first = r * n / rounds;
         const int count = (r + 1) * n / rounds - first;
-        QElapsedTimer t;
-        t.start();
-        loaderRequests(first, count);
-        loaderMs.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        namRequests(first, count);
-        namMs.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        if (handle)
-            curlParsed += curlRequests(handle, url, first, count);
-        curlMs.push_back(t.nsecsElapsed() / 1e6);
-        toCurl.push_back(loaderMs.back() / curlMs.back());
-        toNam.push_back(loaderMs.back() / namMs.back());
+        double ms[3] = {};
+        // Each round starts with another contender, so that none always follows the same one.
+        for (int k = 0; k < 3; ++k) {
+            const int which = (r + k) % 3;
+            QElapsedTimer t;
+            t.start();
+            if (which == 0)
+                loaderRequests(first, count);
+            else if (which == 1)
+                namRequests(first, count);
+            else if (handle)
+                curlParsed += curlRequests(handle, url, first, count);
+            ms[which] = t.nsecsElapsed() / 1e6;
+        }
+        loaderMs.push_back(ms[0]);
+        namMs.push_back(ms[1]);
+        curlMs.push_back(ms[2]);
+        toCurl.push_back(ms[0] / ms[2]);
+        toNam.push_back(ms[0] / ms[1]);
     }
     if (handle)
         curl_easy_cleanup(handle);
@@ -156,7 +159,7 @@ int main(int argc, char *argv[])
     std::printf("bare QNetworkAccessManager:      %.0f ms\n", total(namMs));
     std::printf("libcurl easy, one reused handle: %.0f ms\n", total(curlMs));
     // Ratios are medians of the ratios within each round.
-    std::printf("ratio loader/libcurl: %.2f (goal at most 1.3)\n", median(toCurl));
-    std::printf("ratio loader/QNAM:    %.2f\n", median(toNam));
+    std::printf("ratio loader/libcurl: %s (goal at most 1.3)\n", BenchSpread::of(toCurl).text().c_str());
+    std::printf("ratio loader/QNAM:    %s\n", BenchSpread::of(toNam).text().c_str());
     return counter.done == n && curlParsed == n ? 0 : 1;
 }

@@ -1,4 +1,6 @@
-// Builds the page views of a 1,000-page list while paging through it; prints the time per page.
+// Builds the page views of a 1,000-page list while paging through it; prints the time per page, the
+// mean and the worst, in wall time and in the main thread's CPU time.
+#include "BenchTiming.h"
 #include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
 
@@ -41,15 +43,29 @@ int main(int argc, char **argv)
     view.reloadData();
     view.show();
     QCoreApplication::processEvents();
+    BenchBusyMeter meter;
     QElapsedTimer t;
     t.start();
+    double worstMs = 0, worstCpuMs = 0;
+    quint32 worstPage = 0;
     for (quint32 p = 2; p <= 1000; ++p) {
-        view.jumpToPage(p);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 busy = meter.busyNs, cpu = meter.cpuNs;
+        meter.timed([&] {
+            view.jumpToPage(p);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        worstMs = std::max(worstMs, (meter.busyNs - busy) / 1e6);
+        if ((meter.cpuNs - cpu) / 1e6 > worstCpuMs) {
+            worstCpuMs = (meter.cpuNs - cpu) / 1e6;
+            worstPage = p;
+        }
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("paging view: 999 page moves, %d pages built, %.3f ms total, %.4f ms per page (budget 16 ms)\n",
-                source.built, ms, ms / 999.0);
+    std::printf("paging view: 999 page moves, %d pages built, %.3f ms total, %.4f ms per page, worst %.3f ms "
+                "(budget 16 ms)\n",
+                source.built, ms, ms / 999.0, worstMs);
+    std::printf("  main thread CPU: mean %.4f ms per page, worst %.3f ms (page %u)\n", meter.cpuNs / 1e6 / 999.0,
+                worstCpuMs, worstPage);
     return 0;
 }

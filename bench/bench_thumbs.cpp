@@ -1,9 +1,11 @@
-// Fetches N thumbnails (500 unless given) of distinct sizes through QFDownloadCenter and the same URLs
+// Fetches N thumbnails (2,000 unless given, of 500 sizes in turn) through QFDownloadCenter and the same URLs
 // with one curl process fetching them one after another (one connection), and prints both times and
 // their ratio (goal: at most 0.8). The stand-in runs in a child process and makes each thumbnail once
 // in a warm-up pass first, so both runs fetch ready answers. Client and curl take turns for R rounds
-// (3 unless given) of new URLs; the medians over the rounds are printed. Usage: bench_thumbs [N] [R]
+// (15 unless given) of new URLs, every other round curl first; the medians over the rounds are printed,
+// the ratio (the median of the ratios within a round) with its quartiles. Usage: bench_thumbs [N] [R]
 #include "BenchServer.h"
+#include "BenchTiming.h"
 #include "QFDownloadCenter.h"
 #include "TestEnv.h"
 #include "ZorvNotificationCenter.h"
@@ -61,8 +63,8 @@ int main(int argc, char **argv)
     if (benchIsServer(argc, argv))
         return benchServe(argc, argv);
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
-    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
+    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 15;
     TestEnv env;
     QTemporaryDir folder;
     QImage picture(800, 600, QImage::Format_RGB32);
@@ -80,7 +82,7 @@ int main(int argc, char **argv)
     const auto roundUrls = [&](int round) {
         QStringList urls;
         for (int i = 0; i < count; ++i)
-            urls << server.thumbUrl("pic.png") + QStringLiteral("?s=%1X&r=%2").arg(16 + i).arg(round);
+            urls << server.thumbUrl("pic.png") + QStringLiteral("?s=%1X&r=%2&i=%3").arg(16 + i % 500).arg(round).arg(i);
         return urls;
     };
     curlAll(roundUrls(-1)); // warm-up: the stand-in makes each thumbnail once
@@ -95,6 +97,13 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         const QStringList urls = roundUrls(round);
         Round r{};
+        // Every other round curl goes first.
+        const bool curlFirst = round % 2;
+        double serverBeforeCurl = server.cpuSeconds();
+        if (curlFirst) {
+            r.curl = curlAll(urls, &r.curlCpu);
+            r.serverForCurl = server.cpuSeconds() - serverBeforeCurl;
+        }
         QEventLoop loop;
         QObject context;
         QSet<QString> pending(urls.begin(), urls.end());
@@ -124,9 +133,11 @@ int main(int argc, char **argv)
         r.mainCpu = benchThreadCpuSeconds(mainName) - mainBefore;
         r.workerCpu = benchThreadCpuSeconds("FeedZorvThread") - workerBefore;
         r.serverForClient = server.cpuSeconds() - serverBefore;
-        const double serverBeforeCurl = server.cpuSeconds();
-        r.curl = curlAll(urls, &r.curlCpu);
-        r.serverForCurl = server.cpuSeconds() - serverBeforeCurl;
+        if (!curlFirst) {
+            serverBeforeCurl = server.cpuSeconds();
+            r.curl = curlAll(urls, &r.curlCpu);
+            r.serverForCurl = server.cpuSeconds() - serverBeforeCurl;
+        }
         // The same fetch saving each picture, as the client does, in the client's file system.
         QTemporaryDir saved(env.dataFolder() + QStringLiteral("/curl-XXXXXX"));
         r.curlSaving = curlAll(urls, &r.curlSavingCpu, saved.path());
@@ -154,8 +165,12 @@ int main(int argc, char **argv)
                 median([](const Round &r) { return r.serverForCurl; }) * us);
     std::printf("sequential curl saving files: %.3f s (CPU a thumbnail: curl %.0f us)\n",
                 median([](const Round &r) { return r.curlSaving; }), median([](const Round &r) { return r.curlSavingCpu; }) * us);
-    std::printf("ratio client/curl time: %.2f (goal at most 0.8); against curl saving files: %.2f\n",
-                median([](const Round &r) { return r.client / r.curl; }),
-                median([](const Round &r) { return r.client / r.curlSaving; }));
+    std::vector<double> toCurl, toCurlSaving;
+    for (const Round &r : results) {
+        toCurl.push_back(r.client / r.curl);
+        toCurlSaving.push_back(r.client / r.curlSaving);
+    }
+    std::printf("ratio client/curl time: %s (goal at most 0.8); against curl saving files: %s\n",
+                BenchSpread::of(toCurl).text().c_str(), BenchSpread::of(toCurlSaving).text().c_str());
     return failed == 0 ? 0 : 1;
 }

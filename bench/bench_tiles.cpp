@@ -1,5 +1,5 @@
-// Pages through 1,000 waterfall pages of real file tiles, their thumbnails served by a stand-in on a
-// thread of its own. For every page the main thread's busy time (building page views, showing the
+// Pages through 1,000 waterfall pages of real file tiles, their thumbnails served by a stand-in in a
+// child process (its record of the requests is not the client's memory). For every page the main thread's busy time (building page views, showing the
 // thumbnails that arrive) is summed from the page turn until the page's thumbnails are all decoded
 // and drawn and the pages kept around it are built, in wall time and in the thread's CPU time (on a
 // busy machine the wall time also counts waits for a core), with the page's longest single pass over
@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <random>
 
 namespace {
@@ -124,6 +125,8 @@ bool windowBuilt(ZorvPagingView &view, quint32 page)
 
 int main(int argc, char **argv)
 {
+    if (benchIsServer(argc, argv))
+        return benchServe(argc, argv);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("zorv.*=false"));
@@ -136,8 +139,12 @@ int main(int argc, char **argv)
         picture.fill(colours[i]);
         picture.save(folder.path() + QStringLiteral("/p%1.png").arg(i));
     }
-    BenchServer bench(folder.path());
-    env.pointServiceAt(bench.server->port());
+    BenchServerProcess server(folder.path());
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "bench_tiles: the stand-in did not start\n");
+        return 1;
+    }
+    env.pointServiceAt(server.port());
 
     // The process's first text: the font database is read once, by whatever screen comes first. The
     // start page's first read of the session store makes the data folders.
@@ -155,7 +162,7 @@ int main(int argc, char **argv)
     // The screen is up while its first list is on the way: the answer comes a round trip after it is
     // shown, 50 ms here. The first page is counted from the answer.
     Screen screen;
-    screen.thumbBase = bench.files->thumbUrl(QString());
+    screen.thumbBase = server.thumbUrl(QString());
     ZorvPagingView view(QRect(0, 0, 1024, 600));
     screen.view = &view;
     view.setDelegate(&screen);
@@ -177,6 +184,10 @@ int main(int argc, char **argv)
     BenchBusyMeter meter;
     QList<double> perPageMs, perPageCpuMs, longestMs, longestCpuMs;
     qint64 rssAt100 = 0;
+    // Bytes the allocator hands out, in every arena: what the process holds, apart from the pages
+    // the allocator keeps.
+    const auto heapInUseKiB = [] { return qint64(mallinfo2().uordblks / 1024); };
+    qint64 heapAt100 = 0;
     qsizetype widgetsAt100 = 0;
     int unfinished = 0;
     benchResetPeak();
@@ -202,6 +213,7 @@ int main(int argc, char **argv)
         longestCpuMs << meter.longestTurnCpuNs / 1e6;
         if (p == 100) {
             rssAt100 = benchMemoryKiB("VmRSS:");
+            heapAt100 = heapInUseKiB();
             widgetsAt100 = QApplication::allWidgets().size();
         }
     }
@@ -228,8 +240,13 @@ int main(int argc, char **argv)
     };
     summary("wall time", perPageMs, longestMs);
     summary("CPU time", perPageCpuMs, longestCpuMs);
-    std::printf("resident memory: %lld KiB at page 100, %lld KiB at page %u, peak %lld KiB\n",
-                static_cast<long long>(rssAt100), static_cast<long long>(rssAtEnd), pages, static_cast<long long>(peak));
+    std::printf("resident memory: %lld KiB at page 100, %lld KiB at page %u (%+.1f MiB; goal within 10 MiB), peak %lld "
+                "KiB\n",
+                static_cast<long long>(rssAt100), static_cast<long long>(rssAtEnd), pages,
+                (rssAtEnd - rssAt100) / 1024.0, static_cast<long long>(peak));
+    std::printf("heap in use: %lld KiB at page 100, %lld KiB at page %u (%.2f KiB a page after page 100)\n",
+                static_cast<long long>(heapAt100), static_cast<long long>(heapInUseKiB()), pages,
+                pages > 100 ? double(heapInUseKiB() - heapAt100) / (pages - 100) : 0.0);
     // Pages left behind are deleted: the widget count stays flat while only the records grow.
     std::printf("live widgets: %lld at page 100, %lld at page %u\n", static_cast<long long>(widgetsAt100),
                 static_cast<long long>(QApplication::allWidgets().size()), pages);

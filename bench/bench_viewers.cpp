@@ -1,15 +1,21 @@
 // The text pager and an album page against the plain ways of reading the same bytes.
 //
-//   bench_viewers [--text-mib N] [--keep DIR]
+//   bench_viewers [--text-mib N] [--rounds R]
 //
-// Writes a text file of N MiB (1024 by default) and a 12,000 x 9,000 JPEG into a temporary folder,
-// then runs every case in a process of its own and prints its time and peak resident size:
+// Writes a text file of N MiB (1024 by default) and a 12,000 x 9,000 colour JPEG into a temporary
+// folder, then runs every case in a process of its own and prints its time and peak resident size:
 //   pager-first   the text pager's first page           head-first   `head -c` of one block
+//                                                        layout-first a bare QTextLayout of the first
+//                                                                     page's bytes in the pager's font
 //   pager-10000   the pager turned to page 10,000        head-10000   `head -c` of the bytes read
 //   readall       QFile::readAll of the whole file
 //   album-page    an album page showing the JPEG          qimage       a full QImage decode of it
+// Each case runs R times (3 unless given), the cases taking turns; the medians are printed, with the
+// quartiles of the ratios within a turn. The album's memory is also given as a share of the decoded
+// picture (width x height x 4 bytes), over the resident size of an empty case process.
 // A case's peak is its own process's; for `head -c` it is that of the children of the case's
 // process (the forked process before it runs head counts too).
+#include "BenchTiming.h"
 #include "QFImageAlbumCell.h"
 #include "QFTxtLayoutMeasurer.h"
 #include "QFTxtModel.h"
@@ -27,6 +33,7 @@
 #include <QResizeEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTextStream>
 #include <cstdio>
 #include <sys/resource.h>
@@ -65,13 +72,19 @@ void writeText(const QString &path, qint64 mib)
         f.write(chunk);
 }
 
+constexpr int kPictureWidth = 12000;
+constexpr int kPictureHeight = 9000;
+
 void writeJpeg(const QString &path)
 {
-    QImage img(12000, 9000, QImage::Format_Grayscale8);
+    QImage img(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y) {
-        uchar *row = img.scanLine(y);
-        for (int x = 0; x < img.width(); ++x)
-            row[x] = uchar((x / 40 + y / 40) % 2 ? 200 : (x ^ y) & 0xFF);
+        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const bool square = (x / 40 + y / 40) % 2;
+            row[x] = square ? qRgb(200, 120 + (x >> 7) % 100, 60 + (y >> 7) % 150)
+                            : qRgb((x ^ y) & 0xFF, (x * 3 + y) & 0xFF, (y * 2) & 0xFF);
+        }
     }
     QImageWriter w(path, "jpg");
     w.setQuality(80);
@@ -101,6 +114,31 @@ int runCase(const QString &name, const QString &file)
         const QString page = model->nextPage();
         report(double(t.nsecsElapsed()) / 1e6, qint64(model->pageEnd()));
         return page.isEmpty();
+    }
+    if (name == QLatin1String("layout-first")) {
+        // The first page's bytes laid out in the pager's font and width, line by line, as one layout.
+        QFile f(file);
+        const qint64 bytes = QByteArray(qgetenv("BENCH_LAYOUT_BYTES")).toLongLong();
+        if (!f.open(QIODevice::ReadOnly) || bytes <= 0)
+            return 1;
+        const QString text = QString::fromUtf8(f.read(bytes));
+        QFont font = QApplication::font();
+        font.setPixelSize(15);
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines)
+            line.setLineWidth(645);
+        layout.endLayout();
+        report(double(t.nsecsElapsed()) / 1e6, bytes);
+        return lines == 0;
+    }
+    if (name == QLatin1String("empty")) {
+        report(double(t.nsecsElapsed()) / 1e6);
+        return 0;
     }
     if (name == QLatin1String("pager-10000")) {
         auto model = pager(file);
@@ -151,9 +189,14 @@ struct Result {
     qint64 bytes = -1;
 };
 
-Result child(const QString &name, const QString &file)
+Result child(const QString &name, const QString &file, qint64 layoutBytes = 0)
 {
     QProcess p;
+    if (layoutBytes > 0) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BENCH_LAYOUT_BYTES"), QString::number(layoutBytes));
+        p.setProcessEnvironment(env);
+    }
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--case"), name, file});
     p.waitForFinished(-1);
@@ -174,6 +217,8 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("case"), QStringLiteral("Run one case (internal)."), QStringLiteral("name")});
     cli.addOption({QStringLiteral("text-mib"), QStringLiteral("Size of the text file."), QStringLiteral("MiB"),
                    QStringLiteral("1024")});
+    cli.addOption({QStringLiteral("rounds"), QStringLiteral("Turns of the cases."), QStringLiteral("R"),
+                   QStringLiteral("3")});
     cli.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file of a case."));
     cli.process(app);
     if (cli.isSet(QStringLiteral("case")))
@@ -182,28 +227,59 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("big.txt"));
     const QString jpeg = dir.filePath(QStringLiteral("big.jpg"));
-    std::printf("writing %lld MiB of text and a 12000 x 9000 JPEG...\n", cli.value(QStringLiteral("text-mib")).toLongLong());
+    const int rounds = std::max(1, cli.value(QStringLiteral("rounds")).toInt());
+    std::printf("writing %lld MiB of text and a %d x %d colour JPEG...\n",
+                cli.value(QStringLiteral("text-mib")).toLongLong(), kPictureWidth, kPictureHeight);
     std::fflush(stdout);
     writeText(text, cli.value(QStringLiteral("text-mib")).toLongLong());
     writeJpeg(jpeg);
 
-    const Result first = child(QStringLiteral("pager-first"), text);
-    const Result far = child(QStringLiteral("pager-10000"), text);
-    const Result headFirst = child(QStringLiteral("head-%1").arg(std::max<qint64>(first.bytes, 1)), text);
-    const Result headFar = child(QStringLiteral("head-%1").arg(std::max<qint64>(far.bytes, 1)), text);
-    const Result all = child(QStringLiteral("readall"), text);
-    const Result page = child(QStringLiteral("album-page"), jpeg);
-    const Result full = child(QStringLiteral("qimage"), jpeg);
-
-    const auto row = [](const char *what, const Result &a, const char *ref, const Result &b) {
-        std::printf("%-28s %9.1f ms %9lld KiB | %-22s %9.1f ms %9lld KiB | time x%.2f, peak x%.2f\n", what, a.ms,
-                    static_cast<long long>(a.peakKiB), ref, b.ms, static_cast<long long>(b.peakKiB),
-                    b.ms > 0 ? a.ms / b.ms : 0.0, b.peakKiB > 0 ? double(a.peakKiB) / double(b.peakKiB) : 0.0);
+    // The cases take turns, round by round.
+    enum { First, Far, Layout, HeadFirst, HeadFar, All, Page, Full, Empty, Cases };
+    std::vector<std::vector<Result>> results(Cases);
+    for (int r = 0; r < rounds; ++r) {
+        const Result first = child(QStringLiteral("pager-first"), text);
+        const Result far = child(QStringLiteral("pager-10000"), text);
+        results[First].push_back(first);
+        results[Far].push_back(far);
+        results[Layout].push_back(child(QStringLiteral("layout-first"), text, std::max<qint64>(first.bytes, 1)));
+        results[HeadFirst].push_back(child(QStringLiteral("head-%1").arg(std::max<qint64>(first.bytes, 1)), text));
+        results[HeadFar].push_back(child(QStringLiteral("head-%1").arg(std::max<qint64>(far.bytes, 1)), text));
+        results[All].push_back(child(QStringLiteral("readall"), text));
+        results[Page].push_back(child(QStringLiteral("album-page"), jpeg));
+        results[Full].push_back(child(QStringLiteral("qimage"), jpeg));
+        results[Empty].push_back(child(QStringLiteral("empty"), text));
+    }
+    const auto msOf = [&](int c) {
+        std::vector<double> v;
+        for (const Result &r : results[c])
+            v.push_back(r.ms);
+        return v;
     };
-    row("pager: first page", first, "head -c (same bytes)", headFirst);
-    row("pager: first page", first, "QFile::readAll", all);
-    row("pager: page 10,000", far, "head -c (same bytes)", headFar);
-    row("pager: page 10,000", far, "QFile::readAll", all);
-    row("album page: 12000 x 9000", page, "full QImage decode", full);
+    const auto peakOf = [&](int c) {
+        std::vector<double> v;
+        for (const Result &r : results[c])
+            v.push_back(double(r.peakKiB));
+        return BenchSpread::of(v).median;
+    };
+    std::printf("%d rounds; medians, the ratios' quartiles in brackets\n", rounds);
+    const auto row = [&](const char *what, int a, const char *ref, int b) {
+        const BenchSpread ratio = BenchSpread::of(benchRatios(msOf(a), msOf(b)));
+        std::printf("%-28s %9.1f ms %9.0f KiB | %-22s %9.1f ms %9.0f KiB | time x%s, peak x%.2f\n", what,
+                    BenchSpread::of(msOf(a)).median, peakOf(a), ref, BenchSpread::of(msOf(b)).median, peakOf(b),
+                    ratio.text().c_str(), peakOf(b) > 0 ? peakOf(a) / peakOf(b) : 0.0);
+    };
+    row("pager: first page", First, "head -c (same bytes)", HeadFirst);
+    row("pager: first page", First, "bare QTextLayout", Layout);
+    row("pager: first page", First, "QFile::readAll", All);
+    row("pager: page 10,000", Far, "head -c (same bytes)", HeadFar);
+    row("pager: page 10,000", Far, "QFile::readAll", All);
+    row("album page: 12000 x 9000", Page, "full QImage decode", Full);
+    const double decodedKiB = double(kPictureWidth) * kPictureHeight * 4 / 1024;
+    std::printf("album page peak memory: %.0f KiB, %.1f%% of the decoded picture (%.0f KiB; goal at most 15%%); "
+                "over an empty case process (%.0f KiB): %.0f KiB, %.1f%%\n",
+                peakOf(Page), 100 * peakOf(Page) / decodedKiB, decodedKiB, peakOf(Empty), peakOf(Page) - peakOf(Empty),
+                100 * (peakOf(Page) - peakOf(Empty)) / decodedKiB);
+    std::printf("pager first page: %s ms (goal under 16 ms)\n", BenchSpread::of(msOf(First)).text("%.1f").c_str());
     return 0;
 }

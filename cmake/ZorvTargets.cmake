@@ -47,7 +47,7 @@ function(zorv_library name)
 endfunction()
 
 # A module of the program, loaded on first use (platform/core/ZorvModule): the sources of <DIR>/engine
-# become the plugin <target> in build/plugins, linking LIBS; the rest of <DIR> (the interface and the
+# become the plugin <target> in build/plugins (installed beside the program), linking LIBS; the rest of <DIR> (the interface and the
 # class that loads it) joins the platform library, and CONSUMER, that class's source, gets the plugin's
 # file name and built path as <PREFIX>_PLUGIN_NAME and <PREFIX>_PLUGIN_FILE.
 function(zorv_module target)
@@ -58,6 +58,7 @@ function(zorv_module target)
   target_include_directories(${target} PRIVATE "${dir}")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/plugins")
+  install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_BINDIR}")
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
   target_sources(platform PRIVATE ${sources})
   target_include_directories(platform PUBLIC "${dir}")

@@ -373,12 +373,19 @@ void QFDownloadCenter::markThumbRunning(const std::shared_ptr<QFThumbRequest> &r
     request->mTask = task;
     request->mRequestStatus = QFDownloadRequest::Running;
     ++mThumbWorkTaskNum;
-    // The time-out holds the request only while the centre does: an ended one is freed at once.
+    // The time-out holds the request only while the centre does, and goes when the request ends.
     std::weak_ptr<QFDownloadRequest> held = request;
-    QTimer::singleShot(ZorvTimeScale::scaledMs(mThumbOut), this, [this, held]() {
+    if (request->mTimeOut)
+        request->mTimeOut->deleteLater();
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, held, timer]() {
+        timer->deleteLater();
         if (const auto request = held.lock())
             onTimeOut(request);
     });
+    timer->start(ZorvTimeScale::scaledMs(mThumbOut));
+    request->mTimeOut = timer;
 }
 
 void QFDownloadCenter::relayQueuedThumbs()
@@ -452,6 +459,10 @@ void QFDownloadCenter::settle(const std::shared_ptr<QFDownloadRequest> &request,
     } else if (auto t = std::dynamic_pointer_cast<QFThumbRequest>(request)) {
         dropPrepared(*t);
         mThumbDownloadRequestList.removeOne(t);
+        if (t->mTimeOut) {
+            t->mTimeOut->stop();
+            t->mTimeOut->deleteLater();
+        }
     }
     callbackRequest(request);
 }

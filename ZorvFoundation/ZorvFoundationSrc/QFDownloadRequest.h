@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 struct File;
@@ -22,6 +24,8 @@ struct QFThumbRequest : QFDownloadRequest {
     // A task made ready for the worker to run when a running thumbnail ends; the request counts as
     // queued until the centre hears that it started.
     std::shared_ptr<ThumbTask> mPrepared;
+    // The running thumbnail's time-out; it goes when the request ends.
+    QPointer<QTimer> mTimeOut;
 };
 
 struct QFFileRequest : QFDownloadRequest {

@@ -26,3 +26,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcArchive)     // zorv.foundation.archive
 Q_DECLARE_LOGGING_CATEGORY(lcLyrics)      // zorv.foundation.lyrics
 Q_DECLARE_LOGGING_CATEGORY(lcMusic)       // zorv.foundation.music
 Q_DECLARE_LOGGING_CATEGORY(lcMovie)       // zorv.foundation.movie
+Q_DECLARE_LOGGING_CATEGORY(lcData)        // zorv.foundation.data
+Q_DECLARE_LOGGING_CATEGORY(lcUserInfo)    // zorv.foundation.userinfo
+Q_DECLARE_LOGGING_CATEGORY(lcUserDir)     // zorv.foundation.userdir
+Q_DECLARE_LOGGING_CATEGORY(lcQueryProxy)  // zorv.foundation.proxy

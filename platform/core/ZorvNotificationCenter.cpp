@@ -13,25 +13,45 @@ void ZorvNotificationCenter::addObserver(QObject *context, const QString &name, 
     if (!context || !handler)
         return;
     QMutexLocker lock(&mMutex);
-    const bool known = std::any_of(mEntries.begin(), mEntries.end(),
-                                   [context](const Entry &e) { return e.rawContext == context; });
-    mEntries.push_back({mNextId++, QPointer<QObject>(context), context, name,
-                        std::make_shared<Handler>(std::move(handler))});
+    auto known = mByContext.find(context);
+    const bool watched = known != mByContext.end();
+    if (!watched)
+        known = mByContext.insert(context, {});
+    const quint64 id = mNextId++;
+    known->push_back(id);
+    mEntries.emplace(id, Entry{id, QPointer<QObject>(context), context, name,
+                               std::make_shared<Handler>(std::move(handler))});
     lock.unlock();
-    if (!known) {
+    // A context is watched from its first listener until it is destroyed.
+    if (!watched) {
         QObject::connect(context, &QObject::destroyed, context, [this, context]() {
             QMutexLocker l(&mMutex);
-            std::erase_if(mEntries, [context](const Entry &e) { return e.rawContext == context; });
+            eraseEntries(context, QString());
+            mByContext.remove(context);
         }, Qt::DirectConnection);
     }
+}
+
+void ZorvNotificationCenter::eraseEntries(QObject *context, const QString &name)
+{
+    const auto ids = mByContext.find(context);
+    if (ids == mByContext.end())
+        return;
+    std::erase_if(*ids, [&](quint64 id) {
+        const auto e = mEntries.find(id);
+        if (e == mEntries.end())
+            return true;
+        if (!name.isEmpty() && e->second.name != name)
+            return false;
+        mEntries.erase(e);
+        return true;
+    });
 }
 
 void ZorvNotificationCenter::removeObserver(QObject *context, const QString &name)
 {
     QMutexLocker lock(&mMutex);
-    std::erase_if(mEntries, [&](const Entry &e) {
-        return e.rawContext == context && (name.isEmpty() || e.name == name);
-    });
+    eraseEntries(context, name);
 }
 
 void ZorvNotificationCenter::postNotification(const QString &name, const QVariant &object,
@@ -41,17 +61,17 @@ void ZorvNotificationCenter::postNotification(const QString &name, const QVarian
     std::vector<std::pair<quint64, std::shared_ptr<Handler>>> targets;
     {
         QMutexLocker lock(&mMutex);
-        for (const Entry &e : mEntries)
+        for (const auto &[id, e] : mEntries)
             if (e.context && (e.name.isEmpty() || e.name == name))
-                targets.emplace_back(e.id, e.handler);
+                targets.emplace_back(id, e.handler);
     }
     for (auto &[id, handler] : targets) {
         // A listener removed by an earlier handler of this post hears nothing more.
         bool live = false;
         {
             QMutexLocker lock(&mMutex);
-            live = std::any_of(mEntries.begin(), mEntries.end(),
-                               [id = id](const Entry &e) { return e.id == id && e.context; });
+            const auto e = mEntries.find(id);
+            live = e != mEntries.end() && e->second.context;
         }
         if (live)
             (*handler)(note);
@@ -62,5 +82,5 @@ int ZorvNotificationCenter::observerCount(const QString &name) const
 {
     QMutexLocker lock(&mMutex);
     return int(std::count_if(mEntries.begin(), mEntries.end(),
-                             [&](const Entry &e) { return e.context && e.name == name; }));
+                             [&](const auto &e) { return e.second.context && e.second.name == name; }));
 }

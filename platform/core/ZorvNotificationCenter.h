@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <vector>
 
 struct ZorvNotification {
@@ -39,7 +41,12 @@ private:
         QString name;
         std::shared_ptr<Handler> handler;
     };
+    // Removes the entries of a context; with a name, only those of that name (the lock held).
+    void eraseEntries(QObject *context, const QString &name);
+
     mutable QMutex mMutex;
-    std::vector<Entry> mEntries;
+    std::map<quint64, Entry> mEntries; // by id: in the order of registration
+    // The ids of each context's entries, so that adding and removing cost no walk over all listeners.
+    QHash<QObject *, std::vector<quint64>> mByContext;
     quint64 mNextId = 1;
 };

@@ -13,6 +13,17 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+namespace {
+// The sample data of an installation (share/zorv-service beside bin/), else the source tree's.
+QString defaultFixtures()
+{
+    const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZORV_SERVICE_INSTALLED_FIXTURES));
+    if (installed.exists(QStringLiteral("accounts.json")))
+        return installed.absolutePath();
+    return QStringLiteral(ZORV_SERVICE_FIXTURES);
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -24,7 +35,7 @@ int main(int argc, char *argv[])
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
                                   QStringLiteral("N"), QString::number(ZorvSettings::kDefaultServicePort));
     QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Fixture folder to serve."),
-                                  QStringLiteral("DIR"), QStringLiteral(ZORV_SERVICE_FIXTURES));
+                                  QStringLiteral("DIR"), defaultFixtures());
     QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Address to listen on."),
                                   QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
     QCommandLineOption logOption(QStringLiteral("log-requests"),

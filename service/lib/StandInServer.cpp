@@ -234,10 +234,18 @@ QList<RecordedRequest> StandInServer::requestsTo(const QString &path) const
     return out;
 }
 
+void StandInServer::setKeptRequests(qsizetype count)
+{
+    QMutexLocker lock(&mMutex);
+    mKeptRequests = qMax<qsizetype>(1, count);
+    while (mRequests.size() > mKeptRequests)
+        mRequests.removeFirst();
+}
+
 int StandInServer::requestCount() const
 {
     QMutexLocker lock(&mMutex);
-    return int(mRequests.size());
+    return mRequestCount;
 }
 
 RecordedRequest StandInServer::lastRequest() const
@@ -250,6 +258,7 @@ void StandInServer::clearRequests()
 {
     QMutexLocker lock(&mMutex);
     mRequests.clear();
+    mRequestCount = 0;
 }
 
 RecordedRequest StandInServer::record(const QHttpServerRequest &request)
@@ -311,8 +320,10 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     int count = 0;
     {
         QMutexLocker lock(&mMutex);
+        while (mRequests.size() >= mKeptRequests)
+            mRequests.removeFirst();
         mRequests.append(rec);
-        count = int(mRequests.size());
+        count = ++mRequestCount;
     }
     const StandInFault fault = takeFault(rec.path);
     const Handler handler = findHandler(rec.path);

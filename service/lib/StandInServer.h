@@ -64,8 +64,8 @@ struct StandInFault {
     int delayMs = 0;
 };
 
-// A small HTTP service on a loopback port: records every request and answers from handlers
-// registered per path.
+// A small HTTP service on a loopback port: answers from handlers registered per path and keeps the
+// most recent requests (kKeptRequests of them), so that a long session does not grow its memory.
 class StandInServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -88,8 +88,15 @@ public:
     void setFault(const QString &path, StandInFault fault, int count = -1);
     void clearFaults();
 
+    // How many requests are kept for requests() and requestsTo() unless set otherwise: the oldest
+    // beyond it are dropped.
+    static constexpr qsizetype kKeptRequests = 1024;
+    void setKeptRequests(qsizetype count);
+
+    // The kept requests, oldest first.
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &path) const;
+    // Every request received since the start or clearRequests(), kept or not.
     int requestCount() const;
     RecordedRequest lastRequest() const;
     void clearRequests();
@@ -117,6 +124,8 @@ private:
     QHash<QString, FaultEntry> mFaults;
     mutable QMutex mMutex;
     QList<RecordedRequest> mRequests;
+    int mRequestCount = 0;
+    qsizetype mKeptRequests = kKeptRequests;
 };
 
 // Writes a complete HTTP/1.1 response on the socket.

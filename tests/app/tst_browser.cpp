@@ -25,12 +25,13 @@ namespace {
 
 constexpr double kTimeScale = 0.2;
 
-// A link filling the top left of the page, so that a click at (100, 100) follows it.
+// A link filling the top left of the page, so that a click at (100, 100) follows it; a press on it
+// makes the page's title "pressed".
 QByteArray linkPage(const QString &title, const QString &href, const QString &extra = QString(),
                     const QString &target = QStringLiteral("_self"))
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
-                          "<a id=\"go\" href=\"%2\" target=\"%4\" style=\"position:absolute;left:0;top:0;"
+                          "<a id=\"go\" href=\"%2\" target=\"%4\" onmousedown=\"document.title='pressed'\" style=\"position:absolute;left:0;top:0;"
                           "width:400px;height:200px;display:block;background:#ddd\">前往</a>%3</body></html>")
         .arg(title, href, extra, target)
         .toUtf8();
@@ -47,22 +48,31 @@ bool pagePainted(BrowserController *browser)
     return false;
 }
 
-// Clicks the page at (100, 100), once the viewer has slid into place, until `followed` holds: a click
-// that comes before the page takes input is lost. False when it did not hold within 15 s.
-template <class Followed>
-bool clickUntil(BrowserController *browser, Followed followed)
+// Clicks the link page at (100, 100), once the viewer has slid into place, until the page has taken a
+// press (the engine drops input that comes before the page can take it; `taken` also counts as taken).
+// One press taken is one click: clicking again would start the link's navigation over. False when no
+// press was taken within 15 s.
+template <class Taken>
+bool pressLink(BrowserController *browser, Taken taken)
 {
     QWidget *page = browser->webView()->pageWidget()->focusProxy();
     if (!page || !QTest::qWaitFor([&] { return browser->view()->geometry() == QRect(0, 0, 1024, 748); }, 15000))
         return false;
+    const auto pressed = [&] { return browser->webView()->title() == QStringLiteral("pressed") || taken(); };
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 15000) {
+    while (!pressed() && waited.elapsed() < 15000) {
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100));
-        if (QTest::qWaitFor(followed, 1000))
-            return true;
+        QTest::qWaitFor(pressed, 1000);
     }
-    return false;
+    return pressed();
+}
+
+// One click on the link page's link (pressLink), then `followed` within 15 s.
+template <class Followed>
+bool clickUntil(BrowserController *browser, Followed followed)
+{
+    return pressLink(browser, followed) && QTest::qWaitFor(followed, 15000);
 }
 
 StandInReply html(const QByteArray &body)
@@ -354,7 +364,7 @@ void tst_Browser::refusedNavigation()
         QCOMPARE(hints().first().text, QStringLiteral("无法打开该网页"));
     } else {
         QVERIFY(click);
-        QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(pressLink(browser, [] { return false; }));
         // A barrier: a page loaded after the click has seen the click.
         browser->webView()->load(QUrl(mService->url(QStringLiteral("/test/plain.html"))));
         WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
@@ -378,8 +388,7 @@ void tst_Browser::newWindowOpensInPlace()
     QPointer<BrowserController> browser = open(mService->url(QStringLiteral("/test/blank-link.html")));
     WAIT_LOADED(browser, QStringLiteral("/test/blank-link.html"));
     // One click: each opens a window whose address restarts the page's load.
-    QTRY_COMPARE(browser->view()->geometry(), QRect(0, 0, 1024, 748));
-    QTest::mouseClick(browser->webView()->pageWidget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    QVERIFY(clickUntil(browser, [&] { return browser->webView()->url().path() == QStringLiteral("/test/plain.html"); }));
     WAIT_LOADED(browser, QStringLiteral("/test/plain.html"));
     QTRY_VERIFY(browser->goBackButton()->isEnabled());
     QVERIFY(hints().isEmpty());

@@ -282,7 +282,8 @@ void tst_NewComerGuide::backAndForthKeepsTicks()
     second->pagingView()->loadCache();
     second->pagingView()->reloadData();
     QTRY_COMPARE(tilesOf(second->pagingView(), 1).size(), 4);
-    QTRY_VERIFY(tilesOf(second->pagingView(), 1).at(1)->mIsSelected());
+    // A tile shows its tick from the moment it is on its page: a tap may come before the next turn.
+    QVERIFY(tilesOf(second->pagingView(), 1).at(1)->mIsSelected());
     QVERIFY(!tilesOf(second->pagingView(), 1).at(0)->mIsSelected());
     tick(tilesOf(second->pagingView(), 1).at(3));
     NewComerViewThirdPage *again = goToTopics();
@@ -368,7 +369,7 @@ void tst_NewComerGuide::topicsStartTickedAndRebuiltPagesKeepTicks()
     NewComerViewThirdPage *third = goToTopics();
     QCOMPARE(third->pagingView()->geometry(), QRect(0, 32, 1002, 612));
     QTRY_COMPARE(tilesOf(third->pagingView(), 1).size(), 3);
-    QTRY_VERIFY(tilesOf(third->pagingView(), 1).at(0)->mIsSelected());
+    QVERIFY(tilesOf(third->pagingView(), 1).at(0)->mIsSelected());
     for (ItemView *tile : tilesOf(third->pagingView(), 1)) {
         QVERIFY(tile->mIsSelected());
         QVERIFY(qobject_cast<NewbieThomeItemView *>(tile));
@@ -386,7 +387,7 @@ void tst_NewComerGuide::topicsStartTickedAndRebuiltPagesKeepTicks()
     third->pagingView()->loadCache();
     third->pagingView()->reloadData();
     QTRY_COMPARE(tilesOf(third->pagingView(), 1).size(), 3);
-    QTRY_VERIFY(tilesOf(third->pagingView(), 1).at(0)->mIsSelected());
+    QVERIFY(tilesOf(third->pagingView(), 1).at(0)->mIsSelected());
     QVERIFY(!tilesOf(third->pagingView(), 1).at(1)->mIsSelected());
     QVERIFY(tilesOf(third->pagingView(), 1).at(2)->mIsSelected());
     QCOMPARE(third->selectedTopicArray().size(), 2);

@@ -336,6 +336,23 @@ private slots:
         QCOMPARE(canned->requests("/file/getUserFileList"), 1);
     }
 
+    // The paging view may ask again before the listing has come: nothing more goes out meanwhile.
+    void listingAskedOnceWhileOnItsWay()
+    {
+        useCanned(true);
+        canned->listing = {{"nodes", QVariantList{Canned::node("a.jpg")}}, {"nodesNum", 1}, {"auth", 1}};
+        canned->wallPages = {{1, Canned::wallPage(1, 0, 0)}};
+        canned->server.setFault("/file/getUserFileList", {StandInFault::Delay, 300}, 1);
+        UserThemeRoom *room = openTopic("1001", "1001", "审核");
+        QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 1);
+        toList(room);
+        QTRY_COMPARE(canned->requests("/file/getUserFileList"), 1);
+        QVERIFY(room->moreDataForZorvPagingView(room->mPagingView));
+        QTRY_VERIFY(room->mPoolList);
+        QCOMPARE(canned->requests("/file/getUserFileList"), 1);
+        canned->server.clearFaults();
+    }
+
     void refusedListing()
     {
         useCanned(true);

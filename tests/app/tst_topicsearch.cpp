@@ -40,6 +40,13 @@ class TestTopicSearch : public QObject, protected PagedScreens::ScreenHost
     QStringList keysSent() { return pagesAsked("/search/s", "key"); }
     // How long the last hint shown in this case stays.
     double hintTime() const { return mHints.last().seconds; }
+    // The hot words on a page of the entry; -1 while the page is not built. A built page takes its
+    // words in on a later turn of the event loop.
+    static int hotWordsOn(SearchTopicViewController *entry, quint32 page)
+    {
+        QWidget *view = entry->pagingView()->pageView(page);
+        return view ? int(view->findChildren<HotWord *>().size()) : -1;
+    }
     SearchTopicViewController *openEntry()
     {
         auto *entry = new SearchTopicViewController("搜索", {});
@@ -90,12 +97,10 @@ private Q_SLOTS:
         SearchTopicViewController *entry = openEntry();
         QTRY_COMPARE(entry->hotWordPageView()->listItems.size(), qsizetype(25));
         QCOMPARE(entry->paginationView()->getTotalPageNo(), 3u);
-        QTRY_VERIFY(entry->pagingView()->pageView(1));
-        QCOMPARE(entry->pagingView()->pageView(1)->findChildren<HotWord *>().size(), 12);
+        QTRY_COMPARE(hotWordsOn(entry, 1), 12);
         saveScreen(app->window(), "searchtopic-many-pages.png");
         jumpTo(entry, 3);
-        QTRY_VERIFY(entry->pagingView()->pageView(3));
-        QCOMPARE(entry->pagingView()->pageView(3)->findChildren<HotWord *>().size(), 1);
+        QTRY_COMPARE(hotWordsOn(entry, 3), 1);
         QCOMPARE(fx->server.requestsTo("/static/ipad/best/hotsearch.js").size(), 1);
         // The refresh icon is the 60 x 40 button's image, not a stretched background.
         QVERIFY(entry->refreshButton()->backgroundImage().isNull());

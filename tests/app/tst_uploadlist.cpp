@@ -73,6 +73,7 @@ private slots:
     void editModeButtonsAndBackgroundTap();
     void deleteOne();
     void onlyTilesInViewTakeRepaints();
+    void aRefreshUpdatesTheTilesInView();
     void retryAll();
     void deleteAllAfterConfirm();
     void deleteAllCancelled();
@@ -401,6 +402,35 @@ void tst_UploadList::onlyTilesInViewTakeRepaints()
     QCOMPARE(moved->geometry(), QRect(20, 4 * 156, 141, 126));
     QVERIFY(moved->updatesEnabled());
     QCOMPARE(repainting(), range(0, 20));
+}
+
+// A refresh brings the tiles in view up to date; a tile out of view catches up as it comes into view.
+void tst_UploadList::aRefreshUpdatesTheTilesInView()
+{
+    QList<std::shared_ptr<UploadInfo>> entries;
+    for (int i = 0; i < 32; ++i)
+        entries << add(UploadInfo::Waiting);
+    UploadListView *pane = openPane();
+    const QList<UploadingImageView *> tiles = pane->uploadingTaskViewList();
+    for (int i = 1; i < entries.size(); ++i) {
+        entries[i]->setStatus(UploadInfo::Failed);
+        entries[i]->setFileSize(1000);
+        entries[i]->setUploadedSize(500);
+    }
+    pane->refreshTask();
+    QCOMPARE(tiles.at(19)->statusLabel()->text(), QStringLiteral("上传失败"));
+    QCOMPARE(tiles.at(19)->statusProgressView()->width(), 70);
+    QCOMPARE(tiles.at(30)->statusLabel()->text(), QStringLiteral("等待中"));
+    pane->listView()->setContentOffset(QPoint(0, pane->listView()->maxOffsetY()));
+    QCOMPARE(tiles.at(30)->statusLabel()->text(), QStringLiteral("上传失败"));
+    QCOMPARE(tiles.at(30)->statusProgressView()->width(), 70);
+    // An entry finished out of view leaves all the same.
+    entries[31]->setStatus(UploadInfo::Done);
+    entries[1]->setStatus(UploadInfo::Done);
+    pane->listView()->setContentOffset(QPoint(0, 0));
+    pane->refreshTask();
+    pane->refreshTask();
+    QCOMPARE(pane->uploadingTaskViewList().size(), 30);
 }
 
 void tst_UploadList::retryAll()

@@ -287,6 +287,9 @@ private Q_SLOTS:
         center.requestThumbWithURL(url);
         QTRY_COMPARE(screen.results.size(), 1);
         QCOMPARE(screen.results.first().mRetCode, 0);
+        // Its time-out went with it: nothing is kept for an ended thumbnail.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(center.findChildren<QTimer *>().size(), 0);
         // A loaded machine may have let the first one time out while it ran: then its time-out is spent.
         const quint32 limit = center.mThumbConcurrency();
         // Asked again, it hangs; its own time-out is far off.

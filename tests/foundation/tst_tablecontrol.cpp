@@ -45,14 +45,21 @@ struct Source : ZorvTableViewDelegate {
     };
     QList<Ask> asks;
     QList<int> clicked;
+    QList<int> measured;
+    QList<int> built;
     ZorvListCell *getCellFromItem(const ZorvTableItem &item, const QString &, int index) override
     {
+        built.append(index);
         auto *cell = new ZorvListCell;
         new QLabel(QStringLiteral("row %1").arg(index), cell);
         return cell;
     }
     void getCurrentListAndShow(quint32 pageNo, qint32 type) override { asks.append({pageNo, type}); }
-    qint32 getCellHeightFromItem(const ZorvTableItem &, int) override { return 60; }
+    qint32 getCellHeightFromItem(const ZorvTableItem &, int index) override
+    {
+        measured.append(index);
+        return 60;
+    }
     void onCellClicked(int index, ZorvListCell *) override { clicked.append(index); }
 };
 
@@ -146,6 +153,42 @@ private Q_SLOTS:
         scrollToEnd();
         table->tableView()->setContentOffset(QPoint(0, table->tableView()->maxOffsetY() + 10));
         QCOMPARE(source.asks.size(), 2);
+    }
+
+    // A page appended, or a failed one, measures no item listed before and asks no cell of a row
+    // still on screen; the rows coming into view get theirs.
+    void aNextPageTouchesOnlyItsRows_data()
+    {
+        QTest::addColumn<bool>("atTheEnd");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<int>>("measured");
+        QTest::addColumn<QList<int>>("built");
+        QTest::newRow("at the top") << false << 0 << QList<int>{10, 11, 12, 13, 14} << QList<int>{};
+        QTest::newRow("at the load-more row") << true << 0 << QList<int>{10, 11, 12, 13, 14} << QList<int>{10};
+        QTest::newRow("a failed page") << true << -1 << QList<int>{} << QList<int>{};
+    }
+    void aNextPageTouchesOnlyItsRows()
+    {
+        QFETCH(bool, atTheEnd);
+        QFETCH(int, answer);
+        QFETCH(QList<int>, measured);
+        QFETCH(QList<int>, built);
+        make(1, false);
+        table->dynamicOnGetListItems(0, entries(10), 1, 3);
+        if (atTheEnd)
+            scrollToEnd();
+        const QList<int> shown = table->tableView()->visibleRows();
+        QPointer<ZorvListCell> first = table->tableView()->cellForRow(shown.first());
+        table->onMoInfoClicked();
+        source.measured.clear();
+        source.built.clear();
+        table->dynamicOnGetListItems(answer, answer == 0 ? entries(5) : QList<ZorvTableItem>{}, 2, 3);
+        QCOMPARE(source.measured, measured);
+        QCOMPARE(source.built, built);
+        QCOMPARE(table->tableView()->cellForRow(shown.first()), first.data());
+        QCOMPARE(table->tableView()->numberOfRows(), answer == 0 ? 16 : 11);
+        QCOMPARE(table->tableView()->rectForRow(table->tableView()->numberOfRows() - 1).height(), 40);
+        QCOMPARE(table->tableView()->contentSize().height(), (answer == 0 ? 15 : 10) * 60 + 40);
     }
 
     void emptyPageAsksForTheNextAtOnce_data()

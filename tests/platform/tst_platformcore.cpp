@@ -138,6 +138,29 @@ private Q_SLOTS:
         center.addObserver(&b, "N3", [&](const ZorvNotification &) { ++bHeard; });
         center.postNotification("N3");
         QCOMPARE(bHeard, 0);
+
+        // Removing one name keeps the context's other listeners; one added again hears once, after
+        // the listeners added before it.
+        QStringList order;
+        QObject c, d;
+        center.addObserver(&c, "N4", [&](const ZorvNotification &) { order << "c4"; });
+        center.addObserver(&c, "N5", [&](const ZorvNotification &) { order << "c5"; });
+        center.addObserver(&d, "N4", [&](const ZorvNotification &) { order << "d4"; });
+        center.removeObserver(&c, "N4");
+        center.addObserver(&c, "N4", [&](const ZorvNotification &) { order << "c4 again"; });
+        center.postNotification("N4");
+        center.postNotification("N5");
+        QCOMPARE(order, (QStringList{"d4", "c4 again", "c5"}));
+        {
+            QObject e;
+            center.addObserver(&e, "N4", [&](const ZorvNotification &) { order << "e4"; });
+            center.removeObserver(&e);
+            center.addObserver(&e, "N4", [&](const ZorvNotification &) { order << "e4"; });
+        }
+        order.clear();
+        center.postNotification("N4");
+        QCOMPARE(order, (QStringList{"d4", "c4 again"}));
+        QCOMPARE(center.observerCount("N4"), 2);
     }
 
     void userDefaultsPersist()

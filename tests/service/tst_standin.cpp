@@ -57,6 +57,42 @@ private Q_SLOTS:
         QCOMPARE(rec2.codes, (QList<qint32>{200, 200}));
     }
 
+    // A long session keeps only the most recent requests; the count goes on counting every one.
+    void keepsTheRecentRequests()
+    {
+        ServiceFixture fx;
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        constexpr int kBatch = 4;
+        constexpr int kept = 10;
+        fx.server.setKeptRequests(kept);
+        auto send = [&](const QString &age, int count) {
+            for (int sent = 0; sent < count; sent += kBatch) {
+                Recorder rec;
+                std::vector<std::shared_ptr<JSONLoader>> loaders;
+                const int n = std::min(kBatch, count - sent);
+                for (int i = 0; i < n; ++i) {
+                    auto l = JSONLoader::create();
+                    l->setURL(fx.url("/echo") + "?onlyjson=1");
+                    l->addArg("age", age);
+                    l->setObserver(&rec);
+                    l->load();
+                    loaders.push_back(l);
+                }
+                QTRY_COMPARE_WITH_TIMEOUT(rec.codes.size(), n, 30000);
+            }
+        };
+        send("old", kBatch);
+        send("new", kept);
+        QCOMPARE(fx.server.requestCount(), kBatch + kept);
+        const QList<RecordedRequest> requests = fx.server.requests();
+        QCOMPARE(requests.size(), kept);
+        QVERIFY(std::all_of(requests.cbegin(), requests.cend(),
+                            [](const RecordedRequest &r) { return r.query.value("age") == "new"; }));
+        QCOMPARE(fx.server.requestsTo("/echo").size(), kept);
+        fx.server.clearRequests();
+        QCOMPARE(fx.server.requestCount(), 0);
+    }
+
     void executablePrintsItsAddressFirst()
     {
         const QString exe = qEnvironmentVariable("ZORV_BINARY_DIR") + "/zorv-service";

@@ -37,7 +37,12 @@ struct Rows : ZorvListDataSource, ZorvListDelegate {
         else
             ZorvListDataSource::cellDidLeave(list, cell);
     }
-    int heightForRow(ZorvListView *, int row) override { return 40 + 10 * (row % 3); }
+    QList<int> measured;
+    int heightForRow(ZorvListView *, int row) override
+    {
+        measured.append(row);
+        return 40 + 10 * (row % 3);
+    }
     void didSelectRow(ZorvListView *, int row) override { events << QStringLiteral("select %1").arg(row); }
     void didDeselectRow(ZorvListView *, int row) override { events << QStringLiteral("deselect %1").arg(row); }
     EditingStyle editingStyleForRow(ZorvListView *, int row) override
@@ -189,6 +194,38 @@ private Q_SLOTS:
         list->setEditing(false);
         QCOMPARE(list->cellForRow(0)->x(), 0);
         QVERIFY(list->selectedRows().isEmpty());
+    }
+
+    // Rows added (and one replaced) below the screen's rows: only they are measured; the rows on
+    // screen keep their cells, and of the new rows only those coming into view get cells.
+    void replacedRowsAloneAreMeasuredAndShown_data()
+    {
+        QTest::addColumn<int>("offsetRow");
+        QTest::addColumn<QList<int>>("askedAfter");
+        QTest::addColumn<int>("leaving");
+        QTest::newRow("new rows out of view") << 0 << QList<int>{} << 0;
+        QTest::newRow("the replaced row on screen") << 27 << QList<int>{29} << 1;
+    }
+    void replacedRowsAloneAreMeasuredAndShown()
+    {
+        QFETCH(int, offsetRow);
+        QFETCH(QList<int>, askedAfter);
+        QFETCH(int, leaving);
+        list->setContentOffset(QPoint(0, std::min(topOf(offsetRow), list->maxOffsetY())));
+        const QList<int> shown = list->visibleRows();
+        QPointer<ZorvListCell> top = list->cellForRow(shown.first());
+        rows.measured.clear();
+        rows.asked.clear();
+        const int left = rows.left;
+        rows.count = 35;
+        list->replaceRows(29, 1, 6);
+        QCOMPARE(rows.measured, (QList<int>{29, 30, 31, 32, 33, 34}));
+        QCOMPARE(list->numberOfRows(), 35);
+        QCOMPARE(list->contentSize().height(), topOf(35));
+        QCOMPARE(list->rectForRow(34), QRect(0, topOf(34), 300, 50));
+        QCOMPARE(list->cellForRow(shown.first()), top.data());
+        QCOMPARE(rows.asked, askedAfter);
+        QCOMPARE(rows.left - left, leaving);
     }
 
     void keptCellsComeBackWithoutBeingRebuilt()

@@ -214,7 +214,9 @@ void tst_WindowRoads::openMySpaceTopic(WindowSession &s, QPoint card)
 
 void tst_WindowRoads::showList(WindowSession &s)
 {
+    s.markRequests();
     s.click(kListMode);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
     // The switch marks 列表 and the list's first items are drawn.
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("list"), QStringLiteral("the room's list"),
                                     [](const QImage &i) {
@@ -372,16 +374,20 @@ void tst_WindowRoads::channel()
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the tile's picture"),
                                    [](const QImage &i) { return hasPicture(i, kViewer.adjusted(20, 20, -20, -20)); }),
                    s);
-    QVERIFY(stripOnly(s.shot(QStringLiteral("page"))));
+    const QImage page = s.shot(QStringLiteral("page"));
+    QVERIFY(stripOnly(page));
 
     // Saved into one's own space: 转存, the destination 私人文档, 选择, 转存.
     const QRect saveHead(700, 166, 300, 36);
+    const QRect popover(700, 160, 310, 540);
     const QRgb popoverHead = qRgb(85, 94, 106);
     const QRect saveButton(960, 174, 40, 20);
     const QRgb activeBlue = qRgb(47, 111, 208);
     s.click(903, 126);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("save"), QStringLiteral("the save popover"),
-                                   [&](const QImage &i) { return shareNear(i, saveHead, popoverHead, 40) > 0.5; }),
+                                    [&](const QImage &i) {
+                                        return shareChanged(page, i, saveHead) > 0.5 && shareNear(i, saveHead, popoverHead, 40) > 0.5;
+                                    }),
                    s);
     s.shot(QStringLiteral("save"));
     s.markRequests();
@@ -406,7 +412,7 @@ void tst_WindowRoads::channel()
     s.click(980, 184);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/save")), s);
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("saved"), QStringLiteral("the file page after the save"),
-                                   [&](const QImage &i) { return shareNear(i, saveHead, popoverHead, 40) < 0.1; }),
+                                   [&](const QImage &i) { return shareChanged(page, i, popover) < 0.05; }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("saved"))));
 }
@@ -665,7 +671,12 @@ void tst_WindowRoads::upload()
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/query")), s);
     // "上传任务已完成": the hint at the centre once the service has the body.
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("done"), QStringLiteral("the upload's end hint"),
-                                   [](const QImage &i) { return shareNear(i, QRect(440, 370, 140, 30), qRgb(32, 45, 60), 30) > 0.4; }),
+                                   [](const QImage &i) {
+                                       // A dark box with white text, whatever picture of the wall lies behind.
+                                       const QRect hint(440, 370, 140, 30);
+                                       return shareNear(i, hint, qRgb(0, 0, 0), 80) > 0.6 &&
+                                              shareNear(i, hint, qRgb(255, 255, 255), 60) > 0.02;
+                                   }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("done"))));
 }

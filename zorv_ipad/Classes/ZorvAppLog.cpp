@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(lcFilePreview, "zorv.app.filepreview", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcUploadScreens, "zorv.app.upload", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcMore, "zorv.app.more", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcNewComer, "zorv.app.newcomer", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTiles, "zorv.app.tiles", QtInfoMsg)
 
 QString zrectDescription(const QRect &r)
 {

@@ -18,6 +18,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcFilePreview) // zorv.app.filepreview
 Q_DECLARE_LOGGING_CATEGORY(lcUploadScreens)     // zorv.app.upload
 Q_DECLARE_LOGGING_CATEGORY(lcMore)        // zorv.app.more
 Q_DECLARE_LOGGING_CATEGORY(lcNewComer)    // zorv.app.newcomer
+Q_DECLARE_LOGGING_CATEGORY(lcTiles)       // zorv.app.tiles
 
 // A rectangle as the log lines write it: "{{x, y}, {w, h}}".
 QString zrectDescription(const QRect &rect);

@@ -112,6 +112,7 @@ void ZorvTableView::viewBeginShow()
 void ZorvTableView::staticOnGetListItems(qint32 retCode, const QList<ZorvTableItem> &items)
 {
     mItemList.clear();
+    mListedItems = -1;
     if (retCode == 0)
         mItemList = items;
     showList();
@@ -120,8 +121,10 @@ void ZorvTableView::staticOnGetListItems(qint32 retCode, const QList<ZorvTableIt
 void ZorvTableView::dynamicOnGetListItems(qint32 retCode, const QList<ZorvTableItem> &items, quint32 pageNo,
                                           quint32 totalPageNo)
 {
-    if (mGetListType == kGetListRefresh)
+    if (mGetListType == kGetListRefresh) {
         mItemList.clear();
+        mListedItems = -1;
+    }
     if (retCode != 0) {
         // A failure keeps the page: the same page is asked again next time. Nothing waits any more.
         showList();
@@ -143,7 +146,7 @@ void ZorvTableView::refresh()
     mCurPageNum = 1;
     mTotalPageNum = 1;
     mItemList.clear();
-    mTableView->reloadData();
+    reloadRows();
     getList(kGetListRefresh);
 }
 
@@ -171,7 +174,24 @@ void ZorvTableView::endWaitingStates()
 void ZorvTableView::showList()
 {
     endWaitingStates();
+    const int listedRows = mTableView->numberOfRows();
+    const int moreRow = listedRows - int(mListedItems);
+    if (mListedItems < 0 || mListedItems > mItemList.size() || moreRow < 0 || moreRow > 1) {
+        reloadRows();
+        return;
+    }
+    // The items listed already keep their rows and heights: only the new items and the load-more
+    // row are measured, and only the rows on screen get cells. As at a reload, no row stays selected.
+    for (int row : mTableView->selectedRows())
+        mTableView->deselectRow(row, false);
+    mTableView->replaceRows(int(mListedItems), moreRow, rowCount() - int(mListedItems));
+    mListedItems = mItemList.size();
+}
+
+void ZorvTableView::reloadRows()
+{
     mTableView->reloadData();
+    mListedItems = mItemList.size();
 }
 
 bool ZorvTableView::ifInfoIsOver() const
@@ -299,6 +319,8 @@ void ZorvTableView::deleteItem(const ZorvTableItem &item, bool animated)
     if (index < 0)
         return;
     mItemList.removeAt(index);
+    if (index < mListedItems)
+        --mListedItems;
     if (!mItemList.isEmpty())
         mTableView->deleteRow(int(index), animated);
     else
@@ -320,11 +342,14 @@ qint32 ZorvTableView::getCellHeightFromItem(const ZorvTableItem &item, int index
     return h > 0 ? h : qint32(mTheDefaultRowHeight);
 }
 
+int ZorvTableView::rowCount() const
+{
+    return int(mItemList.size()) + (needShowMoreInfoCell() && !mItemList.isEmpty() ? 1 : 0);
+}
+
 int ZorvTableView::numberOfRows(ZorvListView *list)
 {
-    mRowsNum = qint32(mItemList.size());
-    if (needShowMoreInfoCell() && !mItemList.isEmpty())
-        ++mRowsNum;
+    mRowsNum = rowCount();
     mLastSelectRow = -1;
     return mRowsNum;
 }

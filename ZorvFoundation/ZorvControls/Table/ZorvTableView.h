@@ -117,6 +117,10 @@ private:
     void scrollViewDidEndDragging(bool willDecelerate);
     void placeScrollUpdateView();
     void endWaitingStates();
+    // The rows the list shows for the items and the load-more row.
+    int rowCount() const;
+    // Every row asked again.
+    void reloadRows();
     void centreNoItemTipsView();
 
     ZorvListView *mTableView = nullptr;
@@ -124,6 +128,8 @@ private:
     qint32 mViewType = 0;
     quint32 mTheDefaultRowHeight = 0;
     QList<ZorvTableItem> mItemList;
+    // The leading items the list's rows stand for, measured already (-1: the list is not in step).
+    qsizetype mListedItems = 0;
     QHash<QString, QPointer<ZorvListCell>> mViewCells;
     quint32 mCurPageNum = 1;
     quint32 mTotalPageNum = 1;

@@ -5,12 +5,7 @@
 #include "Folder.h"
 #include "FolderProp.h"
 #include "QFFoldersProxy.h"
-
-#include <QLoggingCategory>
-
-namespace {
-Q_LOGGING_CATEGORY(lcQueryProxy, "zorv.foundation.proxy", QtInfoMsg)
-}
+#include "ZorvFoundationLog.h"
 
 QFQueryFileFolderPropProxy::~QFQueryFileFolderPropProxy() = default;
 

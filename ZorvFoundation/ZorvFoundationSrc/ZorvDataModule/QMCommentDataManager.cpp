@@ -1,11 +1,10 @@
 #include "QMCommentDataManager.h"
 
+#include "Comment.h"
 #include "CommentList.h"
-
-#include <QLoggingCategory>
+#include "ZorvFoundationLog.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcCommentData, "zorv.foundation.data", QtInfoMsg)
 constexpr qsizetype kInitialRoom = 40;
 } // namespace
 
@@ -38,6 +37,16 @@ bool QMCommentDataManager::openManagerWithUserID(const QString &userId, const QS
 void QMCommentDataManager::clearData()
 {
     mListValue.clear();
+    mListedIds.clear();
+}
+
+void QMCommentDataManager::setMList(const QList<std::shared_ptr<Comment>> &list)
+{
+    mListValue = list;
+    mListedIds.clear();
+    for (const auto &comment : list)
+        if (comment)
+            mListedIds.insert(comment->mCommentId);
 }
 
 void QMCommentDataManager::resetManager()
@@ -78,7 +87,7 @@ void QMCommentDataManager::onGetCommentListRet(const std::shared_ptr<CommentList
                                                void *userData)
 {
     if (retCode != 0) {
-        qCInfo(lcCommentData, "getCommentListRet error = %i", retCode);
+        qCInfo(lcData, "getCommentListRet error = %i", retCode);
         callbackCommentDataGetCommentListRet(retCode, false, std::nullopt, userData, quint32(mMode));
         return;
     }
@@ -98,12 +107,9 @@ void QMCommentDataManager::onGetCommentListRet(const std::shared_ptr<CommentList
 
 bool QMCommentDataManager::appendNewElement(const std::shared_ptr<Comment> &comment)
 {
-    if (!comment)
+    if (!comment || mListedIds.contains(comment->mCommentId))
         return false;
-    for (const auto &known : std::as_const(mListValue)) {
-        if (known->mCommentId == comment->mCommentId)
-            return false;
-    }
+    mListedIds.insert(comment->mCommentId);
     mListValue.append(comment);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "QPCommentDataDelegate.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 struct Comment;
@@ -40,7 +41,7 @@ public:
                                               void *userData, quint32 mode);
 
     QList<std::shared_ptr<Comment>> mList() const { return mListValue; }
-    void setMList(const QList<std::shared_ptr<Comment>> &list) { mListValue = list; }
+    void setMList(const QList<std::shared_ptr<Comment>> &list);
     std::shared_ptr<CommentList> mLastRet() const { return mLastRetValue; }
     void setMLastRet(const std::shared_ptr<CommentList> &list) { mLastRetValue = list; }
     std::shared_ptr<CommentList> mLastList() const { return mLastListValue; }
@@ -54,6 +55,7 @@ public:
 
 private:
     QList<std::shared_ptr<Comment>> mListValue;
+    QSet<QString> mListedIds; // the ids of mListValue
     std::shared_ptr<CommentList> mLastRetValue;
     bool mShouldRecordLastRet = false;
     std::shared_ptr<CommentList> mLastListValue;

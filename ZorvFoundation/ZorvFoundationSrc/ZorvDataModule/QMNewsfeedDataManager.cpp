@@ -2,11 +2,9 @@
 #include "ZorvServiceCodes.h"
 
 #include "NewFeedList.h"
-
-#include <QLoggingCategory>
+#include "ZorvFoundationLog.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcNewsfeedData, "zorv.foundation.data", QtInfoMsg)
 constexpr qsizetype kInitialRoom = 40;
 // The entries of the kinds a list shows: new file, new follower, invitation.
 bool isListedKind(qint32 type)
@@ -75,7 +73,7 @@ void QMNewsfeedDataManager::onGetFeedListRet(const std::shared_ptr<NewFeedList> 
                                              void *userData)
 {
     if (retCode != 0) {
-        qCInfo(lcNewsfeedData, "getFeedListRet error = %i", retCode);
+        qCInfo(lcData, "getFeedListRet error = %i", retCode);
         callbackNewsfeedDataGetNewsfeedListRet(retCode, std::nullopt, userData, quint32(mMode));
         return;
     }

@@ -1,19 +1,18 @@
 #include "QFUserDirInfoManager.h"
 
 #include "FileManager.h"
+#include "ZorvFoundationLog.h"
 #include "ZorvPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
 #include <QWaitCondition>
 
 namespace {
-Q_LOGGING_CATEGORY(lcUserDir, "zorv.foundation.userdir", QtInfoMsg)
 constexpr qsizetype kInitialRoom = 5;
 const QLatin1String kRootName("FeedZorv");
 

@@ -4,11 +4,9 @@
 #include "UserInfo.h"
 #include "ZorvClock.h"
 #include "ZorvNotificationCenter.h"
-
-#include <QLoggingCategory>
+#include "ZorvFoundationLog.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcUserInfo, "zorv.foundation.userinfo", QtInfoMsg)
 constexpr qsizetype kInitialRoom = 16;
 constexpr qsizetype kWaiterRoom = 4;
 } // namespace

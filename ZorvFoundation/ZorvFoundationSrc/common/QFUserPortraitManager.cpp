@@ -5,11 +5,9 @@
 #include "ThumbTask.h"
 #include "UserInfo.h"
 #include "ZorvNotificationCenter.h"
-
-#include <QLoggingCategory>
+#include "ZorvFoundationLog.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcPortrait, "zorv.foundation.userinfo", QtInfoMsg)
 constexpr qsizetype kInitialRoom = 16;
 } // namespace
 
@@ -59,7 +57,7 @@ void QFUserPortraitManager::downloadFor(const QString &userId, const std::shared
 {
     // The portrait goes into the file of the user asked for, and only with that user's avatar.
     if (!userInfo || userInfo->mUserId != userId) {
-        qCDebug(lcPortrait) << "portrait record does not name the user asked for:" << userId;
+        qCDebug(lcUserInfo) << "portrait record does not name the user asked for:" << userId;
         return;
     }
     downloadPortraitWithUesrInfo(userInfo);

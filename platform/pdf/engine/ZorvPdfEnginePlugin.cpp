@@ -1,6 +1,7 @@
 #include "ZorvPdfEnginePlugin.h"
 
 #include <QPdfDocument>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 
 namespace {
@@ -25,11 +26,15 @@ public:
     }
 
     // The document goes first, quietly: closing it signals a change the view must not hear while it goes.
+    // The view's page renderer stops its render thread and lets it go only when set to render on
+    // this thread; as it goes, it stops the thread but keeps the thread's objects to the end.
     ~DocumentView() override
     {
         mDocument->disconnect();
         setDocument(nullptr);
         delete mDocument;
+        if (auto *renderer = findChild<QPdfPageRenderer *>(QString(), Qt::FindDirectChildrenOnly))
+            renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
     }
 
     QWidget *widget() override { return this; }

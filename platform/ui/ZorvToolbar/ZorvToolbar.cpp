@@ -126,3 +126,18 @@ void ZorvToolbar::resizeEvent(QResizeEvent *)
 {
     layoutItems();
 }
+
+void ZorvToolbar::setTitle(const QString &title, const QRect &frame)
+{
+    if (!mTitleLabel) {
+        mTitleLabel = new QLabel(this);
+        mTitleLabel->setTextFormat(Qt::PlainText);
+        mTitleLabel->setAlignment(Qt::AlignCenter);
+        mTitleLabel->setFont(ZorvView::systemFont(18));
+        mTitleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        mTitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mTitleLabel->show();
+    }
+    mTitleLabel->setGeometry(frame);
+    mTitleLabel->setText(mTitleLabel->fontMetrics().elidedText(title, Qt::ElideMiddle, frame.width()));
+}

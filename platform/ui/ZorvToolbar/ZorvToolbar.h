@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,10 @@ public:
     ZorvToolbarItem *addItem(const QString &title, std::function<void()> action = {});
     ZorvToolbarItem *addFlexibleSpace();
     QList<ZorvToolbarItem *> items() const;
+    // The bar's title: plain text centred in `frame`, elided in the middle, white 18-point; the mouse
+    // goes through it to the bar.
+    void setTitle(const QString &title, const QRect &frame);
+    QLabel *titleLabel() const { return mTitleLabel; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,4 +58,5 @@ private:
     void layoutItems();
 
     QList<ZorvToolbarItem *> mItems;
+    QPointer<QLabel> mTitleLabel;
 };

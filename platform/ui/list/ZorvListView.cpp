@@ -112,15 +112,25 @@ void ZorvListView::measureRows()
 {
     ZorvListDataSource *source = dataSource();
     const int rows = source ? std::max(0, source->numberOfRows(this)) : 0;
-    mRowTops.clear();
     mRowHeights.clear();
-    int top = 0;
+    mRowHeights.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         ZorvListDelegate *d = delegate();
-        const int h = std::max(0, d ? d->heightForRow(this, row) : mRowHeight);
-        mRowTops.append(top);
-        mRowHeights.append(h);
-        top += h;
+        mRowHeights.append(std::max(0, d ? d->heightForRow(this, row) : mRowHeight));
+    }
+    stackRowsFrom(0);
+}
+
+// The tops of the rows from `row` on, the footer under the last and the content's height, from the
+// heights kept.
+void ZorvListView::stackRowsFrom(int row)
+{
+    const int rows = int(mRowHeights.size());
+    mRowTops.resize(rows);
+    int top = row > 0 && row <= rows ? mRowTops[row - 1] + mRowHeights[row - 1] : 0;
+    for (int r = std::max(0, row); r < rows; ++r) {
+        mRowTops[r] = top;
+        top += mRowHeights[r];
     }
     if (mFooter) {
         if (mFooter->parentWidget() != contentView())
@@ -188,24 +198,52 @@ void ZorvListView::deleteRow(int row, bool animated)
     Q_UNUSED(animated);
     if (row < 0 || row >= mRowTops.size())
         return;
+    replaceRows(row, 1, 0);
+}
+
+void ZorvListView::replaceRows(int row, int removed, int added)
+{
+    ZorvListDataSource *source = dataSource();
+    const int rows = source ? std::max(0, source->numberOfRows(this)) : 0;
+    const int before = int(mRowHeights.size());
+    if (row < 0 || removed < 0 || added < 0 || row + removed > before || rows != before - removed + added) {
+        reloadData();
+        return;
+    }
+    QList<int> heights;
+    heights.reserve(added);
+    for (int r = row; r < row + added; ++r) {
+        ZorvListDelegate *d = delegate();
+        heights.append(std::max(0, d ? d->heightForRow(this, r) : mRowHeight));
+    }
+    mRowHeights.remove(row, removed);
+    mRowHeights.insert(row, added, 0);
+    std::copy(heights.cbegin(), heights.cend(), mRowHeights.begin() + row);
+    stackRowsFrom(row);
+
+    // Cells above keep their rows, those below move with theirs; the replaced ones leave unless
+    // their cell comes back for a new row.
+    const auto moved = [&](int r) { return r < row ? r : r >= row + removed ? r - removed + added : -1; };
     QHash<int, QPointer<ZorvListCell>> shifted;
+    QList<QPointer<ZorvListCell>> replaced;
     for (auto it = mVisible.cbegin(); it != mVisible.cend(); ++it) {
-        if (it.key() == row) {
-            if (it.value())
-                releaseCell(it.value());
-        } else {
-            shifted.insert(it.key() > row ? it.key() - 1 : it.key(), it.value());
-        }
+        const int to = moved(it.key());
+        if (to < 0)
+            replaced.append(it.value());
+        else
+            shifted.insert(to, it.value());
     }
     mVisible = shifted;
     QSet<int> selected;
     for (int r : std::as_const(mSelected))
-        if (r != row)
-            selected.insert(r > row ? r - 1 : r);
+        if (moved(r) >= 0)
+            selected.insert(moved(r));
     mSelected = selected;
-    measureRows();
     keepOffsetInside();
     layoutRows(false);
+    for (const QPointer<ZorvListCell> &cell : std::as_const(replaced))
+        if (cell && rowForCell(cell) < 0)
+            releaseCell(cell);
 }
 
 // Keeps the content inside its ends after the rows changed, unless a finger or a settle moves it.

@@ -70,6 +70,10 @@ public:
     void reloadData();
     // Takes a row away after the source removed its item: the rows below move up.
     void deleteRow(int row, bool animated = false);
+    // The source replaced rows [row, row + removed) by `added` new ones: only the new rows are
+    // measured, the rows below move, the cells on screen stay and the rows coming into view get
+    // theirs. A count that does not match the source's reloads everything.
+    void replaceRows(int row, int removed, int added);
 
     int numberOfRows() const { return int(mRowTops.size()); }
     QRect rectForRow(int row) const;
@@ -100,6 +104,7 @@ protected:
 
 private:
     void measureRows();
+    void stackRowsFrom(int row);
     void keepOffsetInside();
     void layoutRows(bool askAgain);
     void placeCell(ZorvListCell *cell, int row);

@@ -11,6 +11,9 @@ CommentView::CommentView(const QRect &frame, QWidget *parent)
     : ZorvTableView(frame, 1, kDefaultRowHeight, false, parent)
 {
     setDelegate(this);
+    mShelf = new QWidget(this);
+    mShelf->setObjectName(QStringLiteral("keptRows"));
+    mShelf->hide();
 }
 
 CommentView::~CommentView()
@@ -118,7 +121,7 @@ CommentViewCell *CommentView::cellFor(const std::shared_ptr<Comment> &comment)
     if (auto *cell = qobject_cast<CommentViewCell *>(viewCells().value(comment->mCommentId).data()))
         return cell;
     const QSize size = mController ? mController->cellSize() : QSize(width(), 246);
-    auto *cell = new CommentViewCell(comment, mCanReply, size, tableView()->contentView());
+    auto *cell = new CommentViewCell(comment, mCanReply, size, mShelf);
     cell->hide();
     cell->setSelectionStyle(ZorvListCell::SelectionStyle::None);
     cell->setNodeId(mNodeId);
@@ -136,6 +139,16 @@ ZorvListCell *CommentView::getCellFromItem(const ZorvTableItem &item, const QStr
     if (cell)
         cell->showComment();
     return cell;
+}
+
+void CommentView::cellDidLeave(ZorvListView *list, ZorvListCell *cell)
+{
+    auto *row = qobject_cast<CommentViewCell *>(cell);
+    if (row && row->comment() && viewCells().value(row->comment()->mCommentId) == cell) {
+        cell->setParent(mShelf);
+        return;
+    }
+    ZorvTableView::cellDidLeave(list, cell);
 }
 
 qint32 CommentView::getCellHeightFromItem(const ZorvTableItem &item, int)

@@ -37,6 +37,8 @@ public:
     ZorvListCell *getCellFromItem(const ZorvTableItem &item, const QString &cellIdentifier, int index) override;
     void getCurrentListAndShow(quint32 pageNo, qint32 type) override;
     qint32 getCellHeightFromItem(const ZorvTableItem &item, int index) override;
+    // A comment's row leaving the screen is kept for its comment, off the list's content.
+    void cellDidLeave(ZorvListView *list, ZorvListCell *cell) override;
     void onCellClicked(int index, ZorvListCell *cell) override {}
     void commentDataGetCommentListRet(qint32 retCode, bool hasNew,
                                       const std::optional<QList<std::shared_ptr<Comment>>> &commentList,
@@ -59,5 +61,7 @@ private:
     bool mCanReply = false;
     QPointer<CommentViewController> mController;
     std::unique_ptr<QMCommentDataManager> mManager;
+    // Holds the kept rows that are not on screen: hidden, so that painting the list never walks them.
+    QWidget *mShelf = nullptr;
     quint32 mAskedPage = 0;
 };

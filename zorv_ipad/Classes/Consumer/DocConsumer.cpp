@@ -513,18 +513,8 @@ void DocConsumer::wireToolbar()
 
 void DocConsumer::webViewEnterFullScreen()
 {
-    if (!mWebView)
+    if (!mWebView || !enterFullScreenOnTap(mWebView))
         return;
-    if (mInFullScreen) {
-        if (isToolbarHide())
-            showToolbar();
-        else
-            hideToolbar();
-        return;
-    }
-    setViewToFullScreen(mWebView, false);
-    mInFullScreen = true;
-    showToolbar();
     wireToolbar();
     if (mDocMode == HighQuality)
         setSwitchModeItemTitle(kNormal);

@@ -71,7 +71,6 @@ public:
     int docMode() const { return mDocMode; }
     int totalPageNo() const { return mTotalPageNo; }
     bool canSwitchMode() const { return mCanSwitchMode; }
-    bool inFullScreen() const { return mInFullScreen; }
     ZorvPdfView *webView() const { return mWebView; }
     QWidget *switchTipView() const { return mSwitchTipView; }
     DownloadProgressView *switchProgressView() const { return mSwitchProgressView; }
@@ -105,7 +104,6 @@ private:
     int mTotalPageNo = 0;
     int mCurPageNo = 0;
     bool mIsStartDownload = false;
-    bool mInFullScreen = false;
     QPointer<ZorvPdfView> mWebView;
     int mDocMode = Pages;
     bool mIsCancelHighQualitySwith = false;

@@ -37,7 +37,6 @@ FileConsumer::~FileConsumer()
         if (!mFullScreenViewController->navigationController())
             delete mFullScreenViewController.data();
     }
-    delete mTitleLabel.data();
     delete mToolbar.data();
     cancelCurrentDownload();
 }
@@ -171,6 +170,21 @@ void FileConsumer::setSwitchModeItemEnabled(bool enabled)
         mModeSwitchItem->setEnabled(enabled);
 }
 
+bool FileConsumer::enterFullScreenOnTap(QWidget *content)
+{
+    if (mInFullScreen) {
+        if (isToolbarHide())
+            showToolbar();
+        else
+            hideToolbar();
+        return false;
+    }
+    setViewToFullScreen(content, false);
+    mInFullScreen = true;
+    showToolbar();
+    return true;
+}
+
 void FileConsumer::hideToolbar()
 {
     if (mToolbar)
@@ -180,19 +194,8 @@ void FileConsumer::hideToolbar()
 
 void FileConsumer::setTitle(const QString &title)
 {
-    if (!mToolbar)
-        return;
-    if (!mTitleLabel) {
-        mTitleLabel = new QLabel(mToolbar);
-        mTitleLabel->setTextFormat(Qt::PlainText);
-        mTitleLabel->setGeometry(kTitleFrame);
-        mTitleLabel->setAlignment(Qt::AlignCenter);
-        mTitleLabel->setFont(ZorvView::systemFont(18));
-        mTitleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        mTitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-        mTitleLabel->show();
-    }
-    mTitleLabel->setText(mTitleLabel->fontMetrics().elidedText(title, Qt::ElideMiddle, kTitleFrame.width()));
+    if (mToolbar)
+        mToolbar->setTitle(title, kTitleFrame);
 }
 
 void FileConsumer::reportDownload()

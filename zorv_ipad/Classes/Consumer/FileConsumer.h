@@ -65,10 +65,19 @@ public:
     QRect originFrame() const { return mOriginFrame; }
     ZorvToolbar *toolbar() const { return mToolbar; }
     ZorvToolbarItem *modeSwitchItem() const { return mModeSwitchItem; }
-    QLabel *titleLabel() const { return mTitleLabel; }
+    QLabel *titleLabel() const { return mToolbar ? mToolbar->titleLabel() : nullptr; }
 
     // The view lent to the full-screen container; null when none.
     QWidget *fullScreenView() const { return mFullScreenView; }
+    // Whether the viewer's content is in full screen by a tap on it (enterFullScreenOnTap).
+    bool inFullScreen() const { return mInFullScreen; }
+
+protected:
+    // A tap on the content: in full screen the toolbar shows or hides (false); otherwise `content` goes
+    // full screen with the toolbar shown (true).
+    bool enterFullScreenOnTap(QWidget *content);
+
+    bool mInFullScreen = false;
 
 private:
     ObserverRef<FileConsumerHost> mController;
@@ -77,7 +86,6 @@ private:
     QRect mOriginFrame;
     QPointer<ZorvToolbar> mToolbar;
     ZorvToolbarItem *mModeSwitchItem = nullptr;
-    QPointer<QLabel> mTitleLabel;
     bool mIsToolbarHide = false;
     int mToolbarMode = 0;
 };

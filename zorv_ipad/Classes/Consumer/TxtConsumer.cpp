@@ -134,18 +134,8 @@ void TxtConsumer::openTxtWithWebView(const QString &localPath)
 
 void TxtConsumer::webViewEnterFullScreen()
 {
-    if (!mWebView)
+    if (!mWebView || !enterFullScreenOnTap(mWebView))
         return;
-    if (mInFullScreen) {
-        if (isToolbarHide())
-            showToolbar();
-        else
-            hideToolbar();
-        return;
-    }
-    setViewToFullScreen(mWebView, false);
-    mInFullScreen = true;
-    showToolbar();
     // The toolbar's back item acts by itself; the band filter covers the band while it is hidden.
     if (!mBackWired && toolbar() && !toolbar()->items().isEmpty()) {
         mBackWired = true;

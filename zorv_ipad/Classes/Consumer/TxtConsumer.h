@@ -49,7 +49,6 @@ public:
     QPlainTextEdit *webView() const { return mWebView; }
     QPlainTextEdit *textView() const { return mTextView; }
     QFTxtModel *txtModel() const { return mTxtModel.get(); }
-    bool inFullScreen() const { return mInFullScreen; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,7 +59,6 @@ private:
     void hideProgress();
 
     QPointer<QPlainTextEdit> mWebView;
-    bool mInFullScreen = false;
     QPointer<QPlainTextEdit> mTextView;
     std::unique_ptr<QFTxtModel> mTxtModel;
     QPoint mPressAt;

@@ -5,7 +5,7 @@
 #include "OverEdgeFollower.h"
 #include "QFZorvFileNameUtility.h"
 #include "TileServices.h"
-#include "TilesLog.h"
+#include "ZorvAppLog.h"
 #include "ZorvButton.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvFormat.h"

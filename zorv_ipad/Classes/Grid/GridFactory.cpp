@@ -74,14 +74,16 @@ void GridFactory::loadPageCell(GridPagingCellView *cell)
             const quint64 index = j + quint64(mColumns) * (i + quint64(mRows) * (p - 1));
             if (index >= quint64(listItems.size()))
                 continue;
-            QWidget *tile = getItemViewWithData(listItems.at(qsizetype(index)));
+            const Item &item = listItems.at(qsizetype(index));
+            QWidget *tile = getItemViewWithData(item);
             if (!tile)
                 continue;
             const QPointF centre(l + (W - l - r) / mColumns * (j + 0.5), t + (H - t - b) / mRows * (i + 0.5));
             tile->setParent(cell);
             tile->move(int(centre.x() - tile->width() / 2.0), int(centre.y() - tile->height() / 2.0));
             tile->show();
-            cell->adoptTile(tile);
+            GridDataDelegate *d = mDelegate.get();
+            cell->adoptTile(tile, d && d->isSelectedItemWithData(item));
         }
     }
 }

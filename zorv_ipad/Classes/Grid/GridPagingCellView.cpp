@@ -34,13 +34,13 @@ void GridPagingCellView::selectAll()
         v->showDeleteTagWithState(true);
 }
 
-void GridPagingCellView::adoptTile(QWidget *tile)
+void GridPagingCellView::adoptTile(QWidget *tile, bool selected)
 {
     auto *v = qobject_cast<ItemView *>(tile);
     if (!v)
         return;
     if (isEditingState())
-        v->showDeleteTagWithState(mSelectAll);
+        v->showDeleteTagWithState(mSelectAll || selected);
     if (isShowing())
         v->viewDidAppear();
 }

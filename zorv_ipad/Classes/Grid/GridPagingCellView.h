@@ -17,8 +17,8 @@ public:
     void viewDidAppear() override;
     void viewDidDisappear() override;
 
-    // A tile added to the page: it takes the page's edit state and appearance.
-    void adoptTile(QWidget *tile);
+    // A tile added to the page: it takes the page's edit state (ticked when `selected` or all are) and appearance.
+    void adoptTile(QWidget *tile, bool selected = false);
     QList<ItemView *> itemViews() const;
 
 private:

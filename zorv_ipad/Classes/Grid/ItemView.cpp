@@ -1,6 +1,6 @@
 #include "ItemView.h"
 
-#include "TilesLog.h"
+#include "ZorvAppLog.h"
 #include "ZorvButton.h"
 #include "ZorvImageView.h"
 #include "ZorvTapGestureRecognizer.h"

@@ -9,7 +9,7 @@
 #include "QMUserCenterManager.h"
 #include "SzFolder.h"
 #include "TileServices.h"
-#include "TilesLog.h"
+#include "ZorvAppLog.h"
 #include "UserThemeRoom.h"
 #include "ZorvActivityIndicatorView.h"
 #include "ZorvButton.h"

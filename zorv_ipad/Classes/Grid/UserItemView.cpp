@@ -3,7 +3,7 @@
 #include "FansFollower.h"
 #include "RecommandUser.h"
 #include "TileServices.h"
-#include "TilesLog.h"
+#include "ZorvAppLog.h"
 #include "ZorvFormat.h"
 #include "ZorvImageView.h"
 #include "ZorvLabel.h"

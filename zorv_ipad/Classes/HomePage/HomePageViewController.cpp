@@ -195,18 +195,10 @@ void HomePageViewController::getNewsfeedWaterfallRet(const std::shared_ptr<WfFil
         dropEmptyPanel();
         mRemainFlag = list->mRemainFlag ? 1 : 0;
         mNsFeedMax = list->mFeedIdMin;
-        // An answer without files ends fetching until a refresh, whatever it says remains.
-        if (list->mFileList.isEmpty())
-            mNotHaveData = true;
-        compoundListingView()->dynamicOnGetItems(0, items(list->mFileList));
-        mPagingView()->reloadData();
-        backToFirstPageIfFresh();
-        updateBarMaximum();
+        addPage(list->mFileList);
         return;
     }
-    mNotHaveData = true;
-    showEmptyPanel(QStringLiteral("关注暂无更新,看看大家都喜欢吧"));
-    mPagingView()->reloadData();
+    showNothing(QStringLiteral("关注暂无更新,看看大家都喜欢吧"));
 }
 
 void HomePageViewController::getAllLikeWaterfallRet(const std::shared_ptr<WfFileList> &list, qint32 retCode,
@@ -251,16 +243,27 @@ void HomePageViewController::allLikeAnswer(const std::shared_ptr<WfFileList> &li
     if (list->mTotalFileNum != 0) {
         dropEmptyPanel();
         mRemainFlag = list->mRemainedFlag;
-        if (list->mFileList.isEmpty())
-            mNotHaveData = true;
-        compoundListingView()->dynamicOnGetItems(0, items(list->mFileList));
-        mPagingView()->reloadData();
-        backToFirstPageIfFresh();
-        updateBarMaximum();
+        addPage(list->mFileList);
         return;
     }
+    showNothing(QStringLiteral("大家都喜欢的主题不存在"));
+}
+
+void HomePageViewController::addPage(const QList<std::shared_ptr<WfFile>> &files)
+{
+    // An answer without files ends fetching until a refresh, whatever it says remains.
+    if (files.isEmpty())
+        mNotHaveData = true;
+    compoundListingView()->dynamicOnGetItems(0, items(files));
+    mPagingView()->reloadData();
+    backToFirstPageIfFresh();
+    updateBarMaximum();
+}
+
+void HomePageViewController::showNothing(const QString &text)
+{
     mNotHaveData = true;
-    showEmptyPanel(QStringLiteral("大家都喜欢的主题不存在"));
+    showEmptyPanel(text);
     mPagingView()->reloadData();
 }
 

@@ -11,6 +11,7 @@ class CompoundedListingFactory;
 class PeopleLikeCategoryChoiceController;
 class ZorvImageView;
 struct AllLikeCategoryMenu;
+struct WfFile;
 
 // The everyone-likes and followed-updates channels: a picture wall paged through the service's
 // pages, chosen by the title. Everyone likes pages by number and may be narrowed to a category;
@@ -68,6 +69,10 @@ private:
     void releaseChooser();
     // The answer of either everyone-likes request, once it is known to count.
     void allLikeAnswer(const std::shared_ptr<WfFileList> &list, qint32 retCode, bool withCategory);
+    // A page of files added to the wall; an empty one ends fetching until a refresh.
+    void addPage(const QList<std::shared_ptr<WfFile>> &files);
+    // No more fetching, the empty panel with the text.
+    void showNothing(const QString &text);
     void answered();
 
     qint32 mCurrentPageNum = 1;

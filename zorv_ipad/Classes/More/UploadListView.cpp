@@ -11,7 +11,10 @@
 #include "promotedView.h"
 
 #include <QMouseEvent>
+#include <QSet>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 UploadListView::UploadListView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -39,6 +42,8 @@ UploadListView::UploadListView(const QRect &frame, QWidget *parent)
             continue;
         auto *tile = new UploadingImageView(QRect(0, 0, kTileWidth, kTileHeight), info, mListView->contentView());
         tile->setDelegate(this);
+        // Repaints are for the tiles in view (see updateTileRepaints).
+        tile->setUpdatesEnabled(false);
         tile->show();
         mUploadingTaskViewList.append(tile);
     }
@@ -115,15 +120,32 @@ void UploadListView::changeImageViewPos()
     updateTileRepaints();
 }
 
-// Only the tiles in view take repaints: every widget marked for a repaint costs the window's
-// repaint a walk over its siblings, so a refresh of a thousand tiles would cost a thousand walks
-// over a thousand tiles. A tile coming into view repaints whole.
+// Only the tiles in view take repaints and refreshes: every widget marked for a repaint costs the
+// window's repaint a walk over its siblings, so a refresh of a thousand tiles would cost a thousand
+// walks over a thousand tiles. A tile coming into view is brought up to date and repaints whole.
+// Only the grid rows that can meet the view are looked at.
 void UploadListView::updateTileRepaints()
 {
     const QRect shown(mListView->contentOffset(), mListView->size());
-    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadingTaskViewList))
-        if (tile)
-            tile->setUpdatesEnabled(tile->geometry().intersects(shown));
+    const int columns = columnsForWidth(width());
+    const qsizetype count = mUploadingTaskViewList.size();
+    const int firstRow = std::max(0, int(std::floor(double(shown.top() - kTileHeight) / kRowPitch)) + 1);
+    const int endRow = std::max(0, int(std::ceil(double(shown.bottom() + 1) / kRowPitch)));
+    const qsizetype from = std::min(count, qsizetype(firstRow) * columns);
+    const qsizetype to = std::clamp(qsizetype(endRow) * columns, from, count);
+    QList<QPointer<UploadingImageView>> inView;
+    for (qsizetype k = from; k < to; ++k)
+        if (UploadingImageView *tile = mUploadingTaskViewList.at(k); tile && tile->geometry().intersects(shown))
+            inView.append(tile);
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mTilesInView))
+        if (tile && !inView.contains(tile))
+            tile->setUpdatesEnabled(false);
+    for (const QPointer<UploadingImageView> &tile : std::as_const(inView))
+        if (!tile->updatesEnabled()) {
+            tile->setUpdatesEnabled(true);
+            tile->refreshView();
+        }
+    mTilesInView = inView;
 }
 
 void UploadListView::checkActionButtonHide()
@@ -147,30 +169,48 @@ void UploadListView::checkActionButtonHide()
 
 void UploadListView::removeTile(UploadingImageView *tile)
 {
-    mUploadingTaskViewList.removeAll(tile);
-    mUploadEndClearList.removeAll(tile);
-    tile->hide();
-    tile->setDelegate(nullptr);
-    // A tile may be taken away from inside its own button's signal.
-    tile->deleteLater();
+    removeTiles({tile});
+}
+
+void UploadListView::removeTiles(const QList<UploadingImageView *> &tiles)
+{
+    const QSet<UploadingImageView *> gone(tiles.cbegin(), tiles.cend());
+    const auto leaves = [&gone](const QPointer<UploadingImageView> &t) { return gone.contains(t.data()); };
+    mUploadingTaskViewList.removeIf(leaves);
+    mUploadEndClearList.removeIf(leaves);
+    for (UploadingImageView *tile : tiles) {
+        // A tile in view is hidden; one out of view (it takes no repaints) is only moved left of the
+        // grid, where the view never goes, till it is deleted: hiding a tile tells each of its views.
+        if (tile->updatesEnabled())
+            tile->hide();
+        else
+            tile->move(-4 * std::max(width(), kColumnPitch), tile->y());
+        tile->setDelegate(nullptr);
+        // A tile may be taken away from inside its own button's signal.
+        tile->deleteLater();
+    }
 }
 
 void UploadListView::refreshTask()
 {
-    const QList<QPointer<UploadingImageView>> ended = mUploadEndClearList;
-    for (const QPointer<UploadingImageView> &tile : ended)
+    QList<UploadingImageView *> ended;
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadEndClearList))
         if (tile)
-            removeTile(tile);
+            ended.append(tile);
+    removeTiles(ended);
     mUploadEndClearList.clear();
     checkActionButtonHide();
-    changeImageViewPos();
-    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadingTaskViewList)) {
-        if (!tile)
-            continue;
-        tile->refreshView();
-        if (tile->uploadingInfo() && tile->uploadingInfo()->status() == UploadInfo::Done)
+    // The grid moves only when tiles left it.
+    if (!ended.isEmpty())
+        changeImageViewPos();
+    // The tiles in view show the entries' state now; the others when they come into view. A finished
+    // entry leaves at the next refresh, wherever its tile is.
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mTilesInView))
+        if (tile)
+            tile->refreshView();
+    for (const QPointer<UploadingImageView> &tile : std::as_const(mUploadingTaskViewList))
+        if (tile && tile->uploadingInfo() && tile->uploadingInfo()->status() == UploadInfo::Done)
             mUploadEndClearList.append(tile);
-    }
 }
 
 void UploadListView::setEdit(bool editing)
@@ -275,9 +315,7 @@ void UploadListView::clearAllTask()
 {
     if (QFUploadManager *q = queue())
         q->clearAllTask();
-    const QList<UploadingImageView *> tiles = uploadingTaskViewList();
-    for (UploadingImageView *tile : tiles)
-        removeTile(tile);
+    removeTiles(uploadingTaskViewList());
     mUploadingTaskViewList.clear();
     mUploadEndClearList.clear();
     changeImageViewPos();

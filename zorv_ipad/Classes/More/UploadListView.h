@@ -71,6 +71,7 @@ private:
     void changeToEditView();
     void changeToNormalView();
     void removeTile(UploadingImageView *tile);
+    void removeTiles(const QList<UploadingImageView *> &tiles);
     void updateTileRepaints();
     static QFUploadManager *queue();
 
@@ -78,6 +79,7 @@ private:
     QTimer *mTaskRefreshTimer = nullptr;
     QList<QPointer<UploadingImageView>> mUploadingTaskViewList;
     QList<QPointer<UploadingImageView>> mUploadEndClearList;
+    QList<QPointer<UploadingImageView>> mTilesInView;
     ZorvScrollView *mListView = nullptr;
     QPointer<ZorvButton> mActionButton;
     bool mEditing = false;

@@ -29,7 +29,7 @@ public:
 
     UploadingImageView(const QRect &frame, const std::shared_ptr<UploadInfo> &info, QWidget *parent = nullptr);
 
-    std::shared_ptr<UploadInfo> uploadingInfo() const { return mUploadingInfo; }
+    const std::shared_ptr<UploadInfo> &uploadingInfo() const { return mUploadingInfo; }
     UploadingImageViewDelegate *delegate() const { return mDelegate.get(); }
     void setDelegate(UploadingImageViewDelegate *delegate) { mDelegate.reset(delegate); }
 

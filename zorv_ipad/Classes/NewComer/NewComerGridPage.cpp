@@ -2,14 +2,11 @@
 
 #include "GridFactory.h"
 #include "GridPagingCellView.h"
-#include "ItemView.h"
 #include "ZorvImageView.h"
 #include "ZorvLabel.h"
 #include "ZorvPaginationView.h"
 #include "ZorvPagingView.h"
 #include "ZorvView.h"
-
-#include <QTimer>
 
 namespace {
 const QColor kGreen(127, 184, 6);
@@ -101,17 +98,4 @@ void NewComerGridPage::reloadPages()
     mPagingView->reloadData();
     if (mPaginationView)
         mPaginationView->setMaxPage(int(mPagingView->getTotalPageNumber()));
-}
-
-void NewComerGridPage::showTick(QWidget *tile, bool chosen)
-{
-    // The page takes a new tile in (and shows it unticked) right after it was made.
-    QTimer::singleShot(0, tile, [tile, chosen] {
-        auto *item = qobject_cast<ItemView *>(tile);
-        if (!item)
-            return;
-        auto *cell = qobject_cast<GridPagingCellView *>(item->parentWidget());
-        if (cell && cell->isEditingState())
-            item->showDeleteTagWithState(chosen);
-    });
 }

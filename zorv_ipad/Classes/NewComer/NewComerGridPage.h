@@ -50,8 +50,6 @@ public:
     ZorvPaginationView *paginationView() const { return mPaginationView; }
 
 protected:
-    // Shows the tile ticked by `chosen` once the page has taken it in.
-    static void showTick(QWidget *tile, bool chosen);
     // The paged view builds its pages again and the page bar follows its page total.
     void reloadPages();
 

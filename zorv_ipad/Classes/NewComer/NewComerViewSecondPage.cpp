@@ -56,9 +56,13 @@ QWidget *NewComerViewSecondPage::viewForGridWithData(const std::any &item)
     const std::shared_ptr<NewbieTaskCategoryMenu> menu = categoryOf(item);
     if (!menu)
         return nullptr;
-    auto *tile = new NewbieTaskCategoryItemView(menu);
-    showTick(tile, isChosen(menu));
-    return tile;
+    return new NewbieTaskCategoryItemView(menu);
+}
+
+bool NewComerViewSecondPage::isSelectedItemWithData(const std::any &item)
+{
+    const std::shared_ptr<NewbieTaskCategoryMenu> menu = categoryOf(item);
+    return menu && isChosen(menu);
 }
 
 void NewComerViewSecondPage::selectDeleteItemWithData(const std::any &item)

@@ -21,6 +21,7 @@ public:
     QWidget *viewForGridWithData(const std::any &item) override;
     void selectDeleteItemWithData(const std::any &item) override;
     void disselectDeleteItemWithData(const std::any &item) override;
+    bool isSelectedItemWithData(const std::any &item) override;
     // The list comes in one answer.
     bool moreDataForZorvPagingView(ZorvPagingView *view) override { return false; }
 

@@ -104,10 +104,13 @@ QWidget *NewComerViewThirdPage::viewForGridWithData(const std::any &item)
     const std::shared_ptr<SzFolder> topic = topicOf(item);
     if (!topic)
         return nullptr;
-    NewbieThomeItemView *tile = NewbieThomeItemView::create(topic);
-    if (tile)
-        showTick(tile, isChosen(topic));
-    return tile;
+    return NewbieThomeItemView::create(topic);
+}
+
+bool NewComerViewThirdPage::isSelectedItemWithData(const std::any &item)
+{
+    const std::shared_ptr<SzFolder> topic = topicOf(item);
+    return topic && isChosen(topic);
 }
 
 void NewComerViewThirdPage::selectDeleteItemWithData(const std::any &item)

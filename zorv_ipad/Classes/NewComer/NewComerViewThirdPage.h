@@ -23,6 +23,7 @@ public:
     QWidget *viewForGridWithData(const std::any &item) override;
     void selectDeleteItemWithData(const std::any &item) override;
     void disselectDeleteItemWithData(const std::any &item) override;
+    bool isSelectedItemWithData(const std::any &item) override;
     bool moreDataForZorvPagingView(ZorvPagingView *view) override;
     void zorvPagingViewChangedToPage(ZorvPagingView *view, quint32 page) override;
 

@@ -1,16 +1,14 @@
 #include "EmailInviteModalViewController.h"
 
 #include "FeedZorv.h"
-#include "HintView.h"
-#include "ZorvAppLog.h"
 #include "ZorvButton.h"
 #include "ZorvLabel.h"
-#include "ZorvScrollView.h"
-#include "ZorvUIManager.h"
 #include "ZorvView.h"
 
-EmailInviteModalViewController::EmailInviteModalViewController(const QRect &frame, QObject *parent)
-    : ModalViewController(frame, parent), mViewFrame(frame)
+EmailInviteModalViewController::EmailInviteModalViewController(const QRect &frame, const QString &nodeName,
+                                                               const QString &nodeId, const QString &nodeUserId,
+                                                               QObject *parent)
+    : EmailModalViewController(frame, nodeName, nodeId, nodeUserId, parent)
 {
 }
 
@@ -21,10 +19,7 @@ EmailInviteModalViewController *EmailInviteModalViewController::create(const QRe
 {
     if (nodeName.isEmpty() || nodeId.isEmpty() || nodeUserId.isEmpty())
         return nullptr;
-    auto *d = new EmailInviteModalViewController(frame, parent);
-    d->mNodeName = nodeName;
-    d->mNodeId = nodeId;
-    d->mNodeUserId = nodeUserId;
+    auto *d = new EmailInviteModalViewController(frame, nodeName, nodeId, nodeUserId, parent);
     d->mInviteEditerEnable = enableInviteEditer;
     return d;
 }
@@ -32,13 +27,9 @@ EmailInviteModalViewController *EmailInviteModalViewController::create(const QRe
 void EmailInviteModalViewController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
-    ZorvScrollView *panel = contentView();
-    if (!contentView())
-        return; // the panel went with an earlier view
-    panel->setGeometry(mViewFrame);
-    panel->setContentSize(mViewFrame.size());
-    addContentViewBackgroundWithImage(ZorvImage::named(QStringLiteral("modal_bg")));
-    QWidget *box = panel->contentView();
+    QWidget *box = loadPanel();
+    if (!box)
+        return;
     const int w = mViewFrame.width();
     const int h = mViewFrame.height();
     if (!mInviteEditerEnable) {
@@ -106,11 +97,6 @@ bool EmailInviteModalViewController::editorChosen() const
     return mInviteEditerBtn && !mInviteEditerBtn->isChecked();
 }
 
-void EmailInviteModalViewController::cancelEmailSend()
-{
-    ZorvUIManager::hideModelViewController(this, true);
-}
-
 void EmailInviteModalViewController::sendEmail(const std::optional<QStringList> &addresses)
 {
     const bool editor = mInviteEditerEnable && editorChosen();
@@ -121,12 +107,5 @@ void EmailInviteModalViewController::sendEmail(const std::optional<QStringList> 
 
 void EmailInviteModalViewController::inviteRet(qint32 retCode, void *userData)
 {
-    if (userData == &mLogLabel)
-        qCInfo(lcZorvApp).noquote() << "inviteRet" << mLogLabel << retCode;
-    if (retCode == 0) {
-        ZorvUIManager::showHintAtCenter(QStringLiteral("邮件邀请成功"), 1.5, HintView::Success);
-        ZorvUIManager::hideModelViewController(this, true);
-    } else {
-        ZorvUIManager::showHintAtCenter(QStringLiteral("邮件邀请失败"), 1.5, HintView::Failure);
-    }
+    answered("inviteRet", retCode, userData, QStringLiteral("邮件邀请成功"), QStringLiteral("邮件邀请失败"));
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "EmailSendView.h"
+#include "EmailModalViewController.h"
 #include "FeedZorvListeners.h"
-#include "ModalViewController.h"
 
 class ZorvButton;
 class ZorvLabel;
 
 // Invites friends to a topic by e-mail, as viewers (21) or, where allowed, as editors (22).
-class EmailInviteModalViewController : public ModalViewController, public EmailSendViewDelegate, public InviteListener
+class EmailInviteModalViewController : public EmailModalViewController, public InviteListener
 {
     Q_OBJECT
 public:
@@ -22,26 +21,19 @@ public:
 
     void viewDidLoad() override;
     void onInviteTypeBtn(ZorvButton *sender);
-    void cancelEmailSend() override;
     void sendEmail(const std::optional<QStringList> &addresses) override;
     void inviteRet(qint32 retCode, void *userData) override;
 
     // Whether the editor role is the one chosen.
     bool editorChosen() const;
 
-    EmailSendView *mEamilSendView = nullptr;
     ZorvButton *mInviteEditerBtn = nullptr;
     ZorvButton *mInviteFollowerBtn = nullptr;
     ZorvLabel *mInviteTypeDescription = nullptr;
-    QRect mViewFrame;
-    QString mNodeName;
-    QString mNodeUserId;
-    QString mNodeId;
     bool mInviteEditerEnable = false;
 
 private:
-    EmailInviteModalViewController(const QRect &frame, QObject *parent);
+    EmailInviteModalViewController(const QRect &frame, const QString &nodeName, const QString &nodeId,
+                                   const QString &nodeUserId, QObject *parent);
     void chooseRole(bool editor);
-
-    QString mLogLabel;
 };

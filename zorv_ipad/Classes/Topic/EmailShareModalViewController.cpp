@@ -1,18 +1,17 @@
 #include "EmailShareModalViewController.h"
 
 #include "FeedZorv.h"
-#include "HintView.h"
 #include "ZorvAlertView.h"
-#include "ZorvAppLog.h"
 #include "ZorvFormat.h"
 #include "ZorvLabel.h"
-#include "ZorvScrollView.h"
-#include "ZorvUIManager.h"
 #include "ZorvView.h"
 
-EmailShareModalViewController::EmailShareModalViewController(const QRect &frame, QObject *parent)
-    : ModalViewController(frame, parent), mViewFrame(frame)
+EmailShareModalViewController::EmailShareModalViewController(const QRect &frame, const QString &nodeName,
+                                                             const QString &nodeId, const QString &nodeUserId,
+                                                             QObject *parent)
+    : EmailModalViewController(frame, nodeName, nodeId, nodeUserId, parent)
 {
+    mLogLabel = QStringLiteral("邮件分享");
 }
 
 EmailShareModalViewController *EmailShareModalViewController::create(const QRect &frame, const QString &nodeName,
@@ -21,10 +20,7 @@ EmailShareModalViewController *EmailShareModalViewController::create(const QRect
 {
     if (nodeId.isEmpty() || nodeUserId.isEmpty())
         return nullptr;
-    auto *d = new EmailShareModalViewController(frame, parent);
-    d->mNodeName = nodeName;
-    d->mNodeId = nodeId;
-    d->mNodeUserId = nodeUserId;
+    auto *d = new EmailShareModalViewController(frame, nodeName, nodeId, nodeUserId, parent);
     d->mMailShareType = mailShareType;
     return d;
 }
@@ -38,13 +34,9 @@ EmailShareModalViewController::~EmailShareModalViewController()
 void EmailShareModalViewController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
-    ZorvScrollView *panel = contentView();
-    if (!contentView())
-        return; // the panel went with an earlier view
-    panel->setGeometry(mViewFrame);
-    panel->setContentSize(mViewFrame.size());
-    addContentViewBackgroundWithImage(ZorvImage::named(QStringLiteral("modal_bg")));
-    QWidget *box = panel->contentView();
+    QWidget *box = loadPanel();
+    if (!box)
+        return;
     const int w = mViewFrame.width();
     const int h = mViewFrame.height();
     mEamilSendView = new EmailSendView(QRect(0, 0, w, h - 100), box);
@@ -93,11 +85,6 @@ void EmailShareModalViewController::textViewDidChange(ZorvTextView *view)
         updateCounter();
 }
 
-void EmailShareModalViewController::cancelEmailSend()
-{
-    ZorvUIManager::hideModelViewController(this, true);
-}
-
 void EmailShareModalViewController::sendEmail(const std::optional<QStringList> &addresses)
 {
     FeedZorv::instance()->shareByEmail(addresses, mNodeName, mNodeUserId, mNodeId, mMailShareType, mMessage->text(),
@@ -106,12 +93,5 @@ void EmailShareModalViewController::sendEmail(const std::optional<QStringList> &
 
 void EmailShareModalViewController::shareRet(qint32 retCode, void *userData)
 {
-    if (userData == &mLogLabel)
-        qCInfo(lcZorvApp).noquote() << "shareRet" << mLogLabel << retCode;
-    if (retCode == 0) {
-        ZorvUIManager::showHintAtCenter(QStringLiteral("邮件分享成功"), 1.5, HintView::Success);
-        ZorvUIManager::hideModelViewController(this, true);
-    } else {
-        ZorvUIManager::showHintAtCenter(QStringLiteral("邮件分享失败"), 1.5, HintView::Failure);
-    }
+    answered("shareRet", retCode, userData, QStringLiteral("邮件分享成功"), QStringLiteral("邮件分享失败"));
 }

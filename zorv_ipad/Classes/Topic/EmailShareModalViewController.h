@@ -1,15 +1,13 @@
 #pragma once
 
-#include "EmailSendView.h"
+#include "EmailModalViewController.h"
 #include "FeedZorvListeners.h"
-#include "ModalViewController.h"
 #include "ZorvTextView.h"
 
 class ZorvLabel;
 
 // Recommends a topic or folder to friends by e-mail with a short message (at most 250 units typed).
-class EmailShareModalViewController : public ModalViewController,
-                                      public EmailSendViewDelegate,
+class EmailShareModalViewController : public EmailModalViewController,
                                       public SharedListener,
                                       public ZorvTextViewDelegate
 {
@@ -26,22 +24,15 @@ public:
     void viewDidLoad() override;
     bool textViewShouldChangeTextInRange(ZorvTextView *view, ZorvTextRange range, const QString &text) override;
     void textViewDidChange(ZorvTextView *view) override;
-    void cancelEmailSend() override;
     void sendEmail(const std::optional<QStringList> &addresses) override;
     void shareRet(qint32 retCode, void *userData) override;
 
-    EmailSendView *mEamilSendView = nullptr;
-    QString mNodeName;
-    QString mNodeUserId;
-    QString mNodeId;
     int mMailShareType = 1;
-    QRect mViewFrame;
     ZorvTextView *mMessage = nullptr;
     ZorvLabel *mMessageLen = nullptr;
 
 private:
-    EmailShareModalViewController(const QRect &frame, QObject *parent);
+    EmailShareModalViewController(const QRect &frame, const QString &nodeName, const QString &nodeId,
+                                  const QString &nodeUserId, QObject *parent);
     void updateCounter();
-
-    QString mLogLabel = QStringLiteral("邮件分享");
 };

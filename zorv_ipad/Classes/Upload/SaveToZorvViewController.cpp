@@ -154,43 +154,12 @@ void SaveToZorvViewController::cancelSelectDir()
 
 void SaveToZorvViewController::createTopic()
 {
-    auto *dialog = new CreateOrModifyTopicController(0);
-    dialog->setDelegate(this);
-    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
+    openNewTopicDialog();
 }
 
 void SaveToZorvViewController::createDir(const DirPathChain &chain)
 {
-    const auto topic = DirPath::topicOf(chain);
-    if (!topic)
-        return;
-    auto *dialog = CreateOrModifyDirController::createWithDirPath(DirPath::pathOf(chain), topic->mNodeId, topic->mUserId);
-    if (!dialog)
-        return;
-    dialog->setDelegate(this);
-    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
-}
-
-void SaveToZorvViewController::onCreateOrModifyTopicWillAppear(CreateOrModifyTopicController *, bool)
-{
-    if (mSavePopover)
-        mSavePopover->dismiss(true);
-}
-
-void SaveToZorvViewController::onCreateOrModifyTopicWillDisappear(CreateOrModifyTopicController *, bool)
-{
-    presentSavePopover();
-}
-
-void SaveToZorvViewController::onCreateOrModifyDirWillAppear(CreateOrModifyDirController *, bool)
-{
-    if (mSavePopover)
-        mSavePopover->dismiss(true);
-}
-
-void SaveToZorvViewController::onCreateOrModifyDirWillDisappear(CreateOrModifyDirController *, bool)
-{
-    presentSavePopover();
+    openNewFolderDialog(chain);
 }
 
 void SaveToZorvViewController::onRightBtn()

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "CreateOrModifyDirController.h"
-#include "CreateOrModifyTopicController.h"
 #include "FeedZorvListeners.h"
 #include "PopoverContentViewController.h"
+#include "PopoverDialogHost.h"
 #include "SaveToZorvView.h"
 #include "SelectDirController.h"
 #include "UploadPopover.h"
@@ -32,8 +31,7 @@ class SaveToZorvViewController : public PopoverContentViewController,
                                  public SaveToZorvViewDelegate,
                                  public UseSelectDirDelegae,
                                  public FileListener,
-                                 public CreateOrModifyTopicControllerDelegate,
-                                 public CreateOrModifyDirControllerDelegate
+                                 public PopoverDialogHost
 {
     Q_OBJECT
 public:
@@ -64,11 +62,6 @@ public:
     void onLeftBtn() override;
     void onRightBtn() override;
     void saveFileRet(qint32 retCode, void *userData) override;
-    // The dialogs: the popover is away while one is up.
-    void onCreateOrModifyTopicWillAppear(CreateOrModifyTopicController *dialog, bool animated) override;
-    void onCreateOrModifyTopicWillDisappear(CreateOrModifyTopicController *dialog, bool animated) override;
-    void onCreateOrModifyDirWillAppear(CreateOrModifyDirController *dialog, bool animated) override;
-    void onCreateOrModifyDirWillDisappear(CreateOrModifyDirController *dialog, bool animated) override;
 
     QWidget *mSuperView() const { return mSuperViewPtr; }
     QVariantList mSavePathInfoArray;
@@ -80,6 +73,10 @@ public:
     SaveToZorvView *saveView() const { return mSaveToZorvView; }
     UploadPopover *savePopover() const { return mSavePopover; }
     ZorvBarNavigationController *saveNav() const { return mSaveNav; }
+
+protected:
+    UploadPopover *dialogsPopover() const override { return mSavePopover; }
+    void presentDialogsPopover() override { presentSavePopover(); }
 
 private:
     SaveToZorvViewController(const QSize &viewSize, const std::shared_ptr<File> &saveFile, QWidget *superView,

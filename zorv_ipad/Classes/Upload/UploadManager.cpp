@@ -109,28 +109,26 @@ void UploadManager::didFinishPickingMediaWithInfo(const ZorvMediaInfoRef &info)
         return;
     }
     mTakeAndUploadPhoto->addPhotoInfo({info});
-    if (navShows(mTakeAndUploadPhoto)) {
-        if (mUploadPopover)
-            presentUploadPopover();
-        else
-            showInNewPopoverForNav();
-        return;
-    }
-    showInNewPopover(mTakeAndUploadPhoto);
+    showTakenPhotos();
 }
 
 void UploadManager::didCancelTakePhoto()
 {
     if (!mTakePhotoController || mTakePhotoController->mTakePhotoInfoArray.isEmpty() || !mTakeAndUploadPhoto)
         return;
-    if (navShows(mTakeAndUploadPhoto)) {
-        if (mUploadPopover)
-            presentUploadPopover();
-        else
-            showInNewPopoverForNav();
+    showTakenPhotos();
+}
+
+void UploadManager::showTakenPhotos()
+{
+    if (!navShows(mTakeAndUploadPhoto)) {
+        showInNewPopover(mTakeAndUploadPhoto);
         return;
     }
-    showInNewPopover(mTakeAndUploadPhoto);
+    if (mUploadPopover)
+        presentUploadPopover();
+    else
+        showInNewPopoverForNav();
 }
 
 void UploadManager::continueTakePhoto()
@@ -176,43 +174,12 @@ void UploadManager::cancelUpload(UploadViewController *screen)
 
 void UploadManager::createTopic(UploadViewController *)
 {
-    auto *dialog = new CreateOrModifyTopicController(0);
-    dialog->setDelegate(this);
-    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
+    openNewTopicDialog();
 }
 
 void UploadManager::createDir(const DirPathChain &chain, UploadViewController *)
 {
-    const auto topic = DirPath::topicOf(chain);
-    if (!topic)
-        return;
-    auto *dialog = CreateOrModifyDirController::createWithDirPath(DirPath::pathOf(chain), topic->mNodeId, topic->mUserId);
-    if (!dialog)
-        return;
-    dialog->setDelegate(this);
-    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
-}
-
-void UploadManager::onCreateOrModifyTopicWillAppear(CreateOrModifyTopicController *, bool)
-{
-    if (mUploadPopover)
-        mUploadPopover->dismiss(true);
-}
-
-void UploadManager::onCreateOrModifyTopicWillDisappear(CreateOrModifyTopicController *, bool)
-{
-    presentUploadPopover();
-}
-
-void UploadManager::onCreateOrModifyDirWillAppear(CreateOrModifyDirController *, bool)
-{
-    if (mUploadPopover && mUploadPopover->isVisible())
-        mUploadPopover->dismiss(true);
-}
-
-void UploadManager::onCreateOrModifyDirWillDisappear(CreateOrModifyDirController *, bool)
-{
-    presentUploadPopover();
+    openNewFolderDialog(chain);
 }
 
 void UploadManager::onCreateDirResult(CreateOrModifyDirController *, bool success, const QVariant &msg)

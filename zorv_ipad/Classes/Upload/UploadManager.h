@@ -1,7 +1,6 @@
 #pragma once
 
-#include "CreateOrModifyDirController.h"
-#include "CreateOrModifyTopicController.h"
+#include "PopoverDialogHost.h"
 #include "TakePhotoController.h"
 #include "TakedPhotoListViewController.h"
 #include "UploadLocalPhotoViewController.h"
@@ -24,8 +23,7 @@ class UploadManager : public QObject,
                       public UploadViewControllerDelegate,
                       public TakePhotoControllerDelegate,
                       public TakedPhotoListViewControllerDelegate,
-                      public CreateOrModifyTopicControllerDelegate,
-                      public CreateOrModifyDirControllerDelegate
+                      public PopoverDialogHost
 {
     Q_OBJECT
 public:
@@ -47,11 +45,6 @@ public:
     void haveBegenUpload(UploadViewController *screen) override;
     void createTopic(UploadViewController *screen) override;
     void createDir(const DirPathChain &chain, UploadViewController *screen) override;
-    // The dialogs: the popover is away while one is up.
-    void onCreateOrModifyTopicWillAppear(CreateOrModifyTopicController *dialog, bool animated) override;
-    void onCreateOrModifyTopicWillDisappear(CreateOrModifyTopicController *dialog, bool animated) override;
-    void onCreateOrModifyDirWillAppear(CreateOrModifyDirController *dialog, bool animated) override;
-    void onCreateOrModifyDirWillDisappear(CreateOrModifyDirController *dialog, bool animated) override;
     void onCreateDirResult(CreateOrModifyDirController *dialog, bool success, const QVariant &msg) override;
 
     const QVariantList &uploadPathInfoArray() const { return mUploadPathInfoArray; }
@@ -66,6 +59,10 @@ public:
     UploadTakePhotoViewController *takeAndUploadPhoto() const { return mTakeAndUploadPhoto; }
     TakePhotoController *takePhotoController() const { return mTakePhotoController; }
 
+protected:
+    UploadPopover *dialogsPopover() const override { return mUploadPopover; }
+    void presentDialogsPopover() override { presentUploadPopover(); }
+
 private:
     UploadManager(QWidget *superView, const QVariantList &pathInfoArray, QObject *parent);
     // A new navigation rooted at `root` and a new popover for it (the old ones go), then presented.
@@ -74,6 +71,8 @@ private:
     void showInNewPopoverForNav();
     void dropPopoverAndNav(bool animated);
     bool navShows(UploadViewController *screen) const;
+    // The taken items' screen: presented again where the navigation shows it, else in a new popover.
+    void showTakenPhotos();
 
     QVariantList mUploadPathInfoArray;
     QPointer<UploadPopover> mUploadPopover;

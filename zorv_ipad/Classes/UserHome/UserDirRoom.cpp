@@ -1,39 +1,25 @@
 #include "UserDirRoom.h"
 
-#include "UploadMenu.h"
-
 #include "EmailShareModalViewController.h"
 #include "FeedZorv.h"
 #include "File.h"
 #include "FileList.h"
-#include "FilePreviewController.h"
 #include "GridFactory.h"
-#include "HintView.h"
 #include "QFChmod.h"
-#include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "RoomParts.h"
 #include "UserHomeUtil.h"
 #include "ZorvAppLog.h"
 #include "ZorvButton.h"
 #include "ZorvFormat.h"
-#include "ZorvNotificationCenter.h"
 #include "ZorvPaginationView.h"
 #include "ZorvPagingView.h"
 #include "ZorvUIManager.h"
 #include "promotedView.h"
 
-namespace {
-void *token(quintptr generation)
-{
-    return reinterpret_cast<void *>(generation);
-}
-} // namespace
-
 UserDirRoom::UserDirRoom(const std::shared_ptr<File> &dir, const QString &userId, const QString &userNickName,
                          QObject *parent)
-    : BasedMainViewController(parent), mUserId(userId), mUserNickName(userNickName), mCurDir(dir),
-      mFeedZorv(FeedZorv::instance())
+    : UserFolderRoom(userId, userNickName, parent), mCurDir(dir)
 {
 }
 
@@ -45,27 +31,11 @@ UserDirRoom *UserDirRoom::create(const std::shared_ptr<File> &dir, const QString
     return new UserDirRoom(dir, userId, userNickName, parent);
 }
 
-UserDirRoom::~UserDirRoom()
-{
-    if (mPaginationView)
-        mPaginationView->setDelegate(nullptr);
-    if (mGridManager)
-        mGridManager->setDelegate(nullptr);
-    if (mPagingView)
-        mPagingView->setDelegate(nullptr);
-}
+UserDirRoom::~UserDirRoom() = default;
 
 QString UserDirRoom::folderPath() const
 {
     return zformat(QStringLiteral("%@%@/"), {mCurDir->mPath, mCurDir->mName});
-}
-
-bool UserDirRoom::requireSignIn()
-{
-    if (QFSystem::isLoged())
-        return true;
-    ZorvNotificationCenter::defaultCenter().postNotification(QStringLiteral("NOTIFICATION_LOGIN"));
-    return false;
 }
 
 void UserDirRoom::setTitleInfo()
@@ -74,67 +44,20 @@ void UserDirRoom::setTitleInfo()
     setTitleMenuArray(RoomParts::roomMenu(mUserNickName));
 }
 
-void UserDirRoom::didSelectMenuIndex(int index, const std::shared_ptr<MenuItem> &menuItem)
-{
-    BasedMainViewController::didSelectMenuIndex(index, menuItem);
-    RoomParts::openRoomOfMenu(index, mUserId, mUserNickName);
-}
-
 void UserDirRoom::viewDidLoad()
 {
     BasedMainViewController::viewDidLoad();
     setTitleInfo();
     isFresh = hasNoData = false;
-    QWidget *head = mHeadView();
-    mOwnRoom = UserHomeUtil::isCurUser(mUserId);
-    if (mOwnRoom) {
-        mUploadView = RoomParts::headButton(head, QRect(870, 11, 84, 32), QStringLiteral("theme_upload"));
-        mUploadView->setObjectName(QStringLiteral("roomUploadButton"));
-        connect(mUploadView, &ZorvButton::clicked, this, &UserDirRoom::onUpload);
-        mDeleteView = RoomParts::deleteButton(head);
-        connect(mDeleteView, &ZorvButton::clicked, this, &UserDirRoom::onDelete);
-        mCompletedView = RoomParts::doneButton(head);
-        connect(mCompletedView, &ZorvButton::clicked, this, &UserDirRoom::onCompleted);
-    }
-    mMoreView = RoomParts::headButton(head, QRect(964, 11, 39, 32), QStringLiteral("theme_more"));
-    mMoreView->setObjectName(QStringLiteral("roomMoreButton"));
+    loadHeadButtons();
     connect(mMoreView, &ZorvButton::clicked, this, &UserDirRoom::onMore);
 
-    QWidget *body = mBodyView();
-    mPagingView = new ZorvPagingView(QRect(0, 5, 1024, 630), 0, body);
-    mPagingView->setObjectName(QStringLiteral("roomPagingView"));
-    mPagingView->setDelegate(this);
-    mGridManager = new GridFactory(mPagingView->rect(), QMarginsF(10, 5, 10, 5), 3, 4, this);
-    mGridManager->setDelegate(this);
-    mPaginationView = new ZorvPaginationView(QRect(262, 638, 500, 40), body);
-    mPaginationView->setObjectName(QStringLiteral("roomPageBar"));
-    mPaginationView->setDelegate(this);
-    mRefreshView = RoomParts::refreshButton(body);
-    connect(mRefreshView, &ZorvButton::clicked, this, [this] { onRefresh(); });
+    loadListingViews(0);
     mPaginationView->show();
     mRefreshView->show();
     mPagingView->show();
     mPagingView->reloadData();
     updatePageBarMax();
-}
-
-void UserDirRoom::viewWillAppear(bool animated)
-{
-    BasedMainViewController::viewWillAppear(animated);
-    if (mPagingView)
-        mPagingView->loadCache();
-}
-
-void UserDirRoom::viewWillDisappear(bool animated)
-{
-    if (mPagingView)
-        mPagingView->clearCache();
-    BasedMainViewController::viewWillDisappear(animated);
-}
-
-void UserDirRoom::updatePageBarMax()
-{
-    mPaginationView->setMaxPage(int(mPagingView->getTotalPageNumber()));
 }
 
 quint32 UserDirRoom::numberOfContentPageInZorvPagingView(ZorvPagingView *)
@@ -145,11 +68,6 @@ quint32 UserDirRoom::numberOfContentPageInZorvPagingView(ZorvPagingView *)
 QWidget *UserDirRoom::zorvPagingViewCellForPageAtIndex(ZorvPagingView *, quint32 page)
 {
     return mGridManager->getPageWithPageNo(page);
-}
-
-QWidget *UserDirRoom::zorvPagingViewFooterPageAtIndex(ZorvPagingView *, quint32)
-{
-    return nullptr;
 }
 
 void UserDirRoom::zorvPagingViewChangedToPage(ZorvPagingView *view, quint32 page)
@@ -166,15 +84,11 @@ bool UserDirRoom::moreDataForZorvPagingView(ZorvPagingView *)
     return true;
 }
 
-void UserDirRoom::zorvPaginationViewOnPageChanged(int page)
-{
-    mPagingView->jumpToPage(quint32(qMax(1, page)));
-}
-
 void UserDirRoom::requestFileList()
 {
-    if (mFiles)
+    if (mFiles || mListAsked)
         return;
+    mListAsked = true;
     mRefreshView->setEnabled(false);
     mFeedZorv->getUserFileList(mCurDir->mUserId, folderPath(), token(mListGeneration), this);
 }
@@ -183,6 +97,7 @@ void UserDirRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qint
 {
     if (userData != token(mListGeneration) || !isViewLoaded())
         return;
+    mListAsked = false;
     mRefreshView->setEnabled(true);
     QList<std::any> items;
     if (list)
@@ -209,11 +124,7 @@ void UserDirRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qint
     }
     mFiles = list;
     mGridManager->staticOnGetItems(retCode, items);
-    if (isFresh) {
-        mPagingView->jumpToPage(1);
-        mPaginationView->setCurrentPage(1);
-        isFresh = false;
-    }
+    backToFirstPageIfFresh();
     mPagingView->reloadData();
     updatePageBarMax();
 }
@@ -227,6 +138,7 @@ void UserDirRoom::onRefresh(QObject *)
     mGridManager->refresh();
     isFresh = true;
     ++mListGeneration; // the listing in flight is superseded
+    mListAsked = false;
     mPagingView->removeNoItemTipView();
     mPagingView->clearCache();
     mPagingView->reloadData();
@@ -241,43 +153,7 @@ QWidget *UserDirRoom::viewForGridWithData(const std::any &item)
 
 void UserDirRoom::onItemWithData(const std::any &item)
 {
-    const auto *file = std::any_cast<std::shared_ptr<File>>(&item);
-    if (!file || !*file)
-        return;
-    if ((*file)->mIsDir) {
-        if (UserDirRoom *room = UserDirRoom::create(*file, mUserId, mUserNickName))
-            ZorvUIManager::showViewControllerWithNavigationController(room, true);
-        return;
-    }
-    auto *preview = new FilePreviewController;
-    preview->launchWithFileItem(*file);
-    ZorvUIManager::showViewControllerWithNavigationController(preview, true);
-}
-
-void UserDirRoom::updateCaption()
-{
-    if (mDeleteView)
-        mDeleteView->setTitle(zformat(QStringLiteral("删除(%d)"), {int(mWillDeleteFiles.size())}));
-}
-
-void UserDirRoom::selectDeleteItemWithData(const std::any &item)
-{
-    if (RoomParts::toggleSelection(&mWillDeleteFiles, item, true))
-        updateCaption();
-}
-
-void UserDirRoom::disselectDeleteItemWithData(const std::any &item)
-{
-    if (RoomParts::toggleSelection(&mWillDeleteFiles, item, false))
-        updateCaption();
-}
-
-void UserDirRoom::onUpload()
-{
-    if (!requireSignIn())
-        return;
-    delete mUploadMenu.data();
-    mUploadMenu = UploadMenu::show(this, QRect(880, 10, 20, 20), view());
+    openItem(item, false);
 }
 
 QStringList UserDirRoom::getMoreBtnMenu() const
@@ -305,19 +181,10 @@ void UserDirRoom::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int bu
     const QString choice = RoomParts::chosenTitle(sheet, buttonIndex);
     if (choice.isNull())
         return;
-    if (sheet == mUploadMenu) {
-        QVariantList destination;
-        if (mCurDir)
-            destination = {folderPath(), mCurDir->mTopicNodeId, mCurDir->mNodeId, mCurDir->mUserId};
-        UploadMenu::choose(mUploadManager, choice, view(), destination, QRect(880, 10, 20, 20), this);
-        return;
-    }
-    if (sheet == mDeleteConfirmMenu) {
-        if (choice == QStringLiteral("删除文件"))
-            deleteFiles();
-        return;
-    }
-    if (sheet != mMoreMenu)
+    QVariantList destination;
+    if (mCurDir)
+        destination = {folderPath(), mCurDir->mTopicNodeId, mCurDir->mNodeId, mCurDir->mUserId};
+    if (tookSheetChoice(sheet, choice, destination, QRect(880, 10, 20, 20)) || sheet != mMoreMenu)
         return;
     if (choice == QStringLiteral("分享")) {
         if (!requireSignIn())
@@ -355,39 +222,11 @@ void UserDirRoom::onModifyDirResult(CreateOrModifyDirController *, const QString
     setTitle(newName);
 }
 
-void UserDirRoom::enterEditModel()
-{
-    if (!mDeleteView)
-        return;
-    mUploadView->hide();
-    mMoreView->hide();
-    mDeleteView->show();
-    mCompletedView->show();
-    mPagingView->setEditing(true, false);
-    mWillDeleteFiles.clear();
-    updateCaption();
-}
-
 void UserDirRoom::exitEditModel()
 {
-    if (!mDeleteView)
-        return;
-    mDeleteView->hide();
-    mCompletedView->hide();
-    mUploadView->show();
-    mMoreView->show();
-    mPagingView->setEditing(false, false);
-    mWillDeleteFiles.clear();
-}
-
-void UserDirRoom::onCompleted()
-{
-    exitEditModel();
-}
-
-void UserDirRoom::onDelete()
-{
-    mDeleteConfirmMenu = RoomParts::showDeleteConfirm(this, view());
+    UserFolderRoom::exitEditModel();
+    if (mUploadView)
+        mUploadView->show();
 }
 
 void UserDirRoom::deleteFiles()
@@ -402,12 +241,10 @@ void UserDirRoom::deleteFileRet(const std::shared_ptr<FileProxy> &, qint32 retCo
 {
     if (!isViewLoaded())
         return;
+    showDeleteResult(retCode);
     if (retCode == 0) {
-        ZorvUIManager::showHintAtCenter(QStringLiteral("删除成功"), kToastSeconds, HintView::Success);
         mWillDeleteFiles.clear();
         updateCaption();
-    } else {
-        ZorvUIManager::showHintAtCenter(QStringLiteral("删除失败"), kToastSeconds, HintView::Failure);
     }
     QMUserCenterManager::instance()->refreshUserSpace();
     onRefresh();

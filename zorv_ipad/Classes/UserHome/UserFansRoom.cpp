@@ -4,60 +4,38 @@
 #include "FansFollowerList.h"
 #include "FeedZorv.h"
 #include "GridFactory.h"
-#include "UserHomeUtil.h"
 #include "UserItemView.h"
 #include "UserMainRoom.h"
 #include "ZorvPagingView.h"
 #include "promotedView.h"
 
 UserFansRoom::UserFansRoom(const QString &userId, const QString &nickName, QObject *parent)
-    : UserSocialRoom(kFansRoom, userId, nickName, parent)
+    : UserListRoom(kFansRoom, userId, nickName, parent)
 {
 }
 
-UserFansRoom::~UserFansRoom()
-{
-    if (mGrid)
-        mGrid->setDelegate(nullptr);
-}
+UserFansRoom::~UserFansRoom() = default;
 
 void UserFansRoom::viewDidLoad()
 {
-    UserSocialRoom::viewDidLoad();
-    isFresh = false;
-    mHasNoData = false;
-    QWidget *body = mBodyView();
-    addPageBar(QRect(262, 638, 500, 40), body);
-    addRefreshButton(QRect(20, 638, 42, 42), body, [this] { onRefresh(nullptr); });
-    ZorvPagingView *paging = addPagingView(QRect(0, 5, 1024, 630), body);
-    mGrid = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), 4, 4);
-    mGrid->setDelegate(this);
-    setPageFactory(mGrid);
+    UserListRoom::viewDidLoad();
+    loadGridList(4, 4, this);
     requestNextFollowerList();
 }
 
 bool UserFansRoom::moreDataForZorvPagingView(ZorvPagingView *)
 {
-    if (mHasNoData)
-        return false;
-    if (isFirstIn) {
-        isFirstIn = false;
-        return requestNextFollowerList();
-    }
-    if (mList && mList->mCurPageNum == mList->mTotalPageNum)
-        return false;
-    return requestNextFollowerList();
+    // Also while the first page is on its way: the room asks it once more as it opens.
+    return morePages(true, nextPageOf(mList));
 }
 
 bool UserFansRoom::requestNextFollowerList()
 {
-    qint32 page = 1;
-    if (mList) {
-        if (mList->mCurPageNum == mList->mTotalPageNum)
-            return false;
-        page = mList->mCurPageNum + 1;
-    }
-    setRefreshEnabled(false);
+    return askPage(nextPageOf(mList));
+}
+
+bool UserFansRoom::requestPage(qint32 page)
+{
     const qint32 sent = FeedZorv::instance()->getUserFollowerList(mUserId, page, requestContext(), this);
     if (sent != 0) {
         getUserFollowerListRet(nullptr, sent, requestContext());
@@ -72,19 +50,12 @@ void UserFansRoom::getUserFollowerListRet(const std::shared_ptr<FansFollowerList
     if (!isCurrent(userData))
         return;
     setRefreshEnabled(true);
-    ZorvPagingView *paging = pagingView();
     if (retCode != 0 || !list) {
-        showFailure(QStringLiteral("获取文件列表失败"));
-        mHasNoData = true;
-        paging->reloadData();
+        listFailed(QStringLiteral("获取文件列表失败"), true);
         return;
     }
     if (list->mTotalFollowerNum == 0) {
-        paginationView()->setMaxPage(1);
-        paging->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
-            mUserId, isOwnRoom() ? QStringLiteral("您还没有粉丝") : QStringLiteral("他还没有粉丝,您可以返回查看其它内容")));
-        mHasNoData = true;
-        paging->reloadData();
+        listEmpty(QStringLiteral("您还没有粉丝"), QStringLiteral("他还没有粉丝,您可以返回查看其它内容"));
         return;
     }
     if (mList && mList->mCurPageNum == list->mCurPageNum)
@@ -100,25 +71,8 @@ void UserFansRoom::getUserFollowerListRet(const std::shared_ptr<FansFollowerList
     for (const std::shared_ptr<FansFollower> &fan : list->mFansFollower)
         items << std::any(fan);
     mGrid->dynamicOnGetItems(retCode, items);
-    paging->reloadData();
-    if (isFresh) {
-        backToFirstPage();
-        isFresh = false;
-    }
-    reloadPages();
-}
-
-void UserFansRoom::onRefresh(QObject *)
-{
-    startOver();
-    mList.reset();
-    mHasNoData = false;
-    isFirstIn = true;
-    mGrid->refresh();
-    pagingView()->removeNoItemTipView();
-    isFresh = true;
-    pagingView()->clearCache();
-    reloadPages();
+    pagingView()->reloadData();
+    listGrown();
 }
 
 QWidget *UserFansRoom::viewForGridWithData(const std::any &item)

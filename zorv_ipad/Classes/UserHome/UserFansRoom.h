@@ -1,15 +1,14 @@
 #pragma once
 
 #include "GridDataDelegate.h"
-#include "UserSocialRoom.h"
+#include "UserListRoom.h"
 
 #include <memory>
 
 struct FansFollowerList;
-class GridFactory;
 
 // A user's fans: user tiles, 16 a page, fetched 20 at a time as the user pages forward.
-class UserFansRoom : public UserSocialRoom, public FansListener, public GridDataDelegate
+class UserFansRoom : public UserListRoom, public FansListener, public GridDataDelegate
 {
     Q_OBJECT
 public:
@@ -17,7 +16,6 @@ public:
     ~UserFansRoom() override;
 
     void viewDidLoad() override;
-    void onRefresh(QObject *sender);
     bool moreDataForZorvPagingView(ZorvPagingView *view) override;
     // Asks the page after the kept list's; true when a request went out.
     bool requestNextFollowerList();
@@ -30,12 +28,11 @@ public:
 
     std::shared_ptr<FansFollowerList> mFollowerList() const { return mList; }
     GridFactory *mGridManager() const { return mGrid; }
-    bool hasNoData() const { return mHasNoData; }
+
+protected:
+    void resetList() override { mList.reset(); }
+    bool requestPage(qint32 page) override;
 
 private:
     std::shared_ptr<FansFollowerList> mList;
-    GridFactory *mGrid = nullptr;
-    bool isFresh = false;
-    bool mHasNoData = false;
-    bool isFirstIn = false;
 };

@@ -2,7 +2,6 @@
 
 #include "CompoundedListingFactory.h"
 #include "FeedZorv.h"
-#include "UserHomeUtil.h"
 #include "WfFile.h"
 #include "WfFileList.h"
 #include "ZorvPaginationView.h"
@@ -10,7 +9,7 @@
 #include "promotedView.h"
 
 UserFavoriteRoom::UserFavoriteRoom(const QString &userId, const QString &nickName, QObject *parent)
-    : UserSocialRoom(kFavoriteRoom, userId, nickName, parent)
+    : UserListRoom(kFavoriteRoom, userId, nickName, parent)
 {
 }
 
@@ -18,13 +17,8 @@ UserFavoriteRoom::~UserFavoriteRoom() = default;
 
 void UserFavoriteRoom::viewDidLoad()
 {
-    UserSocialRoom::viewDidLoad();
-    isFresh = false;
-    mHasNoData = false;
-    QWidget *body = mBodyView();
-    addPageBar(QRect(262, 638, 500, 40), body);
-    addRefreshButton(QRect(20, 638, 42, 42), body, [this] { onRefresh(nullptr); });
-    ZorvPagingView *paging = addPagingView(QRect(0, 24, 1024, 595), body);
+    UserListRoom::viewDidLoad();
+    ZorvPagingView *paging = loadListViews(QRect(0, 24, 1024, 595));
     mFactory = new CompoundedListingFactory(QRect(18, 24, 988, 595));
     setPageFactory(mFactory);
     mMorePages = true;
@@ -64,23 +58,14 @@ void UserFavoriteRoom::getMyLikeWaterfallRet(const std::shared_ptr<WfFileList> &
         return;
     setRefreshEnabled(true);
     mIsRefresh = false;
-    ZorvPagingView *paging = pagingView();
-    if (!paging)
+    if (!pagingView())
         return;
     if (retCode != 0 || !list) {
-        showFailure(QStringLiteral("获取文件列表失败"));
-        mHasNoData = true;
-        paging->reloadData();
-        paginationView()->setMaxPage(1);
+        listFailed(QStringLiteral("获取文件列表失败"));
         return;
     }
     if (!mList && list->mRemainedFlag == 0 && list->mFileList.isEmpty()) {
-        paginationView()->setMaxPage(1);
-        paging->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
-            mUserId, isOwnRoom() ? QStringLiteral("您还没有喜欢,去精品主题找找看")
-                                 : QStringLiteral("他还没有喜欢,您可以返回查看其它内容")));
-        mHasNoData = true;
-        paging->reloadData();
+        listEmpty(QStringLiteral("您还没有喜欢,去精品主题找找看"), QStringLiteral("他还没有喜欢,您可以返回查看其它内容"));
         return;
     }
     QList<std::any> items;
@@ -95,26 +80,18 @@ void UserFavoriteRoom::getMyLikeWaterfallRet(const std::shared_ptr<WfFileList> &
     }
     mMorePages = list->mRemainedFlag != 0;
     mFactory->dynamicOnGetItems(retCode, items);
-    if (isFresh) {
-        backToFirstPage();
-        isFresh = false;
-    }
-    reloadPages();
+    listGrown();
 }
 
-void UserFavoriteRoom::onRefresh(QObject *)
+void UserFavoriteRoom::onRefresh(QObject *sender)
 {
     ++mRefreshCount;
-    startOver();
+    UserListRoom::onRefresh(sender);
+}
+
+void UserFavoriteRoom::resetList()
+{
     mList.reset();
-    mHasNoData = false;
     mMorePages = true;
     mIsRefresh = false;
-    if (!mFactory || !pagingView())
-        return;
-    mFactory->refresh();
-    pagingView()->removeNoItemTipView();
-    isFresh = true;
-    pagingView()->clearCache();
-    reloadPages();
 }

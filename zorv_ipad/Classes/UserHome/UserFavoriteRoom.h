@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserSocialRoom.h"
+#include "UserListRoom.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class CompoundedListingFactory;
 
 // A user's liked files as a picture wall, fetched page by page while the user pages forward. The
 // waterfall file tile reads mUserId and sends onRefresh after an unlike in one's own room.
-class UserFavoriteRoom : public UserSocialRoom, public WaterfallListener
+class UserFavoriteRoom : public UserListRoom, public WaterfallListener
 {
     Q_OBJECT
 public:
@@ -17,8 +17,8 @@ public:
     ~UserFavoriteRoom() override;
 
     void viewDidLoad() override;
-    // Empties the list and the factory and reloads from page 1.
-    virtual void onRefresh(QObject *sender);
+    // Counted, then as every list room.
+    void onRefresh(QObject *sender = nullptr) override;
     bool moreDataForZorvPagingView(ZorvPagingView *view) override;
     // Asks the next page; true while a request is in flight.
     bool requestNextFileList();
@@ -27,16 +27,16 @@ public:
     int refreshCount() const { return mRefreshCount; }
     std::shared_ptr<WfFileList> mFileList() const { return mList; }
     CompoundedListingFactory *compoundListingView() const { return mFactory; }
-    bool hasNoData() const { return mHasNoData; }
     // More pages remain (the last page's remained flag).
     bool mIsDataFinished() const { return mMorePages; }
+
+protected:
+    void resetList() override;
 
 private:
     std::shared_ptr<WfFileList> mList;
     CompoundedListingFactory *mFactory = nullptr;
     bool mMorePages = true;
     bool mIsRefresh = false;
-    bool isFresh = false;
-    bool mHasNoData = false;
     int mRefreshCount = 0;
 };

@@ -5,37 +5,24 @@
 #include "SzFolder.h"
 #include "SzFolderList.h"
 #include "TopicItemView.h"
-#include "UserHomeUtil.h"
 #include "UserThemeRoom.h"
 #include "ZorvPaginationView.h"
 #include "ZorvPagingView.h"
 #include "promotedView.h"
 
 UserFollowingRoom::UserFollowingRoom(const QString &userId, const QString &nickName, QObject *parent)
-    : UserSocialRoom(kFollowingRoom, userId, nickName, parent)
+    : UserListRoom(kFollowingRoom, userId, nickName, parent)
 {
 }
 
-UserFollowingRoom::~UserFollowingRoom()
-{
-    if (mGrid)
-        mGrid->setDelegate(nullptr);
-}
+UserFollowingRoom::~UserFollowingRoom() = default;
 
 void UserFollowingRoom::viewDidLoad()
 {
-    UserSocialRoom::viewDidLoad();
-    isFresh = false;
-    mHasNoData = false;
-    QWidget *body = mBodyView();
-    addPageBar(QRect(262, 638, 500, 40), body);
-    addRefreshButton(QRect(20, 638, 42, 42), body, [this] { onRefresh(); });
-    ZorvPagingView *paging = addPagingView(QRect(0, 5, 1024, 630), body);
-    mGrid = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), 2, 4);
-    mGrid->setDelegate(this);
-    setPageFactory(mGrid);
+    UserListRoom::viewDidLoad();
+    loadGridList(2, 4, this);
     isFirstIn = true;
-    paging->reloadData();
+    pagingView()->reloadData();
 }
 
 void UserFollowingRoom::zorvPagingViewChangedToPage(ZorvPagingView *, quint32 page)
@@ -46,29 +33,17 @@ void UserFollowingRoom::zorvPagingViewChangedToPage(ZorvPagingView *, quint32 pa
 
 bool UserFollowingRoom::moreDataForZorvPagingView(ZorvPagingView *)
 {
-    if (mHasNoData)
-        return false;
-    if (isFirstIn) {
-        isFirstIn = false;
-        return requestNextFolderList();
-    }
-    // Without a kept list both counts are 0: complete.
-    const qint32 cur = mList ? mList->mCurPageNum : 0;
-    const qint32 total = mList ? mList->mTotalPageNum : 0;
-    if (cur == total)
-        return false;
-    return requestNextFolderList();
+    // Without a kept list (the first page on its way) the list counts as complete.
+    return morePages(bool(mList), nextPageOf(mList));
 }
 
 bool UserFollowingRoom::requestNextFolderList()
 {
-    qint32 page = 1;
-    if (mList) {
-        if (mList->mCurPageNum == mList->mTotalPageNum)
-            return false;
-        page = mList->mCurPageNum + 1;
-    }
-    setRefreshEnabled(false);
+    return askPage(nextPageOf(mList));
+}
+
+bool UserFollowingRoom::requestPage(qint32 page)
+{
     FeedZorv::instance()->getFollowingFolderStyleZorv(mUserId, page, requestContext(), this);
     return true;
 }
@@ -79,21 +54,12 @@ void UserFollowingRoom::getFollowingFolderStyleZorvRet(const std::shared_ptr<SzF
     if (!isCurrent(userData))
         return;
     setRefreshEnabled(true);
-    ZorvPagingView *paging = pagingView();
     if (retCode != 0 || !list) {
-        paginationView()->setMaxPage(1);
-        showFailure(QStringLiteral("获取主题列表失败"));
-        mHasNoData = true;
-        paging->reloadData();
+        listFailed(QStringLiteral("获取主题列表失败"));
         return;
     }
     if (list->mTotalFolderNum == 0) {
-        paging->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
-            mUserId, isOwnRoom() ? QStringLiteral("您还没有关注的主题,去精品主题找找看")
-                                 : QStringLiteral("他还没有关注,您可以返回查看其它内容")));
-        mHasNoData = true;
-        paging->reloadData();
-        paginationView()->setMaxPage(1);
+        listEmpty(QStringLiteral("您还没有关注的主题,去精品主题找找看"), QStringLiteral("他还没有关注,您可以返回查看其它内容"));
         return;
     }
     QList<std::any> items;
@@ -109,24 +75,7 @@ void UserFollowingRoom::getFollowingFolderStyleZorvRet(const std::shared_ptr<SzF
         mList = list;
         mGrid->staticOnGetItems(retCode, items);
     }
-    if (isFresh) {
-        backToFirstPage();
-        isFresh = false;
-    }
-    reloadPages();
-}
-
-void UserFollowingRoom::onRefresh()
-{
-    startOver();
-    mList.reset();
-    mHasNoData = false;
-    isFirstIn = true;
-    mGrid->refresh();
-    pagingView()->removeNoItemTipView();
-    isFresh = true;
-    pagingView()->clearCache();
-    reloadPages();
+    listGrown();
 }
 
 QWidget *UserFollowingRoom::viewForGridWithData(const std::any &item)

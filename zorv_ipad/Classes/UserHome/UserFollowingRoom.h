@@ -1,15 +1,14 @@
 #pragma once
 
 #include "GridDataDelegate.h"
-#include "UserSocialRoom.h"
+#include "UserListRoom.h"
 
 #include <memory>
 
 struct SzFolderList;
-class GridFactory;
 
 // The topics a user follows: topic tiles, 8 a page, fetched 20 at a time as the user pages forward.
-class UserFollowingRoom : public UserSocialRoom, public StyleZorvListener, public GridDataDelegate
+class UserFollowingRoom : public UserListRoom, public StyleZorvListener, public GridDataDelegate
 {
     Q_OBJECT
 public:
@@ -17,7 +16,6 @@ public:
     ~UserFollowingRoom() override;
 
     void viewDidLoad() override;
-    void onRefresh();
     bool moreDataForZorvPagingView(ZorvPagingView *view) override;
     void zorvPagingViewChangedToPage(ZorvPagingView *view, quint32 page) override;
     // Asks the page after the kept list's; true when a request went out.
@@ -32,12 +30,11 @@ public:
 
     std::shared_ptr<SzFolderList> mFolderList() const { return mList; }
     GridFactory *mGridManager() const { return mGrid; }
-    bool hasNoData() const { return mHasNoData; }
+
+protected:
+    void resetList() override { mList.reset(); }
+    bool requestPage(qint32 page) override;
 
 private:
     std::shared_ptr<SzFolderList> mList;
-    GridFactory *mGrid = nullptr;
-    bool isFresh = false;
-    bool mHasNoData = false;
-    bool isFirstIn = false;
 };

@@ -1,7 +1,5 @@
 #include "UserThemeRoom.h"
 
-#include "UploadMenu.h"
-
 #include "CompoundedListingFactory.h"
 #include "CreateOrModifyDirController.h"
 #include "EmailInviteModalViewController.h"
@@ -10,7 +8,6 @@
 #include "File.h"
 #include "FileItemView.h"
 #include "FileList.h"
-#include "FilePreviewController.h"
 #include "Folder.h"
 #include "FolderProp.h"
 #include "GridFactory.h"
@@ -24,7 +21,6 @@
 #include "QFSystem.h"
 #include "QMUserCenterManager.h"
 #include "RoomParts.h"
-#include "UserDirRoom.h"
 #include "UserHomeUtil.h"
 #include "UserInfo.h"
 #include "WfFile.h"
@@ -45,17 +41,12 @@
 namespace {
 const QString kMe = QStringLiteral("我");
 const QRect kShareFrame(250, 30, 599, 340);
-
-void *token(quintptr generation)
-{
-    return reinterpret_cast<void *>(generation);
-}
 } // namespace
 
 UserThemeRoom::UserThemeRoom(const QString &userId, const QString &nickName, const QString &folderUserId,
                              const QString &folderNodeId, const QString &folderName, QObject *parent)
-    : BasedMainViewController(parent), mUserId(userId), mUserNickName(nickName), mFolderUserId(folderUserId),
-      mFolderNodeId(folderNodeId), mCurRemotePath(folderName), mFeedZorv(FeedZorv::instance())
+    : UserFolderRoom(userId, nickName, parent), mFolderUserId(folderUserId), mFolderNodeId(folderNodeId),
+      mCurRemotePath(folderName)
 {
     getHelp();
 }
@@ -72,12 +63,6 @@ UserThemeRoom::~UserThemeRoom()
     ZorvNotificationCenter::defaultCenter().removeObserver(this);
     if (mQueryProxy)
         mQueryProxy->resignProxy();
-    if (mPaginationView)
-        mPaginationView->setDelegate(nullptr);
-    if (mGridManager)
-        mGridManager->setDelegate(nullptr);
-    if (mPagingView)
-        mPagingView->setDelegate(nullptr);
 }
 
 bool UserThemeRoom::ownRoom() const
@@ -88,14 +73,6 @@ bool UserThemeRoom::ownRoom() const
 bool UserThemeRoom::isGridShown() const
 {
     return mSwitchView && mSwitchView->selectedSegmentIndex() == 1;
-}
-
-bool UserThemeRoom::requireSignIn()
-{
-    if (QFSystem::isLoged())
-        return true;
-    ZorvNotificationCenter::defaultCenter().postNotification(QStringLiteral("NOTIFICATION_LOGIN"));
-    return false;
 }
 
 // ---- topic query, title
@@ -151,12 +128,6 @@ void UserThemeRoom::setTitleInfo()
     setTitle(zformat(QStringLiteral("%@的主题-%@"), {RoomParts::shownName(mUserNickName), mCurRemotePath}));
 }
 
-void UserThemeRoom::didSelectMenuIndex(int index, const std::shared_ptr<MenuItem> &menuItem)
-{
-    BasedMainViewController::didSelectMenuIndex(index, menuItem);
-    RoomParts::openRoomOfMenu(index, mUserId, mUserNickName);
-}
-
 // ---- building
 
 void UserThemeRoom::viewDidLoad()
@@ -170,49 +141,26 @@ void UserThemeRoom::viewDidLoad()
     isFresh = listnotHaveData = notHaveData = deleteFile = deleteFileAllFresh = false;
     gridCurPage = compoundedListingCurPage = 0;
 
-    QWidget *head = mHeadView();
-    mOwnRoom = UserHomeUtil::isCurUser(mUserId);
-    if (mOwnRoom) {
-        mUploadView = RoomParts::headButton(head, QRect(870, 11, 84, 32), QStringLiteral("theme_upload"));
-        mUploadView->setObjectName(QStringLiteral("roomUploadButton"));
+    loadHeadButtons();
+    if (mUploadView)
         mUploadView->hide();
-        connect(mUploadView, &ZorvButton::clicked, this, &UserThemeRoom::onUpload);
-        mDeleteView = RoomParts::deleteButton(head);
-        connect(mDeleteView, &ZorvButton::clicked, this, &UserThemeRoom::onDelete);
-        mCompletedView = RoomParts::doneButton(head);
-        connect(mCompletedView, &ZorvButton::clicked, this, &UserThemeRoom::onCompleted);
-    } else {
-        mFollowView = new ZorvButton(head);
+    connect(mMoreView, &ZorvButton::clicked, this, &UserThemeRoom::onMore);
+    if (!mOwnRoom) {
+        mFollowView = new ZorvButton(mHeadView());
         mFollowView->setObjectName(QStringLiteral("roomFollowButton"));
         mFollowView->hide();
         connect(mFollowView, &ZorvButton::clicked, this, &UserThemeRoom::onFollow);
         mFeedZorv->getMyStatus(mFolderUserId, mFolderNodeId, nullptr, this);
     }
-    mMoreView = RoomParts::headButton(head, QRect(964, 11, 39, 32), QStringLiteral("theme_more"));
-    mMoreView->setObjectName(QStringLiteral("roomMoreButton"));
-    connect(mMoreView, &ZorvButton::clicked, this, &UserThemeRoom::onMore);
 
-    QWidget *body = mBodyView();
-    mPagingView = new ZorvPagingView(QRect(0, 5, 1024, 630), 1, body);
-    mPagingView->setObjectName(QStringLiteral("roomPagingView"));
-    mPagingView->setDelegate(this);
-
-    mGridManager = new GridFactory(mPagingView->rect(), QMarginsF(10, 5, 10, 5), 3, 4, this);
-    mGridManager->setDelegate(this);
-
+    // The page bar marks the footer page with the guestbook's sign.
+    auto *normal = new ZorvImageView(ZorvImage::named(QStringLiteral("theme_comment_normal")));
+    auto *selected = new ZorvImageView(ZorvImage::named(QStringLiteral("theme_comment_hover")));
+    loadListingViews(1, {new ZorvPaginationParticularItem(QRect(0, 0, 24, 24), normal, selected, QVariant())});
     compoundListingView = new CompoundedListingFactory(QRect(18, 24, 988, 595), this);
     compoundListingView->setSpecialNodeId(mFolderNodeId);
 
-    auto *normal = new ZorvImageView(ZorvImage::named(QStringLiteral("theme_comment_normal")));
-    auto *selected = new ZorvImageView(ZorvImage::named(QStringLiteral("theme_comment_hover")));
-    auto *mark = new ZorvPaginationParticularItem(QRect(0, 0, 24, 24), normal, selected, QVariant());
-    mPaginationView = new ZorvPaginationView(QRect(262, 638, 500, 40), {mark}, body);
-    mPaginationView->setObjectName(QStringLiteral("roomPageBar"));
-    mPaginationView->setDelegate(this);
-
-    mRefreshView = RoomParts::refreshButton(body);
-    connect(mRefreshView, &ZorvButton::clicked, this, [this] { onRefresh(); });
-
+    QWidget *body = mBodyView();
     mSwitchView = new ZorvSegmentedControl({QStringLiteral("混排"), QStringLiteral("列表")}, body);
     mSwitchView->setObjectName(QStringLiteral("roomSwitch"));
     mSwitchView->setGeometry(804, 638, 180, 40);
@@ -230,20 +178,6 @@ void UserThemeRoom::viewDidLoad()
         showEditView();
         showFollowView();
     }
-}
-
-void UserThemeRoom::viewWillAppear(bool animated)
-{
-    BasedMainViewController::viewWillAppear(animated);
-    if (mPagingView)
-        mPagingView->loadCache();
-}
-
-void UserThemeRoom::viewWillDisappear(bool animated)
-{
-    if (mPagingView)
-        mPagingView->clearCache();
-    BasedMainViewController::viewWillDisappear(animated);
 }
 
 // ---- paging
@@ -295,22 +229,13 @@ bool UserThemeRoom::moreDataForZorvPagingView(ZorvPagingView *)
     return false;
 }
 
-void UserThemeRoom::zorvPaginationViewOnPageChanged(int page)
-{
-    mPagingView->jumpToPage(quint32(qMax(1, page)));
-}
-
-void UserThemeRoom::updatePageBarMax()
-{
-    mPaginationView->setMaxPage(int(mPagingView->getTotalPageNumber()));
-}
-
 // ---- the listing
 
 void UserThemeRoom::requestPoolFileList()
 {
-    if (mCurRemotePath.isNull())
+    if (mCurRemotePath.isNull() || mListAsked)
         return;
+    mListAsked = true;
     mRefreshView->setEnabled(false);
     mFeedZorv->getUserFileListWithNodeId(mFolderUserId, mFolderNodeId, token(mListGeneration), this);
 }
@@ -319,6 +244,7 @@ void UserThemeRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qi
 {
     if (userData != token(mListGeneration) || !isViewLoaded())
         return;
+    mListAsked = false;
     mRefreshView->setEnabled(true);
     QList<std::any> items;
     if (list) {
@@ -337,11 +263,7 @@ void UserThemeRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qi
                 showNoItemsView();
             listnotHaveData = true;
         }
-        if (isFresh) {
-            mPagingView->jumpToPage(1);
-            mPaginationView->setCurrentPage(1);
-            isFresh = false;
-        }
+        backToFirstPageIfFresh();
         mGridManager->staticOnGetItems(retCode, items);
         mPagingView->reloadData();
     } else {
@@ -420,11 +342,7 @@ void UserThemeRoom::getWaterfallByFolderRet(const std::shared_ptr<WfFileList> &l
         notHaveData = true;
         mIsDataFinished = false;
     }
-    if (isFresh) {
-        mPagingView->jumpToPage(1);
-        mPaginationView->setCurrentPage(1);
-        isFresh = false;
-    }
+    backToFirstPageIfFresh();
     mPagingView->reloadData();
     updatePageBarMax();
 }
@@ -478,6 +396,7 @@ void UserThemeRoom::onRefresh(QObject *)
         mGridManager->refresh();
         isFresh = true;
         ++mListGeneration;
+        mListAsked = false;
         if (deleteFileAllFresh) {
             resetWaterfall();
             deleteFileAllFresh = false;
@@ -506,36 +425,7 @@ QWidget *UserThemeRoom::viewForGridWithData(const std::any &item)
 
 void UserThemeRoom::onItemWithData(const std::any &item)
 {
-    const auto *file = std::any_cast<std::shared_ptr<File>>(&item);
-    if (!file || !*file)
-        return;
-    if ((*file)->mIsDir) {
-        if (UserDirRoom *room = UserDirRoom::create(*file, mUserId, mUserNickName))
-            ZorvUIManager::showViewControllerWithNavigationController(room, true);
-        return;
-    }
-    if (!requireSignIn())
-        return;
-    auto *preview = new FilePreviewController;
-    preview->launchWithFileItem(*file);
-    ZorvUIManager::showViewControllerWithNavigationController(preview, true);
-}
-
-void UserThemeRoom::selectDeleteItemWithData(const std::any &item)
-{
-    if (RoomParts::toggleSelection(&mWillDeleteFiles, item, true))
-        mDeleteView->setTitle(zformat(QStringLiteral("删除(%d)"), {int(mWillDeleteFiles.size())}));
-}
-
-void UserThemeRoom::disselectDeleteItemWithData(const std::any &item)
-{
-    if (RoomParts::toggleSelection(&mWillDeleteFiles, item, false))
-        mDeleteView->setTitle(zformat(QStringLiteral("删除(%d)"), {int(mWillDeleteFiles.size())}));
-}
-
-QList<std::shared_ptr<File>> UserThemeRoom::selectedFiles() const
-{
-    return RoomParts::filesOf(mWillDeleteFiles);
+    openItem(item, true);
 }
 
 // ---- head buttons
@@ -620,14 +510,6 @@ qint32 UserThemeRoom::removeFolderFollerRet(qint32 retCode, void *)
     return 0;
 }
 
-void UserThemeRoom::onUpload()
-{
-    if (!requireSignIn())
-        return;
-    delete mUploadMenu.data();
-    mUploadMenu = UploadMenu::show(this, QRect(880, 10, 20, 20), view());
-}
-
 QStringList UserThemeRoom::getMoreBtnMenu()
 {
     QStringList entries;
@@ -661,20 +543,12 @@ void UserThemeRoom::actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int 
     const QString choice = RoomParts::chosenTitle(sheet, buttonIndex);
     if (choice.isNull())
         return;
-    if (sheet == mUploadMenu) {
-        // The topic itself; none while a value is missing.
-        QVariantList destination;
-        if (!mCurRemotePath.isEmpty() && !mFolderNodeId.isEmpty() && !mFolderUserId.isEmpty())
-            destination = {QStringLiteral("/") + mCurRemotePath, mFolderNodeId, mFolderNodeId, mFolderUserId};
-        UploadMenu::choose(mUploadManager, choice, view(), destination, QRect(884, 10, 66, 33), this);
-        return;
-    }
-    if (sheet == mDeleteConfirmMenu) {
-        if (choice == QStringLiteral("删除文件"))
-            deleteFiles();
-        return;
-    }
-    if (sheet != mMoreMenu || choice == QStringLiteral("OK"))
+    // Uploads go to the topic itself; nowhere while a value is missing.
+    QVariantList destination;
+    if (!mCurRemotePath.isEmpty() && !mFolderNodeId.isEmpty() && !mFolderUserId.isEmpty())
+        destination = {QStringLiteral("/") + mCurRemotePath, mFolderNodeId, mFolderNodeId, mFolderUserId};
+    if (tookSheetChoice(sheet, choice, destination, QRect(884, 10, 66, 33)) || sheet != mMoreMenu
+        || choice == QStringLiteral("OK"))
         return;
     if (!requireSignIn())
         return;
@@ -701,48 +575,26 @@ void UserThemeRoom::enterEditModel()
 {
     if (!mDeleteView)
         return;
-    if (mUploadView)
-        mUploadView->hide();
-    mMoreView->hide();
-    mDeleteView->show();
-    mCompletedView->show();
-    mPagingView->setEditing(true, false);
+    UserFolderRoom::enterEditModel();
     mSwitchView->hide();
     mRefreshView->hide();
     deleteFile = true;
-    mWillDeleteFiles.clear();
 }
 
 void UserThemeRoom::exitEditModel()
 {
     if (!mDeleteView)
         return;
-    mDeleteView->hide();
-    mCompletedView->hide();
+    UserFolderRoom::exitEditModel();
     deleteFile = false;
     showEditView();
-    mMoreView->show();
-    mPagingView->setEditing(false, false);
-    mWillDeleteFiles.clear();
     mRefreshView->show();
     mSwitchView->setVisible(!mPagingView->currentPageIsFooterPage());
 }
 
-void UserThemeRoom::onCompleted()
-{
-    exitEditModel();
-}
-
-void UserThemeRoom::onDelete()
-{
-    if (!requireSignIn())
-        return;
-    mDeleteConfirmMenu = RoomParts::showDeleteConfirm(this, view());
-}
-
 void UserThemeRoom::deleteFiles()
 {
-    const QList<std::shared_ptr<File>> files = selectedFiles();
+    const QList<std::shared_ptr<File>> files = RoomParts::filesOf(mWillDeleteFiles);
     if (files.isEmpty())
         return;
     mFeedZorv->batchDeleteFile(zformat(QStringLiteral("/%@/"), {mCurRemotePath}), files, mFolderUserId, mFolderNodeId,
@@ -754,12 +606,9 @@ void UserThemeRoom::deleteFileRet(const std::shared_ptr<FileProxy> &, qint32 ret
     if (!isViewLoaded())
         return;
     mWillDeleteFiles.clear();
-    if (retCode == 0)
-        ZorvUIManager::showHintAtCenter(QStringLiteral("删除成功"), kToastSeconds, HintView::Success);
-    else
-        ZorvUIManager::showHintAtCenter(QStringLiteral("删除失败"), kToastSeconds, HintView::Failure);
+    showDeleteResult(retCode);
     // The selection is empty either way: the caption says so.
-    mDeleteView->setTitle(QStringLiteral("删除(0)"));
+    updateCaption();
     QMUserCenterManager::instance()->refreshUserSpace();
     deleteFileAllFresh = true;
     onRefresh();

@@ -7,7 +7,7 @@
 #include "QFSystem.h"
 #include "QFZorvFileNameUtility.h"
 #include "TileServices.h"
-#include "TilesLog.h"
+#include "ZorvAppLog.h"
 #include "User.h"
 #include "UserFavoriteRoom.h"
 #include "UserMainRoom.h"

@@ -1,6 +1,6 @@
 #include "CompoundedListingSubView.h"
 
-#include "TilesLog.h"
+#include "ZorvAppLog.h"
 #include "ZorvTapGestureRecognizer.h"
 
 CompoundedListingSubView::CompoundedListingSubView(QWidget *parent)

@@ -1,5 +1,6 @@
 #include "DataLoader.h"
 
+#include "ZorvDisposer.h"
 #include "ZorvTimeScale.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,9 @@
 #include <QThread>
 
 namespace {
+// Answers at least this long have their parsed tree freed on the disposer's thread.
+constexpr qsizetype kDisposeElsewhereBytes = 64 * 1024;
+
 // The loaders of this thread that keep themselves alive until they report. Those still running when
 // the application goes (or their thread finishes) are cancelled and freed then.
 struct RunningLoaders {
@@ -204,8 +208,11 @@ void DataLoader::onCompleted(URLLoader *)
     QByteArray body = mReceivedData;
     if (body.isNull())
         body = QByteArray("");
-    const std::optional<QVariantMap> dictionary = parse(body, &error);
+    std::optional<QVariantMap> dictionary = parse(body, &error);
     report(200, mResponseHeaders, body, dictionary);
+    // A large answer's tree is freed off this thread; the records made from it keep what they share.
+    if (dictionary && body.size() >= kDisposeElsewhereBytes)
+        ZorvDisposer::later(std::move(*dictionary));
 }
 
 void DataLoader::onError(int code, URLLoader *)

@@ -438,19 +438,8 @@ void QFImageAlbum::hideToolbar()
 
 void QFImageAlbum::setTitle(const QString &title)
 {
-    if (!mToolbar)
-        return;
-    if (!mTitleLabel) {
-        mTitleLabel = new QLabel(mToolbar);
-        mTitleLabel->setTextFormat(Qt::PlainText);
-        mTitleLabel->setGeometry(kTitleFrame);
-        mTitleLabel->setAlignment(Qt::AlignCenter);
-        mTitleLabel->setFont(ZorvView::systemFont(18));
-        mTitleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        mTitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-        mTitleLabel->show();
-    }
-    mTitleLabel->setText(mTitleLabel->fontMetrics().elidedText(title, Qt::ElideMiddle, kTitleFrame.width()));
+    if (mToolbar)
+        mToolbar->setTitle(title, kTitleFrame);
 }
 
 void QFImageAlbum::setSwitchModeItemTitle(const QString &title)

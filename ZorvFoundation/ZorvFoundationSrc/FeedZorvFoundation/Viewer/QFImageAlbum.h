@@ -98,7 +98,7 @@ public:
     ZorvToolbar *toolbar() const { return mToolbar; }
     ZorvToolbarItem *buttonItem() const { return mButtonItem; }
     ZorvToolbarItem *modeSwitchItem() const { return mModeSwitchItem; }
-    QLabel *titleLabel() const { return mTitleLabel; }
+    QLabel *titleLabel() const { return mToolbar ? mToolbar->titleLabel() : nullptr; }
 
 private:
     void tilePages();
@@ -132,7 +132,6 @@ private:
     bool mIsToolbarHide = true;
     ZorvToolbarItem *mButtonItem = nullptr;
     ZorvToolbarItem *mModeSwitchItem = nullptr;
-    QPointer<QLabel> mTitleLabel;
     QList<std::shared_ptr<File>> mFileItemList;
     QMutex mLock;
 };

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr uchar kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
@@ -314,8 +315,8 @@ bool QFTxtModel::load(quint64 from, quint64 to)
     mCache = decode(bytes, mEncodeName, &offsets);
     mCacheStart = from;
     mCacheEnd = from + quint64(bytes.size());
-    cutPages(offsets);
-    return !mPages.isEmpty();
+    startPages(std::move(offsets));
+    return hasPage(0);
 }
 
 bool QFTxtModel::loadForward(quint64 from)
@@ -326,7 +327,7 @@ bool QFTxtModel::loadForward(quint64 from)
             return false;
         mCacheOpenEnd = mCacheEnd < mFileSize;
         // The last page of the cache may grow with the next block: one more page must follow it.
-        if (!mCacheOpenEnd || mPages.size() >= 2)
+        if (!mCacheOpenEnd || hasPage(1))
             return true;
         to = blockEndAfter(to);
     }
@@ -376,23 +377,39 @@ qsizetype QFTxtModel::fitLength(QStringView text, qsizetype guess) const
     return std::max<qsizetype>(lo, 1);
 }
 
-void QFTxtModel::cutPages(const std::vector<quint32> &offsets)
+// The cache's pages are cut as they are needed, in order, each from where the one before ended.
+void QFTxtModel::startPages(std::vector<quint32> &&offsets)
 {
     mPages.clear();
+    mOffsets = std::move(offsets);
+    mCutAt = 0;
+    mCutGuess = 512;
+}
+
+bool QFTxtModel::cutPage()
+{
     const QStringView text(mCache);
-    qsizetype pos = 0;
-    qsizetype guess = 512;
-    while (pos < text.size()) {
-        qsizetype len = fitLength(text.sliced(pos), guess);
-        // Keep the characters of a surrogate pair together.
-        const qsizetype cut = pos + len;
-        if (cut < text.size() && text[cut].isLowSurrogate() && text[cut - 1].isHighSurrogate())
-            len += len == 1 ? 1 : -1;
-        mPages.append(Page{mCacheStart + offsets[size_t(pos)], mCacheStart + offsets[size_t(pos + len)], pos, len});
-        pos += len;
-        guess = len;
+    const qsizetype pos = mCutAt;
+    if (pos >= text.size())
+        return false;
+    qsizetype len = fitLength(text.sliced(pos), mCutGuess);
+    // Keep the characters of a surrogate pair together.
+    const qsizetype cut = pos + len;
+    if (cut < text.size() && text[cut].isLowSurrogate() && text[cut - 1].isHighSurrogate())
+        len += len == 1 ? 1 : -1;
+    mPages.append(Page{mCacheStart + mOffsets[size_t(pos)], mCacheStart + mOffsets[size_t(pos + len)], pos, len});
+    mCutAt = pos + len;
+    mCutGuess = len;
+    if (mCutAt >= text.size())
+        qCDebug(lcTxtModel, "pages in cache: %d", int(mPages.size()));
+    return true;
+}
+
+bool QFTxtModel::hasPage(qsizetype index)
+{
+    while (mPages.size() <= index && cutPage()) {
     }
-    qCDebug(lcTxtModel, "pages in cache: %d", int(mPages.size()));
+    return index < mPages.size();
 }
 
 QString QFTxtModel::show(qsizetype index)
@@ -409,8 +426,7 @@ QString QFTxtModel::nextPage()
     quint64 from = mDataStart;
     if (mShown >= 0) {
         const qsizetype next = mShown + 1;
-        const bool last = next == mPages.size() - 1;
-        if (next < mPages.size() && !(last && mCacheOpenEnd)) {
+        if (hasPage(next) && !(mCacheOpenEnd && !hasPage(next + 1))) {
             ++mPageIndex;
             return show(next);
         }
@@ -434,6 +450,7 @@ QString QFTxtModel::prePage()
     if (to <= mDataStart || !loadBackward(to))
         return {};
     --mPageIndex;
+    hasPage(std::numeric_limits<qsizetype>::max() - 1);
     return show(mPages.size() - 1);
 }
 

@@ -89,7 +89,11 @@ private:
     bool load(quint64 from, quint64 to);
     bool loadForward(quint64 from);
     bool loadBackward(quint64 to);
-    void cutPages(const std::vector<quint32> &offsets);
+    void startPages(std::vector<quint32> &&offsets);
+    // Cuts the next page of the cache; false when its text is all cut.
+    bool cutPage();
+    // Whether the cache has a page `index` (from 0), cutting up to it.
+    bool hasPage(qsizetype index);
     qsizetype fitLength(QStringView text, qsizetype guess) const;
     QString show(qsizetype index);
 
@@ -103,7 +107,10 @@ private:
     QList<quint64> mPageOffsetArray;
 
     QString mCache;
-    QList<Page> mPages;
+    QList<Page> mPages; // the pages cut so far
+    std::vector<quint32> mOffsets; // the byte offset in the cache of each character, and of its end
+    qsizetype mCutAt = 0;          // where the next page is cut
+    qsizetype mCutGuess = 512;     // the length of the page cut before
     quint64 mCacheStart = 0;
     quint64 mCacheEnd = 0;
     bool mCacheOpenEnd = false; // the cache's last page may grow with the next block

@@ -1,3 +1,0 @@
-#include "TilesLog.h"
-
-Q_LOGGING_CATEGORY(lcTiles, "zorv.app.tiles", QtInfoMsg)
