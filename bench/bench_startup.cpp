@@ -9,6 +9,7 @@
 // benchmark from Qt alone.
 //   bench_startup [runs, default 20]
 #include "BenchTiming.h"
+#include "ServiceSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,20 +33,7 @@ struct Run {
 void writeSettings(const QString &path, const QString &base)
 {
     QSettings s(path, QSettings::IniFormat);
-    s.setValue(QStringLiteral("service/main"), base);
-    s.setValue(QStringLiteral("service/static"), base + QStringLiteral("/static"));
-    s.setValue(QStringLiteral("service/discovery"), base + QStringLiteral("/discovery"));
-    s.setValue(QStringLiteral("service/search"), base + QStringLiteral("/search"));
-    s.setValue(QStringLiteral("service/conversion"), base + QStringLiteral("/conversion"));
-    s.setValue(QStringLiteral("service/signout"), base + QStringLiteral("/account"));
-    s.setValue(QStringLiteral("service/startupStats"), base + QStringLiteral("/stats"));
-    s.setValue(QStringLiteral("service/pageViewStats"), base + QStringLiteral("/stats"));
-    s.setValue(QStringLiteral("service/avatar"), base + QStringLiteral("/avatar/"));
-    s.setValue(QStringLiteral("service/web"), base + QStringLiteral("/web"));
-    s.setValue(QStringLiteral("service/homePage"), base + QStringLiteral("/"));
-    s.setValue(QStringLiteral("service/register"), base + QStringLiteral("/account/register?"));
-    s.setValue(QStringLiteral("service/imageCode"), base + QStringLiteral("/account/imagecode?t=MEA&cachetime=%@"));
-    s.setValue(QStringLiteral("service/xml"), base + QStringLiteral("/xml?encrypt=0"));
+    writeServiceSettings(s, base);
     s.sync();
 }
 

@@ -3,10 +3,9 @@
 #include <QSettings>
 #include <QString>
 
-// Writes every service endpoint of a settings file as http://127.0.0.1:port.
-inline void writeServiceSettings(QSettings &s, quint16 port)
+// Writes every service endpoint of a settings file under one base address (no trailing "/").
+inline void writeServiceSettings(QSettings &s, const QString &base)
 {
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     s.setValue(QStringLiteral("service/main"), base);
     s.setValue(QStringLiteral("service/static"), base + QStringLiteral("/static"));
     s.setValue(QStringLiteral("service/discovery"), base + QStringLiteral("/discovery"));
@@ -21,4 +20,10 @@ inline void writeServiceSettings(QSettings &s, quint16 port)
     s.setValue(QStringLiteral("service/register"), base + QStringLiteral("/account/register?"));
     s.setValue(QStringLiteral("service/imageCode"), base + QStringLiteral("/account/imagecode?t=MEA&cachetime=%@"));
     s.setValue(QStringLiteral("service/xml"), base + QStringLiteral("/xml?encrypt=0"));
+}
+
+// The same for a stand-in at http://127.0.0.1:port.
+inline void writeServiceSettings(QSettings &s, quint16 port)
+{
+    writeServiceSettings(s, QStringLiteral("http://127.0.0.1:%1").arg(port));
 }

@@ -51,6 +51,8 @@ class tst_WindowRoads : public QObject
     // The room's list mode (列表), and there a folder's list.
     void showList(WindowSession &s);
     void openListedFolder(WindowSession &s, QPoint item);
+    // Signed in, one of 我的空间's topics in list mode; with `folder`, that folder's list opened too.
+    void openListedTopic(WindowSession &s, QPoint card, QPoint folder = QPoint(-1, -1));
     // A tile or list item opens its file page; the guide of a first file page of another user's file
     // is tapped away.
     void openFilePage(WindowSession &s, QPoint tile, const QString &step, bool guide);
@@ -234,6 +236,20 @@ void tst_WindowRoads::openListedFolder(WindowSession &s, QPoint item)
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("folder"), QStringLiteral("the folder's list"),
                                    [](const QImage &i) { return hasPicture(i, QRect(60, 105, 150, 100)); }),
                    s);
+}
+
+void tst_WindowRoads::openListedTopic(WindowSession &s, QPoint card, QPoint folder)
+{
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openMySpaceTopic(s, card);
+    if (QTest::currentTestFailed())
+        return;
+    showList(s);
+    if (QTest::currentTestFailed() || folder.x() < 0)
+        return;
+    openListedFolder(s, folder);
 }
 
 void tst_WindowRoads::openFilePage(WindowSession &s, QPoint tile, const QString &step, bool guide)
@@ -421,13 +437,7 @@ void tst_WindowRoads::picture()
 {
     WindowSession s(QStringLiteral("picture"));
     VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
-    if (QTest::currentTestFailed())
-        return;
-    openMySpaceTopic(s, kTravelCard);
-    if (QTest::currentTestFailed())
-        return;
-    showList(s);
+    openListedTopic(s, kTravelCard);
     if (QTest::currentTestFailed())
         return;
     // 古镇.jpg, the list's third item.
@@ -445,13 +455,7 @@ void tst_WindowRoads::documents()
 {
     WindowSession s(QStringLiteral("documents"));
     VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
-    if (QTest::currentTestFailed())
-        return;
-    openMySpaceTopic(s, kNotesCard);
-    if (QTest::currentTestFailed())
-        return;
-    showList(s);
+    openListedTopic(s, kNotesCard);
     if (QTest::currentTestFailed())
         return;
     const QImage room = s.grab();
@@ -490,16 +494,7 @@ void tst_WindowRoads::video()
 {
     WindowSession s(QStringLiteral("video"));
     VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
-    if (QTest::currentTestFailed())
-        return;
-    openMySpaceTopic(s, kTravelCard);
-    if (QTest::currentTestFailed())
-        return;
-    showList(s);
-    if (QTest::currentTestFailed())
-        return;
-    openListedFolder(s, listItem(1, 0)); // 视频
+    openListedTopic(s, kTravelCard, listItem(1, 0)); // 视频
     if (QTest::currentTestFailed())
         return;
     const QImage folder = s.grab();
@@ -584,16 +579,7 @@ void tst_WindowRoads::audio()
 {
     WindowSession s(QStringLiteral("audio"));
     VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
-    if (QTest::currentTestFailed())
-        return;
-    openMySpaceTopic(s, kTravelCard);
-    if (QTest::currentTestFailed())
-        return;
-    showList(s);
-    if (QTest::currentTestFailed())
-        return;
-    openListedFolder(s, listItem(1, 0)); // 视频
+    openListedTopic(s, kTravelCard, listItem(1, 0)); // 视频
     if (QTest::currentTestFailed())
         return;
     // 海浪声.wav: the record and the control bar.
