@@ -4,6 +4,7 @@
 #include "CacheView.h"
 #include "FeedZorv.h"
 #include "FileManager.h"
+#include "HeldMeasure.h"
 #include "LoginViewController.h"
 #include "MoreController.h"
 #include "QFSystem.h"
@@ -34,6 +35,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 namespace {
@@ -129,6 +131,7 @@ private slots:
     void cacheConfirmationTexts();
     void cacheCancelClearsNothing();
     void cacheClearWithWaitPanel();
+    void cacheClearedWhileMeasuring();
     void cacheClearFails();
     void cachePaneGoneBeforeTheSize();
 
@@ -137,6 +140,8 @@ private:
     QWidget *menuCell(int row) const;
     void chooseRow(int row);
     QString storeRoot() const;
+    // Writes a file at `path` under the store's root, making its folders.
+    bool writeStoreFile(const QString &path, const QByteArray &bytes) const;
 
     std::unique_ptr<ServiceFixture> mService;
     std::unique_ptr<zorv_ipadAppDelegate> mDelegate;
@@ -200,6 +205,13 @@ void tst_MoreScreen::chooseRow(int row)
 QString tst_MoreScreen::storeRoot() const
 {
     return FileManager::manager().rootDir();
+}
+
+bool tst_MoreScreen::writeStoreFile(const QString &path, const QByteArray &bytes) const
+{
+    const QString full = storeRoot() + path;
+    QFile f(full);
+    return QDir().mkpath(QFileInfo(full).path()) && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 void tst_MoreScreen::startPageMoreEntryOpensTheScreen()
@@ -427,11 +439,7 @@ void tst_MoreScreen::disclaimerOpensInTheWebViewer()
 void tst_MoreScreen::cacheSizeArrives()
 {
     // The first measurement of the process: the row shows 0 until the size arrives.
-    QDir().mkpath(storeRoot() + QStringLiteral("/Thumb"));
-    QFile f(storeRoot() + QStringLiteral("/Thumb/a"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(3000, 'x'));
-    f.close();
+    QVERIFY(writeStoreFile(QStringLiteral("/Thumb/a"), QByteArray(3000, 'x')));
     const quint64 expected = FileManager::manager().getRootDirSize();
     QVERIFY(expected >= 3000);
 
@@ -497,11 +505,7 @@ void tst_MoreScreen::cacheConfirmationTexts()
 
 void tst_MoreScreen::cacheCancelClearsNothing()
 {
-    QDir().mkpath(storeRoot() + QStringLiteral("/Thumb"));
-    QFile f(storeRoot() + QStringLiteral("/Thumb/keep"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("k");
-    f.close();
+    QVERIFY(writeStoreFile(QStringLiteral("/Thumb/keep"), "k"));
     MoreController *more = openMore();
     chooseRow(1);
     auto *cache = qobject_cast<CacheView *>(more->currentPane());
@@ -517,15 +521,14 @@ void tst_MoreScreen::cacheCancelClearsNothing()
 
 void tst_MoreScreen::cacheClearWithWaitPanel()
 {
-    QDir().mkpath(storeRoot() + QStringLiteral("/Download/10001"));
-    QFile f(storeRoot() + QStringLiteral("/Download/10001/big.bin"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(5000, 'y'));
-    f.close();
+    QVERIFY(writeStoreFile(QStringLiteral("/Download/10001/big.bin"), QByteArray(5000, 'y')));
+    const quint64 full = FileManager::manager().getRootDirSize();
     MoreController *more = openMore();
     chooseRow(1);
     auto *cache = qobject_cast<CacheView *>(more->currentPane());
-    QTRY_VERIFY(cache->mCachUsedSize() >= 5000);
+    // The pane shows the size kept from an earlier test at once: wait for its own measurement.
+    QTRY_COMPARE(QFUserDirInfoManager::instance()->sizeWaiterCount(), 0);
+    QCOMPARE(cache->mCachUsedSize(), full);
     click(cache->cacheTableView()->cellForRow(1));
     QVERIFY(clickAlertButton(QStringLiteral("确定")));
     // The clearing thread answers on the main thread: the panel is up until then.
@@ -545,13 +548,41 @@ void tst_MoreScreen::cacheClearWithWaitPanel()
     QVERIFY(cache->mCachUsedSize() < 5000);
 }
 
+void tst_MoreScreen::cacheClearedWhileMeasuring()
+{
+    QVERIFY(writeStoreFile(QStringLiteral("/Download/10001/big.bin"), QByteArray(5000, 'y')));
+    QFUserDirInfoManager *manager = QFUserDirInfoManager::instance();
+    HeldMeasure held;
+    const auto restore = qScopeGuard([manager] { manager->setMeasure({}); });
+    manager->setMeasure(held.measure());
+    // The pane's measurement counts the full store and is held while the store is cleared.
+    MoreController *more = openMore();
+    chooseRow(1);
+    QPointer<CacheView> cache = qobject_cast<CacheView *>(more->currentPane());
+    QVERIFY(cache);
+    QTRY_VERIFY(held.hasMeasured());
+    click(cache->cacheTableView()->cellForRow(1));
+    QVERIFY(clickAlertButton(QStringLiteral("确定")));
+    QTRY_COMPARE(alertTexts(), QStringList{QStringLiteral("清除缓存成功|")});
+    QTRY_COMPARE(manager->sizeWaiterCount(), 0);
+    QCOMPARE(cache->mCachUsedSize(), 0ull);
+    // Its answer comes last and is dropped: the pane, and one opened afresh, show the cleared store.
+    held.release();
+    QTRY_COMPARE(manager->runningThreadCount(), 0);
+    QCOMPARE(cache->mCachUsedSize(), 0ull);
+    QCOMPARE(cache->sizeText(), ZorvFileSystemUtility::formattedFileSize(0));
+    closeAlerts();
+    chooseRow(2);
+    QVERIFY(cache.isNull());
+    chooseRow(1);
+    auto *again = qobject_cast<CacheView *>(more->currentPane());
+    QVERIFY(again);
+    QCOMPARE(again->mCachUsedSize(), 0ull);
+}
+
 void tst_MoreScreen::cacheClearFails()
 {
-    QDir().mkpath(storeRoot() + QStringLiteral("/Thumb"));
-    QFile f(storeRoot() + QStringLiteral("/Thumb/stays"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("s");
-    f.close();
+    QVERIFY(writeStoreFile(QStringLiteral("/Thumb/stays"), "s"));
     // A store outside the folder the manager may clear is refused.
     QTemporaryDir elsewhere;
     QFUserDirInfoManager::instance()->setDataFolder(elsewhere.path());

@@ -1,5 +1,6 @@
 // Measuring and clearing the local store off the main thread.
 #include "FileManager.h"
+#include "HeldMeasure.h"
 #include "QFUserDirInfoManager.h"
 #include "TestEnv.h"
 
@@ -66,9 +67,8 @@ private Q_SLOTS:
         QFUserDirInfoManager m;
         SizeWaiter waiter;
         QCOMPARE(m.queryRootDirSize(&waiter), 0ull);
-        // The first measurement may have ended on its thread by now (its waiters are told on this one).
-        const quint64 again = m.queryRootDirSize(&waiter);
-        QVERIFY2(again == 0 || again == expected, qPrintable(QString::number(again)));
+        // The size is kept when its answer arrives on this thread, not when its thread ends.
+        QCOMPARE(m.queryRootDirSize(&waiter), 0ull);
         QCOMPARE(m.sizeWaiterCount(), 1);
         QTRY_COMPARE(m.runningThreadCount(), 0);
         QCOMPARE(waiter.sizes, QList<quint64>{expected});
@@ -169,12 +169,58 @@ private Q_SLOTS:
         m.queryRootDirSize(&size);
         m.clearRootDir(&clear);
         QTRY_COMPARE(m.runningThreadCount(), 0);
-        QCOMPARE(size.sizes.size(), 1);
+        QCOMPARE(size.sizes, QList<quint64>{0}); // the one that may have counted the store is dropped
         QCOMPARE(clear.results, QList<qint32>{QFUserDirInfoManager::kClearSucceeded});
         QVERIFY(!QFileInfo::exists(root));
         m.queryRootDirSize(&size);
         QTRY_COMPARE(size.sizes.size(), 2);
         QCOMPARE(size.sizes.last(), 0ull);
+    }
+
+    // A measurement that counted the store before it was cleared, answering after the clearing and
+    // the measurement that followed it, is dropped: the size stays the cleared one.
+    void measurementOlderThanTheClearing()
+    {
+        const quint64 full = FileManager::manager().getRootDirSize();
+        QVERIFY(full >= 6000);
+        QFUserDirInfoManager m;
+        HeldMeasure held; // goes first: releases what m joins
+        m.setMeasure(held.measure());
+        SizeWaiter size;
+        ClearWaiter clear;
+        m.queryRootDirSize(&size);
+        QTRY_VERIFY(held.hasMeasured());
+        m.clearRootDir(&clear);
+        QTRY_COMPARE(clear.results, QList<qint32>{QFUserDirInfoManager::kClearSucceeded});
+        QCOMPARE(m.queryRootDirSize(nullptr), 0ull);
+        QTRY_COMPARE(m.runningThreadCount(), 1); // only the held measurement is left
+        QCOMPARE(size.sizes, QList<quint64>{0});
+        held.release();
+        QTRY_COMPARE(m.runningThreadCount(), 0);
+        QCOMPARE(held.calls(), 3);
+        QCOMPARE(m.mRootSize(), 0ull);
+        QCOMPARE(size.sizes, QList<quint64>{0});
+        QCOMPARE(m.queryRootDirSize(nullptr), 0ull);
+        QTRY_COMPARE(m.runningThreadCount(), 0);
+    }
+
+    // Of two measurements, one that answers after a newer one has answered is dropped.
+    void olderMeasurementAnsweringLate()
+    {
+        QFUserDirInfoManager m;
+        HeldMeasure held; // goes first: releases what m joins
+        m.setMeasure(held.measure());
+        SizeWaiter size;
+        m.queryRootDirSize(&size);
+        QTRY_VERIFY(held.hasMeasured());
+        QVERIFY(QFile::remove(root + "/usericon/1001"));
+        const quint64 smaller = FileManager::manager().getRootDirSize();
+        m.queryRootDirSize(&size);
+        QTRY_COMPARE(size.sizes, QList<quint64>{smaller});
+        held.release();
+        QTRY_COMPARE(m.runningThreadCount(), 0);
+        QCOMPARE(m.mRootSize(), smaller);
+        QCOMPARE(size.sizes, QList<quint64>{smaller});
     }
 
     // Waiters that have gone are never called, for the size or for the clearing.

@@ -115,13 +115,13 @@ void QFUserDirInfoManager::releaseWaitingThreads()
         handoff->finish(true);
 }
 
-void QFUserDirInfoManager::startThread(std::function<std::function<void()>()> work)
+bool QFUserDirInfoManager::startThread(std::function<std::function<void()>()> work)
 {
     auto handoff = std::make_shared<Handoff>();
     {
         QMutexLocker locker(&mHandoffLock);
         if (mReleased)
-            return;
+            return false;
         mHandoffs.append(handoff);
     }
     QThread *thread = QThread::create([this, handoff, work = std::move(work)] {
@@ -149,6 +149,7 @@ void QFUserDirInfoManager::startThread(std::function<std::function<void()>()> wo
         thread->deleteLater();
     });
     thread->start();
+    return true;
 }
 
 quint64 QFUserDirInfoManager::queryRootDirSize(QPUserDirManagerGetRootDirSizeDelegate *waiter)
@@ -158,21 +159,27 @@ quint64 QFUserDirInfoManager::queryRootDirSize(QPUserDirManagerGetRootDirSizeDel
         listOnce(mGetRootDirSizeDelegateArray, waiter);
     }
     getRootDirSizeThread();
-    return mRootSizeValue.load();
+    return mRootSizeValue;
 }
 
 void QFUserDirInfoManager::getRootDirSizeThread()
 {
     const FileManager store = FileManager::manager();
-    startThread([this, store] {
-        mRootSizeValue.store(store.getRootDirSize());
-        return std::function<void()>([this] { getRootDirSizeCallBack(); });
+    const quint64 serial = ++mLastMeasureSerial;
+    startThread([this, store, serial, measure = mMeasure] {
+        const quint64 size = measure ? measure(store) : store.getRootDirSize();
+        return std::function<void()>([this, serial, size] { getRootDirSizeCallBack(serial, size); });
     });
 }
 
-void QFUserDirInfoManager::getRootDirSizeCallBack()
+void QFUserDirInfoManager::getRootDirSizeCallBack(quint64 serial, quint64 size)
 {
-    const quint64 size = mRootSizeValue.load();
+    if (mRunningClears > 0 || serial <= mSupersededSerial) {
+        qCDebug(lcUserDir, "superseded size dropped: %llu", static_cast<unsigned long long>(size));
+        return;
+    }
+    mSupersededSerial = serial;
+    mRootSizeValue = size;
     const QList<QPUserDirManagerGetRootDirSizeDelegate *> waiters =
         takeAlive(mGetRootDirSizeDelegateArray, mGetRootDirSizeDelegateArrayLock);
     for (QPUserDirManagerGetRootDirSizeDelegate *waiter : waiters)
@@ -188,7 +195,7 @@ void QFUserDirInfoManager::clearRootDir(UserDirClearRootDirDelegate *waiter)
     }
     const FileManager store = FileManager::manager();
     const QString folder = dataFolder();
-    startThread([this, store, folder] {
+    const bool started = startThread([this, store, folder] {
         bool cleared = canClearRootDir(store.rootDir(), folder);
         if (cleared) {
             // One clearing at a time: two removing the same tree would fail each other.
@@ -199,12 +206,20 @@ void QFUserDirInfoManager::clearRootDir(UserDirClearRootDirDelegate *waiter)
             qCWarning(lcUserDir, "the local store could not be cleared");
         const qint32 result = cleared ? kClearSucceeded : kClearFailed;
         return std::function<void()>([this, result] {
-            // A cleared store is measured again; the size goes to the size waiters still listed.
+            // Every measurement started so far may have counted the store before or while it was
+            // removed. A cleared store is measured again, as is one whose size waiters are still
+            // listed; the size goes to them.
+            --mRunningClears;
+            mSupersededSerial = mLastMeasureSerial;
             if (result == kClearSucceeded)
+                mRootSizeValue = 0;
+            if (result == kClearSucceeded || sizeWaiterCount() > 0)
                 queryRootDirSize(nullptr);
             clearRootDirCallBack(result);
         });
     });
+    if (started)
+        ++mRunningClears;
 }
 
 void QFUserDirInfoManager::clearRootDirCallBack(qint32 result)
