@@ -93,9 +93,14 @@ private Q_SLOTS:
         QCOMPARE(requests("/static/ipad/best/menu.js"), 1);
         QCOMPARE(page->paginationView()->getTotalPageNo(), 2u);
         QCOMPARE(page->menuTopic().size(), 2);
-        QTRY_VERIFY(page->pagingView()->pageView(1));
-        const auto tiles = page->pagingView()->pageView(1)->findChildren<TopicImageView *>();
-        QCOMPARE(tiles.size(), 2);
+        // The page on show may still be the loading page built before the list came: wait for the
+        // page made from the list.
+        const auto pageTiles = [page] {
+            QWidget *p1 = page->pagingView()->pageView(1);
+            return p1 ? p1->findChildren<TopicImageView *>() : QList<TopicImageView *>();
+        };
+        QTRY_COMPARE(pageTiles().size(), qsizetype(2));
+        const auto tiles = pageTiles();
         QTRY_VERIFY(std::all_of(tiles.cbegin(), tiles.cend(), [](TopicImageView *t) { return t->fileImage()->hasPicture(); }));
         QVERIFY(std::none_of(tiles.cbegin(), tiles.cend(), [](TopicImageView *t) { return t->imageLoadingActivity(); }));
         for (TopicImageView *t : tiles) {
