@@ -94,6 +94,8 @@ constexpr QPoint kUploadButton{940, 511};
 const QRect kNavHead(150, 24, 250, 16);
 const QRgb kNavBlue = qRgb(43, 89, 149);
 constexpr QPoint kBack{33, 47};
+// One's own topic room: the green "上传" of its head, where 我的空间's head has only the artwork.
+const QRect kRoomUpload(880, 50, 60, 8);
 // 我的空间: the topic cards.
 constexpr QPoint kTravelCard{135, 240};
 constexpr QPoint kNotesCard{637, 240};
@@ -209,8 +211,12 @@ void tst_WindowRoads::openMySpaceTopic(WindowSession &s, QPoint card)
     s.markRequests();
     s.click(card);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/listByTheme")), s);
+    // The room, not 我的空间 under it: its head's green "上传" in place, so the push has ended.
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("room"), QStringLiteral("the topic room's tiles"),
-                                   [](const QImage &i) { return titleBarShown(i) && hasPicture(i, QRect(20, 90, 980, 600)); }),
+                                   [](const QImage &i) {
+                                       return titleBarShown(i) && shareNear(i, kRoomUpload, kDialogGreen, 30) > 0.6 &&
+                                              hasPicture(i, QRect(20, 90, 980, 600));
+                                   }),
                    s);
 }
 
@@ -328,11 +334,17 @@ void tst_WindowRoads::back(WindowSession &s, const QString &step, const QImage &
     VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-back"), QStringLiteral("the file page after full screen"),
                                     [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
                    s);
+    // The viewer is back in its place, showing what it showed before: a page drawn again after the
+    // return may come a few frames late on a busy machine.
+    double changed = 1;
+    const bool same = s.waitForPixels(step + QStringLiteral("-back"), QStringLiteral("the viewer as before full screen"),
+                                      [&](const QImage &i) {
+                                          changed = shareChanged(page, i, kViewer);
+                                          return changed < 0.02;
+                                      });
     const QImage again = s.shot(step + QStringLiteral("-back"));
     QVERIFY(stripOnly(again));
-    // The viewer is back in its place, showing what it showed before.
-    const double changed = shareChanged(page, again, kViewer);
-    QVERIFY2(changed < 0.02, qPrintable(QStringLiteral("%1 of the viewer differs from before full screen").arg(changed)));
+    QVERIFY2(same, qPrintable(QStringLiteral("%1 of the viewer differs from before full screen").arg(changed)));
 }
 
 void tst_WindowRoads::signIn()
