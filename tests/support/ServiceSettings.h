@@ -6,20 +6,27 @@
 // Writes every service endpoint of a settings file under one base address (no trailing "/").
 inline void writeServiceSettings(QSettings &s, const QString &base)
 {
-    s.setValue(QStringLiteral("service/main"), base);
-    s.setValue(QStringLiteral("service/static"), base + QStringLiteral("/static"));
-    s.setValue(QStringLiteral("service/discovery"), base + QStringLiteral("/discovery"));
-    s.setValue(QStringLiteral("service/search"), base + QStringLiteral("/search"));
-    s.setValue(QStringLiteral("service/conversion"), base + QStringLiteral("/conversion"));
-    s.setValue(QStringLiteral("service/signout"), base + QStringLiteral("/account"));
-    s.setValue(QStringLiteral("service/startupStats"), base + QStringLiteral("/stats"));
-    s.setValue(QStringLiteral("service/pageViewStats"), base + QStringLiteral("/stats"));
-    s.setValue(QStringLiteral("service/avatar"), base + QStringLiteral("/avatar/"));
-    s.setValue(QStringLiteral("service/web"), base + QStringLiteral("/web"));
-    s.setValue(QStringLiteral("service/homePage"), base + QStringLiteral("/"));
-    s.setValue(QStringLiteral("service/register"), base + QStringLiteral("/account/register?"));
-    s.setValue(QStringLiteral("service/imageCode"), base + QStringLiteral("/account/imagecode?t=MEA&cachetime=%@"));
-    s.setValue(QStringLiteral("service/xml"), base + QStringLiteral("/xml?encrypt=0"));
+    static const struct {
+        const char *key;
+        const char *path;
+    } kEndpoints[] = {
+        {"service/main", ""},
+        {"service/static", "/static"},
+        {"service/discovery", "/discovery"},
+        {"service/search", "/search"},
+        {"service/conversion", "/conversion"},
+        {"service/signout", "/account"},
+        {"service/startupStats", "/stats"},
+        {"service/pageViewStats", "/stats"},
+        {"service/avatar", "/avatar/"},
+        {"service/web", "/web"},
+        {"service/homePage", "/"},
+        {"service/register", "/account/register?"},
+        {"service/imageCode", "/account/imagecode?t=MEA&cachetime=%@"},
+        {"service/xml", "/xml?encrypt=0"},
+    };
+    for (const auto &e : kEndpoints)
+        s.setValue(QString::fromLatin1(e.key), base + QString::fromLatin1(e.path));
 }
 
 // The same for a stand-in at http://127.0.0.1:port.
