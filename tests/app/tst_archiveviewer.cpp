@@ -77,6 +77,11 @@ private Q_SLOTS:
         QCOMPARE(v->tableView()->geometry(), QRect(0, 0, 655, 596));
         QCOMPARE(v->tableView()->palette().color(QPalette::Window), QColor(247, 247, 247));
         QCOMPARE(shownNames(v), (QStringList{"c", "z", "a.txt", "b.txt"}));
+        // The grey reaches the viewer's bottom, far below the last of the four rows.
+        // Drawn as part of the page, under the page's own background.
+        const QImage shown = page.host.area.grab().toImage();
+        for (const QPoint &at : {QPoint(300, 400), QPoint(10, 595), QPoint(654, 595)})
+            QCOMPARE(shown.pixelColor(v->tableView()->mapTo(&page.host.area, at)), QColor(247, 247, 247));
         for (int row = 0; row < 4; ++row) {
             ZorvListCell *cell = v->cellForRow(v->tableView(), row);
             auto *icon = cell->findChild<ZorvImageView *>("folderIcon");

@@ -195,6 +195,8 @@ private Q_SLOTS:
         }
         QVERIFY(page.viewer->switchProgressView());
         QCOMPARE(page.viewer->switchProgressView()->size(), QSize(268, 179));
+        // Black at 60 %, as the question panel before it.
+        QCOMPARE(page.viewer->switchProgressView()->panelColor(), QColor(0, 0, 0, 153));
         QVERIFY(!page.viewer->canSwitchMode());
         if (!asks)
             saveScreen(page.album()->view(), "DocConsumer-switch-progress.png");

@@ -29,6 +29,8 @@
 namespace {
 const QString kNormal = QStringLiteral("普通预览");
 const QString kHigh = QStringLiteral("高质预览");
+// The question panel and the switch's progress panel alike: black at 60 %.
+const QColor kPanelColor(0, 0, 0, qRound(0.6 * 255));
 
 QPushButton *imageButton(QWidget *parent, const QString &normal, const QString &pressed, const QRect &frame)
 {
@@ -387,7 +389,8 @@ void DocConsumer::addSwitchTipView()
     panel->setObjectName(QStringLiteral("switchTip"));
     panel->setGeometry(QRect(QPoint((top->width() - kPanelSize.width()) / 2, (top->height() - kPanelSize.height()) / 2),
                              kPanelSize));
-    panel->setStyleSheet(QStringLiteral("#switchTip { background: rgba(0, 0, 0, 153); border-radius: 6px; }"));
+    panel->setStyleSheet(QStringLiteral("#switchTip { background: rgba(0, 0, 0, %1); border-radius: 6px; }")
+                             .arg(kPanelColor.alpha()));
     panel->setAttribute(Qt::WA_StyledBackground);
     auto *text = new QLabel(QStringLiteral("该文档有点大，打开可能不稳定\n确定切换预览模式？"), panel);
     text->setTextFormat(Qt::PlainText);
@@ -424,6 +427,7 @@ void DocConsumer::addSwitchProgressView(bool loading)
     if (!mSwitchProgressView) {
         mSwitchProgressView = new DownloadProgressView(QRect(QPoint(0, 0), kPanelSize), top);
         mSwitchProgressView->setStyleSheet(QString());
+        mSwitchProgressView->setPanelColor(kPanelColor);
         mSwitchCancel = imageButton(mSwitchProgressView, QStringLiteral("doc_switch_cancel"),
                                     QStringLiteral("doc_switch_cancel_hover"), QRect(84, 130, 100, 36));
     }

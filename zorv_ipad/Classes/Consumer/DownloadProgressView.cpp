@@ -15,12 +15,12 @@ namespace {
 constexpr double kCornerRadius = 6;
 const QColor kPanelColor(84, 84, 84, int(0.6 * 255));
 
-void paintPanel(QWidget *w)
+void paintPanel(QWidget *w, const QColor &color = kPanelColor)
 {
     QPainter p(w);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(kPanelColor);
+    p.setBrush(color);
     p.drawRoundedRect(QRectF(w->rect()), kCornerRadius, kCornerRadius);
 }
 
@@ -52,7 +52,7 @@ double DownloadProgressView::barWidth(quint64 done, quint64 total, double fullWi
 }
 
 DownloadProgressView::DownloadProgressView(const QRect &frame, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), mPanelColor(kPanelColor)
 {
     setGeometry(frame);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -106,9 +106,15 @@ void DownloadProgressView::setProgressHidden(bool hidden)
     mProgressSlider->setHidden(hidden);
 }
 
+void DownloadProgressView::setPanelColor(const QColor &color)
+{
+    mPanelColor = color;
+    update();
+}
+
 void DownloadProgressView::paintEvent(QPaintEvent *)
 {
-    paintPanel(this);
+    paintPanel(this, mPanelColor);
 }
 
 WaitingView::WaitingView(const QRect &frame, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class ClippedImageView;
@@ -24,6 +25,9 @@ public:
     void setActivityFrame(const QRect &frame);
     void setActivityHidden(bool hidden);
     void setProgressHidden(bool hidden);
+    // The panel's fill: grey at 60 % unless a viewer gives its own.
+    QColor panelColor() const { return mPanelColor; }
+    void setPanelColor(const QColor &color);
 
     ClippedImageView *progressSlider() const { return mProgressSlider; }
     ZorvImageView *statusViewBkg() const { return mStatusViewBkg; }
@@ -44,6 +48,7 @@ private:
     QLabel *mTextLabel;
     ZorvActivityIndicatorView *mActivity;
     double mFilledWidth = 0;
+    QColor mPanelColor;
 };
 
 // A panel "正在获取文件信息..." with a spinner; no screen shows it yet.

@@ -67,6 +67,10 @@ void ArchiveConsumer::getCompressFilePreviewInfoRet(const std::optional<QList<st
 
     mTableView = new ZorvListView(view());
     mTableView->setGeometry(QRect(QPoint(0, 0), view()->size()));
+    mTableView->setObjectName(QStringLiteral("archiveTable"));
+    // The grey fills the whole viewer, below the last row too: the table draws its own sheet's
+    // background (which wins over the page's) instead of leaving it to the rows' content.
+    mTableView->setAttribute(Qt::WA_StyledBackground);
     mTableView->setAutoFillBackground(true);
     QPalette p = mTableView->palette();
     p.setColor(QPalette::Window, QColor(kBackground, kBackground, kBackground));
