@@ -221,8 +221,9 @@ void ZorvBarNavigationController::layoutBars()
     const int buttonY = (kBarHeight - kButtonHeight) / 2;
     mLeft->move(kButtonMargin, buttonY);
     mRight->move(w - kButtonMargin - mRight->width(), buttonY);
-    // The title keeps clear of both buttons and is elided to the room between them.
-    const int side = qMax(mLeft->isVisible() ? mLeft->width() : 0, mRight->isVisible() ? mRight->width() : 0)
+    // The title keeps clear of both buttons and is elided to the room between them; a button counts
+    // unless hidden, also while the bar is laid out before it shows.
+    const int side = qMax(mLeft->isHidden() ? 0 : mLeft->width(), mRight->isHidden() ? 0 : mRight->width())
                      + 2 * kButtonMargin;
     const int titleWidth = qMax(0, w - 2 * side);
     mTitle->setGeometry(side, 0, titleWidth, kBarHeight);

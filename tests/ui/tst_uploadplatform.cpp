@@ -1,3 +1,4 @@
+#include "ScreenShot.h"
 #include "TestEnv.h"
 #include "ZorvBarNavigationController.h"
 #include "ZorvCameraPage.h"
@@ -329,6 +330,43 @@ private Q_SLOTS:
         nav.navigation()->popViewControllerAnimated(false);
         QCOMPARE(nav.titleLabel()->text(), QString("根"));
         QCOMPARE(nav.view()->size(), QSize(320, 588));
+    }
+
+    // A title longer than the room between the bar's buttons is shortened to it, whatever its script
+    // and before the bar is first shown: nothing of it lies under a button.
+    void barTitleKeepsClearOfTheButtons_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("right to left") << QString::fromUtf8("مجلد الصور القديمة من رحلة الصيف الماضي إلى البحر");
+        QTest::newRow("left to right") << QString("旅行照片旅行照片旅行照片旅行照片旅行照片旅行照片");
+        QTest::newRow("mixed") << QString::fromUtf8("صور 2012 春天 من رحلة الصيف الماضي إلى البحر الأحمر");
+    }
+    void barTitleKeepsClearOfTheButtons()
+    {
+        QFETCH(QString, title);
+        auto *root = new Screen(title, QSize(320, 500));
+        auto *back = new ZorvBarButtonItem;
+        back->setTitle("返回");
+        ZorvNavigationItem::of(root)->setLeftBarButtonItem(back);
+        auto *ok = new ZorvBarButtonItem;
+        ok->setTitle("选择");
+        ok->setStyle(ZorvBarButtonItem::Done);
+        ZorvNavigationItem::of(root)->setRightBarButtonItem(ok);
+        // Laid out before it shows, as a popover's bar is when it is presented (again).
+        ZorvBarNavigationController nav(root);
+        nav.view()->show();
+        QLabel *label = nav.titleLabel();
+        QVERIFY(nav.rightButton()->isVisible() && nav.leftButton()->isVisible());
+        QVERIFY(label->geometry().right() < nav.rightButton()->geometry().left());
+        QVERIFY(label->geometry().left() > nav.leftButton()->geometry().right());
+        // As drawn: the bar's title font, the shortened text within the label.
+        QCOMPARE(label->font().pixelSize(), 18);
+        QVERIFY(label->font().bold());
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->text()));
+        QVERIFY(label->text() != title);
+        saveScreen(nav.view(), QStringLiteral("navigation-bar-long-title-%1.png")
+                                   .arg(QString(QTest::currentDataTag()).replace(' ', '-')));
     }
 
     void listFooterSitsUnderTheRows()
