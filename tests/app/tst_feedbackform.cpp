@@ -9,6 +9,7 @@
 #include "ZorvButton.h"
 #include "ZorvImageView.h"
 #include "ZorvKeyboard.h"
+#include "ZorvLabel.h"
 #include "ZorvListCell.h"
 #include "ZorvNavigationController.h"
 #include "ZorvReachability.h"
@@ -141,6 +142,17 @@ void tst_FeedBackForm::layout()
                            static_cast<QWidget *>(form->contactField())})
         QVERIFY(input->parentWidget()->rect().contains(input->geometry()));
     QCOMPARE(form->feedBackTable()->rectForRow(1).height() - form->feedBackTable()->rectForRow(0).height(), 158 - 43);
+    // Each row's title ends well before its field's first character (the placeholder's).
+    const auto captionEnd = [&](const char *name) {
+        auto *caption = form->findChild<ZorvLabel *>(QString::fromLatin1(name));
+        return caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+    };
+    for (auto [caption, field] : {std::pair{"titleCaption", form->titleField()}, {"contactCaption", form->contactField()}}) {
+        const int textStart = field->x() + field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QVERIFY2(captionEnd(caption) + 8 <= textStart,
+                 qPrintable(QStringLiteral("%1 ends at %2, its field's text starts at %3")
+                                .arg(caption).arg(captionEnd(caption)).arg(textStart)));
+    }
     saveScreen(mDelegate->window(), QStringLiteral("more-feedback-empty.png"));
 }
 

@@ -50,6 +50,22 @@ void setTextColor(QWidget *w, const QColor &color)
     w->setPalette(pal);
 }
 
+// A field whose text and placeholder start a little in: the row's title ends just short of the
+// field ("标题(必填)" nearly fills its 80 points), and the two must not run together.
+class InsetField : public ZorvTextInput
+{
+public:
+    using ZorvTextInput::ZorvTextInput;
+
+    QRect editingRectForBounds(const QRect &bounds) const override
+    {
+        return ZorvTextInput::editingRectForBounds(bounds).adjusted(kTextInset, 0, 0, 0);
+    }
+
+private:
+    static constexpr int kTextInset = 6;
+};
+
 ZorvLabel *cellTitle(const QString &text, QWidget *content, const QRect &frame)
 {
     auto *label = new ZorvLabel(text, content);
@@ -61,7 +77,7 @@ ZorvLabel *cellTitle(const QString &text, QWidget *content, const QRect &frame)
 
 ZorvTextInput *makeField(const QString &placeholder, int limit, QWidget *parent)
 {
-    auto *field = new ZorvTextInput(parent);
+    auto *field = new InsetField(parent);
     field->setGeometry(90, 10, 520, 20);
     field->setPlaceholderText(placeholder);
     field->setFont(ZorvView::systemFont(16));
