@@ -28,6 +28,8 @@
 #include "zorv_ipadAppDelegate.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QtTest>
@@ -373,6 +375,52 @@ private slots:
         const RecordedRequest r = fx->server.requestsTo("/invite/inviteByEmail").last();
         QCOMPARE(r.query.value("status"), status);
         QVERIFY(r.rawQuery.contains("friend2"));
+    }
+
+    // The address view's send button shows the pictures "send_normal" and "send_hover", which read
+    // "发送" (send), as the button does: its glyphs are those of the text drawn at the picture's place.
+    void sendPictureReadsSend_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("normal") << "send_normal";
+        QTest::newRow("pressed") << "send_hover";
+    }
+    void sendPictureReadsSend()
+    {
+        QFETCH(QString, picture);
+        QPointer<EmailShareModalViewController> d = show(EmailShareModalViewController::create(
+            QRect(250, 30, 599, 340), "旅行照片", fx->nodeId("1001", "/旅行照片"), "1001", 1));
+        const ZorvButton::State state = picture == "send_normal" ? ZorvButton::Normal : ZorvButton::Highlighted;
+        QCOMPARE(d->mEamilSendView->mSendBtn->backgroundImage(state).name(), picture);
+        const auto ink = [](const std::function<void(QPainter &)> &paint) {
+            QImage img(90, 33, QImage::Format_ARGB32);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            paint(p);
+            p.end();
+            QList<bool> out;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    out << (std::min({qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y))}) > 128);
+            return out;
+        };
+        const QList<bool> drawn = ink([&](QPainter &p) { ZorvImage::named(picture).draw(&p, QRectF(0, 0, 90, 33)); });
+        const QList<bool> text = ink([](QPainter &p) {
+            QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+            font.setPixelSize(15);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            const QString word = QStringLiteral("发送");
+            p.drawText(QPointF(45 - QFontMetricsF(font).horizontalAdvance(word) / 2, 22), word);
+        });
+        int both = 0, either = 0;
+        for (int i = 0; i < drawn.size(); ++i) {
+            both += drawn[i] && text[i];
+            either += drawn[i] || text[i];
+        }
+        QVERIFY(either > 0);
+        QVERIFY2(both * 10 >= either * 9, qPrintable(QStringLiteral("%1 of %2").arg(both).arg(either)));
     }
 
     void invalidAddressSendsNothing()
