@@ -9,11 +9,17 @@
 #include "WfFileList.h"
 #include "WfFileListFileUpdate.h"
 #include "HintView.h"
+#include "NewComerModalViewController.h"
+#include "NewComerViewBased.h"
+#include "NewComerViewController.h"
+#include "ZorvModalViewManager.h"
 #include "QFUserPortraitManager.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvPagingCellView.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <cmath>
 #include "QMUserCenterManager.h"
 #include "HomePageViewController.h"
 #include "RegisterViewController.h"
@@ -158,6 +164,9 @@ private slots:
     void badgeFollowsTheCount();
     void portraitUpdateForTheCurrentUserOnly();
     void guidePictureOnTheFirstStartOnly();
+    void guidePictureWaitsForTheNewcomerGuide();
+    void guidePictureFitsBothStates();
+    void footerTextIsReadable();
 
 private:
     bool launch(int networkStatus = 1);
@@ -209,6 +218,7 @@ void tst_StartPage::init()
 
 void tst_StartPage::cleanup()
 {
+    ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
     mApp.reset();
     mService.reset();
     ZorvReachability::setSimulatedStatus(1);
@@ -969,6 +979,100 @@ void tst_StartPage::guidePictureOnTheFirstStartOnly()
     mApp = std::make_unique<App>();
     QVERIFY(launch());
     QVERIFY(!view()->newUserGuideImgView());
+}
+
+// At the first sign-in the newcomer guide comes first; the start page's guide picture waits under no
+// dialog, shows once the newcomer guide has closed, and a tap then removes it for good.
+void tst_StartPage::guidePictureWaitsForTheNewcomerGuide()
+{
+    ZorvUserDefaults::removeObject(StartPageView::kFirstTimeKey);
+    LoginViewController::setNewComerOpener([] { NewComerModalViewController::showGuide(); });
+    QVERIFY(launch());
+    signInFromTheScreen();
+    const auto newcomer = [] {
+        for (ModalViewController *d : ZorvModalViewManager::instance()->presentedDialogs())
+            if (auto *guide = qobject_cast<NewComerModalViewController *>(d))
+                return guide;
+        return static_cast<NewComerModalViewController *>(nullptr);
+    };
+    QTRY_VERIFY(newcomer());
+    QTRY_COMPARE(stack().size(), 1);
+    mApp->nav()->finishTransition();
+    QPointer<ZorvImageView> picture = view()->newUserGuideImgView();
+    QVERIFY(picture);
+    QVERIFY(picture->isHidden());
+    QPointer<NewComerModalViewController> dialog = newcomer();
+    QTRY_VERIFY(!dialog->view()->graphicsEffect()); // faded in
+    saveScreen(mApp->delegate->window(), QStringLiteral("startpage-first-sign-in-newcomer.png"));
+
+    // Skipped on its welcome page: the picture comes once the dialog has gone, not before.
+    auto *page = qobject_cast<NewComerViewController *>(dialog->newComerNav()->topViewController());
+    QVERIFY(page);
+    QTest::mouseClick(page->newComerView()->leftBtn(), Qt::LeftButton);
+    QVERIFY(picture->isHidden());
+    QTRY_VERIFY(!ZorvModalViewManager::instance()->presentedDialogs().contains(dialog));
+    QVERIFY(picture && picture->isVisible());
+    QCOMPARE(view()->children().last(), static_cast<QObject *>(picture.data()));
+    QVERIFY(view()->userInfoView()->isVisible());
+    QTRY_VERIFY(wallPicturesShown());
+    saveScreen(mApp->delegate->window(), QStringLiteral("startpage-first-time-signed-in.png"));
+    QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, QPoint(500, 400));
+    QTRY_VERIFY(picture.isNull());
+    QCOMPARE(ZorvFileSystemUtility::getPersistStringForKey(StartPageView::kFirstTimeKey), QStringLiteral("NO"));
+}
+
+// The one guide picture serves the signed-out and the signed-in page: it marks nothing in the corner
+// where the sign-in and register buttons (810, 50) and (810, 150), 179 x 57, or the user panel
+// (792, 38), 210 x 210, stand, and nothing of it lies on the footer (0, 705, 1024, 35) or below it.
+void tst_StartPage::guidePictureFitsBothStates()
+{
+    QImage picture(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    ZorvImage::named(QStringLiteral("newUser_guide1")).draw(&p, QRectF(picture.rect()));
+    p.end();
+    const QRgb dim = picture.pixel(800, 300);
+    const auto plain = [&](const QRect &area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (picture.pixel(x, y) != dim)
+                    return QStringLiteral("%1,%2").arg(x).arg(y);
+        return QString();
+    };
+    QCOMPARE(plain(QRect(786, 30, 238, 230)), QString());
+    QCOMPARE(plain(QRect(0, 700, 1024, 68)), QString());
+    // It still says something: the desktop's frame and the caption are drawn.
+    QVERIFY(!plain(QRect(20, 30, 766, 570)).isEmpty());
+}
+
+// The footer's line of text reads against the page's background at 4.5 : 1 at least.
+void tst_StartPage::footerTextIsReadable()
+{
+    QVERIFY(launch());
+    const QImage footer = view()->grab(QRect(0, 705, 1024, 35)).toImage();
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    // The background: the colour most of the band shows; the text: its darkest pixel.
+    QHash<QRgb, int> counts;
+    QRgb darkest = footer.pixel(0, 0);
+    for (int y = 0; y < footer.height(); ++y)
+        for (int x = 0; x < footer.width(); ++x) {
+            const QRgb c = footer.pixel(x, y);
+            ++counts[c];
+            if (luminance(c) < luminance(darkest))
+                darkest = c;
+        }
+    QRgb background = darkest;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    const double contrast = (luminance(background) + 0.05) / (luminance(darkest) + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
 }
 
 QTEST_MAIN(tst_StartPage)

@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -57,6 +58,7 @@ private slots:
     void modalPresentAndDismiss_data();
     void modalPresentAndDismiss();
     void modalRefusesRepeatsAndStrangers();
+    void modalChangesAreTold();
     void modalBackdropTapDoesNotClose();
     void modalActivityCover();
     void modalPanelIsAScrollView();
@@ -211,6 +213,28 @@ void tst_UiManager::modalRefusesRepeatsAndStrangers()
     CountingDialog refused{QRect()};
     ZorvUIManager::showModelViewController(&refused, nullptr, false);
     QCOMPARE(ZorvModalViewManager::instance()->presentedDialogs().size(), 1);
+}
+
+// Whoever waits for the screen to be free of dialogs hears when one comes, when one has gone after its
+// fade, and when one is destroyed while shown.
+void tst_UiManager::modalChangesAreTold()
+{
+    ZorvModalViewManager *manager = ZorvModalViewManager::instance();
+    QSignalSpy changes(manager, &ZorvModalViewManager::presentedDialogsChanged);
+    auto *dialog = new CountingDialog(QRect(100, 100, 300, 200));
+    ZorvUIManager::showModelViewControllerInTopView(dialog, true);
+    QCOMPARE(changes.count(), 1);
+    ZorvUIManager::hideModelViewController(dialog, true);
+    QCOMPARE(changes.count(), 1); // still shown while it fades
+    QTRY_COMPARE(changes.count(), 2);
+    QVERIFY(manager->presentedDialogs().isEmpty());
+
+    auto *dropped = new CountingDialog(QRect(100, 100, 300, 200));
+    ZorvUIManager::showModelViewControllerInTopView(dropped, false);
+    QCOMPARE(changes.count(), 3);
+    delete dropped;
+    QTRY_COMPARE(changes.count(), 4);
+    QVERIFY(manager->presentedDialogs().isEmpty());
 }
 
 void tst_UiManager::modalBackdropTapDoesNotClose()

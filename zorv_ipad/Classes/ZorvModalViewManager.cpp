@@ -44,6 +44,10 @@ void ZorvModalViewManager::presentModelViewController(ModalViewController *dialo
     v->setParent(parentView);
     v->show();
     v->raise();
+    // Told once it is gone, also when destroyed while shown (then no dismissal runs).
+    connect(dialog, &QObject::destroyed, this, &ZorvModalViewManager::presentedDialogsChanged,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    Q_EMIT presentedDialogsChanged();
     if (!animated)
         return;
     ZorvView::setAlpha(v, 0.0);
@@ -75,8 +79,10 @@ void ZorvModalViewManager::forget(ModalViewController *dialog)
     dialog->setProperty(kLeavingProperty, false);
     mModalViewControllerArray.removeAll(QPointer<ModalViewController>(dialog));
     mModalViewControllerArray.removeAll(QPointer<ModalViewController>());
+    disconnect(dialog, &QObject::destroyed, this, &ZorvModalViewManager::presentedDialogsChanged);
     if (dialog->parent() == this && dialog->property(kOwnedProperty).toBool())
         dialog->deleteLater();
+    Q_EMIT presentedDialogsChanged();
 }
 
 void ZorvModalViewManager::dismissModelViewController(QObject *object, bool animated)

@@ -23,6 +23,10 @@ public:
 
     QList<ModalViewController *> presentedDialogs() const;
 
+Q_SIGNALS:
+    // A dialog came up, or one went away (its dismissal finished, or it was destroyed).
+    void presentedDialogsChanged();
+
 private:
     ZorvModalViewManager();
     void forget(ModalViewController *dialog);

@@ -3,6 +3,7 @@
 #include "BasicInfo.h"
 #include "CompoundedListingFactory.h"
 #include "FeedZorv.h"
+#include "ModalViewController.h"
 #include "PopularItemData.h"
 #include "QFSystem.h"
 #include "QFUserPortraitManager.h"
@@ -19,12 +20,14 @@
 #include "ZorvFileSystemUtility.h"
 #include "ZorvImageView.h"
 #include "ZorvLabel.h"
+#include "ZorvModalViewManager.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPagingCellView.h"
 #include "ZorvTapGestureRecognizer.h"
 #include "ZorvTimeScale.h"
 
 #include <QGraphicsOpacityEffect>
+#include <algorithm>
 #include <QPropertyAnimation>
 
 const QString StartPageView::kFirstTimeKey = QStringLiteral("isFirstTime");
@@ -106,6 +109,11 @@ StartPageView::StartPageView(const QRect &frame, QWidget *parent)
         mNewUserGuideImgView->setObjectName(QStringLiteral("newUserGuideImgView"));
         mNewUserGuideImgView->setGeometry(rect());
         mNewUserGuideImgView->raise();
+        // One first-use guide at a time: a dialog over the page (the newcomer guide at the first
+        // sign-in) comes first, the picture once it has gone.
+        connect(ZorvModalViewManager::instance(), &ZorvModalViewManager::presentedDialogsChanged, this,
+                &StartPageView::showNewUserViewWhenAlone);
+        showNewUserViewWhenAlone();
     }
 
     loginStatusChanged(false);
@@ -413,6 +421,18 @@ void StartPageView::endAutoLogin()
 bool StartPageView::isFirstTime()
 {
     return ZorvFileSystemUtility::getPersistStringForKey(kFirstTimeKey).isNull();
+}
+
+void StartPageView::showNewUserViewWhenAlone()
+{
+    if (!mNewUserGuideImgView)
+        return;
+    // A dialog whose view went with the screen that held it lies over nothing.
+    const QList<ModalViewController *> dialogs = ZorvModalViewManager::instance()->presentedDialogs();
+    const bool covered = std::any_of(dialogs.cbegin(), dialogs.cend(), [](ModalViewController *d) {
+        return d->isViewLoaded() && !d->view()->isHidden();
+    });
+    mNewUserGuideImgView->setHidden(covered);
 }
 
 void StartPageView::newUserViewPressed()

@@ -93,6 +93,8 @@ private:
     void initMessageTipView();
     void updateMessageTipView();
     void removeNewUserView();
+    // The guide picture shows while no dialog lies over the page.
+    void showNewUserViewWhenAlone();
     void login();
     void registerAct();
     void myspaceAct();
