@@ -182,6 +182,10 @@ void tst_WindowRoads::signIn(WindowSession &s, bool checkForm)
     if (checkForm) {
         const QImage dialog = s.shot(QStringLiteral("newcomer"));
         QVERIFY(stripOnly(dialog));
+        // One first-use guide at a time: below the dialog's panel the start page shows uncovered, not the
+        // start page's own guide picture (dark, its caption there).
+        const QRect below(300, 761, 424, 6);
+        QVERIFY2(brightness(dialog, below) > 200, qPrintable(describe(below)));
     }
     s.click(kSkipX, (greenRows.first() + greenRows.last()) / 2);
     // The start page under its first-use cover; a tap anywhere takes the cover away.
