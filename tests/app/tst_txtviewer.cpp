@@ -181,9 +181,9 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
         QVERIFY(page.viewer->toolbar() && page.viewer->toolbar()->isVisible());
         QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("小端.txt"));
-        // The text keeps a margin off the screen's edge.
+        // The text keeps a margin of 20 points off the screen's edge.
         QTextCursor start(whole->document());
-        QVERIFY(qAbs(whole->cursorRect(start).left() - TxtConsumer::kWholeTextMargin) <= 2);
+        QVERIFY2(qAbs(whole->cursorRect(start).left() - 20) <= 2, qPrintable(QString::number(whole->cursorRect(start).left())));
         saveScreen(whole, "TxtConsumer-fullscreen.png");
         QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(500, 400));
         QVERIFY(page.viewer->isToolbarHide());
