@@ -130,13 +130,13 @@ int main(int argc, char **argv)
     const double appearCpuMs = meter.cpuNs / 1e6;
     // The main thread's CPU from the pass in which the listing reached the room (its page count grew).
     qint64 answerCpuNs = -1, answerPassNs = 0;
-    while (tilesOn(room->mPagingView, 1) != 12) {
+    while (tilesOn(room->pagingView(), 1) != 12) {
         if (t.elapsed() > 60000)
             return 1;
-        const quint32 before = room->mPagingView->getTotalPageNumber();
+        const quint32 before = room->pagingView()->getTotalPageNumber();
         const qint64 cpuBefore = meter.cpuNs;
         meter.turn();
-        if (answerCpuNs < 0 && room->mPagingView->getTotalPageNumber() != before) {
+        if (answerCpuNs < 0 && room->pagingView()->getTotalPageNumber() != before) {
             answerCpuNs = cpuBefore;
             answerPassNs = meter.cpuNs - cpuBefore;
         }
@@ -147,7 +147,7 @@ int main(int argc, char **argv)
     const double firstPageCpuMs = answerCpuNs < 0 ? -1 : (meter.cpuNs - answerCpuNs) / 1e6;
 
     // Page turns: each page's twelve tiles built, in wall and CPU time of the main thread.
-    const quint32 pages = room->mPagingView->getTotalPageNumber();
+    const quint32 pages = room->pagingView()->getTotalPageNumber();
     const quint32 turns = qMin<quint32>(pages - 1, 200);
     double turnsMs = 0, turnsCpuMs = 0, worstMs = 0, worstCpuMs = 0;
     quint32 worstPage = 0;
@@ -155,8 +155,8 @@ int main(int argc, char **argv)
         const qint64 cpu = meter.cpuNs;
         QElapsedTimer turn;
         turn.start();
-        meter.timed([&] { room->mPagingView->jumpToPage(p); });
-        while (tilesOn(room->mPagingView, p) == 0) {
+        meter.timed([&] { room->pagingView()->jumpToPage(p); });
+        while (tilesOn(room->pagingView(), p) == 0) {
             if (turn.elapsed() > 60000)
                 return 1;
             meter.turn();

@@ -258,12 +258,13 @@ private Q_SLOTS:
         // Shot once the fade-in has ended: the dialog then draws without its fading effect.
         QWidget *dialogView = ZorvModalViewManager::instance()->presentedDialogs().first()->view();
         QTRY_VERIFY(!dialogView->graphicsEffect());
-        // The panel's title band holds the two buttons whole.
+        // The panel's 52-point title band (the background's top cap: the band and one stretched row)
+        // holds the two buttons whole.
         auto *bg = writer->findChild<ZorvImageView *>(QStringLiteral("commentWriteBackground"));
         QVERIFY(bg);
-        QCOMPARE(bg->image().topCapHeight(), ModalViewController::kPanelTopCap);
+        QCOMPARE(bg->image().topCapHeight(), 53);
         for (ZorvButton *b : {writer->cancelButton(), writer->sendButton()})
-            QVERIFY(b->geometry().bottom() < ModalViewController::kPanelTopCap - 1);
+            QVERIFY(b->geometry().bottom() < 52);
         saveScreen(writer, QStringLiteral("comment-write-reply"));
 
         QTest::mouseClick(writer->sendButton(), Qt::LeftButton);

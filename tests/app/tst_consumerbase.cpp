@@ -309,8 +309,8 @@ private Q_SLOTS:
         QVERIFY(bar->items()[1]->isFlexibleSpace());
         QCOMPARE(viewer.modeSwitchItem()->title(), QString("普通预览"));
         // The flexible space puts the switch at the right edge.
-        QCOMPARE(viewer.modeSwitchItem()->button()->geometry().right(), 1024 - ZorvToolbar::kSpacing - 1);
-        QCOMPARE(bar->items()[0]->button()->x(), ZorvToolbar::kSpacing);
+        QCOMPARE(viewer.modeSwitchItem()->button()->geometry().right(), 1024 - 12 - 1);
+        QCOMPARE(bar->items()[0]->button()->x(), 12);
         viewer.setSwitchModeItemTitle("高质预览");
         QCOMPARE(viewer.modeSwitchItem()->title(), QString("高质预览"));
         viewer.setSwitchModeItemEnabled(false);

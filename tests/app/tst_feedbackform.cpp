@@ -256,7 +256,7 @@ void tst_FeedBackForm::placeholder()
     QTest::keyClick(content, Qt::Key_Backspace);
     click(form->titleField());
     QVERIFY(form->showsPlaceholder());
-    QCOMPARE(content->text(), FeedBackView::kPlaceholder);
+    QCOMPARE(content->text(), QStringLiteral("请在此输入你想说的内容(512个字以内)"));
     QVERIFY(content->palette().color(QPalette::Text) != QColor(68, 68, 68));
 }
 

@@ -244,7 +244,7 @@ private Q_SLOTS:
             QVERIFY(fx->model.setFileStatus(id.toLongLong(), 0));
     }
 
-    // Rule 3 through the apply dialog; the topic button then says the application waits.
+    // View status 3 (open on an approved application) through the apply dialog; the topic button then says the application waits.
     void applyForATopic()
     {
         ZorvTimeScale::setFactor(1); // the hints last their real 1.5 s
@@ -271,8 +271,8 @@ private Q_SLOTS:
         QCOMPARE(visibleAlertTexts(), QStringList{"申请正在审核，请稍后查看"});
     }
 
-    // Rule 5 (a guest here): the apply dialog, view status 3; the topic button opens it again.
-    void ruleFiveAsksForAnApplication()
+    // A topic of view status 5 (a guest here): the apply dialog, view status 3; the topic button opens it again.
+    void statusFiveAsksForAnApplication()
     {
         auto f = tileRecord("1002", "/设计稿/首页.png");
         signInAs(ModelFixture::Session());
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(page->alertViewType(), int(FilePreviewController::ApplyAlert));
     }
 
-    // Rule 4: a wrong answer, the wrong-answer dialog, a new try with the right answer, then the file.
+    // View status 4 (a question): a wrong answer, the wrong-answer dialog, a new try with the right answer, then the file.
     void answerTheQuestion()
     {
         auto f = tileRecord("1001", "/猜谜/提示.txt");

@@ -799,7 +799,7 @@ void tst_GridTiles::questionFlow()
     auto *room = dynamic_cast<UserThemeRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
     QVERIFY(room);
     QCOMPARE(room->mFolderNodeId, QStringLiteral("5001"));
-    QCOMPARE(room->mUserId, QStringLiteral("1002"));
+    QCOMPARE(room->userId(), QStringLiteral("1002"));
     QCOMPARE(room->mCurRemotePath, QStringLiteral("旅行照片"));
 }
 

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::newRow("6 similar, 20 popular") << 6 << 20 << 6 << 1 << false;
         QTest::newRow("none similar, 20 popular") << 0 << 20 << 12 << 1 << true;
     }
-    // The Part's cases; a refresh gives the same screen again.
+    // Each mix of similar and popular users; a refresh gives the same screen again.
     void similarUsers()
     {
         QFETCH(int, similar);

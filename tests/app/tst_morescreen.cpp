@@ -257,7 +257,7 @@ void tst_MoreScreen::menuBySignInState()
         auto *label = menuCell(row)->findChild<ZorvLabel *>(QStringLiteral("menuText"));
         QVERIFY(label);
         QCOMPARE(label->text(), texts.at(row));
-        QCOMPARE(more->moreTable()->rectForRow(row).height(), MoreController::kMenuRowHeight);
+        QCOMPARE(more->moreTable()->rectForRow(row).height(), 59);
     }
     // Each row opens its pane; row 1 depends on the sign-in state.
     for (int row = texts.size() - 1; row >= 0; --row) {

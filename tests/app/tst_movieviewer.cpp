@@ -325,7 +325,8 @@ private Q_SLOTS:
             QCOMPARE(picture->geometry(), QRect(0, 20, 1024, 748));
             QVERIFY(picture->isVisible());
             QVERIFY(drawnAbove(picture, v->view()));
-            QTRY_VERIFY(window->isStatusBarHidden() || drawnAbove(window->statusBar(), picture));
+            QVERIFY(!window->isStatusBarHidden());
+            QTRY_VERIFY(drawnAbove(window->statusBar(), picture));
             QCOMPARE(nativeWindows(window), QStringList());
 
             QTest::mouseClick(picture, Qt::LeftButton);

@@ -291,7 +291,7 @@ private Q_SLOTS:
         const QRectF dotRow = bar->dotView()->frame().translated(barOrigin);
         const QPointF middle = QRectF(frame).center();
         QCOMPARE(dotRow.center().x(), middle.x());
-        QCOMPARE(labelFrame.right() + 1, int(dotRow.x()) - ZorvPaginationView::kLabelGap);
+        QCOMPARE(labelFrame.right() + 1, int(dotRow.x()) - 18);
         QVERIFY(qAbs(QRectF(labelFrame).center().y() - middle.y()) <= 0.5);
         QCOMPARE(QRectF(bar->pageSlider()->geometry().translated(barOrigin)).center().x(), middle.x());
 

@@ -133,16 +133,16 @@ private Q_SLOTS:
         mApp->nav()->finishTransition();
         QTRY_VERIFY_WITH_TIMEOUT(room->mCurFolder, 20000);
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(135, 20));
-        QTRY_COMPARE_WITH_TIMEOUT(tiles(room->mPagingView).size(), 1, 20000);
-        click(tiles(room->mPagingView).first());
+        QTRY_COMPARE_WITH_TIMEOUT(tiles(room->pagingView()).size(), 1, 20000);
+        click(tiles(room->pagingView()).first());
         mApp->nav()->finishTransition();
         auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(dir);
         QCOMPARE(dir->mTitleView()->mTitleBtn()->title(), QStringLiteral("照片"));
-        QTRY_VERIFY_WITH_TIMEOUT(dir->mPagingView->noItemTipView(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(dir->pagingView()->noItemTipView(), 20000);
 
         // Renamed from its room; the topic room refreshes and lists the new name.
-        click(dir->mMoreView);
+        click(dir->moreButton());
         QVERIFY(choose(window, QStringLiteral("修改目录信息")));
         auto *rename = topDialog<CreateOrModifyDirController>();
         QVERIFY(rename);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), room);
 
         // Two friends invited by e-mail: the stand-in records the invitations.
-        click(room->mMoreView);
+        click(room->moreButton());
         QVERIFY(choose(window, QStringLiteral("邀请")));
         auto *invite = topDialog<EmailInviteModalViewController>();
         QVERIFY(invite);
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((log += mE2e.service->process.readAllStandardError(), log.count("recorded for friend") == 2), 20000);
 
         // Deleted from the modify form: the room closes and the topic is gone.
-        click(room->mMoreView);
+        click(room->moreButton());
         QVERIFY(choose(window, QStringLiteral("修改主题")));
         auto *modify = topDialog<CreateOrModifyTopicController>();
         QVERIFY(modify);

@@ -273,13 +273,13 @@ void tst_SocialEndToEnd::bobOnTheGuestbookFollowsCarol()
     QTRY_VERIFY_WITH_TIMEOUT(room->mCurFolder && !room->compoundListingView->listItems.isEmpty(), 10000);
 
     // Its last page is the guestbook.
-    for (int i = 0; i < 10 && !room->mPagingView->currentPageIsFooterPage(); ++i) {
+    for (int i = 0; i < 10 && !room->pagingView()->currentPageIsFooterPage(); ++i) {
         QTRY_VERIFY_WITH_TIMEOUT(!room->mIsWfFileRefresh, 10000);
-        ZorvScrollViewDriver::swipe(room->mPagingView->contentView(), QPoint(900, 300), QPoint(600, 300));
-        QTRY_VERIFY_WITH_TIMEOUT(!room->mPagingView->contentView()->isDecelerating(), 10000);
+        ZorvScrollViewDriver::swipe(room->pagingView()->contentView(), QPoint(900, 300), QPoint(600, 300));
+        QTRY_VERIFY_WITH_TIMEOUT(!room->pagingView()->contentView()->isDecelerating(), 10000);
         QTest::qWait(0);
     }
-    QVERIFY(room->mPagingView->currentPageIsFooterPage());
+    QVERIFY(room->pagingView()->currentPageIsFooterPage());
     QTRY_VERIFY_WITH_TIMEOUT(room->mCommentView, 10000);
     QPointer<GuestbookView> book = room->mCommentView;
     QTRY_VERIFY_WITH_TIMEOUT(book->followerView(QStringLiteral("1003")), 10000);

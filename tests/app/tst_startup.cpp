@@ -117,7 +117,7 @@ void tst_Startup::launchBuildsWindowAndStartPage()
     QWidget *hit = window->childAt(512, 384);
     QVERIFY(hit && (hit == loginView || loginView->isAncestorOf(hit)));
     // The sign-in screen lies below the status bar, which stays on top.
-    QCOMPARE(QRect(loginView->mapTo(window, QPoint(0, 0)), loginView->size()), ZorvWindow::kScreenArea);
+    QCOMPARE(QRect(loginView->mapTo(window, QPoint(0, 0)), loginView->size()), QRect(0, 20, 1024, 748));
     QVERIFY(window->statusBar()->isVisible());
     QTRY_COMPARE(window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).last(), window->statusBar());
     QCOMPARE(start->appearCount(), 0);

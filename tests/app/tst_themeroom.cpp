@@ -238,7 +238,7 @@ private slots:
             QCOMPARE(f->mTopicStatus, 1);
             QCOMPARE(f->mTopicFollowerStatus, room->mCurFolder->mFollowStatus);
         }
-        QTRY_COMPARE(tiles(room->mPagingView).size(), 8);
+        QTRY_COMPARE(tiles(room->pagingView()).size(), 8);
         saveScreen(room->view()->window(), "themeroom-list.png");
         // Switching back asks nothing; the page bar ends with the footer page.
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(45, 20));
@@ -261,7 +261,7 @@ private slots:
         };
         // Paging forward to the last content page asks for the next wall page.
         for (int asked = 2; asked <= 3; ++asked) {
-            room->mPagingView->jumpToPage(room->mPagingView->getTotalPageNumber() - 1);
+            room->pagingView()->jumpToPage(room->pagingView()->getTotalPageNumber() - 1);
             QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), asked);
             QTRY_VERIFY(!room->mIsWfFileRefresh);
         }
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(pagesAsked(), (QStringList{"1", "2", "3"}));
         QVERIFY(!room->mIsDataFinished);
         // After the last page nothing more is asked.
-        QVERIFY(!room->moreDataForZorvPagingView(room->mPagingView));
+        QVERIFY(!room->moreDataForZorvPagingView(room->pagingView()));
         QCOMPARE(canned->requests("/waterfall/listByTheme"), 3);
         QCOMPARE(room->mTitleView()->mTitleBtn()->title(), QStringLiteral("小波的主题-墙"));
     }
@@ -280,7 +280,7 @@ private slots:
         canned->wallPages = {{1, Canned::wallPage(1, 20, 1)}, {2, Canned::wallPage(1, 20, 1)}};
         UserThemeRoom *room = openTopic("1002", "1002", "墙");
         QTRY_COMPARE(room->compoundListingView->listItems.size(), 20);
-        room->mPagingView->jumpToPage(room->mPagingView->getTotalPageNumber() - 1);
+        room->pagingView()->jumpToPage(room->pagingView()->getTotalPageNumber() - 1);
         QTRY_VERIFY(canned->requests("/waterfall/listByTheme") >= 2);
         QTRY_VERIFY(!room->mIsWfFileRefresh);
         QCOMPARE(room->compoundListingView->listItems.size(), 20);
@@ -317,13 +317,13 @@ private slots:
         UserThemeRoom *room = openTopic(user, user, "审核");
         QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 1);
         if (!noItems.isEmpty())
-            QTRY_COMPARE(noItemsText(room->mPagingView), noItems);
+            QTRY_COMPARE(noItemsText(room->pagingView()), noItems);
         toList(room);
         QTRY_VERIFY(room->mPoolList);
-        QTRY_COMPARE(tileCount(room->mPagingView), tiles);
-        QCOMPARE(noItemsText(room->mPagingView), noItems);
+        QTRY_COMPARE(tileCount(room->pagingView()), tiles);
+        QCOMPARE(noItemsText(room->pagingView()), noItems);
         if (!tileText.isEmpty()) {
-            ZorvLabel *label = withheldLabel(room->mPagingView);
+            ZorvLabel *label = withheldLabel(room->pagingView());
             QVERIFY(label);
             QCOMPARE(label->text(), tileText);
             QCOMPARE(room->mPoolList->mNodesNum, tiles - 1);
@@ -332,7 +332,7 @@ private slots:
         if (!noItems.isEmpty() && user == "1001")
             saveScreen(room->view()->window(), "themeroom-empty.png");
         // The list asks nothing more until a refresh.
-        QVERIFY(!room->moreDataForZorvPagingView(room->mPagingView));
+        QVERIFY(!room->moreDataForZorvPagingView(room->pagingView()));
         QCOMPARE(canned->requests("/file/getUserFileList"), 1);
     }
 
@@ -347,7 +347,7 @@ private slots:
         QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 1);
         toList(room);
         QTRY_COMPARE(canned->requests("/file/getUserFileList"), 1);
-        QVERIFY(room->moreDataForZorvPagingView(room->mPagingView));
+        QVERIFY(room->moreDataForZorvPagingView(room->pagingView()));
         QTRY_VERIFY(room->mPoolList);
         QCOMPARE(canned->requests("/file/getUserFileList"), 1);
         canned->server.clearFaults();
@@ -363,7 +363,7 @@ private slots:
         QTRY_VERIFY(hints().contains("您的权限不足"));
         QVERIFY(room->listnotHaveData);
         // What came is still shown.
-        QTRY_COMPARE(tiles(room->mPagingView).size(), 1);
+        QTRY_COMPARE(tiles(room->pagingView()).size(), 1);
     }
 
     void refreshSupersedesADelayedRequest()
@@ -469,11 +469,11 @@ private slots:
         waitForTopic(room);
         if (list)
             toList(room);
-        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         ZorvActionSheet *sheet = shownSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->buttonTitles().join(','), entries);
-        QCOMPARE(room->mUploadView && room->mUploadView->isVisible(), upload);
+        QCOMPARE(room->uploadButton() && room->uploadButton()->isVisible(), upload);
         if (follow)
             QTRY_VERIFY(room->mFollowView->isVisible());
         else
@@ -485,7 +485,7 @@ private slots:
         sheet->dismissWithClickedButtonIndex(-1);
         if (entries.contains("邀请")) {
             // The invitation offers the editor role exactly to the owner.
-            QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+            QTest::mouseClick(room->moreButton(), Qt::LeftButton);
             choose("邀请");
             auto dialogs = ZorvModalViewManager::instance()->presentedDialogs();
             QCOMPARE(dialogs.size(), 1);
@@ -505,18 +505,18 @@ private slots:
         canned->server.setFault("/folder/getFolderList", {StandInFault::Delay, 300}, 1);
         UserThemeRoom *room = openTopic("1002", "1002", "私人");
         // Before the topic record has arrived.
-        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         QCOMPARE(shownSheet()->buttonTitles(), QStringList{"OK"});
         QCOMPARE(shownSheet()->panel()->findChild<QLabel *>("actionSheetTitle")->text(), QStringLiteral("正在获取信息,请稍候"));
         choose("OK");
         // A private topic seen by an invited viewer: no entries, no follow button.
         waitForTopic(room);
-        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         QCOMPARE(shownSheet()->buttonTitles(), QStringList{"OK"});
         QCOMPARE(shownSheet()->panel()->findChild<QLabel *>("actionSheetTitle")->text(),
                  QStringLiteral("该主题为受邀浏览的私密主题,无更多操作"));
         QVERIFY(!room->mFollowView->isVisible());
-        QVERIFY(!room->mUploadView);
+        QVERIFY(!room->uploadButton());
     }
 
     void followLooksAndToasts()
@@ -555,16 +555,16 @@ private slots:
     {
         UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
         waitForTopic(room);
-        QVERIFY(room->mUploadView->isVisible());
+        QVERIFY(room->uploadButton()->isVisible());
         toList(room);
-        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         choose("编辑");
         QFSystem::setUser(nullptr);
-        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         QCOMPARE(logins.count(), 1);
         QVERIFY(!shownSheet());
-        QTest::mouseClick(room->mCompletedView, Qt::LeftButton);
-        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QTest::mouseClick(room->doneButton(), Qt::LeftButton);
+        QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QCOMPARE(logins.count(), 2);
     }
 
@@ -584,61 +584,61 @@ private slots:
         UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
         waitForTopic(room);
         toList(room);
-        QTRY_COMPARE(tiles(room->mPagingView).size(), 8);
-        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QTRY_COMPARE(tiles(room->pagingView()).size(), 8);
+        QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         choose("编辑");
         QVERIFY(room->deleteFile);
-        QVERIFY(room->mDeleteView->isVisible() && room->mCompletedView->isVisible());
-        QVERIFY(!room->mMoreView->isVisible() && !room->mUploadView->isVisible());
-        QVERIFY(!room->mSwitchView->isVisible() && !room->mRefreshView->isVisible());
-        QCOMPARE(room->mDeleteView->title(), QStringLiteral("删除(0)"));
+        QVERIFY(room->deleteButton()->isVisible() && room->doneButton()->isVisible());
+        QVERIFY(!room->moreButton()->isVisible() && !room->uploadButton()->isVisible());
+        QVERIFY(!room->mSwitchView->isVisible() && !room->refreshButton()->isVisible());
+        QCOMPARE(room->deleteButton()->title(), QStringLiteral("删除(0)"));
         // Nothing selected: nothing is sent.
-        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         choose("删除文件");
         QCOMPARE(fx->server.requestsTo("/file/commit").size(), 0);
         // Files from the end (the folders stay for the folder cases).
-        QList<ItemView *> t = tiles(room->mPagingView);
+        QList<ItemView *> t = tiles(room->pagingView());
         QTest::mouseClick(t.at(7), Qt::LeftButton);
         QTest::mouseClick(t.at(6), Qt::LeftButton);
         QTest::mouseClick(t.at(5), Qt::LeftButton);
         QTest::mouseClick(t.at(5), Qt::LeftButton);
-        QCOMPARE(room->mDeleteView->title(), QStringLiteral("删除(2)"));
+        QCOMPARE(room->deleteButton()->title(), QStringLiteral("删除(2)"));
         saveScreen(room->view()->window(), "themeroom-edit.png");
         // A failure: the selection is emptied and the caption says so.
         fx->server.setFault("/file/commit", {StandInFault::Status500, 0}, 1);
-        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         choose("删除文件");
         QTRY_VERIFY(hints().contains("删除失败"));
-        QCOMPARE(room->mDeleteView->title(), QStringLiteral("删除(0)"));
-        QVERIFY(room->mWillDeleteFiles.isEmpty());
+        QCOMPARE(room->deleteButton()->title(), QStringLiteral("删除(0)"));
+        QVERIFY(room->willDeleteFiles().isEmpty());
         QVERIFY(room->deleteFile);
-        QTRY_COMPARE(tiles(room->mPagingView).size(), 8);
+        QTRY_COMPARE(tiles(room->pagingView()).size(), 8);
         // Success.
-        t = tiles(room->mPagingView);
+        t = tiles(room->pagingView());
         const QString first = std::any_cast<std::shared_ptr<File>>(t.at(7)->mData())->mName;
         QVERIFY(!std::any_cast<std::shared_ptr<File>>(t.at(6)->mData())->mIsDir);
         QTest::mouseClick(t.at(7), Qt::LeftButton);
         QTest::mouseClick(t.at(6), Qt::LeftButton);
         clearHints();
-        QTest::mouseClick(room->mDeleteView, Qt::LeftButton);
+        QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         choose("删除文件");
         QTRY_VERIFY(hints().contains("删除成功"));
         const RecordedRequest r = fx->server.requestsTo("/file/commit").last();
         QCOMPARE(r.query.value("path"), QStringLiteral("/旅行照片/"));
         QVERIFY(r.query.value("names").contains(first));
-        QCOMPARE(room->mDeleteView->title(), QStringLiteral("删除(0)"));
-        QTRY_COMPARE(tiles(room->mPagingView).size(), 6);
+        QCOMPARE(room->deleteButton()->title(), QStringLiteral("删除(0)"));
+        QTRY_COMPARE(tiles(room->pagingView()).size(), 6);
         QVERIFY(room->deleteFileAllFresh == false);
         // Done: the head comes back; the wall was reset and loads page 1 again when shown.
-        QTest::mouseClick(room->mCompletedView, Qt::LeftButton);
+        QTest::mouseClick(room->doneButton(), Qt::LeftButton);
         QVERIFY(!room->deleteFile);
-        QVERIFY(room->mMoreView->isVisible() && room->mUploadView->isVisible() && room->mSwitchView->isVisible());
+        QVERIFY(room->moreButton()->isVisible() && room->uploadButton()->isVisible() && room->mSwitchView->isVisible());
         const int wallAsked = int(fx->server.requestsTo("/waterfall/listByTheme").size());
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(45, 20));
         QTRY_COMPARE(int(fx->server.requestsTo("/waterfall/listByTheme").size()), wallAsked + 1);
         QCOMPARE(fx->server.requestsTo("/waterfall/listByTheme").last().query.value("pageNo"), QStringLiteral("1"));
         // "编辑" is not offered on the picture wall.
-        QTest::mouseClick(room->mMoreView, Qt::LeftButton);
+        QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         QVERIFY(!shownSheet()->buttonTitles().contains("编辑"));
     }
 
@@ -650,10 +650,10 @@ private slots:
         waitForTopic(topic);
         toList(topic);
         QTRY_VERIFY(topic->mPoolList);
-        QTRY_COMPARE(tiles(topic->mPagingView).size(), topic->mPoolList->mList.size());
+        QTRY_COMPARE(tiles(topic->pagingView()).size(), topic->mPoolList->mList.size());
         // The first folder of the topic (an earlier case may have deleted others).
         ItemView *folderTile = nullptr;
-        for (ItemView *t : tiles(topic->mPagingView))
+        for (ItemView *t : tiles(topic->pagingView()))
             if (!folderTile && std::any_cast<std::shared_ptr<File>>(t->mData())->mIsDir)
                 folderTile = t;
         QVERIFY(folderTile);
@@ -668,12 +668,12 @@ private slots:
         QCOMPARE(fx->server.requestsTo("/file/getUserFileList").last().query.value("path"), "/旅行照片/" + name + "/");
         const int inside = int(dir->mFiles->mList.size());
         QVERIFY(inside > 0);
-        QTRY_COMPARE(int(tiles(dir->mPagingView).size()), inside);
+        QTRY_COMPARE(int(tiles(dir->pagingView()).size()), inside);
         QTRY_COMPARE(dir->view()->x(), 0); // slid into place
         saveScreen(dir->view()->window(), "folderroom.png");
         const int topicListings = int(fx->server.requestsTo("/file/getUserFileList").size());
         // The more menu of the owner's folder, then the rename.
-        QTest::mouseClick(dir->mMoreView, Qt::LeftButton);
+        QTest::mouseClick(dir->moreButton(), Qt::LeftButton);
         QCOMPARE(shownSheet()->buttonTitles(), (QStringList{"分享", "编辑", "修改目录信息"}));
         choose("修改目录信息");
         auto *rename = qobject_cast<CreateOrModifyDirController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
@@ -691,23 +691,23 @@ private slots:
         QCOMPARE(dir->mCurDir->mName, renamed);
         // The topic room holding it refreshed; the folder's next requests use the new path.
         QTRY_COMPARE(int(fx->server.requestsTo("/file/getUserFileList").size()), topicListings + 1);
-        QTest::mouseClick(dir->mRefreshView, Qt::LeftButton);
+        QTest::mouseClick(dir->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(fx->server.requestsTo("/file/getUserFileList").last().query.value("path"),
                      "/旅行照片/" + renamed + "/");
         // A deletion inside sends the folder's path and the topic's node id.
-        QTRY_COMPARE(int(tiles(dir->mPagingView).size()), inside);
-        QTest::mouseClick(dir->mMoreView, Qt::LeftButton);
+        QTRY_COMPARE(int(tiles(dir->pagingView()).size()), inside);
+        QTest::mouseClick(dir->moreButton(), Qt::LeftButton);
         choose("编辑");
-        QTest::mouseClick(tiles(dir->mPagingView).at(0), Qt::LeftButton);
-        QCOMPARE(dir->mDeleteView->title(), QStringLiteral("删除(1)"));
-        QTest::mouseClick(dir->mDeleteView, Qt::LeftButton);
+        QTest::mouseClick(tiles(dir->pagingView()).at(0), Qt::LeftButton);
+        QCOMPARE(dir->deleteButton()->title(), QStringLiteral("删除(1)"));
+        QTest::mouseClick(dir->deleteButton(), Qt::LeftButton);
         choose("删除文件");
         QTRY_COMPARE(fx->server.requestsTo("/file/commit").size(), 2); // the rename, then the deletion
         const RecordedRequest del = fx->server.requestsTo("/file/commit").last();
         QCOMPARE(del.query.value("actionType"), QStringLiteral("rm"));
         QCOMPARE(del.query.value("path"), "/旅行照片/" + renamed + "/");
         QCOMPARE(del.query.value("nodeId"), topic->mFolderNodeId);
-        QTRY_COMPARE(int(tiles(dir->mPagingView).size()), inside - 1);
+        QTRY_COMPARE(int(tiles(dir->pagingView()).size()), inside - 1);
     }
 
     void folderRoomEdgeCases()
@@ -727,24 +727,24 @@ private slots:
                            {"isNodesFilted", 1}};
         UserDirRoom *room = UserDirRoom::create(node, "1002", QString());
         ZorvUIManager::showViewControllerWithNavigationController(room, false);
-        QTRY_COMPARE(noItemsText(room->mPagingView), QStringLiteral("暂无文件,您可以返回查看其它内容"));
+        QTRY_COMPARE(noItemsText(room->pagingView()), QStringLiteral("暂无文件,您可以返回查看其它内容"));
         QCOMPARE(room->titleMenuArray().first()->mMenuName, QStringLiteral("他的空间"));
         QCOMPARE(canned->server.requestsTo("/file/getUserFileList").last().query.value("path"), QStringLiteral("/t/空/"));
         // Some left: the withheld tile after them.
         canned->listing = {{"nodes", QVariantList{Canned::node("a.jpg"), Canned::node("b.jpg", 2)}}, {"nodesNum", 2},
                            {"auth", 1}, {"isNodesFilted", 2}};
-        QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
-        QTRY_COMPARE(tileCount(room->mPagingView), 2);
-        QVERIFY(room->mPagingView->noItemTipView() == nullptr);
-        QCOMPARE(withheldLabel(room->mPagingView)->text(), QStringLiteral("该主题内有文件合法性存疑暂不公开"));
+        QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(tileCount(room->pagingView()), 2);
+        QVERIFY(room->pagingView()->noItemTipView() == nullptr);
+        QCOMPARE(withheldLabel(room->pagingView())->text(), QStringLiteral("该主题内有文件合法性存疑暂不公开"));
         // Another's folder: no upload, share only for a public topic.
-        QVERIFY(!room->mUploadView);
+        QVERIFY(!room->uploadButton());
         QCOMPARE(room->getMoreBtnMenu(), QStringList());
         node->mTopicStatus = 1;
         QCOMPARE(room->getMoreBtnMenu(), QStringList{"分享"});
         // A refused listing.
         canned->listing = {{"nodes", QVariantList{}}, {"auth", 0}};
-        QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
+        QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
         QTRY_VERIFY(hints().contains("您的权限不足"));
         QVERIFY(room->hasNoData);
     }
@@ -760,14 +760,14 @@ private slots:
         QTRY_VERIFY(!room->compoundListingView->listItems.isEmpty());
         QTRY_VERIFY(!room->mIsWfFileRefresh);
         // Swiped page by page to the last one: the guestbook.
-        for (int i = 0; i < 10 && !room->mPagingView->currentPageIsFooterPage(); ++i) {
-            ZorvScrollViewDriver::swipe(room->mPagingView->contentView(), QPoint(900, 300), QPoint(600, 300));
-            QTRY_VERIFY(!room->mPagingView->contentView()->isDecelerating());
+        for (int i = 0; i < 10 && !room->pagingView()->currentPageIsFooterPage(); ++i) {
+            ZorvScrollViewDriver::swipe(room->pagingView()->contentView(), QPoint(900, 300), QPoint(600, 300));
+            QTRY_VERIFY(!room->pagingView()->contentView()->isDecelerating());
             QTest::qWait(0);
             QTRY_VERIFY(!room->mIsWfFileRefresh);
         }
-        QVERIFY(room->mPagingView->currentPageIsFooterPage());
-        QCOMPARE(room->mPagingView->currentPageNumber(), room->mPagingView->getTotalPageNumber());
+        QVERIFY(room->pagingView()->currentPageIsFooterPage());
+        QCOMPARE(room->pagingView()->currentPageNumber(), room->pagingView()->getTotalPageNumber());
         QTRY_VERIFY(room->mCommentView);
         GuestbookView *book = room->mCommentView;
         QVERIFY(book->isVisible());
@@ -812,15 +812,15 @@ private slots:
 
         // The refresh button on this page refreshes only the guestbook.
         const int walls = int(fx->server.requestsTo("/waterfall/listByTheme").size());
-        QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
+        QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(fx->server.requestsTo("/following/getFolderFollowerList").size(), 2);
         QTRY_COMPARE(book->followerViews().size(), 2);
         QCOMPARE(int(fx->server.requestsTo("/waterfall/listByTheme").size()), walls);
         QCOMPARE(room->mCommentView.data(), book);
         // Back on a content page the switch shows again.
-        ZorvScrollViewDriver::swipe(room->mPagingView->contentView(), QPoint(300, 300), QPoint(600, 300));
-        QTRY_VERIFY(!room->mPagingView->contentView()->isDecelerating());
-        QTRY_VERIFY(!room->mPagingView->currentPageIsFooterPage());
+        ZorvScrollViewDriver::swipe(room->pagingView()->contentView(), QPoint(300, 300), QPoint(600, 300));
+        QTRY_VERIFY(!room->pagingView()->contentView()->isDecelerating());
+        QTRY_VERIFY(!room->pagingView()->currentPageIsFooterPage());
         QVERIFY(room->mSwitchView->isVisible());
     }
 
@@ -831,7 +831,7 @@ private slots:
         fx->server.setFault("/folder/getFolderList", {StandInFault::Delay, 1500}, 1);
         UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
         QVERIFY(!room->mCurFolder);
-        std::unique_ptr<QWidget> page(room->zorvPagingViewFooterPageAtIndex(room->mPagingView, 1));
+        std::unique_ptr<QWidget> page(room->zorvPagingViewFooterPageAtIndex(room->pagingView(), 1));
         QVERIFY(room->mCommentView);
         QCOMPARE(room->mCommentView->parentWidget(), page.get());
         QVERIFY(!room->mCommentView->folder());

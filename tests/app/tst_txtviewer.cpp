@@ -75,6 +75,30 @@ void swipe(QWidget *viewport, int dx, int dy = 0)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(dx, dy));
 }
 
+
+// Every frame a widget takes from now on.
+class GeometryLog : public QObject
+{
+public:
+    explicit GeometryLog(QWidget *w) : mWidget(w) { w->installEventFilter(this); }
+    ~GeometryLog() override
+    {
+        if (mWidget)
+            mWidget->removeEventFilter(this);
+    }
+    QList<QRect> seen;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == mWidget && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+            seen << mWidget->geometry();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> mWidget;
+};
 } // namespace
 
 class TestTxtViewer : public QObject, protected ViewerSession
@@ -181,17 +205,27 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()));
         QVERIFY(page.viewer->toolbar() && page.viewer->toolbar()->isVisible());
         QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("小端.txt"));
-        // The text keeps a margin off the screen's edge.
+        // The text keeps a margin of 20 points off the screen's edge.
         QTextCursor start(whole->document());
-        QVERIFY(qAbs(whole->cursorRect(start).left() - TxtConsumer::kWholeTextMargin) <= 2);
+        QVERIFY2(qAbs(whole->cursorRect(start).left() - 20) <= 2, qPrintable(QString::number(whole->cursorRect(start).left())));
         saveScreen(whole, "TxtConsumer-fullscreen.png");
         QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(500, 400));
         QVERIFY(page.viewer->isToolbarHide());
-        // With the toolbar hidden the back button's band still leaves full screen, once.
+        // With the toolbar hidden the back button's band still leaves full screen, once. The text
+        // is back in its place at once and stays there while the full-screen screen goes (its
+        // animated leaving never carries the text along).
+        QPointer<FullScreenViewController> fullScreen =
+            dynamic_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(fullScreen);
+        GeometryLog moves(whole);
         QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(30, 20));
         QTRY_VERIFY(!page.viewer->inFullScreen());
         QCOMPARE(whole->parentWidget(), page.viewer->view());
         QCOMPARE(whole->geometry(), QRect(0, 0, 653, 564));
+        QTRY_VERIFY(!fullScreen);
+        QCOMPARE(whole->geometry(), QRect(0, 0, 653, 564));
+        for (const QRect &r : moves.seen)
+            QCOMPARE(r, QRect(0, 0, 653, 564));
 
         // Again, leaving by the toolbar's own back item.
         QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(300, 300));

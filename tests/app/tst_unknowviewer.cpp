@@ -346,8 +346,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("mark");
         QTest::addColumn<int>("rtn");
         QTest::addColumn<int>("auth");
-        QTest::newRow("rule 3, application waiting") << "1001" << "/读书笔记/第一章.txt" << 0 << 0 << 2;
-        QTest::newRow("rule 4, no access") << "1001" << "/猜谜/提示.txt" << 0 << 0 << 0;
+        QTest::newRow("view status 3, application waiting") << "1001" << "/读书笔记/第一章.txt" << 0 << 0 << 2;
+        QTest::newRow("view status 4, no access") << "1001" << "/猜谜/提示.txt" << 0 << 0 << 0;
         QTest::newRow("private") << "1001" << "/私人文档/日记.txt" << 0 << 605 << 0;
         QTest::newRow("away in the fixtures") << "1002" << "/美食/文档/旧菜单.doc" << 0 << 601 << 1;
         QTest::newRow("filtered") << "1002" << "/美食/火锅.jpg" << 603 << 603 << 1;

@@ -150,7 +150,7 @@ class tst_UploadEndToEnd : public QObject
         ItemView *tile = nullptr;
         QTest::qWaitFor(
             [&] {
-                for (ItemView *t : gridTiles(room->mPagingView))
+                for (ItemView *t : gridTiles(room->pagingView()))
                     if (const auto *f = std::any_cast<std::shared_ptr<File>>(&t->mData()); f && (*f)->mName == folder)
                         tile = t;
                 return tile != nullptr;
@@ -236,8 +236,8 @@ private Q_SLOTS:
         QWidget *window = mApp->delegate->window();
         UserThemeRoom *room = openOwnTopic(QStringLiteral("旅行照片"));
         QVERIFY(room);
-        QTRY_VERIFY_WITH_TIMEOUT(room->mUploadView->isVisible(), 20000);
-        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(room->uploadButton()->isVisible(), 20000);
+        QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         ZorvActionSheet *sheet = nullptr;
         for (ZorvActionSheet *s : window->findChildren<ZorvActionSheet *>())
             if (s->isVisible())
@@ -246,8 +246,8 @@ private Q_SLOTS:
         const int album = int(sheet->buttonTitles().indexOf(QStringLiteral("系统相册")));
         QVERIFY2(album >= 0, qPrintable(sheet->buttonTitles().join(',')));
         QTest::mouseClick(sheet->buttons().at(album), Qt::LeftButton);
-        QVERIFY(room->mUploadManager);
-        UploadManager *manager = room->mUploadManager;
+        QVERIFY(room->uploadManager());
+        UploadManager *manager = room->uploadManager();
         UploadLocalPhotoViewController *screen = manager->localUpload();
         QVERIFY(screen);
         QVERIFY(manager->uploadPopover()->isVisible());
@@ -284,8 +284,8 @@ private Q_SLOTS:
         // The folder's room, opened from the topic room's list view, shows both.
         UserDirRoom *dir = openFolder(room, QStringLiteral("视频"));
         QVERIFY(dir);
-        QTRY_VERIFY_WITH_TIMEOUT(tileNames(dir->mPagingView).contains(uploaded.at(0))
-                                     && tileNames(dir->mPagingView).contains(uploaded.at(1)),
+        QTRY_VERIFY_WITH_TIMEOUT(tileNames(dir->pagingView()).contains(uploaded.at(0))
+                                     && tileNames(dir->pagingView()).contains(uploaded.at(1)),
                                  20000);
         saveScreen(dir->view(), QStringLiteral("folderroom-e2e-uploaded.png"));
         backToStart();
@@ -344,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(room);
         UserDirRoom *dir = openFolder(room, QStringLiteral("视频"));
         QVERIFY(dir);
-        QTRY_VERIFY_WITH_TIMEOUT(tileNames(dir->mPagingView).contains(QStringLiteral("面条.jpg")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tileNames(dir->pagingView()).contains(QStringLiteral("面条.jpg")), 20000);
         saveScreen(dir->view(), QStringLiteral("folderroom-e2e-saved.png"));
         backToStart();
     }

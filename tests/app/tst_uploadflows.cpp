@@ -497,19 +497,19 @@ private Q_SLOTS:
         auto *room = new UserThemeRoom("1001", {}, "1001", topicId, "旅行照片");
         ZorvUIManager::showViewControllerWithNavigationController(room, false);
         QTRY_VERIFY(room->mCurFolder);
-        QTRY_VERIFY(room->mUploadView && room->mUploadView->isVisible());
+        QTRY_VERIFY(room->uploadButton() && room->uploadButton()->isVisible());
 
         ZorvCamera::setSimulatedAvailability(0);
-        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QTRY_VERIFY(shownSheet());
         QCOMPARE(shownSheet()->buttonTitles().join(','), QString("系统相册,取消"));
         shownSheet()->dismissWithClickedButtonIndex(-1);
         ZorvCamera::setSimulatedAvailability(-1);
-        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QTRY_VERIFY(shownSheet());
         QVERIFY(shownSheet()->buttonTitles().contains("相机拍摄"));
         choose("系统相册");
-        UploadManager *manager = room->mUploadManager;
+        UploadManager *manager = room->uploadManager();
         QVERIFY(manager);
         QCOMPARE(manager->uploadPathInfoArray(), (QVariantList{"/旅行照片", topicId, topicId, "1001"}));
         QCOMPARE(manager->popoverRect, QRect(884, 10, 66, 33));
@@ -518,16 +518,16 @@ private Q_SLOTS:
         saveScreen(f.window(), "upload-from-topicroom.png");
         manager->uploadPopover()->dismiss(false);
         // Same destination: the same starter.
-        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         choose("系统相册");
-        QCOMPARE(room->mUploadManager.data(), manager);
+        QCOMPARE(room->uploadManager(), manager);
         // Renamed: a new one.
         room->mCurRemotePath = "旅行照片2";
         manager->uploadPopover()->dismiss(false);
-        QTest::mouseClick(room->mUploadView, Qt::LeftButton);
+        QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         choose("系统相册");
-        QVERIFY(room->mUploadManager && room->mUploadManager->uploadPathInfoArray().value(0) == QVariant("/旅行照片2"));
-        room->mUploadManager->uploadPopover()->dismiss(false);
+        QVERIFY(room->uploadManager() && room->uploadManager()->uploadPathInfoArray().value(0) == QVariant("/旅行照片2"));
+        room->uploadManager()->uploadPopover()->dismiss(false);
 
         // The folder room: the folder's path with its slash, the folder's node.
         auto folder = std::make_shared<File>();
@@ -540,15 +540,15 @@ private Q_SLOTS:
         UserDirRoom *dirRoom = UserDirRoom::create(folder, "1001", {});
         QVERIFY(dirRoom);
         ZorvUIManager::showViewControllerWithNavigationController(dirRoom, false);
-        QTRY_VERIFY(dirRoom->mUploadView && dirRoom->mUploadView->isVisible());
-        QTest::mouseClick(dirRoom->mUploadView, Qt::LeftButton);
+        QTRY_VERIFY(dirRoom->uploadButton() && dirRoom->uploadButton()->isVisible());
+        QTest::mouseClick(dirRoom->uploadButton(), Qt::LeftButton);
         choose("系统相册");
-        QVERIFY(dirRoom->mUploadManager);
-        QCOMPARE(dirRoom->mUploadManager->uploadPathInfoArray(),
+        QVERIFY(dirRoom->uploadManager());
+        QCOMPARE(dirRoom->uploadManager()->uploadPathInfoArray(),
                  (QVariantList{"/旅行照片/2012 春天/", topicId, folder->mNodeId, "1001"}));
-        QCOMPARE(dirRoom->mUploadManager->popoverRect, QRect(880, 10, 20, 20));
-        QVERIFY(dirRoom->mUploadManager->uploadPopover()->isVisible());
-        dirRoom->mUploadManager->uploadPopover()->dismiss(false);
+        QCOMPARE(dirRoom->uploadManager()->popoverRect, QRect(880, 10, 20, 20));
+        QVERIFY(dirRoom->uploadManager()->uploadPopover()->isVisible());
+        dirRoom->uploadManager()->uploadPopover()->dismiss(false);
     }
 
     // The start page's upload menu reaches the manager through its opener: no destination, the

@@ -98,7 +98,7 @@ private Q_SLOTS:
         room->onItemWithData(tile->mData());
         auto *topic = qobject_cast<UserThemeRoom *>(top());
         QVERIFY(topic);
-        QCOMPARE(topic->mUserId, QStringLiteral("1002"));
+        QCOMPARE(topic->userId(), QStringLiteral("1002"));
         QCOMPARE(topic->mFolderUserId, QStringLiteral("1002"));
     }
 

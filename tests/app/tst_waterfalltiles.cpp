@@ -453,9 +453,9 @@ void tst_WaterfallTiles::links()
         auto *room = dynamic_cast<UserThemeRoom *>(top());
         QVERIFY(room);
         const bool source = part == QLatin1String("source");
-        QCOMPARE(room->mUserId, source ? QStringLiteral("1003") : QStringLiteral("1001"));
-        QVERIFY(room->mUserNickName.isNull());
-        QCOMPARE(room->mFolderUserId, room->mUserId);
+        QCOMPARE(room->userId(), source ? QStringLiteral("1003") : QStringLiteral("1001"));
+        QVERIFY(room->userNickName().isNull());
+        QCOMPARE(room->mFolderUserId, room->userId());
         QCOMPARE(room->mFolderNodeId, source ? QStringLiteral("5010") : QStringLiteral("5001"));
         QCOMPARE(room->mCurRemotePath, source ? QStringLiteral("来源主题") : QStringLiteral("旅行照片"));
     } else {

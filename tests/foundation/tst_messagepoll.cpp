@@ -110,7 +110,7 @@ private Q_SLOTS:
     void pollDueWhileOutstandingIsSkipped()
     {
         manager()->startListening();
-        QCOMPARE(manager()->queryMessageCount(), QFAsyncCallBackProxy::kBusy);
+        QCOMPARE(manager()->queryMessageCount(), -10);
         manager()->onTimer();
         waitAnswered();
         barrier();

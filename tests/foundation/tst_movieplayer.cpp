@@ -290,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(!rec.calls.contains("end"));
     }
 
-    // The bar's buttons: play/pause toggles, full screen gives calls 4 and 5.
+    // The bar's buttons: play/pause toggles, full screen tells the delegate it entered and left it.
     void barButtons()
     {
         QFMovieViewController player;
@@ -344,7 +344,7 @@ private Q_SLOTS:
     }
 
     // Full screen lays the picture over its window (here the player's own view, which it then
-    // covers with the bar); each way out puts it back at its place under the bar, with one call 5.
+    // covers with the bar); each way out puts it back at its place under the bar, telling the delegate once that it left.
     void fullScreenAndBack_data()
     {
         QTest::addColumn<QString>("way");

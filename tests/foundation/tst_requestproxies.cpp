@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(!proxy->isLocked());
         QCOMPARE(c.issue(proxy.get(), &spy, context()), 0);
         QVERIFY(proxy->isLocked());
-        QCOMPARE(c.issue(proxy.get(), &other, nullptr), QFAsyncCallBackProxy::kBusy);
+        QCOMPARE(c.issue(proxy.get(), &other, nullptr), -10);
         QCOMPARE(proxy->_observer(), static_cast<ZorvObserver *>(&spy));
         QTRY_COMPARE(spy.calls.size(), 1);
         QCOMPARE(spy.calls.first().name, c.callback);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         observer.proxy = &proxy;
         QCOMPARE(proxy.getMessageCount(nullptr, &observer), 0);
         QTRY_COMPARE(observer.again.size(), 1);
-        QCOMPARE(observer.again.first(), QFAsyncCallBackProxy::kBusy);
+        QCOMPARE(observer.again.first(), -10);
         QVERIFY(!proxy.isLocked());
     }
 

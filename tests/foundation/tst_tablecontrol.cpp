@@ -343,15 +343,15 @@ private Q_SLOTS:
             {
                 Touch touch(list, QPoint(150, 100));
                 touch.moveTo(QPoint(150, 130));
-                QCOMPARE(table->scrollUpdateStatus(), qint32(ZorvTableView::kTipsPull));
+                QCOMPARE(table->scrollUpdateStatus(), 1);
                 QCOMPARE(table->scrollUpdateView()->geometry(), QRect(0, 30 - 50, 300, 50));
                 touch.moveTo(QPoint(150, 180));
-                QCOMPARE(table->scrollUpdateStatus(), qint32(ZorvTableView::kTipsRelease));
+                QCOMPARE(table->scrollUpdateStatus(), 2);
                 QCOMPARE(tipText(), round == 1 ? QString() : table->lastUpdateText());
                 touch.hold();
             }
             QVERIFY(table->isUpdateing());
-            QCOMPARE(table->scrollUpdateStatus(), qint32(ZorvTableView::kTipsRefreshing));
+            QCOMPARE(table->scrollUpdateStatus(), 3);
             QCOMPARE(list->contentInset().top(), 50);
             QCOMPARE(source.asks.last(), (Source::Ask{1, 2}));
             QTRY_COMPARE(list->contentOffset().y(), -50);
@@ -361,7 +361,7 @@ private Q_SLOTS:
             QVERIFY(!table->isUpdateing());
             QCOMPARE(list->contentInset().top(), 0);
             QCOMPARE(list->contentOffset().y(), 0);
-            QCOMPARE(table->scrollUpdateStatus(), qint32(ZorvTableView::kTipsEnded));
+            QCOMPARE(table->scrollUpdateStatus(), 0);
         }
         QCOMPARE(source.asks.size(), 3);
         QCOMPARE(table->itemList().size(), 4);

@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(all, line);
         QVERIFY(model->pageOffsetArray().size() >= 2);
         QCOMPARE(model->pageOffsetArray().first() % 3, quint64(0));
-        QVERIFY(model->pageOffsetArray().first() <= quint64(4096 + QFTxtModel::kLineSearchLimit));
+        QVERIFY(model->pageOffsetArray().first() <= quint64(4096 + 1024 * 1024));
     }
 
     void removedFileGivesNoMorePages()

@@ -95,7 +95,7 @@ private Q_SLOTS:
         m.clearRootDir(&clear);
         QCOMPARE(m.clearWaiterCount(), 1);
         QTRY_COMPARE(clear.results.size(), 1);
-        QCOMPARE(clear.results.first(), QFUserDirInfoManager::kClearSucceeded);
+        QCOMPARE(clear.results.first(), 0);
         QVERIFY(!QFileInfo::exists(root));
         QVERIFY(QFile::exists(outside.filePath("keep/kept.txt")));
         QTRY_COMPARE(m.runningThreadCount(), 0);
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(m.queryRootDirSize(&size) > 0); // listed again, measured again
         QTRY_COMPARE(size.sizes.size(), 2);
         m.clearRootDir(&clear);
-        QTRY_COMPARE(clear.results, QList<qint32>{QFUserDirInfoManager::kClearFailed});
+        QTRY_COMPARE(clear.results, QList<qint32>{1});
         QTRY_COMPARE(m.runningThreadCount(), 0);
         QVERIFY(QFile::exists(root + "/1001/a.txt"));
         QCOMPARE(size.sizes.size(), 2);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         m.clearRootDir(&clear);
         QTRY_COMPARE(m.runningThreadCount(), 0);
         QCOMPARE(size.sizes, QList<quint64>{0}); // the one that may have counted the store is dropped
-        QCOMPARE(clear.results, QList<qint32>{QFUserDirInfoManager::kClearSucceeded});
+        QCOMPARE(clear.results, QList<qint32>{0});
         QVERIFY(!QFileInfo::exists(root));
         m.queryRootDirSize(&size);
         QTRY_COMPARE(size.sizes.size(), 2);
@@ -191,7 +191,7 @@ private Q_SLOTS:
         m.queryRootDirSize(&size);
         QTRY_VERIFY(held.hasMeasured());
         m.clearRootDir(&clear);
-        QTRY_COMPARE(clear.results, QList<qint32>{QFUserDirInfoManager::kClearSucceeded});
+        QTRY_COMPARE(clear.results, QList<qint32>{0});
         QCOMPARE(m.queryRootDirSize(nullptr), 0ull);
         QTRY_COMPARE(m.runningThreadCount(), 1); // only the held measurement is left
         QCOMPARE(size.sizes, QList<quint64>{0});

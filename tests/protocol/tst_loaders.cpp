@@ -366,7 +366,7 @@ private Q_SLOTS:
         Recorder rec;
         auto loader = startLoad(fx->url("/ok") + "?onlyjson=1", &rec);
         QTRY_COMPARE(rec.reports.size(), 1);
-        QCOMPARE(rec.reports.first().code, DataLoader::kTimeOutCode);
+        QCOMPARE(rec.reports.first().code, -100);
         QVERIFY(!rec.reports.first().hadHeaders);
         QTRY_COMPARE(written.size(), 1);
         ZorvTimeScale::setFactor(1.0);

@@ -175,7 +175,7 @@ private Q_SLOTS:
         for (const QString &c : kSessionCookies)
             QVERIFY2(!r1.cookies.contains(c), qPrintable(c));
 
-        // 2: the quota, with the values of step 1 in the cookies.
+        // 2: the quota, with the values of the sign-in in the cookies.
         const RecordedRequest &r2 = reqs.at(1);
         QCOMPARE(r2.method, QStringLiteral("GET"));
         QCOMPARE(r2.path, QStringLiteral("/userInfo/getUserStorage"));
@@ -380,7 +380,7 @@ private Q_SLOTS:
         LoginSpy spy;
         const LoginCall call = signIn(spy);
         QCOMPARE(call.code, code);
-        // Step 1's record goes with the failure.
+        // The sign-in's record goes with the failure.
         QVERIFY(call.user);
         QCOMPARE(call.user->mUserId, QStringLiteral("1001"));
         QCOMPARE(countTo("/xml"), 0);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         LoginSpy spy;
         const LoginCall call = signIn(spy);
         QCOMPARE(call.code, code);
-        // Only the quota step hands over a record: step 1's.
+        // Only the quota step hands over a record: the sign-in's.
         QCOMPARE(bool(call.user), path == "/userInfo/getUserStorage");
         if (call.user)
             QCOMPARE(call.user->mUserId, QStringLiteral("1001"));

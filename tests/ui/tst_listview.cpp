@@ -183,7 +183,7 @@ private Q_SLOTS:
         list->selectRow(1);
         list->setEditing(true);
         QVERIFY(list->selectedRows().isEmpty());
-        QCOMPARE(list->cellForRow(0)->x(), ZorvListView::kEditMarkWidth);
+        QCOMPARE(list->cellForRow(0)->x(), 38);
         QCOMPARE(list->cellForRow(1)->x(), 0);
         tap(0);
         tap(2);

@@ -398,17 +398,17 @@ void tst_PlatformUi::navigationLaysOutScreensBelowStatusBar()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto inWindow = [&window](QWidget *v) { return QRect(v->mapTo(&window, QPoint(0, 0)), v->size()); };
-    QCOMPARE(inWindow(root->view()), ZorvWindow::kScreenArea);
+    QCOMPARE(inWindow(root->view()), QRect(0, 20, 1024, 748));
 
     for (const bool animated : {false, true}) {
         auto *pushed = new RecordingController(QStringLiteral("pushed"), &log);
         pushed->view()->setGeometry(0, 20, 1024, 748);
         nav.pushViewController(pushed, animated);
         nav.finishTransition();
-        QCOMPARE(inWindow(pushed->view()), ZorvWindow::kScreenArea);
+        QCOMPARE(inWindow(pushed->view()), QRect(0, 20, 1024, 748));
         nav.popViewControllerAnimated(animated);
         nav.finishTransition();
-        QCOMPARE(inWindow(root->view()), ZorvWindow::kScreenArea);
+        QCOMPARE(inWindow(root->view()), QRect(0, 20, 1024, 748));
     }
 
     // The strip stays over everything laid on the window, and nothing but the strip covers its rows.

@@ -115,7 +115,7 @@ private slots:
         QVERIFY(window->rect().contains(panel->geometry()));
         QCOMPARE(content->view()->parentWidget(), panel);
         QCOMPARE(content->view()->size(), QSize(320, 200));
-        QCOMPARE(content->view()->pos(), QPoint(ZorvPopover::kBorder, ZorvPopover::kBorder + ZorvPopover::kArrowHeight));
+        QCOMPARE(content->view()->pos(), QPoint(6, 6 + 13));
     }
 
     void pressOutsideDismissesThenTellsTheDelegate()

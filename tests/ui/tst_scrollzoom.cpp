@@ -113,7 +113,7 @@ private Q_SLOTS:
         QSignalSpy ended(view, &ZorvScrollView::didEndZooming);
         ZorvScrollViewDriver::zoomWheel(view, QPoint(200, 150), 1);
         QCOMPARE(ended.count(), 1);
-        QCOMPARE(view->zoomScale(), ZorvScrollView::kWheelZoomStep);
+        QCOMPARE(view->zoomScale(), 1.25);
         ZorvScrollViewDriver::zoomWheel(view, QPoint(200, 150), 5);
         QCOMPARE(view->zoomScale(), 2.0);
         ZorvScrollViewDriver::zoomWheel(view, QPoint(200, 150), -10);

@@ -142,7 +142,7 @@ private Q_SLOTS:
         QWheelEvent down(QPointF(150, 200), view->mapToGlobal(QPointF(150, 200)), QPoint(), QPoint(0, -120),
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &down);
-        QCOMPARE(view->contentOffset().y(), ZorvScrollView::kWheelStep);
+        QCOMPARE(view->contentOffset().y(), 40);
         QWheelEvent up(QPointF(150, 200), view->mapToGlobal(QPointF(150, 200)), QPoint(), QPoint(0, 600),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &up);

@@ -38,7 +38,7 @@ QString rowsText(const QList<int> &rows)
 }
 
 // The main roads of the program in a real X window, driven as a person drives them. Points are
-// window coordinates; the Parts' frames lie inside a screen placed at (0, 20) below the strip.
+// window coordinates; a screen's frames lie inside the screen, placed at (0, 20) below the strip.
 class tst_WindowRoads : public QObject
 {
     Q_OBJECT
@@ -75,7 +75,7 @@ private Q_SLOTS:
 };
 
 namespace {
-// The sign-in form (Part frames inside the screen).
+// The sign-in form (frames inside the screen).
 constexpr QPoint kAccountField = onScreen(511, 108);
 constexpr int kFormDivider = 67 + kStrip; // "login_page_line" at (0, 67, 1024, 2)
 constexpr QRect kRegisterButton{905, 12 + kStrip, 91, 43};
@@ -335,20 +335,19 @@ void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QStr
 void tst_WindowRoads::back(WindowSession &s, const QString &step, const QImage &page)
 {
     s.click(kToolbarBackPoint);
+    QImage rest;
     VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-back"), QStringLiteral("the file page after full screen"),
-                                    [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
+                                    [&](const QImage &i) {
+                                        if (!titleBarShown(i) || brightness(i, kInfoPanel) <= 220)
+                                            return false;
+                                        rest = i;
+                                        return true;
+                                    }),
                    s);
-    // The viewer is back in its place, showing what it showed before: a page drawn again after the
-    // return may come a few frames late on a busy machine.
-    double changed = 1;
-    const bool same = s.waitForPixels(step + QStringLiteral("-back"), QStringLiteral("the viewer as before full screen"),
-                                      [&](const QImage &i) {
-                                          changed = shareChanged(page, i, kViewer);
-                                          return changed < 0.02;
-                                      });
-    const QImage again = s.shot(step + QStringLiteral("-back"));
-    QVERIFY(stripOnly(again));
-    QVERIFY2(same, qPrintable(QStringLiteral("%1 of the viewer differs from before full screen").arg(changed)));
+    QVERIFY(stripOnly(s.shot(step + QStringLiteral("-back"))));
+    // At rest, the viewer is back in its place, showing what it showed before.
+    const double changed = shareChanged(page, rest, kViewer);
+    QVERIFY2(changed < 0.02, qPrintable(QStringLiteral("%1 of the viewer differs from before full screen").arg(changed)));
 }
 
 void tst_WindowRoads::signIn()

@@ -117,18 +117,18 @@ bool zorv_ipadAppDelegate::didFinishLaunching()
 {
     if (!mWindow)
         mWindow = std::make_unique<ZorvWindow>();
-    // 1
+    // The window's frame, and the network state of a first launch.
     qCInfo(lcZorvApp).noquote() << zformat(QStringLiteral("window.frame:%@"), {zrectDescription(mWindow->geometry())});
     mIsFirstLaunch = true;
     prevNetStatus = 0;
     curNetStatus = 0;
 
-    // 2
+    // Every reachability monitor reports its changes here.
     ZorvNotificationCenter::defaultCenter().addObserver(
         this, ZorvReachability::kChangedNotification,
         [this](const ZorvNotification &n) { tolvaneNetworkChanged(n.object.value<QObject *>()); });
 
-    // 3: the first reading never warns (notify flags and needNotifiy are still off).
+    // The three monitors; their first reading never warns (notify flags and needNotifiy are still off).
     mHostReach = ZorvReachability::reachabilityWithHostName(ZorvSettings::watchedHost(), this);
     mHostReach->startNotifier();
     updateWithTolvaneNetwork(mHostReach);
@@ -139,10 +139,10 @@ bool zorv_ipadAppDelegate::didFinishLaunching()
     mWifiReach->startNotifier();
     updateWithTolvaneNetwork(mWifiReach);
 
-    // 4
+    // From now on a change of network may warn.
     setIsNotifyOnNetworkChange(true);
 
-    // 5
+    // The navigation controller with the root screen, below the status strip.
     mViewController = new ViewController;
     mNavController = new ZorvNavigationController(mViewController, this);
     mNavController->setDelegate(this);
@@ -155,19 +155,19 @@ bool zorv_ipadAppDelegate::didFinishLaunching()
     navView->show();
     mWindow->makeKeyAndVisible();
 
-    // 6: reading the root view loads it, which builds the start page.
+    // Reading the root view loads it, which builds the start page.
     qCInfo(lcZorvApp).noquote() << zformat(QStringLiteral("viewController.view.frame:%@"),
                                            {zrectDescription(mViewController->view()->geometry())});
 
-    // 7
+    // The window and its status strip shown; network changes are told from now on.
     mWindow->makeKeyAndVisible();
     mWindow->setStatusBarHidden(false);
     needNotifiy = true;
 
-    // 8
+    // The start-up report.
     sendStartupReport();
 
-    // 9
+    // The first launch ends after its seconds.
     QTimer::singleShot(ZorvTimeScale::scaledMs(kFirstLaunchSeconds), this, [this] { changeFirstLaunch(); });
     return true;
 }

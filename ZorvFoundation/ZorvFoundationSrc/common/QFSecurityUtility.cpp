@@ -1,5 +1,6 @@
 #include "QFSecurityUtility.h"
 
+#include "Util.h"
 #include "ZorvSettings.h"
 
 #include <QStringDecoder>
@@ -16,17 +17,6 @@ QByteArray activeKey()
 char keyByte(const QByteArray &key, qsizetype i)
 {
     return key.isEmpty() ? char(0) : key.at(i % key.size());
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 } // namespace
 
@@ -58,7 +48,7 @@ QByteArray QFSecurityUtility::decryptCString(const char *input)
     bytes.reserve(n / 2 + 1);
     int high = -1;
     for (qsizetype i = 0; i < n; ++i) {
-        const int v = hexValue(input[i]);
+        const int v = Util::hexValue(input[i]);
         if (v < 0)
             continue;
         if (high < 0) {

@@ -10,6 +10,11 @@
 
 namespace {
 
+// The program's code runs from the event loop, never inside the engine's own calls: the engine's
+// signals reach it queued and its overrides hand their work on. A leak of the program's code then has
+// no frame of the engine on its stack, where the leak checker's suppressions for the engine's own
+// objects would hide it. What must answer at once (a navigation's verdict) only reads its argument.
+
 // Lets through web pages only, in every frame, for every kind of navigation (typed, link, redirect,
 // form, history, reload); the listener hears of each one stopped.
 class FilteringPage : public QWebEnginePage
@@ -74,7 +79,7 @@ bool WindowCatcher::acceptNavigationRequest(const QUrl &url, NavigationType, boo
 {
     if (isMainFrame) {
         if (zorvIsWebUrl(url))
-            mOwner->load(url);
+            QMetaObject::invokeMethod(mOwner, [owner = mOwner, url] { owner->load(url); }, Qt::QueuedConnection);
         else
             mOwner->refuse(url);
         deleteLater();
@@ -105,12 +110,17 @@ public:
         s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         setPage(mPage);
 
-        QObject::connect(mPage, &QWebEnginePage::loadStarted, this, [this] { mLoading = true; });
-        QObject::connect(mPage, &QWebEnginePage::loadFinished, this, [this, listener](bool ok) {
-            mLoading = false;
-            listener->webPageLoadFinished(ok);
-        });
-        QObject::connect(mPage, &QWebEnginePage::urlChanged, this, [listener] { listener->webPageUrlChanged(); });
+        QObject::connect(mPage, &QWebEnginePage::loadStarted, this, [this] { mLoading = true; }, Qt::QueuedConnection);
+        QObject::connect(
+            mPage, &QWebEnginePage::loadFinished, this,
+            [this, listener](bool ok) {
+                mLoading = false;
+                listener->webPageLoadFinished(ok);
+            },
+            Qt::QueuedConnection);
+        QObject::connect(
+            mPage, &QWebEnginePage::urlChanged, this, [listener] { listener->webPageUrlChanged(); },
+            Qt::QueuedConnection);
     }
 
     ~EngineView() override

@@ -105,21 +105,25 @@ void FileConsumer::setViewExitFullScreen(bool animated)
     QWidget *lent = mFullScreenView;
     if (lent)
         lent->setGeometry(mOriginFrame);
-    if (mFullScreenViewController && ZorvUIManager::getNavigationControllerTopViewController() == mFullScreenViewController)
-        ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(animated);
     mOriginFrame = QRect();
-    if (mFullScreenViewController) {
+    // The view comes back to the viewer before the full-screen screen goes, so that its leaving never
+    // carries the view along (an animated pop would slide it out of the viewer); a subclass then puts
+    // it where it belongs.
+    if (mFullScreenViewController)
         mFullScreenViewController->takeView();
-        // The navigation stack lets go of it later; one never pushed goes now.
-        if (!mFullScreenViewController->navigationController() && !mFullScreenViewController->parent())
-            delete mFullScreenViewController.data();
-        mFullScreenViewController.clear();
-    }
-    // The view comes back to the viewer; a subclass puts it where it belongs.
     if (lent) {
         if (lent->parentWidget() != view())
             lent->setParent(view());
         lent->show();
+    }
+    if (mFullScreenViewController) {
+        if (ZorvUIManager::getNavigationControllerTopViewController() == mFullScreenViewController)
+            ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(animated);
+        // The navigation stack lets go of it later; one never pushed goes now.
+        if (mFullScreenViewController && !mFullScreenViewController->navigationController()
+            && !mFullScreenViewController->parent())
+            delete mFullScreenViewController.data();
+        mFullScreenViewController.clear();
     }
     mFullScreenView.clear();
     onExitFullScreen();

@@ -24,14 +24,8 @@ EmailInviteModalViewController *EmailInviteModalViewController::create(const QRe
     return d;
 }
 
-void EmailInviteModalViewController::viewDidLoad()
+void EmailInviteModalViewController::buildPanel(QWidget *box, int w, int h)
 {
-    ModalViewController::viewDidLoad();
-    QWidget *box = loadPanel();
-    if (!box)
-        return;
-    const int w = mViewFrame.width();
-    const int h = mViewFrame.height();
     if (!mInviteEditerEnable) {
         mEamilSendView = new EmailSendView(QRect(0, 0, w, h - 10), box);
         mEamilSendView->setTitle(QStringLiteral("邀请好友成为浏览者"));

@@ -19,7 +19,6 @@ public:
                                                   const QString &nodeUserId, bool enableInviteEditer,
                                                   QObject *parent = nullptr);
 
-    void viewDidLoad() override;
     void onInviteTypeBtn(ZorvButton *sender);
     void sendEmail(const std::optional<QStringList> &addresses) override;
     void inviteRet(qint32 retCode, void *userData) override;
@@ -31,6 +30,9 @@ public:
     ZorvButton *mInviteFollowerBtn = nullptr;
     ZorvLabel *mInviteTypeDescription = nullptr;
     bool mInviteEditerEnable = false;
+
+protected:
+    void buildPanel(QWidget *box, int w, int h) override;
 
 private:
     EmailInviteModalViewController(const QRect &frame, const QString &nodeName, const QString &nodeId,

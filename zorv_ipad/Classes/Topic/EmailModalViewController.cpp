@@ -12,15 +12,17 @@ EmailModalViewController::EmailModalViewController(const QRect &frame, const QSt
 {
 }
 
-QWidget *EmailModalViewController::loadPanel()
+void EmailModalViewController::viewDidLoad()
 {
+    ModalViewController::viewDidLoad();
+    // None when the panel went with an earlier view.
     ZorvScrollView *panel = contentView();
     if (!panel)
-        return nullptr;
+        return;
     panel->setGeometry(mViewFrame);
     panel->setContentSize(mViewFrame.size());
     addContentViewBackgroundWithImage(ZorvImage::named(QStringLiteral("modal_bg")));
-    return panel->contentView();
+    buildPanel(panel->contentView(), mViewFrame.width(), mViewFrame.height());
 }
 
 void EmailModalViewController::cancelEmailSend()

@@ -14,6 +14,8 @@ class EmailModalViewController : public ModalViewController, public EmailSendVie
 {
     Q_OBJECT
 public:
+    // The panel at the dialog's frame on its background, then the dialog's own views in it.
+    void viewDidLoad() override;
     void cancelEmailSend() override;
 
     EmailSendView *mEamilSendView = nullptr;
@@ -25,9 +27,8 @@ public:
 protected:
     EmailModalViewController(const QRect &frame, const QString &nodeName, const QString &nodeId,
                              const QString &nodeUserId, QObject *parent);
-    // The panel placed at the dialog's frame with its background; the box to build in, null when the
-    // panel went with an earlier view.
-    QWidget *loadPanel();
+    // Builds the dialog's views in `box`, the panel's content of w x h points.
+    virtual void buildPanel(QWidget *box, int w, int h) = 0;
     // Logs the answer to the request sent with mLogLabel, shows `succeeded` and closes, or shows `failed`.
     void answered(const char *what, qint32 retCode, void *userData, const QString &succeeded, const QString &failed);
 

@@ -31,14 +31,8 @@ EmailShareModalViewController::~EmailShareModalViewController()
         mMessage->setDelegate(nullptr);
 }
 
-void EmailShareModalViewController::viewDidLoad()
+void EmailShareModalViewController::buildPanel(QWidget *box, int w, int h)
 {
-    ModalViewController::viewDidLoad();
-    QWidget *box = loadPanel();
-    if (!box)
-        return;
-    const int w = mViewFrame.width();
-    const int h = mViewFrame.height();
     mEamilSendView = new EmailSendView(QRect(0, 0, w, h - 100), box);
     mEamilSendView->setObjectName(QStringLiteral("shareSendView"));
     mEamilSendView->setTitle(QStringLiteral("分享"));

@@ -21,7 +21,6 @@ public:
                                                  QObject *parent = nullptr);
     ~EmailShareModalViewController() override;
 
-    void viewDidLoad() override;
     bool textViewShouldChangeTextInRange(ZorvTextView *view, ZorvTextRange range, const QString &text) override;
     void textViewDidChange(ZorvTextView *view) override;
     void sendEmail(const std::optional<QStringList> &addresses) override;
@@ -30,6 +29,9 @@ public:
     int mMailShareType = 1;
     ZorvTextView *mMessage = nullptr;
     ZorvLabel *mMessageLen = nullptr;
+
+protected:
+    void buildPanel(QWidget *box, int w, int h) override;
 
 private:
     EmailShareModalViewController(const QRect &frame, const QString &nodeName, const QString &nodeId,

@@ -62,9 +62,9 @@ void PagedRoomScreen::viewWillDisappear(bool animated)
     BasedMainViewController::viewWillDisappear(animated);
 }
 
-ZorvPagingView *PagedRoomScreen::addPagingView(const QRect &frame, QWidget *parent)
+ZorvPagingView *PagedRoomScreen::addPagingView(const QRect &frame, QWidget *parent, quint32 footerPages)
 {
-    auto *paging = new ZorvPagingView(frame, 0, parent);
+    auto *paging = new ZorvPagingView(frame, footerPages, parent);
     paging->setObjectName(QStringLiteral("roomPagingView"));
     paging->setDelegate(this);
     paging->show();
@@ -72,9 +72,10 @@ ZorvPagingView *PagedRoomScreen::addPagingView(const QRect &frame, QWidget *pare
     return paging;
 }
 
-ZorvPaginationView *PagedRoomScreen::addPageBar(const QRect &frame, QWidget *parent)
+ZorvPaginationView *PagedRoomScreen::addPageBar(const QRect &frame, QWidget *parent,
+                                                const QList<ZorvPaginationParticularItem *> &marks)
 {
-    auto *bar = new ZorvPaginationView(frame, parent);
+    auto *bar = new ZorvPaginationView(frame, marks, parent);
     bar->setObjectName(QStringLiteral("roomPageBar"));
     bar->setDelegate(this);
     bar->show();

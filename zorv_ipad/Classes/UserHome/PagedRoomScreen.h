@@ -8,6 +8,9 @@
 #include "ZorvPagingViewDelegate.h"
 #include "ZorvPagingViewItemFactory.h"
 
+class ZorvPaginationParticularItem;
+
+#include <QList>
 #include <QPointer>
 #include <functional>
 
@@ -41,8 +44,9 @@ public:
     quintptr generation() const { return mGeneration; }
 
 protected:
-    ZorvPagingView *addPagingView(const QRect &frame, QWidget *parent);
-    ZorvPaginationView *addPageBar(const QRect &frame, QWidget *parent);
+    ZorvPagingView *addPagingView(const QRect &frame, QWidget *parent, quint32 footerPages = 0);
+    ZorvPaginationView *addPageBar(const QRect &frame, QWidget *parent,
+                                   const QList<ZorvPaginationParticularItem *> &marks = {});
     // The refresh icon as the button's background (the rooms' 42 x 42 button) or as its image, centred
     // at its own size (the lists' wider 60 x 40 button).
     enum class RefreshIcon { Background, Image };

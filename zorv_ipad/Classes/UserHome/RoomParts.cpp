@@ -85,13 +85,6 @@ ZorvButton *doneButton(QWidget *head)
     return b;
 }
 
-ZorvButton *refreshButton(QWidget *body)
-{
-    ZorvButton *b = headButton(body, QRect(20, 638, 42, 42), QStringLiteral("refresh"));
-    b->setObjectName(QStringLiteral("roomRefreshButton"));
-    return b;
-}
-
 ZorvActionSheet *showMoreMenu(QObject *delegate, QWidget *view, const QStringList &entries, const QString &emptyTitle)
 {
     const bool empty = entries.isEmpty();

@@ -33,8 +33,6 @@ ZorvButton *headButton(QWidget *parent, const QRect &frame, const QString &base)
 // The edit mode's "删除(0)" and "完成" buttons, hidden.
 ZorvButton *deleteButton(QWidget *head);
 ZorvButton *doneButton(QWidget *head);
-// The 42 x 42 refresh button at (20, 638).
-ZorvButton *refreshButton(QWidget *body);
 
 // The more menu with the entries, or, without any, `emptyTitle` over one "OK"; shown from
 // (957, 10) 20 x 20 of the view. The delegate is a QObject implementing ZorvActionSheetDelegate.

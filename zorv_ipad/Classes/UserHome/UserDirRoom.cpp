@@ -53,27 +53,7 @@ void UserDirRoom::viewDidLoad()
     connect(mMoreView, &ZorvButton::clicked, this, &UserDirRoom::onMore);
 
     loadListingViews(0);
-    mPaginationView->show();
-    mRefreshView->show();
-    mPagingView->show();
-    mPagingView->reloadData();
-    updatePageBarMax();
-}
-
-quint32 UserDirRoom::numberOfContentPageInZorvPagingView(ZorvPagingView *)
-{
-    return mGridManager->getTotalPageNum();
-}
-
-QWidget *UserDirRoom::zorvPagingViewCellForPageAtIndex(ZorvPagingView *, quint32 page)
-{
-    return mGridManager->getPageWithPageNo(page);
-}
-
-void UserDirRoom::zorvPagingViewChangedToPage(ZorvPagingView *view, quint32 page)
-{
-    mPaginationView->setMaxPage(int(view->getTotalPageNumber()));
-    mPaginationView->setCurrentPage(int(page));
+    reloadPages();
 }
 
 bool UserDirRoom::moreDataForZorvPagingView(ZorvPagingView *)
@@ -89,16 +69,16 @@ void UserDirRoom::requestFileList()
     if (mFiles || mListAsked)
         return;
     mListAsked = true;
-    mRefreshView->setEnabled(false);
-    mFeedZorv->getUserFileList(mCurDir->mUserId, folderPath(), token(mListGeneration), this);
+    refreshButton()->setEnabled(false);
+    mFeedZorv->getUserFileList(mCurDir->mUserId, folderPath(), requestContext(), this);
 }
 
 void UserDirRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qint32 retCode, void *userData)
 {
-    if (userData != token(mListGeneration) || !isViewLoaded())
+    if (!isCurrent(userData) || !isViewLoaded())
         return;
     mListAsked = false;
-    mRefreshView->setEnabled(true);
+    refreshButton()->setEnabled(true);
     QList<std::any> items;
     if (list)
         RoomParts::stampListing(*list, mCurDir->mUserId, mCurDir->mTopicNodeId, mCurDir->mTopicStatus,
@@ -108,24 +88,24 @@ void UserDirRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qint
                                                              : QStringLiteral("您的权限不足"),
                                         kToastSeconds);
         hasNoData = true;
-        mPaginationView->setMaxPage(1);
-        mPagingView->reloadData();
+        paginationView()->setMaxPage(1);
+        pagingView()->reloadData();
         return;
     }
     if (list->mNodesNum == 0) {
         // No node left: the no-items view, whatever withheld-files item was appended.
-        mPaginationView->setMaxPage(1);
-        mPagingView->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
+        paginationView()->setMaxPage(1);
+        pagingView()->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
             QString(), RoomParts::noFilesText(mUserNickName == QStringLiteral("我"))));
         hasNoData = true;
-        mPagingView->reloadData();
+        pagingView()->reloadData();
         updatePageBarMax();
         return;
     }
     mFiles = list;
     mGridManager->staticOnGetItems(retCode, items);
     backToFirstPageIfFresh();
-    mPagingView->reloadData();
+    pagingView()->reloadData();
     updatePageBarMax();
 }
 
@@ -137,11 +117,11 @@ void UserDirRoom::onRefresh(QObject *)
     mFiles.reset();
     mGridManager->refresh();
     isFresh = true;
-    ++mListGeneration; // the listing in flight is superseded
+    startOver(); // the listing in flight is superseded
     mListAsked = false;
-    mPagingView->removeNoItemTipView();
-    mPagingView->clearCache();
-    mPagingView->reloadData();
+    pagingView()->removeNoItemTipView();
+    pagingView()->clearCache();
+    pagingView()->reloadData();
     updatePageBarMax();
 }
 

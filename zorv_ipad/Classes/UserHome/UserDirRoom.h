@@ -32,9 +32,6 @@ public:
     void onMore();
     QStringList getMoreBtnMenu() const;
 
-    quint32 numberOfContentPageInZorvPagingView(ZorvPagingView *view) override;
-    QWidget *zorvPagingViewCellForPageAtIndex(ZorvPagingView *view, quint32 page) override;
-    void zorvPagingViewChangedToPage(ZorvPagingView *view, quint32 page) override;
     bool moreDataForZorvPagingView(ZorvPagingView *view) override;
     QWidget *viewForGridWithData(const std::any &item) override;
     void onItemWithData(const std::any &item) override;

@@ -14,22 +14,19 @@
 #include "ZorvFormat.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPaginationView.h"
+#include "ZorvPaginationParticularItem.h"
 #include "ZorvPagingView.h"
 #include "ZorvUIManager.h"
 
 UserFolderRoom::UserFolderRoom(const QString &userId, const QString &nickName, QObject *parent)
-    : BasedMainViewController(parent), mUserId(userId), mUserNickName(nickName), mFeedZorv(FeedZorv::instance())
+    : PagedRoomScreen(parent), mUserId(userId), mUserNickName(nickName), mFeedZorv(FeedZorv::instance())
 {
 }
 
 UserFolderRoom::~UserFolderRoom()
 {
-    if (mPaginationView)
-        mPaginationView->setDelegate(nullptr);
     if (mGridManager)
         mGridManager->setDelegate(nullptr);
-    if (mPagingView)
-        mPagingView->setDelegate(nullptr);
 }
 
 bool UserFolderRoom::requireSignIn()
@@ -66,53 +63,24 @@ void UserFolderRoom::loadHeadButtons()
 void UserFolderRoom::loadListingViews(quint32 footerPages, const QList<ZorvPaginationParticularItem *> &marks)
 {
     QWidget *body = mBodyView();
-    mPagingView = new ZorvPagingView(QRect(0, 5, 1024, 630), footerPages, body);
-    mPagingView->setObjectName(QStringLiteral("roomPagingView"));
-    mPagingView->setDelegate(this);
-    mGridManager = new GridFactory(mPagingView->rect(), QMarginsF(10, 5, 10, 5), 3, 4, this);
+    ZorvPagingView *paging = addPagingView(QRect(0, 5, 1024, 630), body, footerPages);
+    mGridManager = new GridFactory(paging->rect(), QMarginsF(10, 5, 10, 5), 3, 4, this);
     mGridManager->setDelegate(this);
-    mPaginationView = new ZorvPaginationView(QRect(262, 638, 500, 40), marks, body);
-    mPaginationView->setObjectName(QStringLiteral("roomPageBar"));
-    mPaginationView->setDelegate(this);
-    mRefreshView = RoomParts::refreshButton(body);
-    connect(mRefreshView, &ZorvButton::clicked, this, [this] { onRefresh(); });
-}
-
-void UserFolderRoom::viewWillAppear(bool animated)
-{
-    BasedMainViewController::viewWillAppear(animated);
-    if (mPagingView)
-        mPagingView->loadCache();
-}
-
-void UserFolderRoom::viewWillDisappear(bool animated)
-{
-    if (mPagingView)
-        mPagingView->clearCache();
-    BasedMainViewController::viewWillDisappear(animated);
-}
-
-QWidget *UserFolderRoom::zorvPagingViewFooterPageAtIndex(ZorvPagingView *, quint32)
-{
-    return nullptr;
-}
-
-void UserFolderRoom::zorvPaginationViewOnPageChanged(int page)
-{
-    mPagingView->jumpToPage(quint32(qMax(1, page)));
+    setPageFactory(mGridManager);
+    addPageBar(QRect(262, 638, 500, 40), body, marks);
+    addRefreshButton(QRect(20, 638, 42, 42), body, [this] { onRefresh(); });
 }
 
 void UserFolderRoom::updatePageBarMax()
 {
-    mPaginationView->setMaxPage(int(mPagingView->getTotalPageNumber()));
+    paginationView()->setMaxPage(int(pagingView()->getTotalPageNumber()));
 }
 
 void UserFolderRoom::backToFirstPageIfFresh()
 {
     if (!isFresh)
         return;
-    mPagingView->jumpToPage(1);
-    mPaginationView->setCurrentPage(1);
+    backToFirstPage();
     isFresh = false;
 }
 
@@ -195,7 +163,7 @@ void UserFolderRoom::enterEditModel()
     mMoreView->hide();
     mDeleteView->show();
     mCompletedView->show();
-    mPagingView->setEditing(true, false);
+    pagingView()->setEditing(true, false);
     mWillDeleteFiles.clear();
     updateCaption();
 }
@@ -207,7 +175,7 @@ void UserFolderRoom::exitEditModel()
     mDeleteView->hide();
     mCompletedView->hide();
     mMoreView->show();
-    mPagingView->setEditing(false, false);
+    pagingView()->setEditing(false, false);
     mWillDeleteFiles.clear();
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "BasedMainViewController.h"
 #include "FeedZorvListeners.h"
 #include "GridDataDelegate.h"
+#include "PagedRoomScreen.h"
 #include "UploadManager.h"
 #include "ZorvActionSheet.h"
-#include "ZorvPaginationViewDelegate.h"
-#include "ZorvPagingViewDelegate.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,17 +16,14 @@ class FeedZorv;
 class GridFactory;
 class ZorvButton;
 class ZorvPaginationParticularItem;
-class ZorvPaginationView;
-class ZorvPagingView;
 
 // What a topic's room and its folders' rooms share: the room's user and the title menu to his other
 // rooms, the head's upload, more, delete and done buttons, the paged grid of the listing with its page
-// bar and refresh button, the edit mode's selection for a batch delete, and the upload menu.
-class UserFolderRoom : public BasedMainViewController,
-                       public ZorvPaginationViewDelegate,
+// bar and refresh button, the edit mode's selection for a batch delete, and the upload menu. The
+// listing's requests carry the screen's generation; a refresh starts the next one.
+class UserFolderRoom : public PagedRoomScreen,
                        public FileListener,
                        public ZorvActionSheetDelegate,
-                       public ZorvPagingViewDelegate,
                        public GridDataDelegate
 {
     Q_OBJECT
@@ -37,8 +32,6 @@ public:
 
     ~UserFolderRoom() override;
 
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void didSelectMenuIndex(int index, const std::shared_ptr<MenuItem> &menuItem) override;
 
     virtual void onRefresh(QObject *sender = nullptr) = 0;
@@ -46,28 +39,19 @@ public:
     void onDelete();
     void onCompleted();
 
-    QWidget *zorvPagingViewFooterPageAtIndex(ZorvPagingView *view, quint32 page) override;
-    void zorvPaginationViewOnPageChanged(int page) override;
     void selectDeleteItemWithData(const std::any &item) override;
     void disselectDeleteItemWithData(const std::any &item) override;
 
-    QString mUserId;
-    QString mUserNickName;
-    QList<std::any> mWillDeleteFiles;
-    bool isFresh = false;
-
-    ZorvPagingView *mPagingView = nullptr;
-    GridFactory *mGridManager = nullptr;
-    ZorvPaginationView *mPaginationView = nullptr;
-    ZorvButton *mRefreshView = nullptr;
-    ZorvButton *mUploadView = nullptr;
-    ZorvButton *mMoreView = nullptr;
-    ZorvButton *mDeleteView = nullptr;
-    ZorvButton *mCompletedView = nullptr;
-    QPointer<ZorvActionSheet> mMoreMenu;
-    QPointer<ZorvActionSheet> mUploadMenu;
-    QPointer<UploadManager> mUploadManager;
-    QPointer<ZorvActionSheet> mDeleteConfirmMenu;
+    const QString &userId() const { return mUserId; }
+    const QString &userNickName() const { return mUserNickName; }
+    GridFactory *gridFactory() const { return mGridManager; }
+    ZorvButton *uploadButton() const { return mUploadView; }
+    ZorvButton *moreButton() const { return mMoreView; }
+    ZorvButton *deleteButton() const { return mDeleteView; }
+    ZorvButton *doneButton() const { return mCompletedView; }
+    UploadManager *uploadManager() const { return mUploadManager; }
+    // The tiles chosen in the edit mode.
+    const QList<std::any> &willDeleteFiles() const { return mWillDeleteFiles; }
 
 protected:
     UserFolderRoom(const QString &userId, const QString &nickName, QObject *parent);
@@ -96,13 +80,23 @@ protected:
     // Posts the sign-in request when nobody is signed in; whether someone is.
     bool requireSignIn();
 
-    static void *token(quintptr generation) { return reinterpret_cast<void *>(generation); }
-
+    QString mUserId;
+    QString mUserNickName;
+    QList<std::any> mWillDeleteFiles;
+    bool isFresh = false;
     FeedZorv *mFeedZorv = nullptr;
     bool mOwnRoom = false;
-    // Tells answers of the present listing request from superseded ones.
-    quintptr mListGeneration = 1;
     // A listing request of the present generation is on its way: the paging view's next questions
     // ask nothing more.
     bool mListAsked = false;
+
+    GridFactory *mGridManager = nullptr;
+    ZorvButton *mUploadView = nullptr;
+    ZorvButton *mMoreView = nullptr;
+    ZorvButton *mDeleteView = nullptr;
+    ZorvButton *mCompletedView = nullptr;
+    QPointer<ZorvActionSheet> mMoreMenu;
+    QPointer<ZorvActionSheet> mUploadMenu;
+    QPointer<UploadManager> mUploadManager;
+    QPointer<ZorvActionSheet> mDeleteConfirmMenu;
 };

@@ -166,9 +166,6 @@ void UserThemeRoom::viewDidLoad()
     mSwitchView->setGeometry(804, 638, 180, 40);
     connect(mSwitchView, &ZorvSegmentedControl::valueChanged, this, &UserThemeRoom::onSwitch);
 
-    mPagingView->show();
-    mPaginationView->show();
-    mRefreshView->show();
     mSwitchView->show();
 
     if (QFSystem::isLoged())
@@ -209,7 +206,7 @@ void UserThemeRoom::zorvPagingViewChangedToPage(ZorvPagingView *view, quint32 pa
         gridCurPage = page;
     else
         compoundedListingCurPage = page;
-    mPaginationView->setCurrentPage(int(page));
+    paginationView()->setCurrentPage(int(page));
     if (!deleteFile)
         mSwitchView->setVisible(page != view->getTotalPageNumber());
 }
@@ -236,16 +233,16 @@ void UserThemeRoom::requestPoolFileList()
     if (mCurRemotePath.isNull() || mListAsked)
         return;
     mListAsked = true;
-    mRefreshView->setEnabled(false);
-    mFeedZorv->getUserFileListWithNodeId(mFolderUserId, mFolderNodeId, token(mListGeneration), this);
+    refreshButton()->setEnabled(false);
+    mFeedZorv->getUserFileListWithNodeId(mFolderUserId, mFolderNodeId, requestContext(), this);
 }
 
 void UserThemeRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qint32 retCode, void *userData)
 {
-    if (userData != token(mListGeneration) || !isViewLoaded())
+    if (!isCurrent(userData) || !isViewLoaded())
         return;
     mListAsked = false;
-    mRefreshView->setEnabled(true);
+    refreshButton()->setEnabled(true);
     QList<std::any> items;
     if (list) {
         const qint32 topicStatus = mCurFolder ? mCurFolder->mDirStatus : 0;
@@ -265,11 +262,11 @@ void UserThemeRoom::getUserFileListRet(const std::shared_ptr<FileList> &list, qi
         }
         backToFirstPageIfFresh();
         mGridManager->staticOnGetItems(retCode, items);
-        mPagingView->reloadData();
+        pagingView()->reloadData();
     } else {
         ZorvUIManager::showHintAtCenter(QStringLiteral("获取文件列表失败"), kToastSeconds);
         listnotHaveData = true;
-        mPagingView->reloadData();
+        pagingView()->reloadData();
     }
     updatePageBarMax();
 }
@@ -282,22 +279,22 @@ void UserThemeRoom::requestNextWaterfllFileList()
         return;
     const qint32 page = mWaterfallList ? mWaterfallList->mCurPageNum + 1 : 1;
     mIsWfFileRefresh = true;
-    mRefreshView->setEnabled(false);
-    mFeedZorv->getWaterfallByFolder(mFolderUserId, page, mFolderNodeId, token(mWallGeneration), this);
+    refreshButton()->setEnabled(false);
+    mFeedZorv->getWaterfallByFolder(mFolderUserId, page, mFolderNodeId, wallContext(), this);
 }
 
 void UserThemeRoom::getWaterfallByFolderRet(const std::shared_ptr<WfFileList> &list, qint32 retCode, void *userData)
 {
-    if (userData != token(mWallGeneration) || !isViewLoaded())
+    if (userData != wallContext() || !isViewLoaded())
         return;
     mIsWfFileRefresh = false;
-    mRefreshView->setEnabled(true);
+    refreshButton()->setEnabled(true);
     if (!mIsDataFinished)
         return;
     if (retCode != 0 || !list) {
         ZorvUIManager::showHintAtCenter(QStringLiteral("获取文件列表失败"), kToastSeconds);
         notHaveData = true;
-        mPagingView->reloadData();
+        pagingView()->reloadData();
         updatePageBarMax();
         return;
     }
@@ -343,7 +340,7 @@ void UserThemeRoom::getWaterfallByFolderRet(const std::shared_ptr<WfFileList> &l
         mIsDataFinished = false;
     }
     backToFirstPageIfFresh();
-    mPagingView->reloadData();
+    pagingView()->reloadData();
     updatePageBarMax();
 }
 
@@ -351,21 +348,21 @@ void UserThemeRoom::getWaterfallByFolderRet(const std::shared_ptr<WfFileList> &l
 
 void UserThemeRoom::showNoItemsView()
 {
-    mPagingView->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
+    pagingView()->showNoItemTipView(UserHomeUtil::getNullContentViewForUser(
         QString(), RoomParts::noFilesText(mUserNickName == kMe)));
 }
 
 void UserThemeRoom::onSwitch()
 {
-    mPagingView->removeNoItemTipView();
+    pagingView()->removeNoItemTipView();
     const bool grid = isGridShown();
     if (grid ? listnotHaveData : notHaveData)
         showNoItemsView();
-    mPagingView->clearCache();
-    mPagingView->reloadData();
+    pagingView()->clearCache();
+    pagingView()->reloadData();
     updatePageBarMax();
     const quint32 saved = grid ? gridCurPage : compoundedListingCurPage;
-    mPagingView->jumpToPage(saved ? saved : 1);
+    pagingView()->jumpToPage(saved ? saved : 1);
 }
 
 void UserThemeRoom::resetWaterfall()
@@ -385,7 +382,7 @@ void UserThemeRoom::onRefresh(QObject *)
     if (!isViewLoaded())
         return;
     waterFallhasIlegalItem = false;
-    if (mPagingView->currentPageIsFooterPage()) {
+    if (pagingView()->currentPageIsFooterPage()) {
         if (mCommentView)
             mCommentView->refresh();
         return;
@@ -395,7 +392,7 @@ void UserThemeRoom::onRefresh(QObject *)
         mPoolList.reset();
         mGridManager->refresh();
         isFresh = true;
-        ++mListGeneration;
+        startOver();
         mListAsked = false;
         if (deleteFileAllFresh) {
             resetWaterfall();
@@ -404,9 +401,9 @@ void UserThemeRoom::onRefresh(QObject *)
     } else {
         resetWaterfall();
     }
-    mPagingView->removeNoItemTipView();
-    mPagingView->clearCache();
-    mPagingView->reloadData();
+    pagingView()->removeNoItemTipView();
+    pagingView()->clearCache();
+    pagingView()->reloadData();
     updatePageBarMax();
 }
 
@@ -577,7 +574,7 @@ void UserThemeRoom::enterEditModel()
         return;
     UserFolderRoom::enterEditModel();
     mSwitchView->hide();
-    mRefreshView->hide();
+    refreshButton()->hide();
     deleteFile = true;
 }
 
@@ -588,8 +585,8 @@ void UserThemeRoom::exitEditModel()
     UserFolderRoom::exitEditModel();
     deleteFile = false;
     showEditView();
-    mRefreshView->show();
-    mSwitchView->setVisible(!mPagingView->currentPageIsFooterPage());
+    refreshButton()->show();
+    mSwitchView->setVisible(!pagingView()->currentPageIsFooterPage());
 }
 
 void UserThemeRoom::deleteFiles()

@@ -130,5 +130,6 @@ private:
 
     std::unique_ptr<QFQueryFileFolderPropProxy> mQueryProxy;
     // Tells answers of the present picture-wall requests from superseded ones.
+    void *wallContext() const { return reinterpret_cast<void *>(mWallGeneration); }
     quintptr mWallGeneration = 1;
 };

@@ -124,7 +124,7 @@ void CompoundedListingFileView::initViewFrame(qint32 style)
     const qreal H = height();
     const bool lying = style != 0 && style != 5;
     const QString name = mFileInfo ? baseName(mFileInfo->mName) : QString();
-    // 1. Picture area, thumbnail size and the name's area.
+    // Picture area, thumbnail size and the name's area.
     qreal nameMaxHeight = 50;
     if (style == 0) {
         mNeedFileImageSize = QSizeF(290, 118);
@@ -148,9 +148,9 @@ void CompoundedListingFileView::initViewFrame(qint32 style)
         : ZorvLabel::textSize(name, sysFont(20), QSizeF(colW, nameMaxHeight), 0, ZorvLabel::TruncateTail);
     fileNameFrame = QRectF(nameAt, nameSize);
     const qreal nameH = nameSize.height();
-    // 2. Bottom line.
+    // Bottom line.
     upSourceFrame = QRectF(colX, cut(H - 25), colW, 15);
-    // 3. Description.
+    // Description.
     const qreal available = lying ? H - 50 - nameH : cut(H - ph - 20) - 30 - nameH;
     const qreal desMaxHeight = cut(available - 55);
     const QString desc = mFileInfo ? mFileInfo->mDesc : QString();
@@ -159,20 +159,20 @@ void CompoundedListingFileView::initViewFrame(qint32 style)
         : ZorvLabel::textSize(desc, sysFont(18), QSizeF(colW, desMaxHeight), 0, ZorvLabel::TruncateTail);
     const qreal desH = cut(desSize.height());
     fileDesFrame = QRectF(colX, lying ? nameH + 20 : ph + nameH + 30, desSize.width(), desH);
-    // 4. Portrait.
+    // Portrait.
     userLogoFrame = QRectF(colX, cut(lying ? nameH + desH + 30 : ph + nameH + desH + 40), 31, 31);
-    // 5. Nickname.
+    // Nickname.
     const qreal nickLimit = colW - 61;
     const QSizeF nickSize = lineSize(mFileInfo ? mFileInfo->mOperatorNickName : QString(), 13, nickLimit);
     const qreal lineH = QFontMetricsF(sysFont(13)).lineSpacing();
     userNameFrame = QRectF(lying ? pw + 53 : 51, userLogoFrame.y(), nickSize.width(), qMax(nickSize.height(), lineH));
-    // 6. "上传到".
+    // "上传到".
     const QSizeF upSize = lineSize(QStringLiteral("上传到"), 13, 1000);
     const bool threeStyles = style == 0 || style == 5 || style == 7;
     const bool upFollows = threeStyles && upSize.width() <= nickLimit - nickSize.width() - 10;
     userUpStaticFrame = upFollows ? QRectF(userNameFrame.right() + 10, userNameFrame.y(), upSize.width(), upSize.height())
                                   : QRectF(userNameFrame.x(), userNameFrame.bottom(), upSize.width(), upSize.height());
-    // 7. Topic name.
+    // Topic name.
     const QSizeF topicSize = lineSize(mFileInfo ? mFileInfo->mFolderNodeName : QString(), 13,
                                       lying ? W - pw - 71 : W - 61);
     const qreal room = (lying ? W - 10 : W - 20) - userUpStaticFrame.x() - userUpStaticFrame.width();
@@ -189,9 +189,9 @@ void CompoundedListingFileView::initView()
 {
     const qint32 style = modelFrameInfo() ? modelFrameInfo()->subviewImageStyle() : 0;
     initViewFrame(style);
-    // 1. A tap anywhere opens the file.
+    // A tap anywhere opens the file.
     addTap(this, [this] { onDetailInfo(); });
-    // 2. Picture area with the picture or icon in its middle.
+    // Picture area with the picture or icon in its middle.
     mFileImageBkg = new QWidget(this);
     mFileImageBkg->setObjectName(QStringLiteral("fileImageBkg"));
     mFileImageBkg->setGeometry(fileImageFrame.toRect());
@@ -203,7 +203,7 @@ void CompoundedListingFileView::initView()
     mFileImage->setContentMode(ZorvImageView::Center);
     mFileImage->setGeometry(ZorvView::centeredRect(QSize(100, 100), QRectF(mFileImageBkg->rect()).center()));
     const QRect area = mFileImageBkg->rect();
-    // 3. Play badge.
+    // Play badge.
     if (mFileInfo && (QFZorvFileNameUtility::isVedioFile(mFileInfo->mName) || mFileInfo->mUploadFromType == 7)
         && mFileInfo->mFileStatus != 3) {
         auto *play = new ZorvImageView(ZorvImage::named(QStringLiteral("play_btn_small_normal")), mFileImageBkg);
@@ -233,18 +233,18 @@ void CompoundedListingFileView::initView()
     mFileTypeField->setGeometry(mFileSizeField->x() - extW, area.height() - badgeH, extW, badgeH);
     mFileSizeField->setVisible(!sizeText.isEmpty());
     mFileTypeField->setVisible(!ext.isEmpty());
-    // 6. Name.
+    // Name.
     mFileNameLabel = makeLabel(this, 20, QColor(51, 51, 51), ZorvLabel::TruncateMiddle);
     mFileNameLabel->setObjectName(QStringLiteral("fileNameLabel"));
     mFileNameLabel->setGeometry(fileNameFrame.toRect());
     mFileNameLabel->setNumberOfLines(qMax(1, int(fileNameFrame.height() / 20)));
-    // 7. Description.
+    // Description.
     mFileDesLabel = makeLabel(this, 13, QColor(149, 149, 149), ZorvLabel::TruncateTail);
     mFileDesLabel->setObjectName(QStringLiteral("fileDesLabel"));
     mFileDesLabel->setGeometry(fileDesFrame.toRect());
     mFileDesLabel->setNumberOfLines(qMax(1, int(fileDesFrame.height() / 13)));
     mFileDesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // 8. Portrait and nickname open the uploader's room.
+    // Portrait and nickname open the uploader's room.
     mUserLogoImage = new ZorvImageView(this);
     mUserLogoImage->setObjectName(QStringLiteral("userLogoImage"));
     mUserLogoImage->setContentMode(ZorvImageView::ScaleAspectFill);
@@ -254,7 +254,7 @@ void CompoundedListingFileView::initView()
     mUserNameLabel->setObjectName(QStringLiteral("userNameLabel"));
     mUserNameLabel->setGeometry(userNameFrame.toAlignedRect());
     addTap(mUserNameLabel, [this] { onGotoUpUser(); });
-    // 9. "上传到" and the topic, which opens the topic room.
+    // "上传到" and the topic, which opens the topic room.
     mUserUpStaticLabel = makeLabel(this, 13, QColor(149, 149, 149), ZorvLabel::Clip);
     mUserUpStaticLabel->setObjectName(QStringLiteral("userUpStaticLabel"));
     mUserUpStaticLabel->setGeometry(userUpStaticFrame.toAlignedRect());
@@ -262,7 +262,7 @@ void CompoundedListingFileView::initView()
     mTopicNameLabel->setObjectName(QStringLiteral("topicNameLabel"));
     mTopicNameLabel->setGeometry(topicNameFrame.toAlignedRect());
     addTap(mTopicNameLabel, [this] { onGotoUpTopic(); });
-    // 10. Bottom line.
+    // Bottom line.
     mUpSourceLabel = makeLabel(this, 13, QColor(180, 180, 180), ZorvLabel::TruncateMiddle);
     mUpSourceLabel->setObjectName(QStringLiteral("upSourceLabel"));
     mUpSourceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -323,7 +323,7 @@ void CompoundedListingFileView::showFileImage()
 {
     if (!mFileInfo)
         return;
-    // 1. A withheld or deleted file in the favourites room shows its mark.
+    // A withheld or deleted file in the favourites room shows its mark.
     if (topIsFavoriteRoom() && mFileInfo->mFileStatus != 0) {
         mFileImage->setImage(ZorvImage::named(mFileInfo->mFileStatus == 3 ? QStringLiteral("ilegalfile_icon")
                                                                            : QStringLiteral("delete_or_hide_icon")));
@@ -331,11 +331,11 @@ void CompoundedListingFileView::showFileImage()
         mFileImage->setGeometry(mFileImageBkg->rect());
         return;
     }
-    // 3. The type icon until a thumbnail comes, filling the picture area (whole, not cut).
+    // The type icon until a thumbnail comes, filling the picture area (whole, not cut).
     mFileImage->setImage(ZorvImage::named(typeIconName(mFileInfo->mName)));
     mFileImage->setContentMode(ZorvImageView::ScaleAspectFit);
     mFileImage->setGeometry(mFileImageBkg->rect());
-    // 2. The thumbnail, from the cache or the download centre. The sized URL names the stored copy:
+    // The thumbnail, from the cache or the download centre. The sized URL names the stored copy:
     // one look-up answers with it at once, or queues its download.
     if (!TileServices::isWebUrl(mFileInfo->mThumb) || mNeedFileImageSize.isEmpty())
         return;

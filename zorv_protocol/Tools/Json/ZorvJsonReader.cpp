@@ -1,5 +1,7 @@
 #include "ZorvJsonReader.h"
 
+#include "Util.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVarLengthArray>
@@ -104,17 +106,6 @@ inline bool plainWord(quint64 w)
     constexpr quint64 highs = 0x8080808080808080ULL;
     const auto hasZeroByte = [](quint64 v) { return (v - ones) & ~v & highs; };
     return !((hasZeroByte(w ^ (ones * '"')) | hasZeroByte(w ^ (ones * '\\')) | w) & highs);
-}
-
-inline int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // A recursive-descent reader of strict JSON. Every function returns false where the text is malformed
@@ -437,7 +428,7 @@ private:
                 return false;
             int v = 0;
             for (int i = 2; i < 6; ++i) {
-                const int h = hexValue(p[i]);
+                const int h = Util::hexValue(p[i]);
                 if (h < 0)
                     return false;
                 v = v * 16 + h;

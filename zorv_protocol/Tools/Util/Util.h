@@ -21,6 +21,17 @@ public:
     // The same operation on bytes.
     static QByteArray aesEncrypt(const QByteArray &plain, const QByteArray &key);
     static QByteArray aesDecrypt(const QByteArray &cipher, const QByteArray &key); // null on failure
+    // The value of one hexadecimal digit (either case); -1 for any other character.
+    static constexpr int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 };
 
 class DeviceInfo

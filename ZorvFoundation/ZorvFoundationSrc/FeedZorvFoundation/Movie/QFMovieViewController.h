@@ -83,7 +83,7 @@ public:
     void setIsStopPlaying(bool stop) { mIsStopPlaying = stop; }
 
     // Full screen of the video (the bar's button does the same): the picture over the window's area
-    // below the status strip, until a tap on it or Escape; delegate calls 4 and 5.
+    // below the status strip, until a tap on it or Escape; tells the delegate it entered and left it.
     void setFullscreen(bool fullscreen);
     bool isFullscreen() const { return mFullscreen; }
 

@@ -405,28 +405,22 @@ void MusicConsumer::willChangePlayingStatus()
 
 void MusicConsumer::willPlayNextMusic()
 {
-    stopTimer();
-    stopAndReleasePlayer();
-    mControllerView->setTotalTime(0);
-    mControllerView->setPlayedTime(0);
-    mControllerView->setPlayableTime(0);
-    fileModel()->changeCurrentIndexTo(fileModel()->currentFileIndex() + 1);
-    playCurrentFile();
-    checkBtnStatus();
-    if (const auto f = fileModel()->fileItem())
-        mCover->setTitle(f->mName);
-    if (FileConsumerHost *host = controller())
-        host->refreshFileInfo();
+    playNeighbour(1);
 }
 
 void MusicConsumer::willPlayPreviousMusic()
+{
+    playNeighbour(-1);
+}
+
+void MusicConsumer::playNeighbour(int step)
 {
     stopTimer();
     stopAndReleasePlayer();
     mControllerView->setTotalTime(0);
     mControllerView->setPlayedTime(0);
     mControllerView->setPlayableTime(0);
-    fileModel()->changeCurrentIndexTo(fileModel()->currentFileIndex() - 1);
+    fileModel()->changeCurrentIndexTo(fileModel()->currentFileIndex() + step);
     playCurrentFile();
     checkBtnStatus();
     if (const auto f = fileModel()->fileItem())

@@ -93,6 +93,8 @@ public:
     static int volumeLevel(float volume);
 
 private:
+    // Stops the present track and plays the one `step` places away in the file list.
+    void playNeighbour(int step);
     void showPlayImages(bool pauseImages);
     bool isMp3(const std::shared_ptr<File> &file) const;
     void stopAndReleasePlayer();
