@@ -155,7 +155,11 @@ void ZorvAlertView::show(QWidget *parent)
         label->setFont(f);
         label->setTextColor(Qt::white);
         const int width = panelWidth - 24;
-        int h = qCeil(ZorvLabel::textSize(text, f, QSizeF(width, 400), 0, ZorvLabel::WordWrap).height());
+        // Room for every line break of the text, empty lines at its end included, and for a long word
+        // broken over lines.
+        const QSizeF bounds(width, 400);
+        int h = qCeil(qMax(ZorvView::sizeWithFont(text, f, bounds).height(),
+                           ZorvLabel::textSize(text, f, bounds, 0, ZorvLabel::WordWrap).height()));
         if (fixedSize) {
             h = qMax(0, qMin(h, mPanelSize.height() - buttonRoom - y - 8));
             label->setNumberOfLines(ZorvLabel::linesInHeight(f, h));
