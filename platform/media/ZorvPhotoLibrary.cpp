@@ -1,5 +1,6 @@
 #include "ZorvPhotoLibrary.h"
 
+#include "ZorvImageDecoder.h"
 #include "ZorvSettings.h"
 
 #include <QDir>
@@ -237,5 +238,5 @@ QImage ZorvPhotoLibrary::squareThumbnail(const QString &path, int side)
     const QSize scaled(qMax(side, qRound(size.width() * scale)), qMax(side, qRound(size.height() * scale)));
     reader.setScaledSize(scaled);
     reader.setScaledClipRect(QRect((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side));
-    return reader.read();
+    return ZorvImageDecoder::read(reader);
 }

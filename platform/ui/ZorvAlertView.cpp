@@ -2,10 +2,12 @@
 
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
+#include "ZorvLabel.h"
 #include "ZorvView.h"
 #include "ZorvWindow.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -29,7 +31,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QColor(255, 255, 255, 200));
-        p.setBrush(QColor(24, 44, 78, 235));
+        p.setBrush(QColor(24, 44, 78));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
         // Each button sits in a lighter well.
         p.setPen(Qt::NoPen);
@@ -40,6 +42,58 @@ protected:
         }
     }
 };
+ZorvAlertView *newestAlertIn(const QWidget *window)
+{
+    const auto &list = shownAlerts();
+    for (auto it = list.crbegin(); it != list.crend(); ++it) {
+        if (*it && (*it)->isVisibleAlert() && (*it)->window() == window)
+            return it->data();
+    }
+    return nullptr;
+}
+
+// While an alert is up, the key events meant for a widget of its window outside it go to the alert.
+class AlertKeyGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+            break;
+        default:
+            return false;
+        }
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || shownAlerts().isEmpty())
+            return false;
+        ZorvAlertView *alert = newestAlertIn(widget->window());
+        if (!alert || widget == alert || alert->isAncestorOf(widget))
+            return false;
+        QWidget *target = alert->keyTarget();
+        if (!target->hasFocus())
+            target->setFocus(Qt::PopupFocusReason);
+        // The alert takes every key its field leaves, so nothing comes back up to the window.
+        QCoreApplication::sendEvent(target, event);
+        event->accept();
+        return true;
+    }
+};
+
+void guardKeys()
+{
+    static QPointer<AlertKeyGuard> guard;
+    if (guard || !QCoreApplication::instance())
+        return;
+    guard = new AlertKeyGuard(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(guard);
+}
 } // namespace
 
 ZorvAlertView::ZorvAlertView(const QString &title, const QString &message, QObject *delegate,
@@ -50,6 +104,15 @@ ZorvAlertView::ZorvAlertView(const QString &title, const QString &message, QObje
     if (!cancelButtonTitle.isNull())
         mButtonTitles.append(cancelButtonTitle);
     mButtonTitles.append(otherButtonTitles);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+ZorvAlertView::~ZorvAlertView()
+{
+    if (mShown && !mDismissed) {
+        shownAlerts().removeAll(QPointer<ZorvAlertView>(this));
+        releaseKeys();
+    }
 }
 
 QList<ZorvAlertView *> ZorvAlertView::visibleAlerts()
@@ -82,21 +145,27 @@ void ZorvAlertView::show(QWidget *parent)
     mPanel = panel;
     int y = 16;
     auto addLabel = [&](const QString &text, qreal size, bool bold) {
-        auto *label = new QLabel(panel);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
-        label->setWordWrap(true);
+        // Outside text (an address, a name) wraps inside the panel, a long word anywhere.
+        auto *label = new ZorvLabel(text, panel);
+        label->setLineBreakMode(ZorvLabel::WordWrap);
+        label->setNumberOfLines(0);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QFont f = ZorvView::systemFont(size);
         f.setBold(bold);
         label->setFont(f);
-        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        int h = qCeil(ZorvView::sizeWithFont(text, f, QSizeF(panelWidth - 24, 400)).height());
+        label->setTextColor(Qt::white);
+        const int width = panelWidth - 24;
+        // Room for every line break of the text, empty lines at its end included, and for a long word
+        // broken over lines.
+        const QSizeF bounds(width, 400);
+        int h = qCeil(qMax(ZorvView::sizeWithFont(text, f, bounds).height(),
+                           ZorvLabel::textSize(text, f, bounds, 0, ZorvLabel::WordWrap).height()));
         if (fixedSize) {
             h = qMax(0, qMin(h, mPanelSize.height() - buttonRoom - y - 8));
-            label->setText(ZorvView::fitLines(text, f, panelWidth - 24, qMax(1, h / QFontMetrics(f).lineSpacing())));
+            label->setNumberOfLines(ZorvLabel::linesInHeight(f, h));
+            label->setLineBreakMode(ZorvLabel::TruncateTail);
         }
-        label->setGeometry(12, y, panelWidth - 24, h);
+        label->setGeometry(12, y, width, h);
         y += h + 8;
         return label;
     };
@@ -131,12 +200,65 @@ void ZorvAlertView::show(QWidget *parent)
     }
     shownAlerts().append(this);
     mShown = true;
+    guardKeys();
     if (auto *d = dynamic_cast<ZorvAlertViewDelegate *>(mDelegate.data()))
         d->willPresentAlertView(this);
     QWidget::show();
     raise();
-    if (mTextField)
-        mTextField->setFocus();
+    // The widget behind keeps its editing (a popup-like focus change) and gets the focus back after.
+    QWidget *before = window()->focusWidget();
+    if (before != this && !isAncestorOf(before))
+        mFocusBefore = before;
+    keyTarget()->setFocus(Qt::PopupFocusReason);
+}
+
+QWidget *ZorvAlertView::keyTarget()
+{
+    if (mTextField && mPanel && mTextField->parentWidget() == mPanel && mTextField->isVisible())
+        return mTextField;
+    return this;
+}
+
+bool ZorvAlertView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        // Nothing typed while the alert is up passes through it to the widgets behind, and no
+        // shortcut of the window acts.
+        if (event->type() == QEvent::KeyPress)
+            QWidget::event(event); // Tab and backtab, which stay inside
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+bool ZorvAlertView::focusNextPrevChild(bool)
+{
+    // Tab stays inside the alert.
+    return true;
+}
+
+void ZorvAlertView::releaseKeys()
+{
+    QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    const bool holds = focus && (focus == this || isAncestorOf(focus));
+    // An alert still up that would give the focus back to this one gives it to this one's widget.
+    for (const auto &other : shownAlerts()) {
+        if (other && other != this && other->mFocusBefore
+            && (other->mFocusBefore == this || isAncestorOf(other->mFocusBefore)))
+            other->mFocusBefore = mFocusBefore;
+    }
+    if (!holds)
+        return;
+    if (mFocusBefore && mFocusBefore->isVisible() && mFocusBefore->isEnabled() && !mFocusBefore->window()->isHidden())
+        mFocusBefore->setFocus(Qt::PopupFocusReason);
+    else
+        focus->clearFocus();
 }
 
 void ZorvAlertView::setTextField(QLineEdit *field)
@@ -156,6 +278,8 @@ void ZorvAlertView::dismissWithClickedButtonIndex(int index)
         return;
     mDismissed = true;
     shownAlerts().removeAll(QPointer<ZorvAlertView>(this));
+    // Before it hides: a hidden focus widget would hand the focus to the next widget of the window.
+    releaseKeys();
     hide();
     if (mTextField && mTextField->parentWidget() == mPanel) {
         mTextField->hide();

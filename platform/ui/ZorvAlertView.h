@@ -19,15 +19,19 @@ public:
     virtual void willPresentAlertView(ZorvAlertView *alert) {}
 };
 
-// A modal alert laid over the window: title, message (plain text) and buttons. show() returns at once
-// (no nested event loop); a button closes the alert and tells the delegate its index (cancel button 0,
-// then the other buttons in order). The delegate, a QObject implementing ZorvAlertViewDelegate, is not owned.
+// A modal alert laid over the window: title, message (plain text, wrapped inside the panel, a long
+// unbroken word anywhere) and buttons on an opaque panel. show() returns at once (no nested event
+// loop); a button closes the alert and tells the delegate its index (cancel button 0, then the other
+// buttons in order). While it is up the alert takes the keys: they reach its own text field, or
+// nothing, never a widget behind it; once it closes, the widget that had the focus before has it
+// again. The delegate, a QObject implementing ZorvAlertViewDelegate, is not owned.
 class ZorvAlertView : public QWidget
 {
     Q_OBJECT
 public:
     ZorvAlertView(const QString &title, const QString &message, QObject *delegate,
                   const QString &cancelButtonTitle, const QStringList &otherButtonTitles = {});
+    ~ZorvAlertView() override;
 
     QString title() const { return mTitle; }
     QString message() const { return mMessage; }
@@ -55,7 +59,17 @@ public:
     // Alerts shown and not yet closed, oldest first.
     static QList<ZorvAlertView *> visibleAlerts();
 
+    // Where the keys go while the alert is up: its text field when it shows one, else the alert.
+    QWidget *keyTarget();
+
+protected:
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
+    // Gives the focus back to the widget that had it before the alert, when the alert holds it.
+    void releaseKeys();
+
     QString mTitle;
     QString mMessage;
     QStringList mButtonTitles;
@@ -65,6 +79,7 @@ private:
     QPointer<QLineEdit> mTextField;
     QPointer<QWidget> mTextFieldHome;
     QWidget *mPanel = nullptr;
+    QPointer<QWidget> mFocusBefore;
     bool mShown = false;
     bool mDismissed = false;
 };

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTransform>
 
 namespace {
 // Decoded pictures kept for repeated views (about three screens of them), in KiB.
@@ -31,7 +32,25 @@ QImage decodeFile(const QString &path, QSize size)
             size.transpose();
         reader.setScaledSize(size);
     }
-    return reader.read();
+    return ZorvImageDecoder::read(reader);
+}
+
+bool isPalette(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
+// The orientation as QImageReader applies it.
+QImage oriented(QImage image, QImageIOHandler::Transformations t)
+{
+    if (t == QImageIOHandler::TransformationNone)
+        return image;
+    if (t == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    image = std::move(image).mirrored(t & QImageIOHandler::TransformationMirror, t & QImageIOHandler::TransformationFlip);
+    if (t & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 class Dispatcher : public QObject
@@ -133,6 +152,32 @@ Dispatcher *dispatcher()
     return gDispatcher;
 }
 } // namespace
+
+QImage ZorvImageDecoder::read(QImageReader &reader)
+{
+    const QSize scaled = reader.scaledSize();
+    if (!scaled.isValid() || scaled.isEmpty() || !isPalette(reader.imageFormat()))
+        return reader.read();
+    const QRect clip = reader.scaledClipRect();
+    const bool autoTransform = reader.autoTransform();
+    const QImageIOHandler::Transformations transformation = reader.transformation();
+    reader.setScaledSize(QSize());
+    reader.setScaledClipRect(QRect());
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    reader.setScaledSize(scaled);
+    reader.setScaledClipRect(clip);
+    reader.setAutoTransform(autoTransform);
+    if (image.isNull())
+        return image;
+    // A quick step keeps the palette down to twice the size, so that the smooth one works on few pixels.
+    if (image.width() > 2 * scaled.width() && image.height() > 2 * scaled.height())
+        image = image.scaled(scaled * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (clip.isValid())
+        image = image.copy(clip);
+    return autoTransform ? oriented(std::move(image), transformation) : image;
+}
 
 ZorvImageDecoder::Header ZorvImageDecoder::readHeader(const QString &path)
 {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QImageReader;
+
 // Decodes local pictures on worker threads for the views that draw them, and keeps the last few
 // decoded ones. Called on the main thread only; answers come back there.
 class ZorvImageDecoder
@@ -20,6 +22,12 @@ public:
         qint64 modified = 0; // ms since epoch
     };
     using HeaderDone = std::function<void(const Header &)>;
+
+    // What `reader.read()` gives, but right for palette pictures too: the image plugins scale a 1-bit
+    // palette picture down into black and white, so those are read whole (no more than a byte a pixel)
+    // and scaled and clipped here. The reader's scaled size, clip and orientation are honoured as
+    // QImageReader honours them: size and clip before the orientation.
+    static QImage read(QImageReader &reader);
 
     // Reads the header of `path` here and now.
     static Header readHeader(const QString &path);

@@ -18,10 +18,7 @@ ZorvTextInput::ZorvTextInput(QWidget *parent)
         if (ZorvTextInputDelegate *d = delegate())
             d->textFieldDidEdit(this, text);
     });
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (mClearButtonWhileEditing && !text.isEmpty() && !isClearButtonEnabled())
-            setClearButtonEnabled(true);
-    });
+    connect(this, &QLineEdit::textChanged, this, &ZorvTextInput::updateClearButton);
 }
 
 ZorvTextInputDelegate *ZorvTextInput::delegate() const
@@ -49,10 +46,17 @@ void ZorvTextInput::setLeftView(QWidget *view)
 
 void ZorvTextInput::setClearButtonWhileEditing(bool on)
 {
-    // The button shows only over text, so it is made when the field first holds some: loading
-    // the style's icon costs the image plugins, which a form nobody types into never needs.
     mClearButtonWhileEditing = on;
-    setClearButtonEnabled(on && !text().isEmpty());
+    updateClearButton();
+}
+
+void ZorvTextInput::updateClearButton()
+{
+    // The button is made only while it shows: loading the style's icon costs the image plugins,
+    // which a form nobody types into never needs.
+    const bool shown = mClearButtonWhileEditing && mEditing && !text().isEmpty();
+    if (shown != isClearButtonEnabled())
+        setClearButtonEnabled(shown);
 }
 
 void ZorvTextInput::becomeFirstResponder()
@@ -101,6 +105,7 @@ void ZorvTextInput::focusInEvent(QFocusEvent *event)
     if (mEditing)
         return;
     mEditing = true;
+    updateClearButton();
     if (ZorvTextInputDelegate *d = delegate())
         d->textFieldDidBeginEditing(this);
 }
@@ -112,6 +117,7 @@ void ZorvTextInput::focusOutEvent(QFocusEvent *event)
     if (!mEditing || event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     mEditing = false;
+    updateClearButton();
     if (ZorvTextInputDelegate *d = delegate())
         d->textFieldDidEndEditing(this);
 }

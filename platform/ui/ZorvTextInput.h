@@ -49,7 +49,8 @@ public:
     void setLeftView(QWidget *view);
     QWidget *leftView() const { return mLeftView; }
 
-    // A clear button over the text, made once the field first holds text.
+    // A clear button over the text while the field is edited (between the begin and the end of
+    // editing) and holds text; never on a field that is not edited.
     void setClearButtonWhileEditing(bool on);
     bool clearButtonWhileEditing() const { return mClearButtonWhileEditing; }
 
@@ -71,6 +72,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void updateClearButton();
+
     QPointer<QObject> mDelegate;
     QPointer<QWidget> mLeftView;
     ReturnKeyType mReturnKeyType = ReturnKeyDefault;

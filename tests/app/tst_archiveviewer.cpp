@@ -162,8 +162,11 @@ private Q_SLOTS:
         auto file = listed("1002", "/设计稿/", "旧稿.zip");
         QVERIFY(file);
         Page page(file);
+        // The host's waiting view shows while the listing is awaited.
+        QCOMPARE(page.host.waiting, 1);
         ArchiveConsumer *v = page.viewer.get();
         QTRY_VERIFY(v->tableView());
+        QCOMPARE(page.host.waiting, 0);
         QCOMPARE(shownNames(v), (QStringList{"草图", "配色", "字体.txt", "说明.txt"}));
         const auto asked = fx->server.requestsTo("/conversion/geturl");
         QVERIFY(!asked.isEmpty());
@@ -180,7 +183,9 @@ private Q_SLOTS:
         QVERIFY(file);
         fx->server.setFault("/conversion/geturl", StandInFault{StandInFault::Status500}, 1);
         Page page(file);
+        QCOMPARE(page.host.waiting, 1);
         QTRY_COMPARE(page.host.waitingStopped, 1);
+        QCOMPARE(page.host.waiting, 0);
         QVERIFY(!page.viewer->tableView());
     }
 

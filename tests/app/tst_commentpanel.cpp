@@ -299,6 +299,48 @@ private Q_SLOTS:
         QTRY_VERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
     }
 
+    // The dialog opens with the keys in its text view: what is typed at once is the comment. The
+    // reply tip stays until text comes; the field behind gets the keys back once the dialog closes.
+    void writeDialogTakesTheKeysAsItOpens_data()
+    {
+        QTest::addColumn<QString>("replyTo");
+        QTest::newRow("new comment") << QString();
+        QTest::newRow("reply") << QStringLiteral("小波");
+    }
+    void writeDialogTakesTheKeysAsItOpens()
+    {
+        QFETCH(QString, replyTo);
+        CommentView *list = openPanel(685, QRect(5, 70, 685, 491));
+        auto *behind = new QLineEdit(host->view());
+        behind->setGeometry(5, 20, 300, 30);
+        behind->show();
+        QWidget *window = host->view()->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        behind->setFocus();
+        QTRY_VERIFY(behind->hasFocus());
+        panel->setFileInfo(file("1001", "/旅行照片/海边日落.jpg"));
+        QTRY_COMPARE(shownComments(list), 2);
+        panel->writeCommentToReplyUserId(replyTo.isNull() ? QString() : QStringLiteral("1002"), replyTo);
+        auto *writer = ZorvModalViewManager::instance()->presentedDialogs().last()->view()->findChild<CommentWriteView *>();
+        QVERIFY(writer);
+        QVERIFY(writer->textView()->hasFocus());
+        if (!replyTo.isNull())
+            QVERIFY(writer->inputTip()->isVisible());
+        for (char c : QByteArray("hello"))
+            QTest::keyClick(window->windowHandle(), c);
+        QCOMPARE(writer->textView()->text(), QStringLiteral("hello"));
+        QCOMPARE(behind->text(), QString());
+        QCOMPARE(writer->textViewLen()->text(), QStringLiteral("5/255"));
+        if (!replyTo.isNull())
+            QVERIFY(!writer->inputTip()->isVisible());
+        QTest::mouseClick(writer->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
+        QVERIFY(behind->hasFocus());
+        QTest::keyClick(window->windowHandle(), 'x');
+        QCOMPARE(behind->text(), QStringLiteral("x"));
+    }
+
     // A post comes first on page 1; a second one right after is refused by the service.
     void postingAndPostingTooFast()
     {

@@ -228,6 +228,34 @@ private Q_SLOTS:
         QCOMPARE(page.viewer->docMode(), int(DocConsumer::HighQuality));
     }
 
+    // The host's waiting view shows from the opening until the conversion answers, whatever it says.
+    void waitingViewUntilTheConversionAnswers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<uint>("pages");
+        QTest::newRow("pages") << "讲义.pdf" << int(StandInFault::Delay) << 3u;
+        QTest::newRow("no conversion") << "无转换.pdf" << int(StandInFault::Delay) << 0u;
+        QTest::newRow("conversion fails") << "讲义.pdf" << int(StandInFault::Status500) << 0u;
+    }
+    void waitingViewUntilTheConversionAnswers()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, fault);
+        QFETCH(uint, pages);
+        auto file = listed(name);
+        QVERIFY(file);
+        fx->server.setFault("/conversion/geturl", {StandInFault::Kind(fault), 200}, 1);
+        Page page(file);
+        // Before any answer could come: the viewer is empty, the host waits.
+        QCOMPARE(page.host.waiting, 1);
+        QCOMPARE(page.album()->imageCount(), 0u);
+        QTRY_COMPARE(page.host.waitingStopped, 1);
+        QCOMPARE(page.host.waiting, 0);
+        QCOMPARE(fx->server.requestsTo("/conversion/geturl").size(), 1);
+        QCOMPARE(page.album()->imageCount(), pages);
+    }
+
     // A page on its way shows the progress over the pages; a page that does not come, the error label.
     void pageLoadingThenError()
     {

@@ -3,6 +3,7 @@
 #include "CommentView.h"
 #include "CommentViewController.h"
 #include "CommentWriteView.h"
+#include "DocConsumer.h"
 #include "File.h"
 #include "FileConsumer.h"
 #include "FileCount.h"
@@ -167,6 +168,25 @@ private Q_SLOTS:
         app.reset();
         ZorvApplication::reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A converted document waits for the conversion's answer with the page's spinner over the empty
+    // viewer, not a blank page.
+    void documentWaitsWithTheSpinner()
+    {
+        auto f = tileRecord("1002", "/美食/文档/菜单说明.pdf");
+        QVERIFY(f);
+        signInAs(bob);
+        fx->server.setFault("/conversion/geturl", {StandInFault::NoAnswer, 0}, 1);
+        FilePreviewController *page = open(f);
+        QTRY_VERIFY(dynamic_cast<DocConsumer *>(page->consumer()));
+        auto *doc = dynamic_cast<DocConsumer *>(page->consumer());
+        QTRY_COMPARE(fx->server.requestsTo("/conversion/geturl").size(), 1);
+        QVERIFY(page->indicator() && page->indicator()->isAnimating());
+        QVERIFY(page->indicator()->isVisible());
+        QCOMPARE(doc->imageAlbum()->imageCount(), 0u);
+        saveScreen("FilePreviewController-document-waiting.png");
+        fx->server.clearFaults();
     }
 
     // The first answer decides what the page shows.

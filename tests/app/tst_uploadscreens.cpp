@@ -314,6 +314,49 @@ private Q_SLOTS:
         f.fx->env.setSetting("library/photos", dir.filePath("photos"));
     }
 
+    // A palette picture's tile shows the picture's own colours, at every depth of palette.
+    void paletteTileKeepsItsColours_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1-bit, much larger than the tile") << int(QImage::Format_Mono) << QSize(640, 480);
+        QTest::newRow("1-bit, a little larger") << int(QImage::Format_Mono) << QSize(100, 80);
+        QTest::newRow("1-bit, smaller than the tile") << int(QImage::Format_Mono) << QSize(40, 30);
+        QTest::newRow("8-bit palette") << int(QImage::Format_Indexed8) << QSize(640, 480);
+    }
+    void paletteTileKeepsItsColours()
+    {
+        QFETCH(int, format);
+        QFETCH(QSize, size);
+        QTemporaryDir local;
+        QDir().mkpath(local.filePath("palette"));
+        // Left half red, right half blue, as palette entries 0 and 1.
+        QImage picture(size, QImage::Format(format));
+        picture.setColorTable({qRgb(220, 20, 30), qRgb(20, 40, 230)});
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, x < size.width() / 2 ? 0 : 1);
+        QVERIFY(picture.save(local.filePath("palette/p.png"), "PNG"));
+        f.fx->env.setSetting("library/photos", local.filePath("palette"));
+        LocalPhotoListViewController grid(QSize(320, 600), QSize(76, 76));
+        QSignalSpy loaded(&grid, &LocalPhotoListViewController::libraryLoaded);
+        grid.view()->show();
+        QTRY_COMPARE(loaded.size(), 1);
+        QTRY_COMPARE(grid.thumbnailsHeld(), 1);
+        PhotoItemView *tile = grid.tileFor(grid.mPhotoItemArray.at(0));
+        QVERIFY(tile);
+        const QImage shown = tile->grab().toImage();
+        const auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+        };
+        for (int y : {10, 38, 66}) {
+            QVERIFY2(near(shown.pixelColor(10, y), QColor(220, 20, 30)), qPrintable(shown.pixelColor(10, y).name()));
+            QVERIFY2(near(shown.pixelColor(66, y), QColor(20, 40, 230)), qPrintable(shown.pixelColor(66, y).name()));
+        }
+        if (QTest::currentDataTag() == QByteArray("1-bit, much larger than the tile"))
+            saveScreen(grid.view(), QStringLiteral("upload-picker-palette-tile.png"));
+    }
+
     void gridReadsTheRestAfterTheFirstScreensThumbnails()
     {
         // One row on screen: the first batch is 3 rows of 4, and the row on screen and the next

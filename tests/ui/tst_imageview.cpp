@@ -4,6 +4,7 @@
 #include "ZorvImageView.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +35,48 @@ class tst_ImageView : public QObject
 private Q_SLOTS:
     void init() { ZorvImageDecoder::clearCache(); }
     void cleanup() { QVERIFY(ZorvImageDecoder::waitForPendingDecodes()); }
+
+    // A palette picture read smaller keeps its colours and its place: left quarter red, the rest blue.
+    void palettePicturesReadScaledKeepTheirColours_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("scaled");
+        QTest::addColumn<QRect>("clip");
+        QTest::newRow("1-bit, a tenth") << int(QImage::Format_Mono) << QSize(80, 60) << QRect();
+        QTest::newRow("1-bit, a tenth, clipped") << int(QImage::Format_Mono) << QSize(80, 60) << QRect(10, 0, 60, 60);
+        QTest::newRow("1-bit, two thirds") << int(QImage::Format_Mono) << QSize(533, 400) << QRect();
+        QTest::newRow("1-bit, larger") << int(QImage::Format_Mono) << QSize(1600, 1200) << QRect();
+        QTest::newRow("8-bit palette, a tenth") << int(QImage::Format_Indexed8) << QSize(80, 60) << QRect();
+        QTest::newRow("true colour, a tenth") << int(QImage::Format_RGB32) << QSize(80, 60) << QRect();
+    }
+    void palettePicturesReadScaledKeepTheirColours()
+    {
+        QFETCH(int, format);
+        QFETCH(QSize, scaled);
+        QFETCH(QRect, clip);
+        QImage picture(800, 600, QImage::Format_Mono);
+        picture.setColorTable({qRgb(220, 20, 30), qRgb(20, 40, 230)});
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                picture.setPixel(x, y, x < 200 ? 0 : 1);
+        picture = picture.convertToFormat(QImage::Format(format));
+        const QString path = dir.filePath(QStringLiteral("palette-%1.png").arg(QTest::currentDataTag()));
+        QVERIFY(picture.save(path, "PNG"));
+        QImageReader reader(path);
+        reader.setScaledSize(scaled);
+        if (clip.isValid())
+            reader.setScaledClipRect(clip);
+        const QImage read = ZorvImageDecoder::read(reader);
+        const QRect area = clip.isValid() ? clip : QRect(QPoint(0, 0), scaled);
+        QCOMPARE(read.size(), area.size());
+        // Away from the edge between the two colours.
+        const int edge = scaled.width() / 4 - area.x();
+        const int y = read.height() / 2;
+        const QColor red = read.pixelColor(edge / 2, y);
+        const QColor blue = read.pixelColor((edge + read.width()) / 2, y);
+        QVERIFY2(red == QColor(220, 20, 30), qPrintable(red.name()));
+        QVERIFY2(blue == QColor(20, 40, 230), qPrintable(blue.name()));
+    }
 
     void decodesAtDrawnSizeOffTheMainThread_data()
     {

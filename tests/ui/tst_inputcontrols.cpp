@@ -86,20 +86,28 @@ private slots:
             return nullptr;
         };
         QVERIFY(!clearButton());
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
         QTest::keyClicks(field, "a");
         QTRY_VERIFY(clearButton());
         // The button clears the text and goes with it.
         QTest::mouseClick(clearButton(), Qt::LeftButton);
         QCOMPARE(field->text(), QString());
         QTRY_VERIFY(!clearButton());
-        // Text set by code shows it too; a field that gives it up never shows it.
+        // Text set by code while editing shows it too; a field that gives it up never shows it.
         field->setText("xyz");
         QTRY_VERIFY(clearButton());
         field->setClearButtonWhileEditing(false);
         QVERIFY(!clearButton());
         field->clear();
         field->setText("again");
+        QVERIFY(!field->isClearButtonEnabled());
+        // Not edited, the field shows none over its text.
+        field->setClearButtonWhileEditing(true);
+        QTRY_VERIFY(clearButton());
+        field->clearFocus();
+        QTRY_VERIFY(!clearButton());
         QVERIFY(!field->isClearButtonEnabled());
     }
 

@@ -46,6 +46,7 @@ class tst_WindowRoads : public QObject
     // Signs in as the sample user through the form, past the newcomer dialog and the start page's
     // first-use cover. With `checkForm` the form's place is checked and every step saved.
     void signIn(WindowSession &s, bool checkForm);
+    void failedSignInAlertTakesTheKeys(WindowSession &s);
     // From the start page: 我的空间, then one of its topics, shown once its tiles have come.
     void openMySpaceTopic(WindowSession &s, QPoint card);
     // The room's list mode (列表), and there a folder's list.
@@ -77,9 +78,19 @@ private Q_SLOTS:
 namespace {
 // The sign-in form (frames inside the screen).
 constexpr QPoint kAccountField = onScreen(511, 108);
+// The texts of the account and password fields, right of their labels and left of the clear button
+// that shows while one is edited.
+const QRect kAccountText(420, 112, 210, 34);
+const QRect kPasswordText(420, 165, 210, 34);
+const QRect kFormFields(366, 107, 292, 97);
+const QRect kPasswordLabel(378, 172, 36, 20); // "密码"
+// The alert panel's fill, and a strip inside its left edge (the panel is 284 wide, centred).
+const QRgb kAlertNavy = qRgb(24, 44, 78);
+const QRect kAlertPanelEdge(375, kStrip, 4, 748);
 constexpr int kFormDivider = 67 + kStrip; // "login_page_line" at (0, 67, 1024, 2)
 constexpr QRect kRegisterButton{905, 12 + kStrip, 91, 43};
 const QRect kSignInButtonArea(376, 200, 270, 130);
+constexpr QPoint kSignInButton{513, 273};
 const QRgb kSignInGreen = qRgb(136, 188, 28);
 // The newcomer dialog's "开始旅程" (green) and "跳过" buttons share a row.
 constexpr int kStartJourneyX = 931;
@@ -139,6 +150,56 @@ bool titleBarShown(const QImage &i) { return shareNear(i, kNavHead, kNavBlue, 30
 bool hasPicture(const QImage &i, const QRect &r, int atLeast = 24) { return colours(i, r, atLeast) >= atLeast; }
 }
 
+// A wrong password: the "登录失败" alert comes up, opaque, and takes the keys; what is typed while it
+// is up reaches neither field of the form behind it.
+void tst_WindowRoads::failedSignInAlertTakesTheKeys(WindowSession &s)
+{
+    s.markRequests();
+    s.click(kAccountField);
+    s.type(QStringLiteral("alice@zorv.test"));
+    s.key(QStringLiteral("Return"));
+    s.type(QStringLiteral("wrong-1001"));
+    // The e-mail completion list gone from over the password and the button.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("filled"), QStringLiteral("the filled form"),
+                                    [](const QImage &i) {
+                                        return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15
+                                            && shareNear(i, kPasswordLabel, qRgb(255, 255, 255), 10) < 0.9;
+                                    },
+                                    kFormFields),
+                   s);
+    const QImage filled = s.shot(QStringLiteral("filled"));
+    // The button, not the return key (which gives the fields' focus up): the password field keeps it.
+    s.click(kSignInButton);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/userInfo/sec2login")), s);
+    // The panel's own colour, with nothing of the form through it, down its left edge.
+    QList<int> panelRows;
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("alert"), QStringLiteral("the sign-in failure alert"),
+                                    [&](const QImage &i) {
+                                        panelRows = linesNear(i, kAlertPanelEdge, kAlertNavy, 6);
+                                        return panelRows.size() >= 60;
+                                    }),
+                   s);
+    s.shot(QStringLiteral("alert"));
+    s.type(QStringLiteral("zzz"));
+    // Its one button, 36 rows above the panel's last.
+    s.click(512, panelRows.last() - 34);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-alert"), QStringLiteral("the form after the alert"),
+                                    [](const QImage &i) {
+                                        return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).isEmpty()
+                                            && shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15;
+                                    },
+                                    kFormFields),
+                   s);
+    const QImage after = s.shot(QStringLiteral("after-alert"));
+    // A caret may blink in a field; three more characters would change far more.
+    for (const QRect &field : {kAccountText, kPasswordText}) {
+        const double changed = shareChanged(filled, after, field);
+        QVERIFY2(changed < 0.01, qPrintable(QStringLiteral("%1 of the field at %2 changed while the alert was up")
+                                                .arg(changed)
+                                                .arg(describe(field))));
+    }
+}
+
 void tst_WindowRoads::signIn(WindowSession &s, bool checkForm)
 {
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("form"), QStringLiteral("the sign-in form"),
@@ -163,10 +224,18 @@ void tst_WindowRoads::signIn(WindowSession &s, bool checkForm)
                                 .arg(kRegisterButton.bottom())));
     }
 
+    if (checkForm) {
+        failedSignInAlertTakesTheKeys(s);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
     s.markRequests();
     s.click(kAccountField);
+    s.key(QStringLiteral("ctrl+a"));
     s.type(QStringLiteral("alice@zorv.test"));
     s.key(QStringLiteral("Return"));
+    s.key(QStringLiteral("ctrl+a"));
     s.type(QStringLiteral("alice-1001"));
     s.key(QStringLiteral("Return"));
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/userInfo/sec2login")), s);

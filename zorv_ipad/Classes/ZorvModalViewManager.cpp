@@ -41,9 +41,12 @@ void ZorvModalViewManager::presentModelViewController(ModalViewController *dialo
         dialog->setProperty(kOwnedProperty, true);
     }
     QWidget *v = dialog->view();
+    // Before it shows: a dialog may put the focus on a field of its own as it shows.
+    QWidget *focusBefore = parentView->window()->focusWidget();
     v->setParent(parentView);
     v->show();
     v->raise();
+    takeKeys(dialog, focusBefore);
     // Told once it is gone, also when destroyed while shown (then no dismissal runs).
     connect(dialog, &QObject::destroyed, this, &ZorvModalViewManager::presentedDialogsChanged,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
@@ -70,12 +73,40 @@ void ZorvModalViewManager::presentModelViewController(ModalViewController *dialo
                       opaque);
 }
 
+// A dialog takes the keys while it is up: the focus leaves the screen behind (which keeps its
+// editing, as for a popup) unless the dialog has put it on a field of its own.
+void ZorvModalViewManager::takeKeys(ModalViewController *dialog, QWidget *focusBefore)
+{
+    QWidget *v = dialog->view();
+    mFocusBefore.insert(dialog, focusBefore);
+    QWidget *focus = v->window()->focusWidget();
+    if (focus != v && !v->isAncestorOf(focus))
+        v->setFocus(Qt::PopupFocusReason);
+}
+
+// Before the dialog hides (a hidden focus widget hands the focus to the next widget of the window),
+// the widget that had the focus before it gets it back.
+void ZorvModalViewManager::giveBackKeys(ModalViewController *dialog)
+{
+    const QPointer<QWidget> before = mFocusBefore.take(dialog);
+    QWidget *v = dialog->view();
+    QWidget *focus = v->window()->focusWidget();
+    if (!focus || (focus != v && !v->isAncestorOf(focus)))
+        return;
+    if (before && before->isVisible() && before->isEnabled())
+        before->setFocus(Qt::PopupFocusReason);
+    else
+        focus->clearFocus();
+}
+
 void ZorvModalViewManager::forget(ModalViewController *dialog)
 {
     if (dialog->isViewLoaded()) {
+        giveBackKeys(dialog);
         dialog->view()->hide();
         dialog->view()->setParent(nullptr);
     }
+    mFocusBefore.remove(dialog);
     dialog->setProperty(kLeavingProperty, false);
     mModalViewControllerArray.removeAll(QPointer<ModalViewController>(dialog));
     mModalViewControllerArray.removeAll(QPointer<ModalViewController>());

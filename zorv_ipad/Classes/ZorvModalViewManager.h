@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -30,6 +31,10 @@ Q_SIGNALS:
 private:
     ZorvModalViewManager();
     void forget(ModalViewController *dialog);
+    void takeKeys(ModalViewController *dialog, QWidget *focusBefore);
+    void giveBackKeys(ModalViewController *dialog);
 
     QList<QPointer<ModalViewController>> mModalViewControllerArray;
+    // The widget that had the focus before each dialog came.
+    QHash<const ModalViewController *, QPointer<QWidget>> mFocusBefore;
 };

@@ -109,9 +109,20 @@ void CommentWriteView::setInputTip(const QString &tip)
     mInputTip->setVisible(mTextView->text().isEmpty());
 }
 
+void CommentWriteView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (mFocusGiven)
+        return;
+    mFocusGiven = true;
+    mFocusingOnOpen = true;
+    mTextView->setFocus(Qt::OtherFocusReason);
+    mFocusingOnOpen = false;
+}
+
 void CommentWriteView::textViewDidBeginEditing(ZorvTextView *)
 {
-    if (mInputTip)
+    if (mInputTip && !mFocusingOnOpen)
         mInputTip->hide();
 }
 
@@ -133,6 +144,8 @@ bool CommentWriteView::textViewShouldChangeTextInRange(ZorvTextView *view, ZorvT
 void CommentWriteView::textViewDidChange(ZorvTextView *)
 {
     updateCounter();
+    if (mInputTip && !mTextView->text().isEmpty())
+        mInputTip->hide();
 }
 
 void CommentWriteView::updateCounter()

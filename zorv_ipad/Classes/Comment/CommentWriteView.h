@@ -48,6 +48,10 @@ public:
     ZorvButton *cancelButton() const { return mCancel; }
     ZorvButton *sendButton() const { return mSend; }
 
+protected:
+    // The text view takes the keys as the dialog opens.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void updateCounter();
     static void alert(const QString &message, const QString &button);
@@ -62,4 +66,7 @@ private:
     QLabel *mTextViewLen = nullptr;
     ZorvButton *mCancel = nullptr;
     ZorvButton *mSend = nullptr;
+    bool mFocusGiven = false;
+    // The focus the dialog gives as it opens is no editing begun by the user: the tip stays until text comes.
+    bool mFocusingOnOpen = false;
 };

@@ -88,9 +88,13 @@ void DocConsumer::viewDidLoad()
             if (auto ret = QFDownloadRet::fromNotification(n))
                 downloadCompleted(ret);
         });
-    if (mOriginalFileItem)
-        FeedZorv::instance()->getDocPreviewInfoForFolderUser(mOriginalFileItem->mUserId, mOriginalFileItem->mNodeId,
-                                                             nullptr, this);
+    // Unlike the pictures' album, which shows at once, the pages wait for the conversion's answer:
+    // the host's waiting view shows until it comes.
+    if (mOriginalFileItem
+        && FeedZorv::instance()->getDocPreviewInfoForFolderUser(mOriginalFileItem->mUserId, mOriginalFileItem->mNodeId,
+                                                                nullptr, this) == 0
+        && controller())
+        controller()->addWaitingView();
 }
 
 void DocConsumer::hideHostProgress()

@@ -5,6 +5,7 @@
 #include "QFZorvFileNameUtility.h"
 #include "ZorvFoundationLog.h"
 #include "ZorvImage.h"
+#include "ZorvImageDecoder.h"
 #include "ZorvTimeScale.h"
 
 #include <QDir>
@@ -176,7 +177,7 @@ void QFImageAlbumCell::loadStill()
         const QSize decodeSize = (shown * kMaxZoom).boundedTo(natural);
         if (decodeSize != natural)
             reader.setScaledSize(decodeSize);
-        image = reader.read();
+        image = ZorvImageDecoder::read(reader);
     }
     delete mBrokenView.data();
     const bool exists = QFile::exists(mImagePath);

@@ -36,9 +36,11 @@ void ArchiveConsumer::viewDidLoad()
 {
     FileConsumer::viewDidLoad();
     view()->setGeometry(kX, kY, kWidth, kHeight);
+    // The host's waiting view shows until the listing answers.
     const auto file = fileModel()->fileItem();
-    if (file)
-        FeedZorv::instance()->getCompressFilePreviewInfo(file->mUserId, file->mNodeId, nullptr, this);
+    if (file && FeedZorv::instance()->getCompressFilePreviewInfo(file->mUserId, file->mNodeId, nullptr, this) == 0
+        && controller())
+        controller()->addWaitingView();
 }
 
 void ArchiveConsumer::getCompressFilePreviewInfoRet(const std::optional<QList<std::shared_ptr<CompressFile>>> &list,
