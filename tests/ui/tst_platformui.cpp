@@ -1,3 +1,4 @@
+#include "ScreenShot.h"
 #include "TestEnv.h"
 #include "ZorvActionSheet.h"
 #include "ZorvAlertView.h"
@@ -90,6 +91,7 @@ private slots:
     void reachabilityReadsSimulatedStatus();
     void actionSheetFromRect_data();
     void actionSheetFromRect();
+    void actionSheetButtons();
     void disabledButtonDimsWithoutALookOfItsOwn_data();
     void disabledButtonDimsWithoutALookOfItsOwn();
 
@@ -521,18 +523,82 @@ void tst_PlatformUi::reachabilityReadsSimulatedStatus()
     ZorvReachability::clearSimulatedStatus();
 }
 
+// A sheet shown from a rectangle lies beside it, never over it, with its arrow's tip on the rectangle's
+// edge; it opens away from the edge the rectangle is near, on the side where it fits.
 void tst_PlatformUi::actionSheetFromRect_data()
 {
     QTest::addColumn<QRect>("anchor");
-    QTest::addColumn<bool>("below");
-    QTest::newRow("room below") << QRect(400, 100, 100, 40) << true;
-    QTest::newRow("no room below") << QRect(900, 700, 100, 40) << false;
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("side"); // where the list lies: below, above, right, left
+    QTest::newRow("near the top: below") << QRect(957, 10, 20, 20) << 2 << "below";
+    QTest::newRow("a bar button near the top right: below") << QRect(823, 10, 66, 33) << 1 << "below";
+    QTest::newRow("near the bottom: above") << QRect(500, 720, 60, 30) << 3 << "above";
+    QTest::newRow("near the bottom left corner: above") << QRect(10, 720, 40, 40) << 3 << "above";
+    QTest::newRow("near the left: to its right") << QRect(10, 400, 40, 40) << 2 << "right";
+    QTest::newRow("near the right: to its left") << QRect(920, 500, 20, 20) << 2 << "left";
+    QTest::newRow("in the middle: below") << QRect(400, 300, 100, 40) << 2 << "below";
+    QTest::newRow("near the top, too long for below or above: beside") << QRect(400, 150, 40, 40) << 14 << "right";
 }
 
 void tst_PlatformUi::actionSheetFromRect()
 {
     QFETCH(QRect, anchor);
-    QFETCH(bool, below);
+    QFETCH(int, rows);
+    QFETCH(QString, side);
+    ZorvWindow window;
+    window.show();
+    SheetRecorder recorder;
+    QStringList others;
+    for (int i = 0; i < rows - 1; ++i)
+        others << QStringLiteral("选项%1").arg(i);
+    auto *sheet = new ZorvActionSheet(QString(), &recorder, QStringLiteral("取消"), QString(), others);
+    sheet->showFromRect(anchor, &window, true);
+    const QRect panel = sheet->panel()->geometry();
+    QVERIFY(window.rect().contains(panel));
+    QVERIFY2(!panel.intersects(anchor), qPrintable(QStringLiteral("panel %1,%2 %3x%4")
+                                                      .arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height())));
+    const QPoint tip = sheet->arrowTip();
+    QVERIFY(panel.adjusted(0, 0, 1, 1).contains(tip));
+    const int arrow = 13;
+    if (side == QLatin1String("below")) {
+        QCOMPARE(sheet->arrowDirection(), ZorvPopoverArrowDirectionUp);
+        QCOMPARE(panel.top(), anchor.bottom() + 1);
+        QCOMPARE(tip.y(), anchor.bottom() + 1);
+        QVERIFY(tip.x() >= anchor.left() && tip.x() <= anchor.right());
+        QVERIFY(sheet->buttons().first()->y() >= arrow);
+    } else if (side == QLatin1String("above")) {
+        QCOMPARE(sheet->arrowDirection(), ZorvPopoverArrowDirectionDown);
+        QCOMPARE(panel.bottom(), anchor.top() - 1);
+        QCOMPARE(tip.y(), anchor.top());
+        QVERIFY(tip.x() >= anchor.left() && tip.x() <= anchor.right());
+        QVERIFY(sheet->buttons().last()->geometry().bottom() < panel.height() - arrow);
+    } else if (side == QLatin1String("right")) {
+        QCOMPARE(sheet->arrowDirection(), ZorvPopoverArrowDirectionLeft);
+        QCOMPARE(panel.left(), anchor.right() + 1);
+        QCOMPARE(tip.x(), anchor.right() + 1);
+        QVERIFY(tip.y() >= anchor.top() && tip.y() <= anchor.bottom());
+        QVERIFY(sheet->buttons().first()->x() >= arrow);
+    } else {
+        QCOMPARE(sheet->arrowDirection(), ZorvPopoverArrowDirectionRight);
+        QCOMPARE(panel.right(), anchor.left() - 1);
+        QCOMPARE(tip.x(), anchor.left());
+        QVERIFY(tip.y() >= anchor.top() && tip.y() <= anchor.bottom());
+        QVERIFY(sheet->buttons().first()->geometry().right() < panel.width() - arrow);
+    }
+    // The rows lie inside the frame, none under another.
+    for (ZorvButton *b : sheet->buttons())
+        QVERIFY(sheet->panel()->rect().contains(b->geometry()));
+    saveScreen(&window, QStringLiteral("actionsheet-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())
+                                                                    .section(QLatin1Char(':'), 0, 0)
+                                                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                                    .replace(QLatin1Char(','), QString())));
+    QTest::mouseClick(sheet->buttons().at(0), Qt::LeftButton);
+    QCOMPARE(recorder.clicked, QList<int>{0});
+}
+
+// The sheet's frame, the indexes and the cancel by a tap outside it.
+void tst_PlatformUi::actionSheetButtons()
+{
     ZorvWindow window;
     window.show();
     SheetRecorder recorder;
@@ -540,19 +606,16 @@ void tst_PlatformUi::actionSheetFromRect()
                                       {QStringLiteral("拍照"), QStringLiteral("相册")});
     QCOMPARE(sheet->buttonTitles(), QStringList({"删除", "拍照", "相册", "取消"}));
     QCOMPARE(sheet->cancelButtonIndex(), 3);
-    sheet->showFromRect(anchor, &window, true);
-    const QRect panel = sheet->panel()->geometry();
-    QVERIFY(window.rect().contains(panel));
-    if (below)
-        QCOMPARE(panel.top(), anchor.bottom() + 1);
-    else
-        QCOMPARE(panel.bottom(), anchor.top() - 1);
+    sheet->showFromRect(QRect(400, 100, 100, 40), &window, true);
+    // Only the rounded frame is painted: the panel's corners stay clear.
+    QVERIFY(sheet->panel()->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(!sheet->panel()->autoFillBackground());
     QTest::mouseClick(sheet->buttons().at(2), Qt::LeftButton);
     QCOMPARE(recorder.clicked, QList<int>{2});
 
     // A tap outside the list is the cancel button.
     auto *second = new ZorvActionSheet(QString(), &recorder, QStringLiteral("取消"), QString(), {QStringLiteral("拍照")});
-    second->showFromRect(anchor, &window, false);
+    second->showFromRect(QRect(400, 100, 100, 40), &window, false);
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(recorder.clicked, (QList<int>{2, 1}));
 }
