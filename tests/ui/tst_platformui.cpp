@@ -4,10 +4,12 @@
 #include "ZorvAlertView.h"
 #include "ZorvButton.h"
 #include "ZorvImage.h"
+#include "ZorvLabel.h"
 #include "ZorvNavigationController.h"
 #include "ZorvNextFrame.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvReachability.h"
+#include "ZorvScrollIndicatorStyle.h"
 #include "ZorvTimeScale.h"
 #include "ZorvView.h"
 #include "ZorvWindow.h"
@@ -16,9 +18,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QTextLayout>
+#include <algorithm>
 #include <QtTest>
 
 namespace {
@@ -92,6 +99,10 @@ private slots:
     void actionSheetFromRect_data();
     void actionSheetFromRect();
     void actionSheetButtons();
+    void balancedLines_data();
+    void balancedLines();
+    void scrollIndicators_data();
+    void scrollIndicators();
     void disabledButtonDimsWithoutALookOfItsOwn_data();
     void disabledButtonDimsWithoutALookOfItsOwn();
 
@@ -618,6 +629,108 @@ void tst_PlatformUi::actionSheetButtons()
     second->showFromRect(QRect(400, 100, 100, 40), &window, false);
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(recorder.clicked, (QList<int>{2, 1}));
+}
+
+// A centred wrapped title or notice keeps its line count but breaks near its middle: no line holds a
+// lone character and the lines differ by a character or two.
+void tst_PlatformUi::balancedLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("sheet title") << "正在上传中的任务也会被删除，是否清空？" << 14 << 256 << 2;
+    QTest::newRow("one character over") << "当前目录没有子目录,点击下方按钮新建子目录" << 16 << 320 << 2;
+    QTest::newRow("three lines") << "您的版本较旧,您可以去应用商店进行升级,或继续使用当前的版本直到下次启动" << 18 << 260 << 3;
+    QTest::newRow("one line stays") << "是否清空？" << 14 << 256 << 1;
+}
+
+void tst_PlatformUi::balancedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    QLabel label;
+    label.setFont(ZorvView::systemFont(size));
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignCenter);
+    label.setText(text);
+    label.setGeometry(0, 0, width, 200);
+    ZorvLabel::balanceLines(&label);
+    QCOMPARE(label.geometry(), QRect(0, 0, width, 200));
+    QCOMPARE(label.text(), text);
+    // The lines as the label wraps them in its narrowed width.
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> lengths;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lengths.append(line.textLength());
+    }
+    layout.endLayout();
+    QCOMPARE(lengths.size(), lines);
+    const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
+    QVERIFY2(lines == 1 || *shortest > 1, qPrintable(text));
+    QVERIFY2(*longest - *shortest <= 2, qPrintable(QStringLiteral("%1 / %2").arg(*shortest).arg(*longest)));
+}
+
+// Every scroll area of the window scrolls with the tablet's indicators: laid over the view's edge, thin,
+// without arrow buttons, gone once the view has stopped.
+void tst_PlatformUi::scrollIndicators_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::newRow("vertical") << Qt::Vertical;
+    QTest::newRow("horizontal") << Qt::Horizontal;
+}
+
+void tst_PlatformUi::scrollIndicators()
+{
+    QFETCH(Qt::Orientation, orientation);
+    ZorvWindow window;
+    auto *text = new QPlainTextEdit(&window);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFrameShape(QFrame::NoFrame);
+    QString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += QStringLiteral("第%1行 %2\n").arg(i).arg(QString(300, QLatin1Char('x')));
+    text->setPlainText(lines);
+    text->setGeometry(100, 100, 400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QScrollBar *bar = orientation == Qt::Vertical ? text->verticalScrollBar() : text->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    // The bar takes no room from the text: the viewport covers the whole area.
+    QCOMPARE(text->viewport()->geometry(), QRect(0, 0, 400, 300));
+    const int across = orientation == Qt::Vertical ? bar->width() : bar->height();
+    const int along = orientation == Qt::Vertical ? bar->height() : bar->width();
+    QVERIFY2(across <= 10, qPrintable(QString::number(across)));
+    // No arrow buttons: the moving part reaches both ends of the bar.
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = orientation;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.rect = bar->rect();
+    for (QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        QVERIFY(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
+    option.sliderPosition = option.sliderValue = bar->minimum();
+    const QRect first = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    option.sliderPosition = option.sliderValue = bar->maximum();
+    const QRect last = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QCOMPARE(orientation == Qt::Vertical ? first.top() : first.left(), 0);
+    QCOMPARE(orientation == Qt::Vertical ? last.bottom() : last.right(), along - 1);
+    // Shown while the view scrolls, faded out after.
+    bar->setValue(bar->maximum() / 2);
+    const ZorvScrollIndicatorFader *fader = ZorvScrollIndicatorFader::of(bar);
+    QVERIFY(fader);
+    QCOMPARE(fader->opacity(), 1.0);
+    saveScreen(&window, QStringLiteral("scroll-indicator-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QTRY_COMPARE(fader->opacity(), 0.0);
 }
 
 QTEST_MAIN(tst_PlatformUi)
