@@ -10,6 +10,8 @@
 #include "ZorvNotificationCenter.h"
 #include "ZorvReachability.h"
 #include "ZorvScrollIndicatorStyle.h"
+#include "ZorvScrollIndicators.h"
+#include "ZorvScrollView.h"
 #include "ZorvTimeScale.h"
 #include "ZorvView.h"
 #include "ZorvWindow.h"
@@ -103,6 +105,8 @@ private slots:
     void balancedLines();
     void scrollIndicators_data();
     void scrollIndicators();
+    void scrollViewIndicators_data();
+    void scrollViewIndicators();
     void disabledButtonDimsWithoutALookOfItsOwn_data();
     void disabledButtonDimsWithoutALookOfItsOwn();
 
@@ -730,6 +734,62 @@ void tst_PlatformUi::scrollIndicators()
     QVERIFY(fader);
     QCOMPARE(fader->opacity(), 1.0);
     saveScreen(&window, QStringLiteral("scroll-indicator-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QTRY_COMPARE(fader->opacity(), 0.0);
+}
+
+// The client's own scroll views show the same indicators: along the edge they scroll by, only while they
+// move and only with more content than room, letting every press through.
+void tst_PlatformUi::scrollViewIndicators_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<QSize>("content");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("vertical, long") << Qt::Vertical << QSize(400, 2000) << true;
+    QTest::newRow("vertical, fits") << Qt::Vertical << QSize(400, 300) << false;
+    QTest::newRow("horizontal, wide") << Qt::Horizontal << QSize(1600, 300) << true;
+}
+
+void tst_PlatformUi::scrollViewIndicators()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(QSize, content);
+    QFETCH(bool, shown);
+    ZorvWindow window;
+    auto *view = new ZorvScrollView(&window);
+    view->setScrollDirections(orientation);
+    view->setGeometry(100, 100, 400, 300);
+    view->setContentSize(content);
+    view->contentView()->setStyleSheet(QStringLiteral("background: white;"));
+    view->contentView()->setAttribute(Qt::WA_StyledBackground);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ZorvScrollIndicators *indicators = ZorvScrollIndicators::of(view);
+    QVERIFY(indicators);
+    QScrollBar *bar = orientation == Qt::Vertical ? indicators->verticalIndicator() : indicators->horizontalIndicator();
+    QScrollBar *other = orientation == Qt::Vertical ? indicators->horizontalIndicator() : indicators->verticalIndicator();
+    const ZorvScrollIndicatorFader *fader = ZorvScrollIndicatorFader::of(bar);
+    QVERIFY(fader);
+    // At rest nothing shows.
+    QCOMPARE(fader->opacity(), 0.0);
+    QVERIFY(other->isHidden());
+    view->setContentOffset(orientation == Qt::Vertical ? QPoint(0, 200) : QPoint(200, 0));
+    QCOMPARE(bar->isVisible(), shown);
+    if (!shown)
+        return;
+    QVERIFY(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    if (orientation == Qt::Vertical) {
+        QCOMPARE(bar->geometry().right(), 399);
+        QVERIFY(bar->width() <= 10);
+        QCOMPARE(bar->geometry().height(), 300);
+    } else {
+        QCOMPARE(bar->geometry().bottom(), 299);
+        QVERIFY(bar->height() <= 10);
+        QCOMPARE(bar->geometry().width(), 400);
+    }
+    QCOMPARE(bar->value(), 200);
+    QCOMPARE(fader->opacity(), 1.0);
+    saveScreen(&window, QStringLiteral("scrollview-indicator-%1.png")
+                            .arg(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0)));
     QTRY_COMPARE(fader->opacity(), 0.0);
 }
 

@@ -1,5 +1,7 @@
 #include "ZorvScrollIndicatorStyle.h"
 
+#include "ZorvScrollIndicators.h"
+#include "ZorvScrollView.h"
 #include "ZorvTimeScale.h"
 
 #include <QApplication>
@@ -25,10 +27,6 @@ ZorvScrollIndicatorFader::ZorvScrollIndicatorFader(QScrollBar *bar)
     });
     connect(mFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setOpacity(v.toReal()); });
     connect(bar, &QAbstractSlider::valueChanged, this, &ZorvScrollIndicatorFader::flash);
-    connect(bar, &QAbstractSlider::rangeChanged, this, [this](int min, int max) {
-        if (max > min)
-            flash();
-    });
     connect(bar, &QAbstractSlider::sliderPressed, this, &ZorvScrollIndicatorFader::flash);
     connect(bar, &QAbstractSlider::sliderReleased, this, &ZorvScrollIndicatorFader::flash);
 }
@@ -86,6 +84,10 @@ void ZorvScrollIndicatorStyle::polish(QWidget *widget)
     if (auto *bar = qobject_cast<QScrollBar *>(widget)) {
         if (!ZorvScrollIndicatorFader::of(bar))
             new ZorvScrollIndicatorFader(bar);
+    } else if (auto *scroll = qobject_cast<ZorvScrollView *>(widget)) {
+        // The client's own scroll views show the same indicators.
+        if (!ZorvScrollIndicators::of(scroll))
+            new ZorvScrollIndicators(scroll);
     }
 }
 
@@ -115,7 +117,8 @@ void ZorvScrollIndicatorStyle::drawComplexControl(ComplexControl control, const 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(opacity);
-    painter->setPen(Qt::NoPen);
+    // Dark with a light rim, so that it shows on light and dark content alike.
+    painter->setPen(QPen(QColor(255, 255, 255, 110), 1));
     painter->setBrush(QColor(0, 0, 0, 115));
     painter->drawRoundedRect(QRectF(r), kIndicatorWidth / 2.0, kIndicatorWidth / 2.0);
     painter->restore();

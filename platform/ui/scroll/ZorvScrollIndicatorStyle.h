@@ -6,7 +6,8 @@ class QScrollBar;
 
 // The look of every scroll bar of the client, as the tablet's scroll indicators: a bar lies over the edge
 // of its view instead of taking room beside it, shows as a thin rounded bar without arrow buttons while
-// the view scrolls, and fades out after. Everything else is drawn by the style it wraps.
+// the view scrolls, and fades out after. Everything else is drawn by the style it wraps. ZorvScrollViews
+// polished by it get the same indicators (ZorvScrollIndicators).
 class ZorvScrollIndicatorStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -38,8 +39,8 @@ public:
                          const QWidget *widget = nullptr) const override;
 };
 
-// How visible a bar's indicator is now, from 0 (gone) to 1: shown when its value or range changes or
-// while it is pressed, faded out after. Made by the style for each bar it polishes.
+// How visible a bar's indicator is now, from 0 (gone) to 1: shown when its value changes (the view
+// scrolls) or while it is pressed, faded out after; a view at rest shows none. Made by the style for each bar it polishes.
 class ZorvScrollIndicatorFader : public QObject
 {
     Q_OBJECT
