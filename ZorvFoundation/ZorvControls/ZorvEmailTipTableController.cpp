@@ -8,6 +8,7 @@
 #include "ZorvFoundationLog.h"
 
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 
 namespace {
@@ -23,6 +24,21 @@ protected:
         for (QObject *child : children())
             if (auto *w = qobject_cast<QWidget *>(child))
                 w->setGeometry(rect());
+    }
+};
+
+// A row's text starts a table cell's inset from the list's border.
+class InsetRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kTextInset = 10;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->rect.adjust(kTextInset, 0, 0, 0);
     }
 };
 } // namespace
@@ -68,6 +84,7 @@ void ZorvEmailTipTableController::viewDidLoad()
     mTableView->setAutoFillBackground(false);
     mTableView->viewport()->setAutoFillBackground(false);
     mTableView->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    mTableView->setItemDelegate(new InsetRowDelegate(mTableView));
     mTableView->setModel(mModel);
     connect(mTableView, &QListView::clicked, this, &ZorvEmailTipTableController::didSelectRow);
     reloadData();

@@ -1,31 +1,43 @@
 #include "ZorvActionSheet.h"
 
 #include "ZorvButton.h"
+#include "ZorvLabel.h"
 #include "ZorvView.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
+constexpr int kSheetWidth = 272;
+constexpr int kRowHeight = 44;
+constexpr int kInset = 4; // above the first row and below the last
+
+// The popover frame of the list: a rounded body with its arrow, filled and outlined as one shape, and a
+// line between the rows. Only the shape is painted; the corners outside it stay clear.
 class SheetPanel : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit SheetPanel(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    ZorvPopoverArrowDirection direction = ZorvPopoverArrowDirectionUp;
+    int arrowAt = 0;
+    QRect body; // the rows' area inside the frame
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QColor(159, 179, 207));
+        p.setPen(QPen(QColor(159, 179, 207), 1));
         p.setBrush(QColor(251, 252, 254));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.translate(0.5, 0.5);
+        p.drawPath(ZorvPopover::framePath(QSizeF(size()) - QSizeF(1, 1), direction, arrowAt));
         p.setPen(QColor(211, 220, 232));
         for (QObject *child : children()) {
             if (auto *b = qobject_cast<ZorvButton *>(child)) {
-                if (b->y() > 8)
-                    p.drawLine(QPointF(8, b->y()), QPointF(width() - 8, b->y()));
+                if (b->y() > body.y() + kInset)
+                    p.drawLine(QPointF(body.x() + 8, b->y()), QPointF(body.x() + body.width() - 9, b->y()));
             }
         }
     }
@@ -48,27 +60,47 @@ ZorvActionSheet::ZorvActionSheet(const QString &title, QObject *delegate, const 
     }
 }
 
+QList<ZorvPopoverArrowDirection> ZorvActionSheet::sidesFor(const QRect &rect, const QRect &bounds)
+{
+    // A control on a bar along an edge opens its list away from that edge: below a control near the top,
+    // above one near the bottom, beside one near the left or right side; elsewhere below, then above.
+    const int top = rect.top() - bounds.top();
+    const int bottom = bounds.bottom() - rect.bottom();
+    const int left = rect.left() - bounds.left();
+    const int right = bounds.right() - rect.right();
+    const bool nearTopOrBottom = qMin(top, bottom) < bounds.height() / 4;
+    const bool nearSide = qMin(left, right) < bounds.width() / 4;
+    QList<ZorvPopoverArrowDirection> vertical{ZorvPopoverArrowDirectionUp, ZorvPopoverArrowDirectionDown};
+    if (nearTopOrBottom && bottom < top)
+        vertical = {ZorvPopoverArrowDirectionDown, ZorvPopoverArrowDirectionUp};
+    QList<ZorvPopoverArrowDirection> horizontal{ZorvPopoverArrowDirectionLeft, ZorvPopoverArrowDirectionRight};
+    if (right < left)
+        horizontal = {ZorvPopoverArrowDirectionRight, ZorvPopoverArrowDirectionLeft};
+    return nearSide && !nearTopOrBottom ? horizontal + vertical : vertical + horizontal;
+}
+
 void ZorvActionSheet::showFromRect(const QRect &rect, QWidget *inView, bool)
 {
     if (!inView)
         return;
     setParent(inView);
     setGeometry(inView->rect());
-    const int width = 272;
-    const int rowHeight = 44;
-    mPanel = new SheetPanel(this);
+    auto *panel = new SheetPanel(this);
+    mPanel = panel;
     mPanel->setObjectName(QStringLiteral("actionSheetPanel"));
-    int y = 4;
+    int y = kInset;
+    QLabel *titleLabel = nullptr;
     if (!mTitle.isEmpty()) {
-        auto *label = new QLabel(mPanel);
-        label->setObjectName(QStringLiteral("actionSheetTitle"));
-        label->setTextFormat(Qt::PlainText);
-        label->setText(mTitle);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setFont(ZorvView::systemFont(14));
-        label->setStyleSheet(QStringLiteral("color: rgb(149,149,149); background: transparent;"));
-        label->setGeometry(8, y, width - 16, 36);
+        titleLabel = new QLabel(mPanel);
+        titleLabel->setObjectName(QStringLiteral("actionSheetTitle"));
+        titleLabel->setTextFormat(Qt::PlainText);
+        titleLabel->setText(mTitle);
+        titleLabel->setAlignment(Qt::AlignCenter);
+        titleLabel->setWordWrap(true);
+        titleLabel->setFont(ZorvView::systemFont(14));
+        titleLabel->setStyleSheet(QStringLiteral("color: rgb(149,149,149); background: transparent;"));
+        titleLabel->setGeometry(8, y, kSheetWidth - 16, 36);
+        ZorvLabel::balanceLines(titleLabel);
         y += 40;
     }
     for (int i = 0; i < mTitles.size(); ++i) {
@@ -76,19 +108,37 @@ void ZorvActionSheet::showFromRect(const QRect &rect, QWidget *inView, bool)
         b->setTitle(mTitles.at(i));
         b->setFont(ZorvView::systemFont(18));
         b->setTitleColor(i == 0 && mHasDestructive ? QColor(217, 68, 58) : QColor(68, 68, 68));
-        b->setGeometry(0, y, width, rowHeight);
+        b->setGeometry(0, y, kSheetWidth, kRowHeight);
         connect(b, &ZorvButton::clicked, this, [this, i] { dismissWithClickedButtonIndex(i); });
         mButtons.append(b);
-        y += rowHeight;
+        y += kRowHeight;
     }
-    const int h = y + 4;
-    int x = rect.x() + rect.width() / 2 - width / 2;
-    x = qBound(5, x, qMax(5, inView->width() - width - 5));
-    int top = rect.bottom() + 1;
-    if (top + h > inView->height())
-        top = rect.top() - h;
-    top = qBound(0, top, qMax(0, inView->height() - h));
-    mPanel->setGeometry(x, top, width, h);
+    const QSize content(kSheetWidth, y + kInset);
+    ZorvPopoverArrowDirection direction = ZorvPopoverArrowDirectionUp;
+    const QRect frame = ZorvPopover::panelFrame(content, rect, this->rect(), sidesFor(rect, this->rect()), 0, &direction);
+    mArrowDirection = direction;
+    panel->direction = direction;
+    panel->arrowAt = ZorvPopover::arrowOffset(frame, rect, direction);
+    const QPoint origin(direction == ZorvPopoverArrowDirectionLeft ? ZorvPopover::kArrowHeight : 0,
+                        direction == ZorvPopoverArrowDirectionUp ? ZorvPopover::kArrowHeight : 0);
+    panel->body = QRect(origin, content);
+    for (QWidget *child : mPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->move(child->pos() + origin);
+    mPanel->setGeometry(frame);
+    switch (direction) {
+    case ZorvPopoverArrowDirectionUp:
+        mArrowTip = QPoint(frame.x() + panel->arrowAt, frame.y());
+        break;
+    case ZorvPopoverArrowDirectionDown:
+        mArrowTip = QPoint(frame.x() + panel->arrowAt, frame.y() + frame.height());
+        break;
+    case ZorvPopoverArrowDirectionLeft:
+        mArrowTip = QPoint(frame.x(), frame.y() + panel->arrowAt);
+        break;
+    default:
+        mArrowTip = QPoint(frame.x() + frame.width(), frame.y() + panel->arrowAt);
+        break;
+    }
     show();
     raise();
 }

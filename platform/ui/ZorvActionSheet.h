@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ZorvPopover.h"
+#include "ZorvViewController.h"
+
 class ZorvActionSheet;
 class ZorvButton;
 
@@ -16,7 +19,8 @@ public:
     virtual void actionSheetClickedButtonAtIndex(ZorvActionSheet *sheet, int buttonIndex) {}
 };
 
-// A list of choices shown next to a rectangle over a full-window layer. Button indexes: the destructive
+// A list of choices shown in a popover frame beside a rectangle, its arrow pointing at it, over a layer
+// covering the view. Button indexes: the destructive
 // button first when there is one, then the others in order, the cancel button last. A tap outside the
 // list closes it as the cancel button (-1 without one). The delegate, a QObject implementing
 // ZorvActionSheetDelegate, is not owned.
@@ -30,10 +34,19 @@ public:
     QStringList buttonTitles() const { return mTitles; }
     int cancelButtonIndex() const { return mCancelIndex; }
     QList<ZorvButton *> buttons() const { return mButtons; }
+    // The frame: the rows and the arrow pointing at the rectangle.
     QWidget *panel() const { return mPanel; }
 
-    // Shows the list under (or, without room, over) the rectangle given in the view's coordinates.
+    // Shows the list beside the rectangle given in the view's coordinates, never over it, on the first
+    // side of sidesFor where it fits.
     void showFromRect(const QRect &rect, QWidget *inView, bool animated);
+    // The side the arrow took at the last showFromRect.
+    ZorvPopoverArrowDirection arrowDirection() const { return mArrowDirection; }
+    // The arrow's tip in the sheet's (the view's) coordinates.
+    QPoint arrowTip() const { return mArrowTip; }
+    // The sides to try for a rectangle inside bounds, in order: away from the top or bottom edge for a
+    // rectangle near it, else away from the left or right side for one near it, else below, then above.
+    static QList<ZorvPopoverArrowDirection> sidesFor(const QRect &rect, const QRect &bounds);
     void dismissWithClickedButtonIndex(int index);
 
 protected:
@@ -48,4 +61,6 @@ private:
     QList<ZorvButton *> mButtons;
     QWidget *mPanel = nullptr;
     bool mDismissed = false;
+    ZorvPopoverArrowDirection mArrowDirection = ZorvPopoverArrowDirection(0);
+    QPoint mArrowTip;
 };

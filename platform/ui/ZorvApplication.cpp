@@ -1,5 +1,6 @@
 #include "ZorvApplication.h"
 
+#include "ZorvScrollIndicatorStyle.h"
 #include "ZorvWindow.h"
 #include "ZorvVersion.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char *argv[], const std::function<ZorvApplicationDelegate *()
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorv_ipad"));
     QApplication::setApplicationVersion(QStringLiteral(ZORV_CLIENT_VERSION));
+    ZorvScrollIndicatorStyle::install();
     std::unique_ptr<ZorvApplicationDelegate> d(makeDelegate());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&d] {
         if (d)

@@ -190,6 +190,54 @@ QStringList ZorvLabel::fitText(const QString &text, const QFont &font, qreal wid
     return lines;
 }
 
+static int wrappedLineCount(const QString &text, const QFont &font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++count;
+    }
+    layout.endLayout();
+    return count;
+}
+
+qreal ZorvLabel::balancedWidth(const QString &text, const QFont &font, qreal width)
+{
+    if (text.isEmpty() || width <= 1)
+        return width;
+    const int lines = wrappedLineCount(text, font, width);
+    if (lines < 2)
+        return width;
+    // The narrowest whole width keeping the line count; the count only grows as the width shrinks.
+    int lo = int(width / lines);
+    int hi = int(width);
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (wrappedLineCount(text, font, mid) == lines)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    // One point of slack for the label's own measuring.
+    return qMin(width, qreal(hi + 1));
+}
+
+void ZorvLabel::balanceLines(QLabel *label)
+{
+    if (!label || !label->wordWrap() || !(label->alignment() & Qt::AlignHCenter))
+        return;
+    const QMargins old = label->contentsMargins();
+    const int full = label->width() - label->margin() * 2;
+    const qreal balanced = balancedWidth(label->text(), label->font(), full);
+    const int side = qMax(0, int((full - std::ceil(balanced)) / 2));
+    label->setContentsMargins(side, old.top(), side, old.bottom());
+}
+
 QSizeF ZorvLabel::textSize(const QString &text, const QFont &font, const QSizeF &bounds, int maxLines,
                            LineBreakMode mode)
 {

@@ -47,6 +47,13 @@ public:
     // The size `text` takes in `font` within `bounds`; maxLines 0: as many as the height holds.
     static QSizeF textSize(const QString &text, const QFont &font, const QSizeF &bounds, int maxLines,
                            LineBreakMode mode);
+    // The least width, up to `width`, in which `text` wraps to as many lines as it does in `width`: lines
+    // wrapped in it come out about equally long, so that no line holds a lone character and a two-line
+    // text breaks near its middle instead of wherever the first line fills up.
+    static qreal balancedWidth(const QString &text, const QFont &font, qreal width);
+    // Gives a word-wrapped QLabel with centred text equal side margins that narrow its wrapping width to
+    // the balanced width of its text; its frame and text stay as they are.
+    static void balanceLines(QLabel *label);
     // Lines of `font` that fit in `height` (at least 1).
     static int linesInHeight(const QFont &font, qreal height);
 

@@ -1,5 +1,7 @@
 #include "ZorvWindow.h"
 
+#include "ZorvScrollIndicatorStyle.h"
+
 #include <QChildEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -10,6 +12,8 @@ ZorvWindow::ZorvWindow(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ZorvWindow"));
+    // Every view the window shows scrolls with the tablet's indicators.
+    ZorvScrollIndicatorStyle::install();
     setFixedSize(kWidth, kHeight);
     setWindowTitle(QStringLiteral("zorv"));
     setAutoFillBackground(true);

@@ -1,12 +1,17 @@
+#include "ScreenShot.h"
 #include "TestEnv.h"
 #include "ZorvActionSheet.h"
 #include "ZorvAlertView.h"
 #include "ZorvButton.h"
 #include "ZorvImage.h"
+#include "ZorvLabel.h"
 #include "ZorvNavigationController.h"
 #include "ZorvNextFrame.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvReachability.h"
+#include "ZorvScrollIndicatorStyle.h"
+#include "ZorvScrollIndicators.h"
+#include "ZorvScrollView.h"
 #include "ZorvTimeScale.h"
 #include "ZorvView.h"
 #include "ZorvWindow.h"
@@ -15,9 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QTextLayout>
+#include <algorithm>
 #include <QtTest>
 
 namespace {
@@ -90,6 +100,13 @@ private slots:
     void reachabilityReadsSimulatedStatus();
     void actionSheetFromRect_data();
     void actionSheetFromRect();
+    void actionSheetButtons();
+    void balancedLines_data();
+    void balancedLines();
+    void scrollIndicators_data();
+    void scrollIndicators();
+    void scrollViewIndicators_data();
+    void scrollViewIndicators();
     void disabledButtonDimsWithoutALookOfItsOwn_data();
     void disabledButtonDimsWithoutALookOfItsOwn();
 
@@ -521,18 +538,82 @@ void tst_PlatformUi::reachabilityReadsSimulatedStatus()
     ZorvReachability::clearSimulatedStatus();
 }
 
+// A sheet shown from a rectangle lies beside it, never over it, with its arrow's tip on the rectangle's
+// edge; it opens away from the edge the rectangle is near, on the side where it fits.
 void tst_PlatformUi::actionSheetFromRect_data()
 {
     QTest::addColumn<QRect>("anchor");
-    QTest::addColumn<bool>("below");
-    QTest::newRow("room below") << QRect(400, 100, 100, 40) << true;
-    QTest::newRow("no room below") << QRect(900, 700, 100, 40) << false;
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("side"); // where the list lies: below, above, right, left
+    QTest::newRow("near the top: below") << QRect(957, 10, 20, 20) << 2 << "below";
+    QTest::newRow("a bar button near the top right: below") << QRect(823, 10, 66, 33) << 1 << "below";
+    QTest::newRow("near the bottom: above") << QRect(500, 720, 60, 30) << 3 << "above";
+    QTest::newRow("near the bottom left corner: above") << QRect(10, 720, 40, 40) << 3 << "above";
+    QTest::newRow("near the left: to its right") << QRect(10, 400, 40, 40) << 2 << "right";
+    QTest::newRow("near the right: to its left") << QRect(920, 500, 20, 20) << 2 << "left";
+    QTest::newRow("in the middle: below") << QRect(400, 300, 100, 40) << 2 << "below";
+    QTest::newRow("near the top, too long for below or above: beside") << QRect(400, 150, 40, 40) << 14 << "right";
 }
 
 void tst_PlatformUi::actionSheetFromRect()
 {
     QFETCH(QRect, anchor);
-    QFETCH(bool, below);
+    QFETCH(int, rows);
+    QFETCH(QString, side);
+    ZorvWindow window;
+    window.show();
+    SheetRecorder recorder;
+    QStringList others;
+    for (int i = 0; i < rows - 1; ++i)
+        others << QStringLiteral("选项%1").arg(i);
+    auto *sheet = new ZorvActionSheet(QString(), &recorder, QStringLiteral("取消"), QString(), others);
+    sheet->showFromRect(anchor, &window, true);
+    const QRect panel = sheet->panel()->geometry();
+    QVERIFY(window.rect().contains(panel));
+    QVERIFY2(!panel.intersects(anchor), qPrintable(QStringLiteral("panel %1,%2 %3x%4")
+                                                      .arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height())));
+    const QPoint tip = sheet->arrowTip();
+    QVERIFY(panel.adjusted(0, 0, 1, 1).contains(tip));
+    const int arrow = 13;
+    if (side == QLatin1String("below")) {
+        QCOMPARE(sheet->arrowDirection(), ZorvPopoverArrowDirectionUp);
+        QCOMPARE(panel.top(), anchor.bottom() + 1);
+        QCOMPARE(tip.y(), anchor.bottom() + 1);
+        QVERIFY(tip.x() >= anchor.left() && tip.x() <= anchor.right());
+        QVERIFY(sheet->buttons().first()->y() >= arrow);
+    } else if (side == QLatin1String("above")) {
+        QCOMPARE(sheet->arrowDirection(), ZorvPopoverArrowDirectionDown);
+        QCOMPARE(panel.bottom(), anchor.top() - 1);
+        QCOMPARE(tip.y(), anchor.top());
+        QVERIFY(tip.x() >= anchor.left() && tip.x() <= anchor.right());
+        QVERIFY(sheet->buttons().last()->geometry().bottom() < panel.height() - arrow);
+    } else if (side == QLatin1String("right")) {
+        QCOMPARE(sheet->arrowDirection(), ZorvPopoverArrowDirectionLeft);
+        QCOMPARE(panel.left(), anchor.right() + 1);
+        QCOMPARE(tip.x(), anchor.right() + 1);
+        QVERIFY(tip.y() >= anchor.top() && tip.y() <= anchor.bottom());
+        QVERIFY(sheet->buttons().first()->x() >= arrow);
+    } else {
+        QCOMPARE(sheet->arrowDirection(), ZorvPopoverArrowDirectionRight);
+        QCOMPARE(panel.right(), anchor.left() - 1);
+        QCOMPARE(tip.x(), anchor.left());
+        QVERIFY(tip.y() >= anchor.top() && tip.y() <= anchor.bottom());
+        QVERIFY(sheet->buttons().first()->geometry().right() < panel.width() - arrow);
+    }
+    // The rows lie inside the frame, none under another.
+    for (ZorvButton *b : sheet->buttons())
+        QVERIFY(sheet->panel()->rect().contains(b->geometry()));
+    saveScreen(&window, QStringLiteral("actionsheet-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())
+                                                                    .section(QLatin1Char(':'), 0, 0)
+                                                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                                    .replace(QLatin1Char(','), QString())));
+    QTest::mouseClick(sheet->buttons().at(0), Qt::LeftButton);
+    QCOMPARE(recorder.clicked, QList<int>{0});
+}
+
+// The sheet's frame, the indexes and the cancel by a tap outside it.
+void tst_PlatformUi::actionSheetButtons()
+{
     ZorvWindow window;
     window.show();
     SheetRecorder recorder;
@@ -540,21 +621,176 @@ void tst_PlatformUi::actionSheetFromRect()
                                       {QStringLiteral("拍照"), QStringLiteral("相册")});
     QCOMPARE(sheet->buttonTitles(), QStringList({"删除", "拍照", "相册", "取消"}));
     QCOMPARE(sheet->cancelButtonIndex(), 3);
-    sheet->showFromRect(anchor, &window, true);
-    const QRect panel = sheet->panel()->geometry();
-    QVERIFY(window.rect().contains(panel));
-    if (below)
-        QCOMPARE(panel.top(), anchor.bottom() + 1);
-    else
-        QCOMPARE(panel.bottom(), anchor.top() - 1);
+    sheet->showFromRect(QRect(400, 100, 100, 40), &window, true);
+    // Only the rounded frame is painted: the panel's corners stay clear.
+    QVERIFY(sheet->panel()->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(!sheet->panel()->autoFillBackground());
     QTest::mouseClick(sheet->buttons().at(2), Qt::LeftButton);
     QCOMPARE(recorder.clicked, QList<int>{2});
 
     // A tap outside the list is the cancel button.
     auto *second = new ZorvActionSheet(QString(), &recorder, QStringLiteral("取消"), QString(), {QStringLiteral("拍照")});
-    second->showFromRect(anchor, &window, false);
+    second->showFromRect(QRect(400, 100, 100, 40), &window, false);
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(recorder.clicked, (QList<int>{2, 1}));
+}
+
+// A centred wrapped title or notice keeps its line count but breaks near its middle: no line holds a
+// lone character and the lines differ by a character or two.
+void tst_PlatformUi::balancedLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("sheet title") << "正在上传中的任务也会被删除，是否清空？" << 14 << 256 << 2;
+    QTest::newRow("one character over") << "当前目录没有子目录,点击下方按钮新建子目录" << 16 << 320 << 2;
+    QTest::newRow("three lines") << "您的版本较旧,您可以去应用商店进行升级,或继续使用当前的版本直到下次启动" << 18 << 260 << 3;
+    QTest::newRow("one line stays") << "是否清空？" << 14 << 256 << 1;
+}
+
+void tst_PlatformUi::balancedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    QLabel label;
+    label.setFont(ZorvView::systemFont(size));
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignCenter);
+    label.setText(text);
+    label.setGeometry(0, 0, width, 200);
+    ZorvLabel::balanceLines(&label);
+    QCOMPARE(label.geometry(), QRect(0, 0, width, 200));
+    QCOMPARE(label.text(), text);
+    // The lines as the label wraps them in its narrowed width.
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> lengths;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lengths.append(line.textLength());
+    }
+    layout.endLayout();
+    QCOMPARE(lengths.size(), lines);
+    const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
+    QVERIFY2(lines == 1 || *shortest > 1, qPrintable(text));
+    QVERIFY2(*longest - *shortest <= 2, qPrintable(QStringLiteral("%1 / %2").arg(*shortest).arg(*longest)));
+}
+
+// Every scroll area of the window scrolls with the tablet's indicators: laid over the view's edge, thin,
+// without arrow buttons, gone once the view has stopped.
+void tst_PlatformUi::scrollIndicators_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::newRow("vertical") << Qt::Vertical;
+    QTest::newRow("horizontal") << Qt::Horizontal;
+}
+
+void tst_PlatformUi::scrollIndicators()
+{
+    QFETCH(Qt::Orientation, orientation);
+    ZorvWindow window;
+    auto *text = new QPlainTextEdit(&window);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFrameShape(QFrame::NoFrame);
+    QString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += QStringLiteral("第%1行 %2\n").arg(i).arg(QString(300, QLatin1Char('x')));
+    text->setPlainText(lines);
+    text->setGeometry(100, 100, 400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QScrollBar *bar = orientation == Qt::Vertical ? text->verticalScrollBar() : text->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    // The bar takes no room from the text: the viewport covers the whole area.
+    QCOMPARE(text->viewport()->geometry(), QRect(0, 0, 400, 300));
+    const int across = orientation == Qt::Vertical ? bar->width() : bar->height();
+    const int along = orientation == Qt::Vertical ? bar->height() : bar->width();
+    QVERIFY2(across <= 10, qPrintable(QString::number(across)));
+    // No arrow buttons: the moving part reaches both ends of the bar.
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = orientation;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.rect = bar->rect();
+    for (QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        QVERIFY(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
+    option.sliderPosition = option.sliderValue = bar->minimum();
+    const QRect first = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    option.sliderPosition = option.sliderValue = bar->maximum();
+    const QRect last = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QCOMPARE(orientation == Qt::Vertical ? first.top() : first.left(), 0);
+    QCOMPARE(orientation == Qt::Vertical ? last.bottom() : last.right(), along - 1);
+    // Shown while the view scrolls, faded out after.
+    bar->setValue(bar->maximum() / 2);
+    const ZorvScrollIndicatorFader *fader = ZorvScrollIndicatorFader::of(bar);
+    QVERIFY(fader);
+    QCOMPARE(fader->opacity(), 1.0);
+    saveScreen(&window, QStringLiteral("scroll-indicator-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QTRY_COMPARE(fader->opacity(), 0.0);
+}
+
+// The client's own scroll views show the same indicators: along the edge they scroll by, only while they
+// move and only with more content than room, letting every press through.
+void tst_PlatformUi::scrollViewIndicators_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<QSize>("content");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("vertical, long") << Qt::Vertical << QSize(400, 2000) << true;
+    QTest::newRow("vertical, fits") << Qt::Vertical << QSize(400, 300) << false;
+    QTest::newRow("horizontal, wide") << Qt::Horizontal << QSize(1600, 300) << true;
+}
+
+void tst_PlatformUi::scrollViewIndicators()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(QSize, content);
+    QFETCH(bool, shown);
+    ZorvWindow window;
+    auto *view = new ZorvScrollView(&window);
+    view->setScrollDirections(orientation);
+    view->setGeometry(100, 100, 400, 300);
+    view->setContentSize(content);
+    view->contentView()->setStyleSheet(QStringLiteral("background: white;"));
+    view->contentView()->setAttribute(Qt::WA_StyledBackground);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ZorvScrollIndicators *indicators = ZorvScrollIndicators::of(view);
+    QVERIFY(indicators);
+    QScrollBar *bar = orientation == Qt::Vertical ? indicators->verticalIndicator() : indicators->horizontalIndicator();
+    QScrollBar *other = orientation == Qt::Vertical ? indicators->horizontalIndicator() : indicators->verticalIndicator();
+    const ZorvScrollIndicatorFader *fader = ZorvScrollIndicatorFader::of(bar);
+    QVERIFY(fader);
+    // At rest nothing shows.
+    QCOMPARE(fader->opacity(), 0.0);
+    QVERIFY(other->isHidden());
+    view->setContentOffset(orientation == Qt::Vertical ? QPoint(0, 200) : QPoint(200, 0));
+    QCOMPARE(bar->isVisible(), shown);
+    if (!shown)
+        return;
+    QVERIFY(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    if (orientation == Qt::Vertical) {
+        QCOMPARE(bar->geometry().right(), 399);
+        QVERIFY(bar->width() <= 10);
+        QCOMPARE(bar->geometry().height(), 300);
+    } else {
+        QCOMPARE(bar->geometry().bottom(), 299);
+        QVERIFY(bar->height() <= 10);
+        QCOMPARE(bar->geometry().width(), 400);
+    }
+    QCOMPARE(bar->value(), 200);
+    QCOMPARE(fader->opacity(), 1.0);
+    saveScreen(&window, QStringLiteral("scrollview-indicator-%1.png")
+                            .arg(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0)));
+    QTRY_COMPARE(fader->opacity(), 0.0);
 }
 
 QTEST_MAIN(tst_PlatformUi)

@@ -708,7 +708,7 @@ void tst_WindowRoads::upload()
         return;
 
     // Upload → 系统相册 → destination 私人文档, 选择 → a photo → 上传.
-    const QRect menuEntry(840, 535, 90, 25); // "系统相册"
+    const QRect menuEntry(725, 495, 90, 25); // "系统相册", in the list left of the button
     s.click(kUploadButton);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the upload menu"),
                                    [&](const QImage &i) { return inkRows(i, menuEntry, qRgb(251, 252, 254)).first >= 0; }),

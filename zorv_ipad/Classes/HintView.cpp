@@ -1,6 +1,7 @@
 #include "HintView.h"
 
 #include "ZorvImageView.h"
+#include "ZorvLabel.h"
 #include "ZorvTimeScale.h"
 #include "ZorvView.h"
 
@@ -79,6 +80,7 @@ void HintView::showHintInView(QWidget *view, const QString &titleText, const QSt
         mIcon->setGeometry(iconRect.toRect());
     }
     mHintLabel->setGeometry(labelRect.toRect());
+    ZorvLabel::balanceLines(mHintLabel);
 
     show();
     raise();

@@ -21,6 +21,9 @@ public:
         setDocument(mDocument);
         setPageMode(QPdfView::PageMode::MultiPage);
         setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        // Pages run from edge to edge, as on the tablet: no frame and no margin band beside them.
+        setFrameShape(QFrame::NoFrame);
+        setDocumentMargins(QMargins());
         connect(mDocument, &QPdfDocument::statusChanged, this,
                 [listener](QPdfDocument::Status status) { listener->pdfStatusChanged(int(status)); });
     }

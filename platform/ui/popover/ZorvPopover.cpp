@@ -22,34 +22,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void paintEvent(QPaintEvent *) override
     {
-        const int a = ZorvPopover::kArrowHeight;
-        QRectF body(rect());
-        QPolygonF arrow;
-        switch (direction) {
-        case ZorvPopoverArrowDirectionUp:
-            body.adjust(0, a, 0, 0);
-            arrow << QPointF(arrowAt - a, a + 1) << QPointF(arrowAt, 0) << QPointF(arrowAt + a, a + 1);
-            break;
-        case ZorvPopoverArrowDirectionDown:
-            body.adjust(0, 0, 0, -a);
-            arrow << QPointF(arrowAt - a, height() - a - 1) << QPointF(arrowAt, height())
-                  << QPointF(arrowAt + a, height() - a - 1);
-            break;
-        case ZorvPopoverArrowDirectionLeft:
-            body.adjust(a, 0, 0, 0);
-            arrow << QPointF(a + 1, arrowAt - a) << QPointF(0, arrowAt) << QPointF(a + 1, arrowAt + a);
-            break;
-        default:
-            body.adjust(0, 0, -a, 0);
-            arrow << QPointF(width() - a - 1, arrowAt - a) << QPointF(width(), arrowAt)
-                  << QPointF(width() - a - 1, arrowAt + a);
-            break;
-        }
-        QPainterPath path;
-        path.addRoundedRect(body, 8, 8);
-        QPainterPath tip;
-        tip.addPolygon(arrow);
-        path = path.united(tip);
+        const QPainterPath path = ZorvPopover::framePath(size(), direction, arrowAt);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -143,8 +116,20 @@ QRect ZorvPopover::panelFrame(const QSize &contentSize, const QRect &anchor, con
 {
     if (!(permitted & ZorvPopoverArrowDirectionAny))
         permitted = ZorvPopoverArrowDirectionAny;
-    const int w = contentSize.width() + 2 * kBorder;
-    const int h = contentSize.height() + 2 * kBorder;
+    QList<ZorvPopoverArrowDirection> order;
+    for (ZorvPopoverArrowDirection d : kOrder) {
+        if (permitted & d)
+            order.append(d);
+    }
+    return panelFrame(contentSize, anchor, bounds, order, kBorder, direction);
+}
+
+QRect ZorvPopover::panelFrame(const QSize &contentSize, const QRect &anchor, const QRect &bounds,
+                              const QList<ZorvPopoverArrowDirection> &order, int border,
+                              ZorvPopoverArrowDirection *direction)
+{
+    const int w = contentSize.width() + 2 * border;
+    const int h = contentSize.height() + 2 * border;
     const int left = bounds.left() + kMargin;
     const int top = bounds.top() + kMargin;
     const int right = bounds.left() + bounds.width() - kMargin;   // one past the last usable column
@@ -172,12 +157,8 @@ QRect ZorvPopover::panelFrame(const QSize &contentSize, const QRect &anchor, con
         return r.x() >= left && r.y() >= top && r.x() + r.width() <= right && r.y() + r.height() <= bottom;
     };
 
-    ZorvPopoverArrowDirection first = ZorvPopoverArrowDirection(0);
-    for (ZorvPopoverArrowDirection d : kOrder) {
-        if (!(permitted & d))
-            continue;
-        if (!first)
-            first = d;
+    const ZorvPopoverArrowDirection first = order.isEmpty() ? ZorvPopoverArrowDirectionUp : order.first();
+    for (ZorvPopoverArrowDirection d : order) {
         const QRect r = frameFor(d);
         if (fits(r)) {
             if (direction)
@@ -191,6 +172,48 @@ QRect ZorvPopover::panelFrame(const QSize &contentSize, const QRect &anchor, con
     if (direction)
         *direction = first;
     return r;
+}
+
+int ZorvPopover::arrowOffset(const QRect &frame, const QRect &anchor, ZorvPopoverArrowDirection direction)
+{
+    const bool vertical = direction == ZorvPopoverArrowDirectionUp || direction == ZorvPopoverArrowDirectionDown;
+    const int want = vertical ? anchor.x() + anchor.width() / 2 - frame.x() : anchor.y() + anchor.height() / 2 - frame.y();
+    const int length = vertical ? frame.width() : frame.height();
+    return qBound(kArrowHeight + 8, want, length - kArrowHeight - 8);
+}
+
+QPainterPath ZorvPopover::framePath(const QSizeF &size, ZorvPopoverArrowDirection direction, int arrowAt,
+                                    qreal radius)
+{
+    const int a = kArrowHeight;
+    const qreal w = size.width();
+    const qreal h = size.height();
+    QRectF body(QPointF(0, 0), size);
+    QPolygonF arrow;
+    switch (direction) {
+    case ZorvPopoverArrowDirectionUp:
+        body.adjust(0, a, 0, 0);
+        arrow << QPointF(arrowAt - a, a + 1) << QPointF(arrowAt, 0) << QPointF(arrowAt + a, a + 1);
+        break;
+    case ZorvPopoverArrowDirectionDown:
+        body.adjust(0, 0, 0, -a);
+        arrow << QPointF(arrowAt - a, h - a - 1) << QPointF(arrowAt, h) << QPointF(arrowAt + a, h - a - 1);
+        break;
+    case ZorvPopoverArrowDirectionLeft:
+        body.adjust(a, 0, 0, 0);
+        arrow << QPointF(a + 1, arrowAt - a) << QPointF(0, arrowAt) << QPointF(a + 1, arrowAt + a);
+        break;
+    default:
+        body.adjust(0, 0, -a, 0);
+        arrow << QPointF(w - a - 1, arrowAt - a) << QPointF(w, arrowAt) << QPointF(w - a - 1, arrowAt + a);
+        break;
+    }
+    QPainterPath path;
+    path.addRoundedRect(body, radius, radius);
+    QPainterPath tip;
+    tip.addPolygon(arrow);
+    tip.closeSubpath();
+    return path.united(tip);
 }
 
 void ZorvPopover::presentPopoverFromRect(const QRect &rect, QWidget *inView, unsigned permittedArrowDirections,
@@ -233,26 +256,11 @@ void ZorvPopover::placeContent()
     panel->direction = mArrowDirection;
     const QRect frame = panel->geometry();
     QPoint origin(kBorder, kBorder);
-    switch (mArrowDirection) {
-    case ZorvPopoverArrowDirectionUp:
+    if (mArrowDirection == ZorvPopoverArrowDirectionUp)
         origin.ry() += kArrowHeight;
-        panel->arrowAt = qBound(kArrowHeight + 8, mAnchor.x() + mAnchor.width() / 2 - frame.x(),
-                                frame.width() - kArrowHeight - 8);
-        break;
-    case ZorvPopoverArrowDirectionDown:
-        panel->arrowAt = qBound(kArrowHeight + 8, mAnchor.x() + mAnchor.width() / 2 - frame.x(),
-                                frame.width() - kArrowHeight - 8);
-        break;
-    case ZorvPopoverArrowDirectionLeft:
+    else if (mArrowDirection == ZorvPopoverArrowDirectionLeft)
         origin.rx() += kArrowHeight;
-        panel->arrowAt = qBound(kArrowHeight + 8, mAnchor.y() + mAnchor.height() / 2 - frame.y(),
-                                frame.height() - kArrowHeight - 8);
-        break;
-    default:
-        panel->arrowAt = qBound(kArrowHeight + 8, mAnchor.y() + mAnchor.height() / 2 - frame.y(),
-                                frame.height() - kArrowHeight - 8);
-        break;
-    }
+    panel->arrowAt = arrowOffset(frame, mAnchor, mArrowDirection);
     QWidget *view = mContent->view();
     if (mShownView && mShownView != view)
         detachContentView();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -79,6 +81,17 @@ public:
     // `bounds`; `direction` receives the arrow's direction.
     static QRect panelFrame(const QSize &contentSize, const QRect &anchor, const QRect &bounds,
                             unsigned permitted, ZorvPopoverArrowDirection *direction);
+    // The same for directions tried in the order given, with `border` around the content: the first
+    // whose panel fits, else the first, moved inside the bounds.
+    static QRect panelFrame(const QSize &contentSize, const QRect &anchor, const QRect &bounds,
+                            const QList<ZorvPopoverArrowDirection> &order, int border,
+                            ZorvPopoverArrowDirection *direction);
+    // Where the arrow's tip lies along the side it sits on, for a panel `frame` pointing at `anchor`
+    // (both in one coordinate system): at the anchor's middle, kept clear of the panel's corners.
+    static int arrowOffset(const QRect &frame, const QRect &anchor, ZorvPopoverArrowDirection direction);
+    // The outline of a panel of `size`: the rounded body and the arrow on the side `direction` names.
+    static QPainterPath framePath(const QSizeF &size, ZorvPopoverArrowDirection direction, int arrowAt,
+                                  qreal radius = 8);
 
 private:
     void outsidePress();

@@ -2,6 +2,7 @@
 
 #include "ZorvImage.h"
 #include "ZorvImageView.h"
+#include "ZorvLabel.h"
 
 #include <QLabel>
 
@@ -31,6 +32,7 @@ QWidget *create(QWidget *parent, const QRect &frame, const QString &text)
     const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room, frame.height()),
                                                            Qt::TextWordWrap | Qt::AlignHCenter, text);
     label->setGeometry(kIcon, 0, qMin(room, needed.width() + 2), qMin(frame.height(), qMax(needed.height(), kIcon)));
+    ZorvLabel::balanceLines(label);
     tip->show();
     return tip;
 }
