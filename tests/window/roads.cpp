@@ -842,6 +842,27 @@ void tst_WindowRoads::pictureBurst()
              qPrintable(QStringLiteral("liked %1, not its folder's first picture (the drag before the burst %2)")
                             .arg(liked.first(), moved ? QStringLiteral("moved on") : QStringLiteral("stayed"))));
     QCOMPARE(after.value(likedPicture->node), before.value(likedPicture->node) + 1);
+
+    // Full screen, thirty flicks on towards the last picture, one picture each: the picture on show
+    // is drawn, not an empty page, under a title that follows it.
+    s.click(kViewer.center());
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("full"), QStringLiteral("the viewer in full screen"),
+                                   [](const QImage &i) { return brightness(i, kNavHead) < 40; }),
+                   s);
+    const QImage full = s.shot(QStringLiteral("full"));
+    for (int i = 0; i < 30; ++i)
+        s.drag(QPoint(800, 400), QPoint(400, 400), 4, 0);
+    const QRect fullPicture(0, 100, 1024, 600);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("full-burst"), QStringLiteral("a picture after the burst in full screen"),
+                                    [&](const QImage &i) {
+                                        return hasPicture(i, fullPicture.adjusted(100, 50, -100, -50)) &&
+                                               shareChanged(full, i, fullPicture) > 0.3;
+                                    },
+                                    QRect(0, 0, 1024, 768)),
+                   s);
+    const QImage fullBurst = s.shot(QStringLiteral("full-burst"));
+    QVERIFY(stripOnly(fullBurst));
+    QVERIFY2(shareChanged(full, fullBurst, kToolbarTitle) > 0.005, "the full-screen title still names the first picture");
 }
 
 // 我关注的更新 on page 2, then its refresh: page 1 shows again once the answer is in, under its page
