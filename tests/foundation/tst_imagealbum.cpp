@@ -497,6 +497,38 @@ private Q_SLOTS:
         strip.setActiveIndex(2, true);
         QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 245);
     }
+
+    // The active tile moved on one by one faster than the strip's moves end: each move goes one
+    // page on from where the last one was going, and the strip comes to rest with the tile in view.
+    void stripFollowsQuickChanges_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("forwards") << 0 << 30;
+        QTest::newRow("backwards") << 47 << 5;
+    }
+    void stripFollowsQuickChanges()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < 48; ++i)
+            files << std::make_shared<File>();
+        QFThumbnailPreview strip;
+        strip.setScrollSize(QSize(655, 83));
+        strip.setFileItemList(files);
+        strip.setOffsetTo(QPoint(std::min(94 * from, 96 * 48 - 655), 0), false);
+        strip.setActiveIndex(from, false);
+        const int step = to > from ? 1 : -1;
+        for (int i = from + step; i != to + step; i += step)
+            strip.setActiveIndex(i, true);
+        ZorvScrollView *scroll = strip.thumbnailScrollView();
+        QTRY_COMPARE(scroll->contentOffset(), scroll->destinationOffset());
+        const QRect tile = strip.imageArray()[to]->geometry();
+        const int x0 = scroll->contentOffset().x();
+        QVERIFY2(tile.x() >= x0 && tile.right() < x0 + 655,
+                 qPrintable(QStringLiteral("tile at %1, strip at %2").arg(tile.x()).arg(x0)));
+    }
 };
 
 QTEST_MAIN(TestImageAlbum)

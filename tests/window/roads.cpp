@@ -863,6 +863,12 @@ void tst_WindowRoads::pictureBurst()
     const QImage fullBurst = s.shot(QStringLiteral("full-burst"));
     QVERIFY(stripOnly(fullBurst));
     QVERIFY2(shareChanged(full, fullBurst, kToolbarTitle) > 0.005, "the full-screen title still names the first picture");
+    // Back on the file page: the picture that full screen showed, its tile in the strip in view.
+    s.click(kToolbarBackPoint);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-full"), QStringLiteral("the file page after full screen"),
+                                    [&](const QImage &i) { return titleBarShown(i) && pictureShown(i); }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("after-full"))));
 }
 
 // 我关注的更新 on page 2, then its refresh: page 1 shows again once the answer is in, under its page

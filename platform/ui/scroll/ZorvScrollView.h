@@ -60,6 +60,9 @@ public:
 
     QPoint contentOffset() const { return mOffset; }
     void setContentOffset(const QPoint &offset, bool animated = false);
+    // Where the content comes to rest: the end of the settle or animated offset change under way,
+    // else the offset.
+    QPoint destinationOffset() const { return mAnimation ? mAnimationTarget : mOffset; }
 
     bool isPagingEnabled() const { return mPaging; }
     void setPagingEnabled(bool on) { mPaging = on; }
