@@ -1,4 +1,5 @@
 #include "Barrier.h"
+#include "ClickUnder.h"
 #include "Comment.h"
 #include "CommentView.h"
 #include "CommentViewController.h"
@@ -16,6 +17,9 @@
 #include "ModalViewController.h"
 #include "ModelFixture.h"
 #include "NotificationSpy.h"
+#include "PhotoConsumer.h"
+#include "QFImageAlbum.h"
+#include "QFThumbnailPreview.h"
 #include "QFSystem.h"
 #include "User.h"
 #include "UserMainRoom.h"
@@ -32,8 +36,11 @@
 #include "ZorvNavigationController.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvReachability.h"
+#include "ZorvScrollView.h"
+#include "ZorvScrollViewDriver.h"
 #include "ZorvTextView.h"
 #include "ZorvTimeScale.h"
+#include "ZorvToolbar.h"
 #include "ZorvUIManager.h"
 #include "ZorvUrlOpener.h"
 #include "ZorvWindow.h"
@@ -537,6 +544,83 @@ private Q_SLOTS:
         QTest::mouseClick(page->filePreview()->addCommentBtn(), Qt::LeftButton);
         QCOMPARE(asked.count(), 1);
         QVERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
+    }
+
+    // Flicks in a burst, each one starting while the last one settles, the last pushed into the
+    // first picture, then into the last one in full screen: the title, the page pill, the file
+    // information, the comments and the like all name the picture on show.
+    void burstOfFlicksNamesThePictureOnShow()
+    {
+        auto f = tileRecord("1001", "/旅行照片/山间小路.jpg");
+        signInAs(bob);
+        FilePreviewController *page = open(f);
+        QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        FilePreview *panel = page->filePreview();
+        auto *photos = dynamic_cast<PhotoConsumer *>(page->consumer());
+        QVERIFY(photos);
+        QFImageAlbum *album = photos->imageAlbum();
+        QTRY_COMPARE(album->imageCount(), 6u);
+        QTRY_VERIFY(panel->likeBtn()->isVisible());
+        const auto list = *photos->fileModel()->fileItemList();
+        const int at = album->curIndex();
+        QCOMPARE(list[at]->mName, QStringLiteral("山间小路.jpg"));
+        QCOMPARE(panel->pageLabel()->text(), QStringLiteral("%1/6").arg(at + 1));
+
+        // What the page names once the album rests on picture `shown`, `pill` on its page pill.
+        const auto namesShown = [&](int shown, const QString &pill) {
+            ZorvScrollView *paging = album->pagingScrollView();
+            QTRY_VERIFY(!paging->isDecelerating() && !paging->isDragging());
+            QCOMPARE(paging->contentOffset(), QPoint(paging->width() * shown, 0));
+            QCOMPARE(album->curIndex(), shown);
+            QCOMPARE(photos->fileModel()->fileItem()->mNodeId, list[shown]->mNodeId);
+            QCOMPARE(panel->pageLabel()->text(), pill);
+            QCOMPARE(panel->titleLabel()->text(), QFileInfo(list[shown]->mName).completeBaseName());
+            QCOMPARE(panel->commentController()->commentView()->nodeId(), list[shown]->mNodeId);
+            QCOMPARE(panel->infoView()->fileDescLabel()->text(), list[shown]->mDesc);
+            QCOMPARE(photos->preview()->activeIndex(), shown);
+        };
+        const auto burst = [&](int flicks, int travel) {
+            ZorvScrollView *paging = album->pagingScrollView();
+            const QPoint from(travel > 0 ? 100 : paging->width() - 100, 200);
+            for (int i = 0; i < flicks; ++i)
+                ZorvScrollViewDriver::swipe(paging, from, from + QPoint(travel, 0));
+        };
+        burst(at + 1, 400);
+        namesShown(0, QStringLiteral("1/6"));
+        if (QTest::currentTestFailed())
+            return;
+
+        // The like names the picture on show.
+        const auto likes = [&] {
+            return fx->server.requestsTo("/visit/addLike") + fx->server.requestsTo("/visit/delLike");
+        };
+        const qsizetype before = likes().size();
+        QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
+        QTRY_COMPARE(likes().size(), before + 1);
+        const auto sent = [&] {
+            const auto all = fx->server.requests();
+            for (auto it = all.crbegin(); it != all.crend(); ++it)
+                if (it->path == "/visit/addLike" || it->path == "/visit/delLike")
+                    return *it;
+            return RecordedRequest();
+        }();
+        QCOMPARE(sent.query.value("node"), "1001:" + list[0]->mNodeId);
+
+        // Full screen: into the last picture; the album's title follows, and so does the page.
+        clickUnder(album->pagingScrollView(), QPoint(300, 200));
+        QVERIFY(album->isFullScreen());
+        QVERIFY(album->titleLabel());
+        QCOMPARE(album->titleLabel()->text(), QStringLiteral("1/6"));
+        burst(6, -400);
+        namesShown(5, QStringLiteral("6/6"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(album->titleLabel()->text(), QStringLiteral("6/6"));
+        QTest::mouseClick(album->buttonItem()->button(), Qt::LeftButton);
+        QVERIFY(!album->isFullScreen());
+        namesShown(5, QStringLiteral("6/6"));
+        if (QTest::currentTestFailed())
+            return;
     }
 
     void guideOnceOverAnotherUsersFile()

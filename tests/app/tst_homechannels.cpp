@@ -2,6 +2,7 @@
 // over HTTP, with real clicks and swipes.
 #include "AllLikeCategoryMenu.h"
 #include "CompoundedListingFactory.h"
+#include "CompoundedListingFileView.h"
 #include "HintRecorder.h"
 #include "HomePageInterestViewController.h"
 #include "HomePageViewController.h"
@@ -112,6 +113,30 @@ class TestHomeChannels : public QObject
         ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(900, 300), QPoint(600, 300));
         QTRY_VERIFY(!paging->contentView()->isDecelerating());
         QTest::qWait(0);
+    }
+    // The node ids of the file tiles on the page under the paged view's offset, sorted.
+    static QStringList shownTiles(ZorvPagingView *paging)
+    {
+        const QPoint middle = paging->contentView()->contentOffset() + QPoint(paging->width() / 2, paging->height() / 2);
+        for (QWidget *page : paging->pageViews()) {
+            if (!page->isVisible() || !page->geometry().contains(middle))
+                continue;
+            QStringList out;
+            for (CompoundedListingFileView *t : page->findChildren<CompoundedListingFileView *>())
+                out << t->fileInfo()->mNodeId;
+            out.sort();
+            return out;
+        }
+        return {};
+    }
+    // The node ids of the channel's first `count` files, sorted.
+    static QStringList firstFiles(HomePageViewController *screen, qsizetype count)
+    {
+        QStringList out;
+        for (const auto &item : screen->compoundListingView()->listItems.mid(0, count))
+            out << std::any_cast<std::shared_ptr<WfFile>>(item)->mNodeId;
+        out.sort();
+        return out;
     }
     // Waits until the requests to `path` (or under it) stop at `count` (a barrier request to
     // another path answers after them).
@@ -291,6 +316,69 @@ private Q_SLOTS:
         QTRY_COMPARE(requestsTo(path), 2);
         barrier();
         QCOMPARE(requestsTo(path), 2);
+    }
+
+    // A refresh from page 2, or from the last page: once the first answer is in, the view shows
+    // page 1 and its tiles under "1/N"; a swipe to the right then changes nothing.
+    void refreshShowsPageOne_data()
+    {
+        QTest::addColumn<bool>("followed");
+        QTest::addColumn<bool>("fromTheLast");
+        QTest::newRow("followed, from page 2") << true << false;
+        QTest::newRow("followed, from the last page") << true << true;
+        QTest::newRow("everyone likes, from page 2") << false << false;
+        QTest::newRow("everyone likes, from the last page") << false << true;
+    }
+    void refreshShowsPageOne()
+    {
+        QFETCH(bool, followed);
+        QFETCH(bool, fromTheLast);
+        if (followed)
+            signIn(alice); // she follows Bob, whose pictures fill more than two pages
+        auto *screen = open(followed ? HomeChannelController::kFollowedTitle : HomeChannelController::kAllLikeTitle);
+        ZorvPagingView *paging = screen->mPagingView();
+        ZorvPaginationView *bar = screen->pageinationView();
+        QTRY_VERIFY(screen->btnFresh()->isEnabled() && !screen->compoundListingView()->listItems.isEmpty());
+        const QStringList pageOne = shownTiles(paging);
+        QVERIFY(!pageOne.isEmpty());
+        QCOMPARE(pageOne, firstFiles(screen, pageOne.size()));
+        swipeNext(paging);
+        QTRY_COMPARE(paging->currentPageNumber(), 2u);
+        for (int i = 0; fromTheLast && i < 40; ++i) {
+            QTRY_VERIFY(screen->btnFresh()->isEnabled());
+            barrier();
+            if (paging->currentPageNumber() == paging->getTotalPageNumber() && !screen->bIsDataFinsh1())
+                break;
+            swipeNext(paging);
+        }
+        const quint32 left = paging->currentPageNumber();
+        if (fromTheLast)
+            QCOMPARE(left, paging->getTotalPageNumber());
+        QVERIFY(left >= 2);
+        QTRY_VERIFY(screen->btnFresh()->isEnabled());
+        barrier();
+
+        QTest::mouseClick(screen->btnFresh(), Qt::LeftButton);
+        QTRY_VERIFY(screen->btnFresh()->isEnabled() && !screen->compoundListingView()->listItems.isEmpty());
+        barrier();
+        QTRY_VERIFY(!shownTiles(paging).isEmpty());
+        QCOMPARE(paging->currentPageNumber(), 1u);
+        QCOMPARE(paging->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(bar->currentPage(), 1u);
+        QCOMPARE(bar->pageNumLabel()->text(), QStringLiteral("1/%1").arg(paging->getTotalPageNumber()));
+        // The layout of a page is drawn anew with each list: page 1 holds the first files again.
+        const QStringList shown = shownTiles(paging);
+        QCOMPARE(shown, firstFiles(screen, shown.size()));
+        saveScreen(app->window(), QStringLiteral("HomePageViewController-%1-refreshed-from-page-%2.png")
+                                      .arg(followed ? QStringLiteral("followed") : QStringLiteral("alllike"))
+                                      .arg(left));
+        // Page 1 is the first: a swipe to the right stays there.
+        ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(300, 300), QPoint(600, 300));
+        QTRY_VERIFY(!paging->contentView()->isDecelerating());
+        QCOMPARE(paging->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(paging->currentPageNumber(), 1u);
+        QCOMPARE(bar->currentPage(), 1u);
+        QCOMPARE(shownTiles(paging), shown);
     }
 
     // An empty followed feed, then a refresh that brings files: the panel goes for good.

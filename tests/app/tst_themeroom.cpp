@@ -389,6 +389,59 @@ private slots:
         QTRY_COMPARE(room->compoundListingView->listItems.size(), 2);
     }
 
+    // A refresh from page 2 of the wall, or from its last content page: page 1 shows once the
+    // first answer is in, under "1/N", and a swipe to the right stays there.
+    void refreshShowsPageOne_data()
+    {
+        QTest::addColumn<bool>("fromTheLast");
+        QTest::newRow("from page 2") << false;
+        QTest::newRow("from the last content page") << true;
+    }
+    void refreshShowsPageOne()
+    {
+        QFETCH(bool, fromTheLast);
+        useCanned(true);
+        canned->wallPages = {{1, Canned::wallPage(1, 20, 1)}, {2, Canned::wallPage(2, 20, 1)}, {3, Canned::wallPage(3, 5, 0)}};
+        canned->folder = {{"dirStatus", 1}, {"nodeId", "77"}, {"nodeName", "墙"}, {"userId", 1002}};
+        UserThemeRoom *room = openTopic("1002", "1002", "墙");
+        waitForTopic(room);
+        ZorvPagingView *paging = room->mPagingView;
+        QTRY_COMPARE(room->compoundListingView->listItems.size(), 20);
+        QTRY_VERIFY(!room->mIsWfFileRefresh);
+        const auto swipeOn = [&] {
+            ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(900, 300), QPoint(600, 300));
+            QTRY_VERIFY(!paging->contentView()->isDecelerating());
+            QTest::qWait(0);
+            QTRY_VERIFY(!room->mIsWfFileRefresh);
+        };
+        swipeOn();
+        QCOMPARE(paging->currentPageNumber(), 2u);
+        // The last content page comes before the guestbook once the whole wall has come.
+        for (int i = 0; fromTheLast && i < 20; ++i) {
+            if (room->compoundListingView->listItems.size() == 45
+                && paging->currentPageNumber() + 1 == paging->getTotalPageNumber())
+                break;
+            swipeOn();
+        }
+        if (fromTheLast)
+            QCOMPARE(paging->currentPageNumber() + 1, paging->getTotalPageNumber());
+        QVERIFY(!paging->currentPageIsFooterPage());
+
+        QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
+        QTRY_VERIFY(!room->mIsWfFileRefresh && room->compoundListingView->listItems.size() == 20);
+        QTest::qWait(0);
+        QCOMPARE(paging->currentPageNumber(), 1u);
+        QCOMPARE(paging->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(room->mPaginationView->currentPage(), 1u);
+        QTRY_VERIFY(paging->pageView(1) && paging->pageView(1)->isVisible());
+        QVERIFY(paging->pageView(1)->geometry().contains(QPoint(paging->width() / 2, paging->height() / 2)));
+        ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(300, 300), QPoint(600, 300));
+        QTRY_VERIFY(!paging->contentView()->isDecelerating());
+        QCOMPARE(paging->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(paging->currentPageNumber(), 1u);
+        QCOMPARE(room->mPaginationView->currentPage(), 1u);
+    }
+
     void renamedFolderRefreshesOnlyItsTopic()
     {
         useCanned(true);

@@ -27,6 +27,8 @@
 #include "ZorvPaginationView.h"
 #include "ZorvPagingView.h"
 #include "ZorvReachability.h"
+#include "ZorvScrollView.h"
+#include "ZorvScrollViewDriver.h"
 #include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
 #include "ZorvWindow.h"
@@ -195,6 +197,52 @@ private Q_SLOTS:
         QTRY_VERIFY(room->pageFactory()->listItems.size() >= 20);
         QCOMPARE(pagesAsked(path).value(asked + 1), QStringLiteral("1"));
         QTRY_COMPARE(room->pagingView()->currentPageNumber(), 1u);
+        QCOMPARE(room->paginationView()->currentPage(), 1u);
+    }
+
+    // A refresh from the last page shows page 1 once its answer is in, under "1/N"; a swipe to the
+    // right then stays there.
+    void refreshFromTheLastPageShowsPageOne_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("fans") << int(UserSocialRoom::kFansRoom);
+        QTest::newRow("likes") << int(UserSocialRoom::kFavoriteRoom);
+        QTest::newRow("topics") << int(UserSocialRoom::kFollowingRoom);
+    }
+    void refreshFromTheLastPageShowsPageOne()
+    {
+        QFETCH(int, kind);
+        serveFans(45);
+        serveFollowing(30);
+        serveLikes(3, 20);
+        auto *room = static_cast<PagedRoomScreen *>(open(UserSocialRoom::createRoom(UserSocialRoom::Kind(kind), "1002", "我")));
+        ZorvPagingView *paging = room->pagingView();
+        QTRY_VERIFY(room->pageFactory()->listItems.size() > 0);
+        // On to the last page until every page has come.
+        for (int i = 0; i < 20; ++i) {
+            QTRY_VERIFY(room->refreshButton()->isEnabled());
+            QVERIFY(quietFor(0.3));
+            if (paging->currentPageNumber() == paging->getTotalPageNumber() && paging->currentPageNumber() > 1
+                && room->refreshButton()->isEnabled())
+                break;
+            jumpTo(room, int(paging->getTotalPageNumber()));
+        }
+        const quint32 last = paging->getTotalPageNumber();
+        QVERIFY(last >= 2);
+        QCOMPARE(paging->currentPageNumber(), last);
+        QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
+        QTRY_VERIFY(room->refreshButton()->isEnabled() && room->pageFactory()->listItems.size() > 0);
+        QVERIFY(quietFor(0.3));
+        QCOMPARE(paging->currentPageNumber(), 1u);
+        QCOMPARE(paging->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(room->paginationView()->currentPage(), 1u);
+        QCOMPARE(room->paginationView()->pageNumLabel()->text(), QStringLiteral("1/%1").arg(paging->getTotalPageNumber()));
+        QTRY_VERIFY(paging->pageView(1) && paging->pageView(1)->isVisible());
+        QVERIFY(paging->pageView(1)->geometry().contains(QPoint(paging->width() / 2, paging->height() / 2)));
+        ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(300, 300), QPoint(600, 300));
+        QTRY_VERIFY(!paging->contentView()->isDecelerating());
+        QCOMPARE(paging->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(paging->currentPageNumber(), 1u);
         QCOMPARE(room->paginationView()->currentPage(), 1u);
     }
 

@@ -262,6 +262,72 @@ private Q_SLOTS:
         QTRY_COMPARE(a->visiblePages().size(), 1);
     }
 
+    // Flicks in a burst, each one starting while the last one settles, the last pushed into an end:
+    // at rest the album names the page on show, its last report is that page, and the linked
+    // strip's active tile is that page, in view.
+    void burstOfFlicksIntoAnEnd_data()
+    {
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("flicks");
+        QTest::addColumn<int>("travel"); // finger travel of each flick; positive: back towards the first page
+        QTest::addColumn<int>("shown");
+        QTest::newRow("two into the first") << false << 1 << 2 << 400 << 0;
+        QTest::newRow("two into the last") << false << 10 << 2 << -400 << 11;
+        QTest::newRow("one page a flick, then into the first") << false << 3 << 5 << 400 << 0;
+        QTest::newRow("twelve from the last into the first") << false << 11 << 12 << 400 << 0;
+        QTest::newRow("vertical, two into the first") << true << 1 << 2 << 400 << 0;
+    }
+    void burstOfFlicksIntoAnEnd()
+    {
+        QFETCH(bool, vertical);
+        QFETCH(int, start);
+        QFETCH(int, flicks);
+        QFETCH(int, travel);
+        QFETCH(int, shown);
+        QStringList twelve;
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < 12; ++i) {
+            twelve << paths[i % paths.size()];
+            files << std::make_shared<File>();
+        }
+        Recorder rec;
+        auto a = album(&rec, 0);
+        if (vertical)
+            a->setSlideOrientation(QFImageAlbum::kVertical);
+        a->setImageList(twelve, quint32(start));
+        QFThumbnailPreview strip;
+        strip.setScrollSize(QSize(655, 83));
+        strip.setFileItemList(files);
+        strip.setOffsetTo(QPoint(std::min(94 * start, 96 * 12 - 655), 0), false);
+        strip.setActiveIndex(start, false);
+        a->setPreview(&strip);
+        strip.setAlbum(a.get());
+        ZorvScrollView *paging = a->pagingScrollView();
+        rec.calls.clear();
+
+        const QPoint from = vertical ? QPoint(300, travel > 0 ? 40 : 440) : QPoint(travel > 0 ? 100 : 550, 200);
+        const QPoint step = vertical ? QPoint(0, travel) : QPoint(travel, 0);
+        for (int i = 0; i < flicks; ++i)
+            ZorvScrollViewDriver::swipe(paging, from, from + step);
+        QTRY_VERIFY(!paging->isDecelerating());
+        const QPoint rest = vertical ? QPoint(0, 484 * shown) : QPoint(655 * shown, 0);
+        QCOMPARE(paging->contentOffset(), rest);
+        QCOMPARE(a->visiblePages().size(), 1);
+        QCOMPARE(a->visiblePages().first()->index(), quint32(shown));
+        QCOMPARE(a->curIndex(), shown);
+        QCOMPARE(a->currentImagePath(), twelve[shown]);
+        QVERIFY(!rec.calls.filter("slide ").isEmpty());
+        QCOMPARE(rec.calls.filter("slide ").last(), QStringLiteral("slide %1").arg(shown));
+        QCOMPARE(strip.activeIndex(), shown);
+        QTRY_VERIFY(!strip.thumbnailScrollView()->isDecelerating());
+        const QRect tile = strip.imageArray()[shown]->geometry();
+        const int x0 = strip.thumbnailScrollView()->contentOffset().x();
+        QTRY_VERIFY2(tile.x() >= strip.thumbnailScrollView()->contentOffset().x()
+                         && tile.right() < strip.thumbnailScrollView()->contentOffset().x() + 655,
+                     qPrintable(QStringLiteral("tile at %1, strip at %2").arg(tile.x()).arg(x0)));
+    }
+
     // Stills are fitted or centred at their size; a GIF gets the page's frame and no zoom.
     void pageLayouts_data()
     {
@@ -430,6 +496,38 @@ private Q_SLOTS:
         strip.setOffsetTo(QPoint(900, 0), false);
         strip.setActiveIndex(2, true);
         QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 245);
+    }
+
+    // The active tile moved on one by one faster than the strip's moves end: each move goes one
+    // page on from where the last one was going, and the strip comes to rest with the tile in view.
+    void stripFollowsQuickChanges_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("forwards") << 0 << 30;
+        QTest::newRow("backwards") << 47 << 5;
+    }
+    void stripFollowsQuickChanges()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < 48; ++i)
+            files << std::make_shared<File>();
+        QFThumbnailPreview strip;
+        strip.setScrollSize(QSize(655, 83));
+        strip.setFileItemList(files);
+        strip.setOffsetTo(QPoint(std::min(94 * from, 96 * 48 - 655), 0), false);
+        strip.setActiveIndex(from, false);
+        const int step = to > from ? 1 : -1;
+        for (int i = from + step; i != to + step; i += step)
+            strip.setActiveIndex(i, true);
+        ZorvScrollView *scroll = strip.thumbnailScrollView();
+        QTRY_COMPARE(scroll->contentOffset(), scroll->destinationOffset());
+        const QRect tile = strip.imageArray()[to]->geometry();
+        const int x0 = scroll->contentOffset().x();
+        QVERIFY2(tile.x() >= x0 && tile.right() < x0 + 655,
+                 qPrintable(QStringLiteral("tile at %1, strip at %2").arg(tile.x()).arg(x0)));
     }
 };
 

@@ -297,8 +297,76 @@ private Q_SLOTS:
         view->reloadData();
         QCOMPARE(view->currentPageNumber(), 1u);
         QCOMPARE(source->changes, (QList<quint32>{1}));
-        QCOMPARE(view->contentView()->contentOffset(), QPoint(6 * W, 0));
+        // The view shows the page it names, not the place page 7 had.
+        QCOMPARE(view->contentView()->contentOffset(), QPoint(0, 0));
         QCOMPARE(view->contentView()->contentSize(), QSize(5 * W, H));
+        settle();
+        QCOMPARE(tags(view), range(1, 3));
+        QVERIFY(cellAt(view, 1)->isShowing());
+    }
+
+    // A refresh as the screens make it on a later page: the pages dropped, the list emptied and a
+    // reload; then the first answer, a reload and a jump to page 1. Page 1 shows from the refresh
+    // on, and a swipe to the right stays there.
+    void refreshFromALaterPageShowsPageOne_data()
+    {
+        QTest::addColumn<quint32>("from");
+        QTest::newRow("page 2") << 2u;
+        QTest::newRow("the last page") << 10u;
+    }
+    void refreshFromALaterPageShowsPageOne()
+    {
+        QFETCH(quint32, from);
+        make();
+        view->jumpToPage(from);
+        settle();
+        source->changes.clear();
+        source->pages = 0;
+        view->clearCache();
+        view->reloadData();
+        QCOMPARE(view->currentPageNumber(), 1u);
+        QCOMPARE(view->contentView()->contentOffset(), QPoint(0, 0));
+        settle();
+        QCOMPARE(view->pageView(1)->geometry(), QRect(0, 0, W, H));
+        QVERIFY(cellAt(view, 1)->isShowing());
+
+        source->pages = 4;
+        view->reloadData();
+        view->jumpToPage(1);
+        settle();
+        QCOMPARE(view->currentPageNumber(), 1u);
+        QCOMPARE(view->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(tags(view), range(1, 3));
+        QVERIFY(cellAt(view, 1)->isShowing());
+        QVERIFY(!cellAt(view, 2)->isShowing());
+        QCOMPARE(source->changes, (QList<quint32>{1}));
+
+        ZorvScrollViewDriver::swipe(view->contentView(), QPoint(100, 150), QPoint(250, 150));
+        QTRY_VERIFY(!view->contentView()->isDecelerating());
+        settle();
+        QCOMPARE(view->currentPageNumber(), 1u);
+        QCOMPARE(view->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(source->changes, (QList<quint32>{1}));
+    }
+
+    // A jump to the current page while the view is away from it (held a little aside) brings the
+    // view back to it.
+    void jumpToTheCurrentPageShownAside()
+    {
+        make();
+        source->changes.clear();
+        ZorvScrollViewDriver::Touch finger(view->contentView(), QPoint(300, 150));
+        finger.moveTo(QPoint(200, 150));
+        QCOMPARE(view->contentView()->contentOffset(), QPoint(100, 0));
+        QCOMPARE(view->currentPageNumber(), 1u);
+        view->jumpToPage(1);
+        QCOMPARE(view->contentView()->contentOffset(), QPoint(0, 0));
+        finger.release();
+        QTRY_VERIFY(!view->contentView()->isDecelerating());
+        settle();
+        QCOMPARE(view->contentView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(view->currentPageNumber(), 1u);
+        QVERIFY(source->changes.isEmpty());
     }
 
     void placeholdersUntilReload()

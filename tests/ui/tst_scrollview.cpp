@@ -79,10 +79,9 @@ private Q_SLOTS:
         else
             ZorvScrollViewDriver::drag(view, from, from + QPoint(fingerDx, 0));
         QVERIFY(!view->isDragging());
-        if (view->contentOffset().x() != endPage * 400) {
-            QCOMPARE(began.count(), 1);
-            QTRY_COMPARE(settled.count(), 1);
-        }
+        // Every paged drag settles, one already on its page too.
+        QCOMPARE(began.count(), 1);
+        QTRY_COMPARE(settled.count(), 1);
         QCOMPARE(view->contentOffset(), QPoint(endPage * 400, 0));
         QVERIFY(!view->isDecelerating());
     }
@@ -112,6 +111,86 @@ private Q_SLOTS:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(view->contentOffset(), QPoint(0, 0));
+    }
+
+    // A new drag during a settle, or during an animated offset change made by code, runs the
+    // animation's end step before the drag begins: the content is where the animation was going
+    // and its end was reported, so the receivers name the page that shows.
+    void dragDuringAnimationRunsItsEndFirst_data()
+    {
+        QTest::addColumn<bool>("settle");
+        QTest::newRow("settle of a released flick") << true;
+        QTest::newRow("animated offset by code") << false;
+    }
+    void dragDuringAnimationRunsItsEndFirst()
+    {
+        QFETCH(bool, settle);
+        view->setContentOffset(QPoint(400, 0));
+        QStringList heard;
+        QList<QPoint> endedAt;
+        connect(view, &ZorvScrollView::willBeginDragging, this, [&] { heard << "drag"; });
+        connect(view, &ZorvScrollView::didEndDecelerating, this, [&] {
+            heard << "settled";
+            endedAt << view->contentOffset();
+        });
+        connect(view, &ZorvScrollView::didEndScrollingAnimation, this, [&] {
+            heard << "animated";
+            endedAt << view->contentOffset();
+        });
+        if (settle)
+            ZorvScrollViewDriver::swipe(view, QPoint(395, 150), QPoint(315, 150)); // on to page 2
+        else
+            view->setContentOffset(QPoint(800, 0), true);
+        QVERIFY(view->contentOffset() != QPoint(800, 0)); // the animation has not run yet
+        heard.removeAll("drag");
+        // The next finger comes down at once and drags half a page back, then holds still.
+        ZorvScrollViewDriver::Touch finger(view, QPoint(100, 150));
+        finger.moveTo(QPoint(140, 150), 2);
+        QCOMPARE(heard, (QStringList{settle ? "settled" : "animated", "drag"}));
+        QCOMPARE(endedAt, QList<QPoint>{QPoint(800, 0)});
+        QCOMPARE(view->contentOffset(), QPoint(760, 0)); // the drag moves on from there
+        finger.moveTo(QPoint(240, 150));
+        finger.hold();
+        finger.release();
+        QTRY_COMPARE(heard.count("settled"), settle ? 2 : 1);
+        QCOMPARE(view->contentOffset(), QPoint(800, 0));
+        QCOMPARE(endedAt.last(), QPoint(800, 0));
+    }
+
+    // Every paged drag ends in a settle and its report, also one that comes to rest on a page
+    // boundary (pushed into either end, or brought back where it started).
+    void pagedDragAtRestStillSettles_data()
+    {
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<QList<int>>("fingerXs");
+        QTest::addColumn<bool>("flick");
+        QTest::newRow("pushed into the start") << 0 << QList<int>{100, 300} << false;
+        QTest::newRow("flicked into the start") << 0 << QList<int>{100, 300} << true;
+        QTest::newRow("pushed into the end") << 4 << QList<int>{300, 100} << false;
+        QTest::newRow("out and back") << 2 << QList<int>{200, 60, 200} << false;
+    }
+    void pagedDragAtRestStillSettles()
+    {
+        QFETCH(int, startPage);
+        QFETCH(QList<int>, fingerXs);
+        QFETCH(bool, flick);
+        view->setContentOffset(QPoint(startPage * 400, 0));
+        QSignalSpy ended(view, &ZorvScrollView::didEndDragging);
+        QSignalSpy began(view, &ZorvScrollView::willBeginDecelerating);
+        QSignalSpy settled(view, &ZorvScrollView::didEndDecelerating);
+        ZorvScrollViewDriver::Touch finger(view, QPoint(fingerXs[0], 150));
+        for (qsizetype i = 1; i < fingerXs.size(); ++i)
+            finger.moveTo(QPoint(fingerXs[i], 150), flick ? 3 : 5, flick ? 8 : 40);
+        if (!flick)
+            finger.hold();
+        finger.release();
+        QCOMPARE(view->contentOffset(), QPoint(startPage * 400, 0));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toBool(), true);
+        QCOMPARE(began.count(), 1);
+        QTRY_COMPARE(settled.count(), 1);
+        QCOMPARE(view->contentOffset(), QPoint(startPage * 400, 0));
+        QVERIFY(!view->isDecelerating());
     }
 
     void unpagedDragStaysWhereReleased()

@@ -2,7 +2,10 @@
 #include "ZorvScrollViewDriver.h"
 #include "ZorvTimeScale.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 #include <QtTest>
 
 // Vertical paging and the zoom mode of the scroll view.
@@ -63,6 +66,67 @@ private Q_SLOTS:
         if (endPage * 300 != view->contentOffset().y())
             QTRY_COMPARE(settled.count(), 1);
         QCOMPARE(view->contentOffset(), QPoint(0, endPage * 300));
+    }
+
+    // A wheel notch on vertical pages turns one page and settles there with its report; a notch
+    // during a settle runs the settle's end first, so that every page passed is reported.
+    void wheelTurnsVerticalPages_data()
+    {
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<QList<int>>("notches"); // negative: downwards, to the next page
+        QTest::addColumn<QList<int>>("reported"); // the page under the offset at each settle's end
+        QTest::newRow("one down") << 0 << QList<int>{-1} << QList<int>{1};
+        QTest::newRow("two down at once") << 1 << QList<int>{-1, -1} << QList<int>{2, 3};
+        QTest::newRow("up at the first page") << 0 << QList<int>{1} << QList<int>{0};
+        QTest::newRow("down past the last page") << 3 << QList<int>{-1, -1} << QList<int>{4, 4};
+    }
+    void wheelTurnsVerticalPages()
+    {
+        QFETCH(int, startPage);
+        QFETCH(QList<int>, notches);
+        QFETCH(QList<int>, reported);
+        auto *view = new ZorvScrollView(window.get());
+        view->setGeometry(0, 0, 400, 300);
+        view->setScrollDirections(Qt::Vertical);
+        view->setPagingEnabled(true);
+        view->setContentSize(QSize(400, 1500));
+        view->show();
+        view->setContentOffset(QPoint(0, startPage * 300));
+        QList<int> heard; // offsets at the settles' ends
+        connect(view, &ZorvScrollView::didEndDecelerating, view, [&] { heard << view->contentOffset().y(); });
+        for (int &page : reported)
+            page *= 300;
+        for (int n : notches) {
+            QWheelEvent e(QPointF(200, 150), view->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, 120 * n),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &e);
+        }
+        QTRY_COMPARE(heard, reported);
+        QCOMPARE(view->contentOffset(), QPoint(0, reported.last()));
+        QVERIFY(!view->isDecelerating());
+    }
+
+    // A new pinch while the last one springs back inside the limits ends that first: the scale it
+    // was going to, and its report.
+    void pinchDuringTheSettleEndsItFirst()
+    {
+        ZorvScrollView *view = zoomingView(window.get());
+        view->show();
+        QList<double> ended;
+        connect(view, &ZorvScrollView::didEndZooming, view, [&](double scale) { ended << scale; });
+        ZorvScrollViewDriver::pinch(view, QPointF(200, 150), {1.5, 3.0});
+        QVERIFY(ended.isEmpty()); // springing back to 2.0
+        view->zoomGestureBegan(QPointF(200, 150));
+        QCOMPARE(ended, QList<double>{2.0});
+        QCOMPARE(view->zoomScale(), 2.0);
+        QCOMPARE(view->zoomView()->size(), QSize(600, 400));
+        view->zoomGestureChanged(0.75);
+        view->zoomGestureEnded();
+        QCOMPARE(ended, (QList<double>{2.0, 1.5}));
+        QCOMPARE(view->zoomScale(), 1.5);
+        // The stopped spring-back goes without a word.
+        QTRY_VERIFY(view->findChildren<QVariantAnimation *>().isEmpty());
+        QCOMPARE(ended.size(), 2);
     }
 
     void pinchBouncesBackInsideTheLimits_data()

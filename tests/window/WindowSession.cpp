@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTest>
 
@@ -220,6 +222,34 @@ void WindowSession::type(const QString &text)
 }
 
 void WindowSession::key(const QString &keysym) { xdotool({QStringLiteral("key"), keysym}); }
+
+void WindowSession::drag(QPoint from, QPoint to, int steps, int msPerStep, int holdMs)
+{
+    const auto pause = [](int ms) { return QStringList{QStringLiteral("sleep"), QString::number(ms / 1000.0)}; };
+    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")};
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        if (msPerStep > 0)
+            args << pause(msPerStep);
+        const QPoint p = from + (to - from) * i / steps;
+        args << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
+    }
+    if (holdMs > 0)
+        args << pause(holdMs);
+    args << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdotool(args);
+}
+
+QByteArray WindowSession::askService(const QString &pathAndQuery)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(mService.base + pathAndQuery)));
+    const bool finished = QTest::qWaitFor([reply] { return reply->isFinished(); }, kTimeoutMs);
+    const QByteArray body = finished && reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    delete reply;
+    return body;
+}
 
 QImage WindowSession::grab()
 {

@@ -38,6 +38,13 @@ public:
     void click(QPoint p) { click(p.x(), p.y()); }
     void type(const QString &text);
     void key(const QString &keysym);
+    // A press at `from`, `steps` moves to `to` `msPerStep` apart and the release, in one go; with
+    // `holdMs` the finger stays still that long before it lifts (no speed left at the release).
+    void drag(QPoint from, QPoint to, int steps, int msPerStep, int holdMs = 0);
+
+    // The body of the service's answer to a GET of `pathAndQuery` (from the "/" on) made by the test
+    // itself, without the program's session; empty when none came.
+    QByteArray askService(const QString &pathAndQuery);
 
     // The root window's pixels now; saved as screens/window-<road>-<step>.png.
     QImage grab();

@@ -1,7 +1,12 @@
 #include "Pixels.h"
 #include "WindowSession.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+#include <QUrl>
 #include <QTest>
 
 using namespace Pixels;
@@ -73,6 +78,8 @@ private Q_SLOTS:
     void video();
     void audio();
     void upload();
+    void pictureBurst();
+    void refreshFromPageTwo();
 };
 
 namespace {
@@ -749,6 +756,250 @@ void tst_WindowRoads::upload()
                                    }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("done"))));
+}
+
+namespace {
+// The paged view of a home channel, and its page bar: the label "n/N" left of the dots, the dot of
+// the page on show marked.
+const QRect kChannelPages(20, 100, 980, 590);
+const QRect kChannelBar(380, 724, 264, 24);
+constexpr QPoint kChannelRefresh{55, 728};
+// The file page: its like button and its page pill over the viewer.
+constexpr QPoint kLikeButton{846, 127};
+const QRect kPagePill(312, 108, 67, 27);
+
+// The start page's wall opens 我关注的更新, first under its guide, which a tap takes away.
+void openFeed(WindowSession &s)
+{
+    s.markRequests();
+    s.click(kWall);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/newsFeed")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed-guide"), QStringLiteral("the channel under its guide"),
+                                    [](const QImage &i) { return brightness(i, QRect(40, 700, 200, 20)) < 130; }),
+                   s);
+    s.click(512, 700);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed"), QStringLiteral("the channel's tiles"),
+                                    [](const QImage &i) {
+                                        return titleBarShown(i) && brightness(i, QRect(100, 722, 300, 16)) > 200 &&
+                                               hasPicture(i, kChannelPages);
+                                    }),
+                   s);
+}
+
+bool isPicture(const QString &name)
+{
+    static const QStringList kinds{".jpg", ".jpeg", ".png", ".gif", ".bmp"};
+    for (const QString &k : kinds)
+        if (name.endsWith(k, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A picture of a public topic of the sample data, as the service lists it: in its folder's order.
+struct ListedPicture {
+    QString owner;
+    QString folder;
+    QString name;
+    QString node;
+    bool firstOfFolder = false;
+};
+
+// The pictures of the sample data's public topics (and of their folders), read from the service.
+QList<ListedPicture> publicPictures(WindowSession &s)
+{
+    QFile fixture(qEnvironmentVariable("ZORV_SOURCE_DIR") + QStringLiteral("/service/fixtures/model.json"));
+    if (!fixture.open(QIODevice::ReadOnly))
+        return {};
+    QStringList folders; // "owner:/path/"
+    for (const QJsonValue &t : QJsonDocument::fromJson(fixture.readAll())["topics"].toArray())
+        if (t["status"].toInt() == 1)
+            folders << t["owner"].toString() + QStringLiteral(":/") + t["name"].toString() + QLatin1Char('/');
+    QList<ListedPicture> out;
+    for (qsizetype f = 0; f < folders.size(); ++f) {
+        const QString owner = folders[f].section(u':', 0, 0);
+        const QString path = folders[f].section(u':', 1);
+        const QByteArray body = s.askService(QStringLiteral("/file/getUserFileList?onlyjson=1&userId=%1&path=%2")
+                                                 .arg(owner, QString::fromLatin1(QUrl::toPercentEncoding(path))));
+        bool first = true;
+        for (const QJsonValue &n : QJsonDocument::fromJson(body)["data"]["nodes"].toArray()) {
+            const QString name = n["name"].toString();
+            if (n["type"].toInt() == 2)
+                folders << owner + QLatin1Char(':') + path + name + QLatin1Char('/');
+            else if (isPicture(name)) {
+                out.append({owner, path, name, n["nodeId"].toString(), first});
+                first = false;
+            }
+        }
+    }
+    return out;
+}
+
+// Each picture's like count at the service, by node.
+QHash<QString, int> likeCounts(WindowSession &s, const QList<ListedPicture> &pictures)
+{
+    QHash<QString, int> out;
+    for (const ListedPicture &p : pictures) {
+        const QByteArray body = s.askService(
+            QStringLiteral("/aboutFile/getCount?onlyjson=1&node=%1:%2").arg(p.owner, p.node));
+        out.insert(p.node, QJsonDocument::fromJson(body)["data"]["likeCount"].toInt(-1));
+    }
+    return out;
+}
+}
+
+// Flicks in a burst on a file page's picture, each one while the last one still settles, into the
+// folder's first picture: the page rests there with the picture drawn and its page pill changed,
+// and the like goes to that picture at the service.
+void tst_WindowRoads::pictureBurst()
+{
+    WindowSession s(QStringLiteral("burst"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openFeed(s);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<ListedPicture> pictures = publicPictures(s);
+    QVERIFY2(pictures.size() > 10, "the service lists no pictures");
+    const QHash<QString, int> before = likeCounts(s, pictures);
+
+    // A tile of another user's picture opens its file page.
+    const QPoint tile = pointOnPicture(s.grab(), kChannelPages);
+    QVERIFY(!tile.isNull());
+    openFilePage(s, tile, QStringLiteral("page"), true);
+    if (QTest::currentTestFailed())
+        return;
+    const auto pictureShown = [](const QImage &i) { return hasPicture(i, kViewer.adjusted(20, 40, -20, -20)); };
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the picture"), pictureShown), s);
+    const QImage opened = s.shot(QStringLiteral("page"));
+    // On to the next picture at leisure, so that the burst has a page to go back at least (the last
+    // picture of its folder stays).
+    s.drag(QPoint(800, 400), QPoint(400, 400), 8, 30, 200);
+    const bool moved = QTest::qWaitFor([&] { return shareChanged(opened, s.grab(), kViewer) > 0.3; }, 10000);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("next"), QStringLiteral("the picture after a drag"), pictureShown,
+                                    kViewer),
+                   s);
+    const QImage next = s.shot(QStringLiteral("next"));
+
+    // The burst: fifty flicks to the right, more than the largest folder has pictures, no pause.
+    for (int i = 0; i < 50; ++i)
+        s.drag(QPoint(400, 400), QPoint(800, 400), 4, 0);
+    // At rest on the first picture, drawn, not an empty page; the strip at rest under it.
+    const QRect viewerAndStrip(321, 108, 655, 625);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("burst"), QStringLiteral("the first picture after the burst"),
+                                    [&](const QImage &i) { return pictureShown(i) && shareChanged(next, i, kViewer) > 0.3; },
+                                    viewerAndStrip),
+                   s);
+    const QImage first = s.shot(QStringLiteral("burst"));
+    QVERIFY(stripOnly(first));
+    QVERIFY2(shareChanged(next, first, kPagePill) > 0.005, "the page pill still names the picture before the burst");
+
+    // The like names the picture on show: the service counts it for the folder's first picture.
+    s.markRequests();
+    s.click(kLikeButton);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/visit/addLike")), s);
+    s.shot(QStringLiteral("liked"));
+    const QHash<QString, int> after = likeCounts(s, pictures);
+    QStringList liked;
+    const ListedPicture *likedPicture = nullptr;
+    for (const ListedPicture &p : pictures) {
+        if (after.value(p.node) == before.value(p.node))
+            continue;
+        liked << QStringLiteral("%1%2 (%3 -> %4)").arg(p.folder, p.name).arg(before.value(p.node)).arg(after.value(p.node));
+        likedPicture = &p;
+    }
+    QVERIFY2(liked.size() == 1, qPrintable(QStringLiteral("liked: ") + liked.join(QStringLiteral(", "))));
+    QVERIFY2(likedPicture->firstOfFolder,
+             qPrintable(QStringLiteral("liked %1, not its folder's first picture (the drag before the burst %2)")
+                            .arg(liked.first(), moved ? QStringLiteral("moved on") : QStringLiteral("stayed"))));
+    QCOMPARE(after.value(likedPicture->node), before.value(likedPicture->node) + 1);
+
+    // Full screen, thirty flicks on towards the last picture, one picture each: the picture on show
+    // is drawn, not an empty page, under a title that follows it.
+    s.click(kViewer.center());
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("full"), QStringLiteral("the viewer in full screen"),
+                                   [](const QImage &i) { return brightness(i, kNavHead) < 40; }),
+                   s);
+    const QImage full = s.shot(QStringLiteral("full"));
+    for (int i = 0; i < 30; ++i)
+        s.drag(QPoint(800, 400), QPoint(400, 400), 4, 0);
+    const QRect fullPicture(0, 100, 1024, 600);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("full-burst"), QStringLiteral("a picture after the burst in full screen"),
+                                    [&](const QImage &i) {
+                                        return hasPicture(i, fullPicture.adjusted(100, 50, -100, -50)) &&
+                                               shareChanged(full, i, fullPicture) > 0.3;
+                                    },
+                                    QRect(0, 0, 1024, 768)),
+                   s);
+    const QImage fullBurst = s.shot(QStringLiteral("full-burst"));
+    QVERIFY(stripOnly(fullBurst));
+    QVERIFY2(shareChanged(full, fullBurst, kToolbarTitle) > 0.005, "the full-screen title still names the first picture");
+    // Back on the file page: the picture that full screen showed, its tile in the strip in view.
+    s.click(kToolbarBackPoint);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-full"), QStringLiteral("the file page after full screen"),
+                                    [&](const QImage &i) { return titleBarShown(i) && pictureShown(i); }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("after-full"))));
+}
+
+// 我关注的更新 on page 2, then its refresh: page 1 shows again once the answer is in, under its page
+// bar as it was on page 1. A swipe to the right there changes nothing: one to the left then brings
+// page 2, and one to the right page 1 as it was.
+void tst_WindowRoads::refreshFromPageTwo()
+{
+    WindowSession s(QStringLiteral("refresh"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openFeed(s);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage pageOne = s.shot(QStringLiteral("page1"));
+    QVERIFY(stripOnly(pageOne));
+    const auto swipe = [&s](bool toTheRight) {
+        s.drag(QPoint(toTheRight ? 300 : 900, 400), QPoint(toTheRight ? 700 : 500, 400), 4, 8);
+    };
+
+    swipe(false);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page2"), QStringLiteral("page 2"),
+                                    [&](const QImage &i) {
+                                        return hasPicture(i, kChannelPages) && shareChanged(pageOne, i, kChannelPages) > 0.3 &&
+                                               shareChanged(pageOne, i, kChannelBar) > 0.005;
+                                    }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("page2"))));
+
+    s.markRequests();
+    s.click(kChannelRefresh);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/newsFeed")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("refreshed"), QStringLiteral("page 1 after the refresh"),
+                                    [&](const QImage &i) {
+                                        return hasPicture(i, kChannelPages) && shareChanged(pageOne, i, kChannelBar) < 0.005;
+                                    }),
+                   s);
+    const QImage refreshed = s.shot(QStringLiteral("refreshed"));
+    QVERIFY(stripOnly(refreshed));
+
+    // To the right (nothing there), to the left (page 2), to the right (page 1 as it was).
+    swipe(true);
+    swipe(false);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page2-again"), QStringLiteral("page 2 after the refresh"),
+                                    [&](const QImage &i) {
+                                        return hasPicture(i, kChannelPages) && shareChanged(refreshed, i, kChannelPages) > 0.3 &&
+                                               shareChanged(refreshed, i, kChannelBar) > 0.005;
+                                    }),
+                   s);
+    s.shot(QStringLiteral("page2-again"));
+    swipe(true);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page1-again"), QStringLiteral("page 1 as it was after the refresh"),
+                                    [&](const QImage &i) {
+                                        return shareChanged(refreshed, i, kChannelPages) < 0.02 &&
+                                               shareChanged(refreshed, i, kChannelBar) < 0.005;
+                                    }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("page1-again"))));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)

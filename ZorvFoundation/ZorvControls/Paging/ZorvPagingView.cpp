@@ -121,8 +121,12 @@ void ZorvPagingView::reloadData()
     mContentPageNumber = getNumberOfContentPage();
     mContentView->setContentSize(QSize(width() * int(getTotalPageNumber()), height()));
     quint32 page = mCurrentPageNumber;
-    if (page == 0 || page > getTotalPageNumber())
+    if (page == 0 || page > getTotalPageNumber()) {
+        // The page shown is gone (a refresh, a shorter list): the view goes to page 1 with the
+        // number, so that it shows the page it names.
         page = 1;
+        moveToPage(page);
+    }
     setCurrentPageNum(page, true);
 }
 
@@ -130,15 +134,25 @@ void ZorvPagingView::jumpToPage(quint32 page)
 {
     if (page == 0 || page > getTotalPageNumber())
         return;
-    if (page == mCurrentPageNumber && pageView(page))
+    if (page == mCurrentPageNumber && pageView(page) && mContentView->contentOffset() == pageOffset(page))
         return;
-    // The move made here is no swipe: the scroll handling must not page through the pages in
-    // between, so it sees the new offset as where it last acted.
-    const QPoint target(int(page - 1) * pageWidth(), 0);
-    mOffset = QPointF(target);
-    mContentView->setContentOffset(target);
+    moveToPage(page);
     setCurrentPageNum(page, false);
     showContentChanged();
+}
+
+QPoint ZorvPagingView::pageOffset(quint32 page) const
+{
+    return QPoint(int(page - 1) * pageWidth(), 0);
+}
+
+// The move made here is no swipe: the scroll handling must not page through the pages in between,
+// so it sees the new offset as where it last acted.
+void ZorvPagingView::moveToPage(quint32 page)
+{
+    const QPoint target = pageOffset(page);
+    mOffset = QPointF(target);
+    mContentView->setContentOffset(target);
 }
 
 quint32 ZorvPagingView::getTotalPageNumber()

@@ -82,6 +82,8 @@ private:
     void removePageView(QWidget *page);
     void attachNoItemTipView(QWidget *page);
     int pageWidth() const;
+    QPoint pageOffset(quint32 page) const;
+    void moveToPage(quint32 page);
 
     quint32 mCurrentPageNumber = 0;
     ZorvWeakDelegate<ZorvPagingViewDelegate> mDelegate;

@@ -106,6 +106,7 @@ void ZorvScrollView::wheelEvent(QWheelEvent *event)
     if (mZoomView && (event->modifiers() & Qt::ControlModifier) && event->angleDelta().y() != 0) {
         if (mZooming)
             return event->accept();
+        finishZoomSettle();
         const double factor = std::pow(kWheelZoomStep, event->angleDelta().y() / 120.0);
         const double scale = std::clamp(mZoomScale * factor, mMinZoom, mMaxZoom);
         applyZoom(scale, event->position());
@@ -117,7 +118,17 @@ void ZorvScrollView::wheelEvent(QWheelEvent *event)
         QWidget::wheelEvent(event);
         return;
     }
-    stopAnimation();
+    finishAnimation();
+    if (mPaging && !(mDirections & Qt::Horizontal)) {
+        // A paged view turns one page a notch and settles there, as a released drag does.
+        const int step = event->angleDelta().y() < 0 ? height() : -height();
+        const int lastPage = std::max(0, mContentSize.height() - height());
+        const int page = height() > 0 ? int(std::lround(double(mOffset.y()) / height())) * height() : mOffset.y();
+        Q_EMIT willBeginDecelerating();
+        animateTo(QPoint(mOffset.x(), std::clamp(page + step, 0, lastPage)), true);
+        event->accept();
+        return;
+    }
     const int dy = -event->angleDelta().y() * kWheelStep / 120;
     applyOffset(QPoint(mOffset.x(), std::clamp(mOffset.y() + dy, minOffsetY(), maxOffsetY())));
     event->accept();
@@ -156,36 +167,46 @@ void ZorvScrollView::stopAnimation()
 void ZorvScrollView::animateTo(const QPoint &target, bool settling)
 {
     mAnimationSettles = settling;
+    mAnimationTarget = target;
     mDecelerating = settling;
     const int ms = ZorvTimeScale::scaledMs(kSettleSeconds);
-    auto finish = [this, target] {
-        if (mAnimation) {
-            mAnimation->deleteLater();
-            mAnimation = nullptr;
-        }
-        applyOffset(target);
-        const bool settled = mAnimationSettles;
-        mDecelerating = false;
-        if (settled)
-            Q_EMIT didEndDecelerating();
-        else
-            Q_EMIT didEndScrollingAnimation();
+    auto *animation = new QVariantAnimation(this);
+    mAnimation = animation;
+    // Only the animation under way ends: one stopped meanwhile may still have its end queued.
+    auto finish = [this, animation] {
+        if (mAnimation == animation)
+            finishAnimation();
     };
-    if (ms <= 0) {
+    if (ms <= 0 || target == mOffset) {
         // Still end on a later turn, as an animation would.
-        mAnimation = new QVariantAnimation(this);
-        QTimer::singleShot(0, mAnimation, finish);
+        QTimer::singleShot(0, animation, finish);
         return;
     }
-    mAnimation = new QVariantAnimation(this);
-    mAnimation->setStartValue(QPointF(mOffset));
-    mAnimation->setEndValue(QPointF(target));
-    mAnimation->setDuration(ms);
-    mAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(mAnimation, &QVariantAnimation::valueChanged, this,
+    animation->setStartValue(QPointF(mOffset));
+    animation->setEndValue(QPointF(target));
+    animation->setDuration(ms);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { applyOffset(v.toPointF().toPoint()); });
-    connect(mAnimation, &QVariantAnimation::finished, this, finish);
-    mAnimation->start();
+    connect(animation, &QVariantAnimation::finished, this, finish);
+    animation->start();
+}
+
+// The end step of the offset animation under way, now: the content goes where the animation was
+// taking it and the end is reported, as when it runs its course. A gesture that interrupts an
+// animation runs this first, so that the receivers have named what shows before the gesture acts.
+void ZorvScrollView::finishAnimation()
+{
+    if (!mAnimation)
+        return;
+    const QPoint target = mAnimationTarget;
+    const bool settled = mAnimationSettles;
+    stopAnimation();
+    applyOffset(target);
+    if (settled)
+        Q_EMIT didEndDecelerating();
+    else
+        Q_EMIT didEndScrollingAnimation();
 }
 
 void ZorvScrollView::resizeEvent(QResizeEvent *event)
@@ -270,8 +291,9 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
             if (innerViewTakes(event->globalPosition()))
                 return false;
             sDragOwner = this;
+            finishAnimation();
+            stopAnimation(); // one that the end step started
             mDragging = true;
-            stopAnimation();
             mDragStartOffset = mOffset;
             // The press becomes a drag: the widget that took the press gets a release far outside
             // itself, so that it does not take the gesture for a click.
@@ -344,14 +366,16 @@ void ZorvScrollView::finishDrag(qint64 timestamp, const QPointF &global)
         mVelocityY = -(global.y() - mLastY) / double(dt);
     else if (dt > 50)
         mVelocityY = 0;
-    const bool settles = restingOffset() != mOffset;
+    // A paged drag always settles, also where it already rests (pushed into an end, or brought
+    // back where it started), so that every one ends with the report of the page it rests on.
+    const bool settles = mPaging || restingOffset() != mOffset;
     // The receivers may change the insets (a pull-down area kept in view): the settle goes to
     // where the content rests after them.
     mEndingDrag = true;
     Q_EMIT didEndDragging(settles);
     mEndingDrag = false;
     const QPoint target = restingOffset();
-    if (target == mOffset)
+    if (!mPaging && target == mOffset)
         return;
     Q_EMIT willBeginDecelerating();
     animateTo(target, true);
@@ -463,8 +487,7 @@ void ZorvScrollView::zoomGestureBegan(QPointF centre)
 {
     if (!mZoomView)
         return;
-    delete mZoomAnimation;
-    mZoomAnimation = nullptr;
+    finishZoomSettle();
     mZooming = true;
     mZoomStart = mZoomScale;
     mZoomCentre = centre;
@@ -494,16 +517,32 @@ void ZorvScrollView::zoomGestureEnded()
     settleZoom(mZoomScale, target);
 }
 
+// The end step of the zoom's settle under way, now: the scale it was going to, and its report.
+void ZorvScrollView::finishZoomSettle()
+{
+    if (!mZoomAnimation)
+        return;
+    QVariantAnimation *a = mZoomAnimation;
+    mZoomAnimation = nullptr;
+    a->disconnect(this);
+    a->stop();
+    a->deleteLater();
+    applyZoom(mZoomTarget, mZoomTargetCentre);
+    Q_EMIT didEndZooming(mZoomScale);
+}
+
 // Springs the scale back inside the limits, then reports the end of the zoom.
 void ZorvScrollView::settleZoom(double from, double to)
 {
     delete mZoomAnimation;
     mZoomAnimation = new QVariantAnimation(this);
+    mZoomTarget = to;
     mZoomAnimation->setStartValue(from);
     mZoomAnimation->setEndValue(to);
     mZoomAnimation->setDuration(std::max(1, ZorvTimeScale::scaledMs(kSettleSeconds)));
     mZoomAnimation->setEasingCurve(QEasingCurve::OutCubic);
     const QPointF centre = mZoomCentre.isNull() ? QPointF(width() / 2.0, height() / 2.0) : mZoomCentre;
+    mZoomTargetCentre = centre;
     connect(mZoomAnimation, &QVariantAnimation::valueChanged, this,
             [this, centre](const QVariant &v) { applyZoom(v.toDouble(), centre); });
     connect(mZoomAnimation, &QVariantAnimation::finished, this, [this, to, centre] {

@@ -30,7 +30,10 @@ class QVariantAnimation;
 // willBeginDragging when a press turns into a drag, didEndDragging when the finger lifts (with
 // whether a settle follows), willBeginDecelerating when a released drag starts settling,
 // didEndDecelerating when it has settled, didEndScrollingAnimation after an animated offset change
-// made by code.
+// made by code. A paged drag always settles, in place too. A gesture (drag, wheel, pinch) that
+// interrupts a settle or an animated offset change runs its end step first: the content goes where
+// the animation was taking it and its end is reported before the gesture acts. A wheel notch on a
+// vertically paged view turns one page and settles there.
 class ZorvScrollView : public QWidget
 {
     Q_OBJECT
@@ -57,6 +60,9 @@ public:
 
     QPoint contentOffset() const { return mOffset; }
     void setContentOffset(const QPoint &offset, bool animated = false);
+    // Where the content comes to rest: the end of the settle or animated offset change under way,
+    // else the offset.
+    QPoint destinationOffset() const { return mAnimation ? mAnimationTarget : mOffset; }
 
     bool isPagingEnabled() const { return mPaging; }
     void setPagingEnabled(bool on) { mPaging = on; }
@@ -127,6 +133,7 @@ private:
     bool handleMouse(QObject *receiver, QMouseEvent *event);
     void applyOffset(const QPoint &offset);
     void stopAnimation();
+    void finishAnimation();
     void animateTo(const QPoint &target, bool settling);
     void finishDrag(qint64 timestamp, const QPointF &global);
     QPoint restingOffset() const;
@@ -138,6 +145,7 @@ private:
     bool innerViewTakes(const QPointF &global) const;
     void applyZoom(double scale, QPointF centre);
     void settleZoom(double from, double to);
+    void finishZoomSettle();
 
     QWidget *mContent = nullptr;
     QSize mContentSize;
@@ -172,7 +180,10 @@ private:
     double mZoomStart = 1.0;
     QPointF mZoomCentre;
     QVariantAnimation *mZoomAnimation = nullptr;
+    double mZoomTarget = 1.0;
+    QPointF mZoomTargetCentre;
 
     QVariantAnimation *mAnimation = nullptr;
     bool mAnimationSettles = false;
+    QPoint mAnimationTarget;
 };

@@ -107,7 +107,9 @@ void QFThumbnailPreview::insureThumbnailVisible()
 {
     if (mActiveIndex < 0 || mActiveIndex >= mImageArray.size())
         return;
-    const int x0 = mThumbnailScrollView->contentOffset().x();
+    // From where the strip is going: a move still under way counts as made, so that quick changes
+    // of the active tile each go one page on from the last.
+    const int x0 = mThumbnailScrollView->destinationOffset().x();
     const int W = mThumbnailScrollView->width();
     const QRect tile = mImageArray[mActiveIndex]->geometry();
     int offset;
