@@ -405,7 +405,7 @@ private slots:
         canned->folder = {{"dirStatus", 1}, {"nodeId", "77"}, {"nodeName", "墙"}, {"userId", 1002}};
         UserThemeRoom *room = openTopic("1002", "1002", "墙");
         waitForTopic(room);
-        ZorvPagingView *paging = room->mPagingView;
+        ZorvPagingView *paging = room->pagingView();
         QTRY_COMPARE(room->compoundListingView->listItems.size(), 20);
         QTRY_VERIFY(!room->mIsWfFileRefresh);
         const auto swipeOn = [&] {
@@ -427,19 +427,19 @@ private slots:
             QCOMPARE(paging->currentPageNumber() + 1, paging->getTotalPageNumber());
         QVERIFY(!paging->currentPageIsFooterPage());
 
-        QTest::mouseClick(room->mRefreshView, Qt::LeftButton);
+        QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
         QTRY_VERIFY(!room->mIsWfFileRefresh && room->compoundListingView->listItems.size() == 20);
         QTest::qWait(0);
         QCOMPARE(paging->currentPageNumber(), 1u);
         QCOMPARE(paging->contentView()->contentOffset(), QPoint(0, 0));
-        QCOMPARE(room->mPaginationView->currentPage(), 1u);
+        QCOMPARE(room->paginationView()->currentPage(), 1u);
         QTRY_VERIFY(paging->pageView(1) && paging->pageView(1)->isVisible());
         QVERIFY(paging->pageView(1)->geometry().contains(QPoint(paging->width() / 2, paging->height() / 2)));
         ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(300, 300), QPoint(600, 300));
         QTRY_VERIFY(!paging->contentView()->isDecelerating());
         QCOMPARE(paging->contentView()->contentOffset(), QPoint(0, 0));
         QCOMPARE(paging->currentPageNumber(), 1u);
-        QCOMPARE(room->mPaginationView->currentPage(), 1u);
+        QCOMPARE(room->paginationView()->currentPage(), 1u);
     }
 
     void renamedFolderRefreshesOnlyItsTopic()
