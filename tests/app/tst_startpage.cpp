@@ -1,5 +1,6 @@
 #include "Barrier.h"
 #include "SignInScreenFixture.h"
+#include "ZorvModalViewManager.h"
 
 #include "BasicInfo.h"
 #include "CompoundedListingImageView.h"
@@ -662,6 +663,10 @@ void tst_StartPage::uploadMenu()
     ZorvCamera::setSimulatedAvailability(camera ? 1 : 0);
     auto restoreCamera = qScopeGuard([] { ZorvCamera::setSimulatedAvailability(-1); });
     QVERIFY(launchSignedIn());
+    // The sign-in screen slid away and the first sign-in's newcomer guide closed, as a person closes it
+    // before touching the page.
+    mApp->nav()->finishTransition();
+    ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
     RecordingUploadOpener uploads;
 
     click(view()->uploadBtn());
@@ -669,7 +674,8 @@ void tst_StartPage::uploadMenu()
     QVERIFY(menu);
     QCOMPARE(page()->mUploadMenu(), menu);
     QCOMPARE(menu->buttonTitles(), titles);
-    saveScreen(view(), camera ? QStringLiteral("startpage-upload-menu.png") : QStringLiteral("startpage-upload-menu-no-camera.png"));
+    QVERIFY(saveScreenShowing(menu, camera ? QStringLiteral("startpage-upload-menu.png")
+                                           : QStringLiteral("startpage-upload-menu-no-camera.png")));
     // Cancelled: the manager is made, nothing starts.
     click(menu->buttons().at(menu->cancelButtonIndex()));
     QCOMPARE(uploads.opened, 1);
