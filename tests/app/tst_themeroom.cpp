@@ -20,6 +20,7 @@
 #include "FilePreviewController.h"
 #include "Folder.h"
 #include "GridFactory.h"
+#include "FileItemView.h"
 #include "GridPagingCellView.h"
 #include "HintRecorder.h"
 #include "HintView.h"
@@ -161,6 +162,16 @@ class tst_ThemeRoom : public QObject
     {
         auto *cell = qobject_cast<GridPagingCellView *>(paging->pageView(page));
         return cell ? cell->itemViews() : QList<ItemView *>();
+    }
+    // Every file tile of the page shows its thumbnail.
+    static bool thumbnailsShown(ZorvPagingView *paging, quint32 page = 1)
+    {
+        for (ItemView *tile : tiles(paging, page)) {
+            auto *file = qobject_cast<FileItemView *>(tile);
+            if (file && file->mFile() && !file->mFile()->mIsDir && !file->mThumbnail()->hasPicture())
+                return false;
+        }
+        return true;
     }
     // The file tiles and the withheld-files tile of a page.
     static int tileCount(ZorvPagingView *paging, quint32 page = 1)
@@ -478,10 +489,12 @@ private slots:
             QTRY_VERIFY(room->mFollowView->isVisible());
         else
             QVERIFY(!room->mFollowView || !room->mFollowView->isVisible());
-        if (QByteArray(QTest::currentDataTag()) == "owner, list")
-            saveScreen(room->view()->window(), "themeroom-more-owner.png");
-        if (QByteArray(QTest::currentDataTag()) == "follower")
-            saveScreen(room->view()->window(), "themeroom-more-follower.png");
+        const QByteArray tag = QTest::currentDataTag();
+        if (tag == "owner, list" || tag == "follower") {
+            // The menu over the room's list: the picture waits for the list and its thumbnails to come.
+            QTRY_VERIFY(!tiles(room->mPagingView).isEmpty() && thumbnailsShown(room->mPagingView));
+            QVERIFY(saveScreenShowing(sheet, tag == "follower" ? "themeroom-more-follower.png" : "themeroom-more-owner.png"));
+        }
         sheet->dismissWithClickedButtonIndex(-1);
         if (entries.contains("邀请")) {
             // The invitation offers the editor role exactly to the owner.

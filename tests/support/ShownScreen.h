@@ -25,24 +25,25 @@ inline bool faded(const QWidget *w)
     return e && e->isEnabled() && e->opacity() < 1.0;
 }
 
-// Whether the window shows the view as it rests: the view and every view it lies in are visible, not
-// faded and inside their parents, and no view stacked above one of them covers it whole (a screen
-// sliding out, a dialog fading in).
+// Whether the window shows the view as it rests: the view and every view it lies in are visible and not
+// faded, some of it lies inside each of them (not scrolled or slid away), and no view stacked above one
+// of them covers that part whole (a screen sliding out, a dialog fading in).
 inline bool isShown(const QWidget *view)
 {
     if (!view || !view->isVisible())
         return false;
+    QRect visible = view->rect(); // the part of the view left to see, in the coordinates of v
     for (const QWidget *v = view; !v->isWindow(); v = v->parentWidget()) {
         if (faded(v))
             return false;
         const QWidget *parent = v->parentWidget();
-        const QRect inParent = v->geometry() & parent->rect();
-        if (inParent.isEmpty())
+        visible = visible.translated(v->pos()) & parent->rect();
+        if (visible.isEmpty())
             return false;
         const QObjectList &siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(v)) + 1; i < siblings.size(); ++i) {
             const auto *above = qobject_cast<const QWidget *>(siblings.at(i));
-            if (above && !above->isWindow() && above->isVisible() && above->geometry().contains(inParent))
+            if (above && !above->isWindow() && above->isVisible() && above->geometry().contains(visible))
                 return false;
         }
     }
