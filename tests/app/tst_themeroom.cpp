@@ -6,6 +6,7 @@
 #include "CommentWriteView.h"
 #include "CompoundedListingFactory.h"
 #include "CreateOrModifyDirController.h"
+#include "CreateOrModifyTopicController.h"
 #include "EmailInviteModalViewController.h"
 #include "EmailShareModalViewController.h"
 #include "File.h"
@@ -39,6 +40,7 @@
 #include "UserSocialRoom.h"
 #include "UserThemeRoom.h"
 #include "ZorvActionSheet.h"
+#include "ZorvAlertView.h"
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
 #include "ZorvImage.h"
@@ -163,12 +165,13 @@ class tst_ThemeRoom : public QObject
         auto *cell = qobject_cast<GridPagingCellView *>(paging->pageView(page));
         return cell ? cell->itemViews() : QList<ItemView *>();
     }
-    // Every file tile of the page shows its thumbnail.
+    // Every file tile of the page that has a thumbnail shows it.
     static bool thumbnailsShown(ZorvPagingView *paging, quint32 page = 1)
     {
         for (ItemView *tile : tiles(paging, page)) {
             auto *file = qobject_cast<FileItemView *>(tile);
-            if (file && file->mFile() && !file->mFile()->mIsDir && !file->mThumbnail()->hasPicture())
+            if (file && file->mFile() && !file->mFile()->mIsDir && !file->mFile()->mThumb.isEmpty()
+                && !file->mThumbnail()->hasPicture())
                 return false;
         }
         return true;
@@ -721,6 +724,135 @@ private slots:
         QCOMPARE(del.query.value("path"), "/旅行照片/" + renamed + "/");
         QCOMPARE(del.query.value("nodeId"), topic->mFolderNodeId);
         QTRY_COMPARE(int(tiles(dir->mPagingView).size()), inside - 1);
+    }
+
+    // The confirmations before anything is deleted, over the rooms that ask them: the files of a topic,
+    // the files of a folder and the topic itself. Cancelled, nothing is sent.
+    void deleteConfirmations()
+    {
+        UserThemeRoom *topic = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(topic);
+        toList(topic);
+        QTRY_VERIFY(topic->mPoolList);
+        QTRY_COMPARE(tiles(topic->mPagingView).size(), topic->mPoolList->mList.size());
+        QTRY_VERIFY(thumbnailsShown(topic->mPagingView));
+        const int commits = int(fx->server.requestsTo("/file/commit").size());
+        ItemView *folderTile = nullptr;
+        ItemView *fileTile = nullptr;
+        for (ItemView *t : tiles(topic->mPagingView)) {
+            const bool dir = std::any_cast<std::shared_ptr<File>>(t->mData())->mIsDir;
+            if (dir && !folderTile)
+                folderTile = t;
+            if (!dir)
+                fileTile = t;
+        }
+        QVERIFY(folderTile && fileTile);
+
+        // The topic's files.
+        QTest::mouseClick(topic->mMoreView, Qt::LeftButton);
+        choose("编辑");
+        QTest::mouseClick(fileTile, Qt::LeftButton);
+        QCOMPARE(topic->mDeleteView->title(), QStringLiteral("删除(1)"));
+        QTest::mouseClick(topic->mDeleteView, Qt::LeftButton);
+        ZorvActionSheet *sheet = shownSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->buttonTitles(), QStringList{"删除文件"});
+        QVERIFY(saveScreenShowing(sheet, "themeroom-delete-confirm.png"));
+        sheet->dismissWithClickedButtonIndex(-1);
+        QTest::mouseClick(topic->mCompletedView, Qt::LeftButton);
+        QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
+
+        // The topic itself, from its own dialog.
+        QTest::mouseClick(topic->mMoreView, Qt::LeftButton);
+        choose("修改主题");
+        auto *dialog = qobject_cast<CreateOrModifyTopicController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->deleteButton);
+        QVERIFY(QTest::qWaitFor([&] { return ScreenShot::isShown(dialog->deleteButton); }));
+        QTest::mouseClick(dialog->deleteButton, Qt::LeftButton);
+        QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
+        ZorvAlertView *alert = ZorvAlertView::visibleAlerts().first();
+        QCOMPARE(alert->message(), QStringLiteral("主题删除后将无法恢复，确认删除？"));
+        QCOMPARE(alert->buttonTitles(), (QStringList{"取消", "确定"}));
+        QVERIFY(saveScreenShowing(alert, "themeroom-delete-topic-confirm.png"));
+        QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(ZorvAlertView::visibleAlerts().isEmpty());
+        QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
+        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+
+        // The files of a folder.
+        QTest::mouseClick(folderTile, Qt::LeftButton);
+        auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(dir);
+        QTRY_VERIFY(dir->mFiles);
+        QTRY_COMPARE(int(tiles(dir->mPagingView).size()), int(dir->mFiles->mList.size()));
+        QVERIFY(!tiles(dir->mPagingView).isEmpty());
+        QTRY_VERIFY(thumbnailsShown(dir->mPagingView));
+        QTest::mouseClick(dir->mMoreView, Qt::LeftButton);
+        choose("编辑");
+        QTest::mouseClick(tiles(dir->mPagingView).at(0), Qt::LeftButton);
+        QCOMPARE(dir->mDeleteView->title(), QStringLiteral("删除(1)"));
+        QTest::mouseClick(dir->mDeleteView, Qt::LeftButton);
+        sheet = shownSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->buttonTitles(), QStringList{"删除文件"});
+        QVERIFY(saveScreenShowing(sheet, "folderroom-delete-confirm.png"));
+        sheet->dismissWithClickedButtonIndex(-1);
+        QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
+    }
+
+    // The folder's own dialog from its room's menu, showing its name.
+    void folderRenameDialog()
+    {
+        UserThemeRoom *topic = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(topic);
+        toList(topic);
+        QTRY_VERIFY(topic->mPoolList);
+        QTRY_COMPARE(tiles(topic->mPagingView).size(), topic->mPoolList->mList.size());
+        ItemView *folderTile = nullptr;
+        for (ItemView *t : tiles(topic->mPagingView))
+            if (!folderTile && std::any_cast<std::shared_ptr<File>>(t->mData())->mIsDir)
+                folderTile = t;
+        QVERIFY(folderTile);
+        const QString name = std::any_cast<std::shared_ptr<File>>(folderTile->mData())->mName;
+        QTest::mouseClick(folderTile, Qt::LeftButton);
+        auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(dir);
+        QTRY_VERIFY(dir->mFiles);
+        QTRY_COMPARE(int(tiles(dir->mPagingView).size()), int(dir->mFiles->mList.size()));
+        QTRY_VERIFY(thumbnailsShown(dir->mPagingView));
+        QTest::mouseClick(dir->mMoreView, Qt::LeftButton);
+        choose("修改目录信息");
+        auto *rename = qobject_cast<CreateOrModifyDirController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
+        QVERIFY(rename);
+        QCOMPARE(rename->titleLabel->text(), QStringLiteral("修改目录信息"));
+        QCOMPARE(rename->dirNameField->text(), name);
+        QVERIFY(!rename->commitButton->isEnabled());
+        QVERIFY(saveScreenShowing(rename->contentView(), "folderroom-rename-dialog.png"));
+    }
+
+    // A toast still on show when a question opens after it (a failed deletion, the delete button tapped
+    // again) lies over the question.
+    void toastOverAQuestionOpenedAfterIt()
+    {
+        UserThemeRoom *topic = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(topic);
+        QTest::mouseClick(topic->mMoreView, Qt::LeftButton);
+        choose("修改主题");
+        auto *dialog = qobject_cast<CreateOrModifyTopicController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->deleteButton);
+        QVERIFY(QTest::qWaitFor([&] { return ScreenShot::isShown(dialog->deleteButton); }));
+        ZorvUIManager::showHintAtCenter(QStringLiteral("删除主题失败"), 1000, HintView::Failure);
+        auto *hint = app->window()->findChild<HintView *>();
+        QVERIFY(hint);
+        QTest::mouseClick(dialog->deleteButton, Qt::LeftButton);
+        QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
+        ZorvAlertView *alert = ZorvAlertView::visibleAlerts().first();
+        QVERIFY(alert->geometry().intersects(hint->geometry()));
+        QVERIFY(saveScreenShowing(hint, "themeroom-toast-over-alert.png"));
+        QVERIFY(ScreenShot::isShown(alert));
+        alert->dismissWithClickedButtonIndex(0);
     }
 
     void folderRoomEdgeCases()
