@@ -132,6 +132,7 @@ private slots:
     void accountWithoutPasswordShowsTheScreen();
     void offlineStart_data();
     void offlineStart();
+    void offlineStartAlertOverTheSignInScreen();
     void loginNotification_data();
     void loginNotification();
     void loginNotificationPopsBackToTheScreen();
@@ -344,6 +345,21 @@ void tst_StartPage::offlineStart()
         QCOMPARE(loginRequests.count(), 1);
         QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
     }
+}
+
+// Still offline at the second check: the alert lies over the sign-in screen opened with it.
+void tst_StartPage::offlineStartAlertOverTheSignInScreen()
+{
+    ZorvReachability::setSimulatedStatus(0);
+    QVERIFY(launch(0));
+    QTRY_COMPARE(alertTexts(), QStringList{QStringLiteral("|无可用网络")});
+    ZorvAlertView *alert = ZorvAlertView::visibleAlerts().first();
+    QCOMPARE(alert->buttonTitles(), QStringList{QStringLiteral("确定")});
+    QTRY_COMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page()->loginController());
+    mApp->nav()->finishTransition();
+    QVERIFY(saveScreenShowing(alert, QStringLiteral("startpage-no-network-alert.png")));
+    click(alert->buttons().first());
+    QVERIFY(alertTexts().isEmpty());
 }
 
 void tst_StartPage::loginNotification_data()
