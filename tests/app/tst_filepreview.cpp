@@ -689,7 +689,7 @@ private Q_SLOTS:
                 sheet = s;
         QVERIFY(sheet);
         QCOMPARE(sheet->buttonTitles(), QStringList{"保存到系统相册"});
-        QVERIFY(saveScreenShowing(sheet, "FilePreviewController-more-menu.png"));
+        QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "FilePreviewController-more-menu.png"));
         QTest::mouseClick(sheet->buttons().first(), Qt::LeftButton);
         QTRY_COMPARE(count(), before + 1);
         HintView *hint = nullptr;

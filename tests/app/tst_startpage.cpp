@@ -690,7 +690,7 @@ void tst_StartPage::uploadMenu()
     QVERIFY(menu);
     QCOMPARE(page()->mUploadMenu(), menu);
     QCOMPARE(menu->buttonTitles(), titles);
-    QVERIFY(saveScreenShowing(menu, camera ? QStringLiteral("startpage-upload-menu.png")
+    QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(menu), camera ? QStringLiteral("startpage-upload-menu.png")
                                            : QStringLiteral("startpage-upload-menu-no-camera.png")));
     // Cancelled: the manager is made, nothing starts.
     click(menu->buttons().at(menu->cancelButtonIndex()));

@@ -496,7 +496,7 @@ private slots:
         if (tag == "owner, list" || tag == "follower") {
             // The menu over the room's list: the picture waits for the list and its thumbnails to come.
             QTRY_VERIFY(!tiles(room->mPagingView).isEmpty() && thumbnailsShown(room->mPagingView));
-            QVERIFY(saveScreenShowing(sheet, tag == "follower" ? "themeroom-more-follower.png" : "themeroom-more-owner.png"));
+            QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), tag == "follower" ? "themeroom-more-follower.png" : "themeroom-more-owner.png"));
         }
         sheet->dismissWithClickedButtonIndex(-1);
         if (entries.contains("邀请")) {
@@ -757,7 +757,7 @@ private slots:
         ZorvActionSheet *sheet = shownSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->buttonTitles(), QStringList{"删除文件"});
-        QVERIFY(saveScreenShowing(sheet, "themeroom-delete-confirm.png"));
+        QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "themeroom-delete-confirm.png"));
         sheet->dismissWithClickedButtonIndex(-1);
         QTest::mouseClick(topic->mCompletedView, Qt::LeftButton);
         QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
@@ -796,7 +796,7 @@ private slots:
         sheet = shownSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->buttonTitles(), QStringList{"删除文件"});
-        QVERIFY(saveScreenShowing(sheet, "folderroom-delete-confirm.png"));
+        QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "folderroom-delete-confirm.png"));
         sheet->dismissWithClickedButtonIndex(-1);
         QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
     }

@@ -25,29 +25,35 @@ inline bool faded(const QWidget *w)
     return e && e->isEnabled() && e->opacity() < 1.0;
 }
 
-// Whether the window shows the view as it rests: the view and every view it lies in are visible and not
-// faded, some of it lies inside each of them (not scrolled or slid away), and no view stacked above one
-// of them covers that part whole (a screen sliding out, a dialog fading in).
+// Whether the window shows the view whole and as it rests: the view and every view it lies in are
+// visible and not faded, the view lies wholly inside each of them (not scrolled, slid or cut away), and
+// no view stacked above one of them covers it whole (a screen sliding out, a dialog fading in).
 inline bool isShown(const QWidget *view)
 {
     if (!view || !view->isVisible())
         return false;
-    QRect visible = view->rect(); // the part of the view left to see, in the coordinates of v
+    QRect frame = view->rect(); // the view in the coordinates of v's parent, once moved
     for (const QWidget *v = view; !v->isWindow(); v = v->parentWidget()) {
         if (faded(v))
             return false;
         const QWidget *parent = v->parentWidget();
-        visible = visible.translated(v->pos()) & parent->rect();
-        if (visible.isEmpty())
+        frame.translate(v->pos());
+        if (!parent->rect().contains(frame))
             return false;
         const QObjectList &siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(v)) + 1; i < siblings.size(); ++i) {
             const auto *above = qobject_cast<const QWidget *>(siblings.at(i));
-            if (above && !above->isWindow() && above->isVisible() && above->geometry().contains(visible))
+            if (above && !above->isWindow() && above->isVisible() && above->geometry().contains(frame))
                 return false;
         }
     }
     return !faded(view->window());
+}
+
+// The panel of an action sheet (the sheet itself spans the view it was shown in).
+inline QWidget *sheetPanel(QWidget *sheet)
+{
+    return sheet ? sheet->findChild<QWidget *>(QStringLiteral("actionSheetPanel")) : nullptr;
 }
 
 } // namespace ScreenShot
