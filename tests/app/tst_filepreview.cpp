@@ -692,10 +692,15 @@ private Q_SLOTS:
         QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "FilePreviewController-more-menu.png"));
         QTest::mouseClick(sheet->buttons().first(), Qt::LeftButton);
         QTRY_COMPARE(count(), before + 1);
-        HintView *hint = nullptr;
-        QTRY_VERIFY((hint = ZorvApplication::delegate()->window()->findChild<HintView *>()));
-        QCOMPARE(hint->hintLabel()->text(), QStringLiteral("已保存至系统相册"));
-        QVERIFY(saveScreenShowing(hint, "FilePreviewController-saved-to-album.png"));
+        // Toasts of earlier cases may still be fading out.
+        const auto savedToast = [] {
+            for (HintView *h : ZorvApplication::delegate()->window()->findChildren<HintView *>())
+                if (h->hintLabel()->text() == QStringLiteral("已保存至系统相册"))
+                    return h;
+            return static_cast<HintView *>(nullptr);
+        };
+        QTRY_VERIFY(savedToast());
+        QVERIFY(saveScreenShowing(savedToast(), "FilePreviewController-saved-to-album.png"));
     }
 
     void panelCounterAndButtons()

@@ -801,7 +801,10 @@ void tst_StartPage::signedInPanelAndFollowedTopicsWall()
     QCOMPARE(view()->popularViewType()->image().name(), QStringLiteral("startPage_myNewsFeed"));
     QTRY_VERIFY(wallPicturesShown());
     mApp->nav()->finishTransition();
-    saveScreen(view(), QStringLiteral("startpage-signed-in.png"));
+    // The page as a person sees it once the first sign-in's newcomer guide is closed (the page's view is
+    // taller than its screen: its buttons stand for it).
+    ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+    QVERIFY(saveScreenShowing(view()->uploadBtn(), QStringLiteral("startpage-signed-in.png")));
 
     RecordingOpeners openers;
     click(view()->desktopBtn());
@@ -921,7 +924,10 @@ void tst_StartPage::badgeFollowsTheCount()
     QVERIFY(view()->newMessageCount() > 0);
     QTRY_VERIFY(wallPicturesShown());
     mApp->nav()->finishTransition();
-    saveScreen(view(), QStringLiteral("startpage-badge.png"));
+    // The page as a person sees it once the first sign-in's newcomer guide is closed (the page's view is
+    // taller than its screen: its buttons stand for it).
+    ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+    QVERIFY(saveScreenShowing(view()->uploadBtn(), QStringLiteral("startpage-badge.png")));
 
     view()->messageCountUpdate(0);
     QVERIFY(view()->messageTip()->isHidden());
