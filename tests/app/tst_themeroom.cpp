@@ -253,6 +253,7 @@ private slots:
             QCOMPARE(f->mTopicFollowerStatus, room->mCurFolder->mFollowStatus);
         }
         QTRY_COMPARE(tiles(room->mPagingView).size(), 8);
+        QTRY_VERIFY(thumbnailsShown(room->mPagingView));
         saveScreen(room->view()->window(), "themeroom-list.png");
         // Switching back asks nothing; the page bar ends with the footer page.
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(45, 20));
