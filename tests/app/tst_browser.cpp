@@ -102,6 +102,7 @@ private slots:
     void cleanup();
     void framesAndDefaultTitle();
     void agreementLinkFollowedAndGoneBack();
+    void disclaimerPage();
     void closedAboutOneSecondAfterTap();
     void refusedFirstLoad_data();
     void refusedFirstLoad();
@@ -285,6 +286,17 @@ void tst_Browser::agreementLinkFollowedAndGoneBack()
     QVERIFY(browser->goBackButton()->isEnabled());
     QVERIFY(mOpened.isEmpty());
     QVERIFY(hints().isEmpty());
+}
+
+// The disclaimer as the More screen's button opens it: titled "免责声明", the page drawn.
+void tst_Browser::disclaimerPage()
+{
+    QPointer<BrowserController> browser = open(mService->url(StandInWebPages::kDisclaimerPath),
+                                               QStringLiteral("免责声明"));
+    WAIT_LOADED(browser, StandInWebPages::kDisclaimerPath);
+    QCOMPARE(browser->titleLabel()->text(), QStringLiteral("免责声明"));
+    QTRY_VERIFY_WITH_TIMEOUT(pagePainted(browser), 15000);
+    QVERIFY(saveScreenShowing(browser->view(), QStringLiteral("browser-disclaimer.png")));
 }
 
 void tst_Browser::closedAboutOneSecondAfterTap()

@@ -11,6 +11,7 @@
 #include "QFImageAlbumCell.h"
 #include "ScreenShot.h"
 #include "UnknowFileView.h"
+#include "ZorvActivityIndicatorView.h"
 #include "ZorvApplication.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvReachability.h"
@@ -310,6 +311,40 @@ private Q_SLOTS:
         QVERIFY(!page.album()->isFullScreen());
         page.clickPage();
         QVERIFY(!page.viewer->guideView());
+    }
+
+    // The original's loading panel lies over the viewer from the start of the original's load to its end;
+    // the load being quick here, its picture is taken as the panel comes on top.
+    void originalLoadingPanel()
+    {
+        struct PanelShot : QObject {
+            QString tip;
+            bool spinning = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *panel = qobject_cast<DownloadProgressView *>(watched);
+                if (panel && event->type() == QEvent::Show && tip.isNull() && panel->activity()
+                    && !panel->activity()->isHidden()) {
+                    tip = panel->textLabel()->text();
+                    spinning = true;
+                    panel->raise();
+                    panel->window()->grab().save(ScreenShot::screensDir() + "/DocConsumer-original-loading.png");
+                }
+                return false;
+            }
+        } shot;
+        auto file = listed("讲义.pdf");
+        Page page(file);
+        QTRY_COMPARE(page.album()->imageCount(), 3u);
+        page.fullScreen();
+        qApp->installEventFilter(&shot);
+        QTest::mouseClick(page.album()->modeSwitchItem()->button(), Qt::LeftButton);
+        QTRY_VERIFY(page.viewer->inFullScreen());
+        QTRY_COMPARE(page.viewer->webView()->status(), ZorvPdfView::Status::Ready);
+        qApp->removeEventFilter(&shot);
+        QVERIFY(shot.spinning);
+        QCOMPARE(shot.tip, QStringLiteral("正在切换模式..."));
+        QTRY_VERIFY(!page.viewer->switchProgressView());
     }
 
     void cancelTheSwitch()

@@ -14,6 +14,13 @@
 #include "FilePreview.h"
 #include "FilePreviewController.h"
 #include "GrabShown.h"
+#include "PhotoConsumer.h"
+#include "QFImageAlbum.h"
+#include "QFImageAlbumCell.h"
+#include "HintView.h"
+#include "ShownScreen.h"
+#include "ZorvActionSheet.h"
+#include "ZorvSettings.h"
 #include "ModalViewController.h"
 #include "ModelFixture.h"
 #include "NotificationSpy.h"
@@ -755,6 +762,49 @@ private Q_SLOTS:
         QCOMPARE(visibleAlertTexts(), QStringList{"该文件是可执行程序或脚本，不能用其他应用打开"});
         QCOMPARE(handed.size(), 1);
         ZorvUrlOpener::setHandler({});
+    }
+
+    // The "…" button of a picture's page offers the album; the choice copies the picture on show into
+    // the album folder and says so.
+    void moreMenuSavesToTheAlbum()
+    {
+        FilePreviewController *page = openPictureAsBob();
+        QVERIFY(page);
+        FilePreview *panel = page->filePreview();
+        QTRY_VERIFY(page->consumer() && !page->indicator()->isAnimating());
+        // The button acts once the picture on show is stored; the picture waits for it to show.
+        QTRY_VERIFY(QFileInfo::exists(page->consumer()->currentLocalPath()));
+        auto *photos = qobject_cast<PhotoConsumer *>(page->consumer());
+        QVERIFY(photos);
+        const auto pictureShown = [album = photos->imageAlbum()] {
+            for (QFImageAlbumCell *c : album->visiblePages())
+                if (int(c->index()) == album->curIndex())
+                    return c->isSuccessLoadImage();
+            return false;
+        };
+        QTRY_VERIFY(pictureShown());
+        const QString album = ZorvSettings::albumFolder();
+        const auto count = [&] { return QDir(album).exists() ? QDir(album).entryList(QDir::Files).size() : 0; };
+        const qsizetype before = count();
+        QTest::mouseClick(panel->moreBtn(), Qt::LeftButton);
+        ZorvActionSheet *sheet = nullptr;
+        for (ZorvActionSheet *s : ZorvApplication::delegate()->window()->findChildren<ZorvActionSheet *>())
+            if (s->isVisible())
+                sheet = s;
+        QVERIFY(sheet);
+        QCOMPARE(sheet->buttonTitles(), QStringList{"保存到系统相册"});
+        QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "FilePreviewController-more-menu.png"));
+        QTest::mouseClick(sheet->buttons().first(), Qt::LeftButton);
+        QTRY_COMPARE(count(), before + 1);
+        // Toasts of earlier cases may still be fading out.
+        const auto savedToast = [] {
+            for (HintView *h : ZorvApplication::delegate()->window()->findChildren<HintView *>())
+                if (h->hintLabel()->text() == QStringLiteral("已保存至系统相册"))
+                    return h;
+            return static_cast<HintView *>(nullptr);
+        };
+        QTRY_VERIFY(savedToast());
+        QVERIFY(saveScreenShowing(savedToast(), "FilePreviewController-saved-to-album.png"));
     }
 
     void panelCounterAndButtons()

@@ -242,6 +242,33 @@ private slots:
         QVERIFY(d->commitButton->isEnabled());
     }
 
+    // The dialog as it opens: renaming shows the folder's name, creating an empty field with its
+    // placeholder; the save button is off until the name is edited.
+    void dialogOpens_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("rename") << true << "修改目录信息" << "视频" << "folder-dialog-rename.png";
+        QTest::newRow("create, name empty") << false << "新建目录" << "" << "folder-dialog-empty-name.png";
+    }
+    void dialogOpens()
+    {
+        QFETCH(bool, rename);
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QFETCH(QString, shot);
+        auto *d = show(rename ? CreateOrModifyDirController::createModifyWithFileInfo(folderNode("旅行照片", "视频"))
+                              : CreateOrModifyDirController::createWithDirPath("/旅行照片", fx->nodeId("1001", "/旅行照片"), "1001"));
+        QCOMPARE(d->titleLabel->text(), title);
+        QCOMPARE(d->dirNameField->text(), name);
+        QCOMPARE(d->dirNameField->placeholderText(), QStringLiteral("60字以内"));
+        QVERIFY(!d->commitButton->isEnabled());
+        QVERIFY(d->commitButton->drawsDimmed());
+        QVERIFY(saveScreenShowing(d->contentView(), shot));
+    }
+
     void renameAnswers_data()
     {
         QTest::addColumn<QString>("from");

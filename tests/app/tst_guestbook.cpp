@@ -208,6 +208,45 @@ private Q_SLOTS:
         saveScreen(host->view(), "guestbook-one-page.png");
     }
 
+    // A guestbook of four messages: each has its row.
+    void aGuestbookOfSeveralComments()
+    {
+        const QString topicPath = QStringLiteral("/旅行照片");
+        QList<qint64> added;
+        const auto restore = qScopeGuard([&] {
+            QMutexLocker lock(&fx->model.mutex());
+            QList<ModelComment> &all = fx->model.state().comments;
+            all.erase(std::remove_if(all.begin(), all.end(), [&](const ModelComment &c) { return added.contains(c.id); }),
+                      all.end());
+        });
+        int already = 0;
+        {
+            QMutexLocker lock(&fx->model.mutex());
+            ModelState &state = fx->model.state();
+            const qint64 node = fx->model.nodeByPath("1001", topicPath)->id;
+            for (const ModelComment &c : state.comments)
+                already += c.nodeId == node;
+            const QStringList texts{QStringLiteral("第一次来，收藏了"), QStringLiteral("海边那张是在哪里拍的？"),
+                                    QStringLiteral("期待更多春天的照片")};
+            for (int i = 0; i < texts.size(); ++i) {
+                ModelComment c;
+                c.id = state.nextId++;
+                c.nodeId = node;
+                c.userId = i == 1 ? QStringLiteral("1003") : QStringLiteral("1002");
+                c.content = texts.at(i);
+                c.at = QDateTime::currentSecsSinceEpoch() - 60 * (3 - i);
+                state.comments.append(c);
+                added << c.id;
+            }
+        }
+        QCOMPARE(already, 1);
+        GuestbookView *book = openGuestbook();
+        book->setFolder(topic("1001", topicPath));
+        QTRY_VERIFY(!book->followerViews().isEmpty());
+        QTRY_COMPARE(book->commentController()->commentView()->itemList().size(), 4);
+        QVERIFY(saveScreenShowing(book->commentController()->commentView(), "guestbook-comments.png"));
+    }
+
     void aFollowersPortraitOpensHisRoom()
     {
         GuestbookView *book = openGuestbook();

@@ -209,7 +209,8 @@ void tst_NewComerGuide::welcomePage()
     QCOMPARE(welcome->y(), 175 + 224 + 10);
     QCOMPARE(hint->y(), welcome->geometry().bottom() + 1 + 15);
     QVERIFY(!welcome->isTruncated() && !hint->isTruncated());
-    saveScreen(mDelegate->window(), QStringLiteral("guide-welcome.png"));
+    // The guide fades in: the picture waits until it is shown.
+    QVERIFY(saveScreenShowing(page, QStringLiteral("guide-welcome.png")));
 }
 
 void tst_NewComerGuide::ignoreClosesWithoutReporting()

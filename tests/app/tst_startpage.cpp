@@ -1,5 +1,6 @@
 #include "Barrier.h"
 #include "SignInScreenFixture.h"
+#include "ZorvModalViewManager.h"
 
 #include "BasicInfo.h"
 #include "CompoundedListingImageView.h"
@@ -137,6 +138,7 @@ private slots:
     void accountWithoutPasswordShowsTheScreen();
     void offlineStart_data();
     void offlineStart();
+    void offlineStartAlertOverTheSignInScreen();
     void loginNotification_data();
     void loginNotification();
     void loginNotificationPopsBackToTheScreen();
@@ -353,6 +355,21 @@ void tst_StartPage::offlineStart()
         QCOMPARE(loginRequests.count(), 1);
         QVERIFY(mService->server.requestsTo(kLoginPath).isEmpty());
     }
+}
+
+// Still offline at the second check: the alert lies over the sign-in screen opened with it.
+void tst_StartPage::offlineStartAlertOverTheSignInScreen()
+{
+    ZorvReachability::setSimulatedStatus(0);
+    QVERIFY(launch(0));
+    QTRY_COMPARE(alertTexts(), QStringList{QStringLiteral("|无可用网络")});
+    ZorvAlertView *alert = ZorvAlertView::visibleAlerts().first();
+    QCOMPARE(alert->buttonTitles(), QStringList{QStringLiteral("确定")});
+    QTRY_COMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page()->loginController());
+    mApp->nav()->finishTransition();
+    QVERIFY(saveScreenShowing(alert, QStringLiteral("startpage-no-network-alert.png")));
+    click(alert->buttons().first());
+    QVERIFY(alertTexts().isEmpty());
 }
 
 void tst_StartPage::loginNotification_data()
@@ -672,6 +689,10 @@ void tst_StartPage::uploadMenu()
     ZorvCamera::setSimulatedAvailability(camera ? 1 : 0);
     auto restoreCamera = qScopeGuard([] { ZorvCamera::setSimulatedAvailability(-1); });
     QVERIFY(launchSignedIn());
+    // The sign-in screen slid away and the first sign-in's newcomer guide closed, as a person closes it
+    // before touching the page.
+    mApp->nav()->finishTransition();
+    ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
     RecordingUploadOpener uploads;
 
     click(view()->uploadBtn());
@@ -679,7 +700,8 @@ void tst_StartPage::uploadMenu()
     QVERIFY(menu);
     QCOMPARE(page()->mUploadMenu(), menu);
     QCOMPARE(menu->buttonTitles(), titles);
-    saveScreen(view(), camera ? QStringLiteral("startpage-upload-menu.png") : QStringLiteral("startpage-upload-menu-no-camera.png"));
+    QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(menu), camera ? QStringLiteral("startpage-upload-menu.png")
+                                           : QStringLiteral("startpage-upload-menu-no-camera.png")));
     // Cancelled: the manager is made, nothing starts.
     click(menu->buttons().at(menu->cancelButtonIndex()));
     QCOMPARE(uploads.opened, 1);
@@ -789,7 +811,10 @@ void tst_StartPage::signedInPanelAndFollowedTopicsWall()
     QCOMPARE(view()->popularViewType()->image().name(), QStringLiteral("startPage_myNewsFeed"));
     QTRY_VERIFY(wallPicturesShown());
     mApp->nav()->finishTransition();
-    saveScreen(view(), QStringLiteral("startpage-signed-in.png"));
+    // The page as a person sees it once the first sign-in's newcomer guide is closed (the page's view is
+    // taller than its screen: its buttons stand for it).
+    ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+    QVERIFY(saveScreenShowing(view()->uploadBtn(), QStringLiteral("startpage-signed-in.png")));
 
     RecordingOpeners openers;
     click(view()->desktopBtn());
@@ -909,7 +934,10 @@ void tst_StartPage::badgeFollowsTheCount()
     QVERIFY(view()->newMessageCount() > 0);
     QTRY_VERIFY(wallPicturesShown());
     mApp->nav()->finishTransition();
-    saveScreen(view(), QStringLiteral("startpage-badge.png"));
+    // The page as a person sees it once the first sign-in's newcomer guide is closed (the page's view is
+    // taller than its screen: its buttons stand for it).
+    ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+    QVERIFY(saveScreenShowing(view()->uploadBtn(), QStringLiteral("startpage-badge.png")));
 
     view()->messageCountUpdate(0);
     QVERIFY(view()->messageTip()->isHidden());

@@ -6,6 +6,7 @@
 #include "CommentWriteView.h"
 #include "CompoundedListingFactory.h"
 #include "CreateOrModifyDirController.h"
+#include "CreateOrModifyTopicController.h"
 #include "EmailInviteModalViewController.h"
 #include "EmailShareModalViewController.h"
 #include "File.h"
@@ -20,6 +21,7 @@
 #include "FilePreviewController.h"
 #include "Folder.h"
 #include "GridFactory.h"
+#include "FileItemView.h"
 #include "GridPagingCellView.h"
 #include "HintRecorder.h"
 #include "HintView.h"
@@ -38,6 +40,7 @@
 #include "UserSocialRoom.h"
 #include "UserThemeRoom.h"
 #include "ZorvActionSheet.h"
+#include "ZorvAlertView.h"
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
 #include "ZorvImage.h"
@@ -162,6 +165,17 @@ class tst_ThemeRoom : public QObject
         auto *cell = qobject_cast<GridPagingCellView *>(paging->pageView(page));
         return cell ? cell->itemViews() : QList<ItemView *>();
     }
+    // Every file tile of the page that has a thumbnail shows it.
+    static bool thumbnailsShown(ZorvPagingView *paging, quint32 page = 1)
+    {
+        for (ItemView *tile : tiles(paging, page)) {
+            auto *file = qobject_cast<FileItemView *>(tile);
+            if (file && file->mFile() && !file->mFile()->mIsDir && !file->mFile()->mThumb.isEmpty()
+                && !file->mThumbnail()->hasPicture())
+                return false;
+        }
+        return true;
+    }
     // The file tiles and the withheld-files tile of a page.
     static int tileCount(ZorvPagingView *paging, quint32 page = 1)
     {
@@ -239,6 +253,7 @@ private slots:
             QCOMPARE(f->mTopicFollowerStatus, room->mCurFolder->mFollowStatus);
         }
         QTRY_COMPARE(tiles(room->pagingView()).size(), 8);
+        QTRY_VERIFY(thumbnailsShown(room->pagingView()));
         saveScreen(room->view()->window(), "themeroom-list.png");
         // Switching back asks nothing; the page bar ends with the footer page.
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(45, 20));
@@ -531,10 +546,12 @@ private slots:
             QTRY_VERIFY(room->mFollowView->isVisible());
         else
             QVERIFY(!room->mFollowView || !room->mFollowView->isVisible());
-        if (QByteArray(QTest::currentDataTag()) == "owner, list")
-            saveScreen(room->view()->window(), "themeroom-more-owner.png");
-        if (QByteArray(QTest::currentDataTag()) == "follower")
-            saveScreen(room->view()->window(), "themeroom-more-follower.png");
+        const QByteArray tag = QTest::currentDataTag();
+        if (tag == "owner, list" || tag == "follower") {
+            // The menu over the room's list: the picture waits for the list and its thumbnails to come.
+            QTRY_VERIFY(!tiles(room->pagingView()).isEmpty() && thumbnailsShown(room->pagingView()));
+            QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), tag == "follower" ? "themeroom-more-follower.png" : "themeroom-more-owner.png"));
+        }
         sheet->dismissWithClickedButtonIndex(-1);
         if (entries.contains("邀请")) {
             // The invitation offers the editor role exactly to the owner.
@@ -761,6 +778,135 @@ private slots:
         QCOMPARE(del.query.value("path"), "/旅行照片/" + renamed + "/");
         QCOMPARE(del.query.value("nodeId"), topic->mFolderNodeId);
         QTRY_COMPARE(int(tiles(dir->pagingView()).size()), inside - 1);
+    }
+
+    // The confirmations before anything is deleted, over the rooms that ask them: the files of a topic,
+    // the files of a folder and the topic itself. Cancelled, nothing is sent.
+    void deleteConfirmations()
+    {
+        UserThemeRoom *topic = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(topic);
+        toList(topic);
+        QTRY_VERIFY(topic->mPoolList);
+        QTRY_COMPARE(tiles(topic->pagingView()).size(), topic->mPoolList->mList.size());
+        QTRY_VERIFY(thumbnailsShown(topic->pagingView()));
+        const int commits = int(fx->server.requestsTo("/file/commit").size());
+        ItemView *folderTile = nullptr;
+        ItemView *fileTile = nullptr;
+        for (ItemView *t : tiles(topic->pagingView())) {
+            const bool dir = std::any_cast<std::shared_ptr<File>>(t->mData())->mIsDir;
+            if (dir && !folderTile)
+                folderTile = t;
+            if (!dir)
+                fileTile = t;
+        }
+        QVERIFY(folderTile && fileTile);
+
+        // The topic's files.
+        QTest::mouseClick(topic->moreButton(), Qt::LeftButton);
+        choose("编辑");
+        QTest::mouseClick(fileTile, Qt::LeftButton);
+        QCOMPARE(topic->deleteButton()->title(), QStringLiteral("删除(1)"));
+        QTest::mouseClick(topic->deleteButton(), Qt::LeftButton);
+        ZorvActionSheet *sheet = shownSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->buttonTitles(), QStringList{"删除文件"});
+        QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "themeroom-delete-confirm.png"));
+        sheet->dismissWithClickedButtonIndex(-1);
+        QTest::mouseClick(topic->doneButton(), Qt::LeftButton);
+        QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
+
+        // The topic itself, from its own dialog.
+        QTest::mouseClick(topic->moreButton(), Qt::LeftButton);
+        choose("修改主题");
+        auto *dialog = qobject_cast<CreateOrModifyTopicController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->deleteButton);
+        QVERIFY(QTest::qWaitFor([&] { return ScreenShot::isShown(dialog->deleteButton); }));
+        QTest::mouseClick(dialog->deleteButton, Qt::LeftButton);
+        QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
+        ZorvAlertView *alert = ZorvAlertView::visibleAlerts().first();
+        QCOMPARE(alert->message(), QStringLiteral("主题删除后将无法恢复，确认删除？"));
+        QCOMPARE(alert->buttonTitles(), (QStringList{"取消", "确定"}));
+        QVERIFY(saveScreenShowing(alert, "themeroom-delete-topic-confirm.png"));
+        QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(ZorvAlertView::visibleAlerts().isEmpty());
+        QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
+        ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
+
+        // The files of a folder.
+        QTest::mouseClick(folderTile, Qt::LeftButton);
+        auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(dir);
+        QTRY_VERIFY(dir->mFiles);
+        QTRY_COMPARE(int(tiles(dir->pagingView()).size()), int(dir->mFiles->mList.size()));
+        QVERIFY(!tiles(dir->pagingView()).isEmpty());
+        QTRY_VERIFY(thumbnailsShown(dir->pagingView()));
+        QTest::mouseClick(dir->moreButton(), Qt::LeftButton);
+        choose("编辑");
+        QTest::mouseClick(tiles(dir->pagingView()).at(0), Qt::LeftButton);
+        QCOMPARE(dir->deleteButton()->title(), QStringLiteral("删除(1)"));
+        QTest::mouseClick(dir->deleteButton(), Qt::LeftButton);
+        sheet = shownSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->buttonTitles(), QStringList{"删除文件"});
+        QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "folderroom-delete-confirm.png"));
+        sheet->dismissWithClickedButtonIndex(-1);
+        QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
+    }
+
+    // The folder's own dialog from its room's menu, showing its name.
+    void folderRenameDialog()
+    {
+        UserThemeRoom *topic = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(topic);
+        toList(topic);
+        QTRY_VERIFY(topic->mPoolList);
+        QTRY_COMPARE(tiles(topic->pagingView()).size(), topic->mPoolList->mList.size());
+        ItemView *folderTile = nullptr;
+        for (ItemView *t : tiles(topic->pagingView()))
+            if (!folderTile && std::any_cast<std::shared_ptr<File>>(t->mData())->mIsDir)
+                folderTile = t;
+        QVERIFY(folderTile);
+        const QString name = std::any_cast<std::shared_ptr<File>>(folderTile->mData())->mName;
+        QTest::mouseClick(folderTile, Qt::LeftButton);
+        auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
+        QVERIFY(dir);
+        QTRY_VERIFY(dir->mFiles);
+        QTRY_COMPARE(int(tiles(dir->pagingView()).size()), int(dir->mFiles->mList.size()));
+        QTRY_VERIFY(thumbnailsShown(dir->pagingView()));
+        QTest::mouseClick(dir->moreButton(), Qt::LeftButton);
+        choose("修改目录信息");
+        auto *rename = qobject_cast<CreateOrModifyDirController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
+        QVERIFY(rename);
+        QCOMPARE(rename->titleLabel->text(), QStringLiteral("修改目录信息"));
+        QCOMPARE(rename->dirNameField->text(), name);
+        QVERIFY(!rename->commitButton->isEnabled());
+        QVERIFY(saveScreenShowing(rename->contentView(), "folderroom-rename-dialog.png"));
+    }
+
+    // A toast still on show when a question opens after it (a failed deletion, the delete button tapped
+    // again) lies over the question.
+    void toastOverAQuestionOpenedAfterIt()
+    {
+        UserThemeRoom *topic = openTopic("1001", "1001", "旅行照片");
+        waitForTopic(topic);
+        QTest::mouseClick(topic->moreButton(), Qt::LeftButton);
+        choose("修改主题");
+        auto *dialog = qobject_cast<CreateOrModifyTopicController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->deleteButton);
+        QVERIFY(QTest::qWaitFor([&] { return ScreenShot::isShown(dialog->deleteButton); }));
+        ZorvUIManager::showHintAtCenter(QStringLiteral("删除主题失败"), 1000, HintView::Failure);
+        auto *hint = app->window()->findChild<HintView *>();
+        QVERIFY(hint);
+        QTest::mouseClick(dialog->deleteButton, Qt::LeftButton);
+        QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
+        ZorvAlertView *alert = ZorvAlertView::visibleAlerts().first();
+        QVERIFY(alert->geometry().intersects(hint->geometry()));
+        QVERIFY(saveScreenShowing(hint, "themeroom-toast-over-alert.png"));
+        QVERIFY(ScreenShot::isShown(alert));
+        alert->dismissWithClickedButtonIndex(0);
     }
 
     void folderRoomEdgeCases()

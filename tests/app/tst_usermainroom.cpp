@@ -25,6 +25,7 @@
 #include "ZorvModalViewManager.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPaginationView.h"
+#include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
 #include "ZorvReachability.h"
 #include "ZorvSegmentedControl.h"
@@ -175,7 +176,11 @@ private Q_SLOTS:
         for (const RecordedRequest &r : fx->server.requestsTo("/waterfall/listByUser"))
             pages << r.query.value("pageNo");
         QCOMPARE(pages, (QStringList{"1", "2", "3"}));
-        saveScreen(app->window(), "usermainroom-many-pages.png");
+        // The page on show is built again on the turn after the last list came.
+        ZorvPagingCellView *last = nullptr;
+        QTRY_VERIFY((last = qobject_cast<ZorvPagingCellView *>(room->pagingView()->pageView(15)))
+                    && last->pageNumber() == 15);
+        QVERIFY(saveScreenShowing(last, "usermainroom-many-pages.png"));
     }
 
     void aRefreshDropsTheWallPageInFlight()

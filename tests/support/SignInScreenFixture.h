@@ -10,6 +10,7 @@
 #include "QFRememberedLogin.h"
 #include "QFSystem.h"
 #include "ServiceModel.h"
+#include "ShownScreen.h"
 #include "StandInServer.h"
 #include "StartPageView.h"
 #include "StartPageViewController.h"
@@ -60,11 +61,10 @@ namespace SignInTest {
 inline const QString kDomains =
     QStringLiteral("163.com,126.com,qq.com,sina.com,sohu.com,yeah.net,139.com,gmail.com,hotmail.com,zorv.test");
 
+// Saves the picture of the window the widget lies in as build/screens/<name>.
 inline void saveScreen(QWidget *w, const QString &name)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-    QDir().mkpath(dir);
-    w->window()->grab().save(dir + QLatin1Char('/') + name);
+    grabShown(w->window()).save(ScreenShot::screensDir() + QLatin1Char('/') + name);
 }
 
 inline QStringList alertTexts()
