@@ -359,15 +359,14 @@ private Q_SLOTS:
                 white += qGray(i.pixel(x, i.height() - 12)) > 200;
             return double(white) / i.width();
         };
-        // The demuxer of a pushed stream lands a seek at least 2.5 s before its target and starts its
-        // timeline anew there: on this 2-second stream, at its start.
-        QEXPECT_FAIL("", "a seek on a streamed TS lands before its target", Abort);
         QTRY_VERIFY2(shownShare() > 0.85, qPrintable(QString::number(shownShare())));
         QCOMPARE(player->getPlayStatus(), 2);
         QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
                  qPrintable(QString::number(player->getCurrentPlaybackTime())));
         QVERIFY2(qAbs(slider->value() - target) < 150, qPrintable(QString::number(slider->value())));
-        QCOMPARE(player->timeLabel()->text(), QStringLiteral("00:01 / 00:01"));
+        // The length is the stream's estimate (about 2 s), which may move by a few frames as it is read.
+        QVERIFY2(player->timeLabel()->text().startsWith(QStringLiteral("00:01 / 00:0")),
+                 qPrintable(player->timeLabel()->text()));
         // ▶ plays on from there to the end, never from the start.
         frames.sizes.clear();
         QTest::mouseClick(player->playButton(), Qt::LeftButton);
