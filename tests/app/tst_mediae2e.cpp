@@ -338,18 +338,22 @@ private Q_SLOTS:
         QSlider *slider = player->positionSlider();
         QTRY_VERIFY(slider->isVisible() && slider->maximum() > 1500);
         const int length = slider->maximum();
-        // The knob (14 points wide) from the start to 95 %.
+        // Drags the knob (14 points wide) from where it is to a share of the track; the value let go at.
         const int y = slider->height() / 2;
-        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(7, y));
-        QVERIFY(slider->isSliderDown());
-        const int to = 7 + qRound((slider->width() - 14) * 0.95);
-        QTest::mouseMove(slider, QPoint(to / 2, y));
-        QTest::mouseMove(slider, QPoint(to, y));
-        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(to, y));
-        const int target = slider->value();
-        QVERIFY2(qAbs(target - length * 0.95) < length * 0.03, qPrintable(QString::number(target)));
-        // Paused still, the picture of that moment: its progress strip (white, in the 8 rows above the
-        // last 8) nearly full.
+        const auto dragTo = [slider, y](double share) {
+            const int track = slider->width() - 14;
+            const int from = 7 + qRound(track * double(slider->value()) / qMax(1, slider->maximum()));
+            const int to = 7 + qRound(track * share);
+            QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(from, y));
+            if (!slider->isSliderDown())
+                return -1;
+            QTest::mouseMove(slider, QPoint((from + to) / 2, y));
+            QTest::mouseMove(slider, QPoint(to, y));
+            QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(to, y));
+            return slider->value();
+        };
+        // The share of the shown picture's progress strip (white, in the 8 rows above the last 8) that
+        // is drawn: the moment of the stream it shows.
         const auto shownShare = [&frames] {
             if (!frames.last.isValid())
                 return 0.0;
@@ -359,6 +363,9 @@ private Q_SLOTS:
                 white += qGray(i.pixel(x, i.height() - 12)) > 200;
             return double(white) / i.width();
         };
+        // From the start to 95 %: paused still, the picture of that moment.
+        int target = dragTo(0.95);
+        QVERIFY2(qAbs(target - length * 0.95) < length * 0.03, qPrintable(QString::number(target)));
         QTRY_VERIFY2(shownShare() > 0.85, qPrintable(QString::number(shownShare())));
         QCOMPARE(player->getPlayStatus(), 2);
         QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
@@ -367,6 +374,14 @@ private Q_SLOTS:
         // The length is the stream's estimate (about 2 s), which may move by a few frames as it is read.
         QVERIFY2(player->timeLabel()->text().startsWith(QStringLiteral("00:01 / 00:0")),
                  qPrintable(player->timeLabel()->text()));
+        // A second seek, back to 40 %, after the first left the stream's length unknown to the media stack.
+        target = dragTo(0.4);
+        QVERIFY2(qAbs(target - length * 0.4) < length * 0.03, qPrintable(QString::number(target)));
+        QTRY_VERIFY2(qAbs(shownShare() - 0.4) < 0.1, qPrintable(QString::number(shownShare())));
+        QCOMPARE(player->getPlayStatus(), 2);
+        QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
+                 qPrintable(QString::number(player->getCurrentPlaybackTime())));
+        QCOMPARE(player->timeLabel()->text().left(5), QStringLiteral("00:00"));
         // ▶ plays on from there to the end, never from the start.
         frames.sizes.clear();
         QTest::mouseClick(player->playButton(), Qt::LeftButton);

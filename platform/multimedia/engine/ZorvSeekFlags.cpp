@@ -7,8 +7,11 @@
 
 namespace {
 
-// An upstream probe on a demuxer's source pad: a time seek without the accurate flag is replaced by the
-// same seek (same sequence number, so the demuxer still handles it once for all its pads) with it.
+// An upstream probe on a demuxer's source pad. A forward time seek is replaced by the same seek (same
+// sequence number, so the demuxer still handles it once for all its pads) with the accurate flag and
+// no end: Qt passes the length it knows as the end, which on such a stream is the demuxer's estimate
+// from its bit rate. It moves while the stream is read and is 0 once a seek has flushed it; as the end
+// it cut playback short of the stream's own, or made the seek fail (an end before its start).
 GstPadProbeReturn accurateSeek(GstPad *, GstPadProbeInfo *info, gpointer)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -22,13 +25,15 @@ GstPadProbeReturn accurateSeek(GstPad *, GstPadProbeInfo *info, gpointer)
     gint64 start = 0;
     gint64 stop = 0;
     gst_event_parse_seek(event, &rate, &format, &flags, &startType, &start, &stopType, &stop);
-    if (format != GST_FORMAT_TIME || startType != GST_SEEK_TYPE_SET || (flags & GST_SEEK_FLAG_ACCURATE))
+    if (format != GST_FORMAT_TIME || startType != GST_SEEK_TYPE_SET || rate <= 0)
         return GST_PAD_PROBE_OK;
-    GstEvent *accurate = gst_event_new_seek(rate, format, GstSeekFlags(flags | GST_SEEK_FLAG_ACCURATE), startType,
-                                            start, stopType, stop);
-    gst_event_set_seqnum(accurate, gst_event_get_seqnum(event));
+    if ((flags & GST_SEEK_FLAG_ACCURATE) && stopType == GST_SEEK_TYPE_NONE)
+        return GST_PAD_PROBE_OK;
+    GstEvent *mended = gst_event_new_seek(rate, format, GstSeekFlags(flags | GST_SEEK_FLAG_ACCURATE), startType,
+                                          start, GST_SEEK_TYPE_NONE, -1);
+    gst_event_set_seqnum(mended, gst_event_get_seqnum(event));
     gst_event_unref(event);
-    GST_PAD_PROBE_INFO_DATA(info) = accurate;
+    GST_PAD_PROBE_INFO_DATA(info) = mended;
     return GST_PAD_PROBE_OK;
 }
 
