@@ -374,6 +374,7 @@ private Q_SLOTS:
         // The length is the stream's estimate (about 2 s), which may move by a few frames as it is read.
         QVERIFY2(player->timeLabel()->text().startsWith(QStringLiteral("00:01 / 00:0")),
                  qPrintable(player->timeLabel()->text()));
+        saveScreen(viewer->view(), "video-stream-seek-paused.png");
         // A second seek, back to 40 %, after the first left the stream's length unknown to the media stack.
         target = dragTo(0.4);
         QVERIFY2(qAbs(target - length * 0.4) < length * 0.03, qPrintable(QString::number(target)));
