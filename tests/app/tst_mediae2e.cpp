@@ -24,6 +24,7 @@
 #include "ZorvWebView.h"
 
 #include <QLabel>
+#include <QSlider>
 #include <QMediaPlayer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -288,9 +289,105 @@ private Q_SLOTS:
         saveScreen(viewer->view(), "video-playing.png");
         frames.saveLast("video-stream-frame.png");
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->isFirstLaunch(), 20000);
+        // At the end the time shown is the whole length, and the knob at the slider's end: the
+        // stream's estimated duration never reads shorter than what was played.
+        const qint64 end = player->moviePlayer()->position();
+        QVERIFY2(end >= 1900, qPrintable(QString::number(end)));
+        QVERIFY2(player->positionSlider()->maximum() >= end,
+                 qPrintable(QStringLiteral("%1 < %2").arg(player->positionSlider()->maximum()).arg(end)));
+        QCOMPARE(player->positionSlider()->value(), player->positionSlider()->maximum());
+        const QStringList times = player->timeLabel()->text().split(QStringLiteral(" / "));
+        QCOMPARE(times.size(), 2);
+        QCOMPARE(times[0], times[1]);
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoopPending(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(player->getPlayStatus(), 2, 20000);
-        QVERIFY(player->getCurrentPlaybackTime() < 0.5);
+        QCOMPARE(player->getCurrentPlaybackTime(), 0.0);
+        QVERIFY(player->timeLabel()->text().startsWith(QStringLiteral("00:00 / ")));
+
+        // Full screen: the first picture over the screen, the bar over its bottom edge; its last
+        // button leads back.
+        QWidget *window = mApp->delegate->window();
+        QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
+        QVERIFY(player->isFullscreen());
+        QCOMPARE(picture->parentWidget(), window);
+        QTRY_VERIFY(qGray(picture->grab().toImage().pixel(200, 30)) > 80);
+        for (QWidget *control : QList<QWidget *>{player->playButton(), player->positionSlider(), player->timeLabel(),
+                                                 player->fullscreenButton()})
+            QVERIFY2(control->isVisible(), control->metaObject()->className());
+        saveScreen(window, "video-fullscreen.png");
+        QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
+        QTRY_VERIFY(!player->isFullscreen());
+        QCOMPARE(picture->parentWidget(), player->view());
+        back();
+    }
+
+    // Paused on the stream, a drag of the knob moves the picture there: it stays paused with the
+    // knob and the time where the knob was let go, and ▶ plays on from there.
+    void videoStreamSeeksWhilePaused()
+    {
+        MovieConsumer *viewer = openVideo(QStringLiteral("浪花.mp4"));
+        QVERIFY(viewer);
+        QFMovieViewController *player = viewer->movieController();
+        QTest::mouseClick(viewer->playBtn(), Qt::LeftButton);
+        // After its first end the stream is loaded again and waits, paused, at its start.
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->isFirstLaunch(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoopPending(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->getPlayStatus(), 2, 20000);
+        QVERIFY(player->moviePlayer()->source().toString().endsWith(".ts"));
+        FrameSizes frames(player);
+        QSlider *slider = player->positionSlider();
+        QTRY_VERIFY(slider->isVisible() && slider->maximum() > 1500);
+        const int length = slider->maximum();
+        // Drags the knob (14 points wide) from where it is to a share of the track; the value let go at.
+        const int y = slider->height() / 2;
+        const auto dragTo = [slider, y](double share) {
+            const int track = slider->width() - 14;
+            const int from = 7 + qRound(track * double(slider->value()) / qMax(1, slider->maximum()));
+            const int to = 7 + qRound(track * share);
+            QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(from, y));
+            if (!slider->isSliderDown())
+                return -1;
+            QTest::mouseMove(slider, QPoint((from + to) / 2, y));
+            QTest::mouseMove(slider, QPoint(to, y));
+            QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(to, y));
+            return slider->value();
+        };
+        // The share of the shown picture's progress strip (white, in the 8 rows above the last 8) that
+        // is drawn: the moment of the stream it shows.
+        const auto shownShare = [&frames] {
+            if (!frames.last.isValid())
+                return 0.0;
+            const QImage i = frames.last.toImage();
+            int white = 0;
+            for (int x = 0; x < i.width(); ++x)
+                white += qGray(i.pixel(x, i.height() - 12)) > 200;
+            return double(white) / i.width();
+        };
+        // From the start to 95 %: paused still, the picture of that moment.
+        int target = dragTo(0.95);
+        QVERIFY2(qAbs(target - length * 0.95) < length * 0.03, qPrintable(QString::number(target)));
+        QTRY_VERIFY2(shownShare() > 0.85, qPrintable(QString::number(shownShare())));
+        QCOMPARE(player->getPlayStatus(), 2);
+        QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
+                 qPrintable(QString::number(player->getCurrentPlaybackTime())));
+        QVERIFY2(qAbs(slider->value() - target) < 150, qPrintable(QString::number(slider->value())));
+        // The length is the stream's estimate (about 2 s), which may move by a few frames as it is read.
+        QVERIFY2(player->timeLabel()->text().startsWith(QStringLiteral("00:01 / 00:0")),
+                 qPrintable(player->timeLabel()->text()));
+        saveScreen(viewer->view(), "video-stream-seek-paused.png");
+        // A second seek, back to 40 %, after the first left the stream's length unknown to the media stack.
+        target = dragTo(0.4);
+        QVERIFY2(qAbs(target - length * 0.4) < length * 0.03, qPrintable(QString::number(target)));
+        QTRY_VERIFY2(qAbs(shownShare() - 0.4) < 0.1, qPrintable(QString::number(shownShare())));
+        QCOMPARE(player->getPlayStatus(), 2);
+        QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
+                 qPrintable(QString::number(player->getCurrentPlaybackTime())));
+        QCOMPARE(player->timeLabel()->text().left(5), QStringLiteral("00:00"));
+        // ▶ plays on from there to the end, never from the start.
+        frames.sizes.clear();
+        QTest::mouseClick(player->playButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->isLoopPending() || player->getCurrentPlaybackTime() >= 1.9, 20000);
+        QVERIFY2(shownShare() > 0.85, qPrintable(QString::number(shownShare())));
         back();
     }
 

@@ -146,6 +146,14 @@ private Q_SLOTS:
         QVERIFY(drawnAbove(v->coverImage(), video));
         QVERIFY(drawnAbove(v->playBtn(), v->coverImage()));
         QVERIFY(takesClicks(v->view(), v->playBtn()));
+        // Nothing to play yet: the player's bar shows none of its controls, and lies above the poster
+        // for when it does.
+        page.host.area.show();
+        QFMovieViewController *player = page.player();
+        for (QWidget *control : QList<QWidget *>{player->controlBar(), player->playButton(), player->fullscreenButton(),
+                                                 player->positionSlider(), player->timeLabel()})
+            QVERIFY2(!control->isVisibleTo(&page.host.area), control->metaObject()->className());
+        QVERIFY(drawnAbove(player->controlBar(), v->coverImage()));
         saveScreen(&page.host.area, "MovieConsumer-ready.png");
 
         // Thumbnails for another address, or failed ones, change nothing.
@@ -238,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(page.player()->isStopPlaying());
         QCOMPARE(page.player()->getPlayStatus(), 0);
         QVERIFY(v->playBtn()->isVisible());
+        QVERIFY(page.player()->controlBar()->isHidden());
         QVERIFY(v->loadingView()->isHidden());
         page.player()->play();
         v->movieViewControllerDidStartPlay(page.player());
@@ -256,6 +265,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(v->playErrorView(), 15000);
         QVERIFY(!v->isAutoLoop());
         QVERIFY(shows(v->playErrorView(), "播放失败，请重试。"));
+        // Under the panel the bar shows nothing: neither pause nor a time of a play that failed.
+        QVERIFY(page.player()->controlBar()->isHidden());
         QCOMPARE(v->playErrorView()->geometry(), QRect(0, 50, 655, 426));
         QCOMPARE(v->replayBtn()->size(), QSize(100, 100));
         QVERIFY(drawnAbove(v->playErrorView(), page.player()->videoWidget()));
@@ -304,21 +315,31 @@ private Q_SLOTS:
         QVERIFY(v->isLoopPending());
         QTRY_VERIFY_WITH_TIMEOUT(!v->isLoopPending(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(page.player()->getPlayStatus(), 2, 15000);
-        QVERIFY(page.player()->getCurrentPlaybackTime() < 0.1);
+        // Paused as it became playable, before it played: at its very start.
+        QCOMPARE(page.player()->getCurrentPlaybackTime(), 0.0);
+        QVERIFY(page.player()->controlBar()->isVisible());
+        QCOMPARE(page.player()->playButton()->image().name(), QString("movie_bar_play.png"));
         QFile::remove(FileConsumer::localPathForFile(file));
     }
 
     // Full screen lays the picture over the window below the status strip: above the page, under
-    // the strip. A tap puts it back under the player's bar and the viewer's overlays; a page left
-    // while its picture is full screen takes the picture along.
+    // the strip, with the player's bar over its bottom edge: pause and the way back. A tap puts it
+    // back under the player's bar and the viewer's overlays; a page left while its picture is full
+    // screen takes the picture and its bar along.
     void fullScreenOverTheWindow()
     {
         ZorvWindow *window = ZorvApplication::delegate()->window();
+        auto file = video("clip.mp4", "509");
+        cache(file, ModelSamples::audio(20, 440));
+        const auto removeCopy = qScopeGuard([&] { QFile::remove(FileConsumer::localPathForFile(file)); });
         {
-            Page page(video("clip.mp4", "509"));
+            Page page(file);
             MovieConsumer *v = page.viewer.get();
             QFMovieViewController *player = page.player();
             QWidget *picture = player->videoWidget();
+            QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(player->getPlayStatus(), 1, 15000);
+            QVERIFY(player->fullscreenButton()->isVisible());
             QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
             QVERIFY(player->isFullscreen());
             QCOMPARE(picture->parentWidget(), window);
@@ -328,6 +349,17 @@ private Q_SLOTS:
             QVERIFY(!window->isStatusBarHidden());
             QTRY_VERIFY(drawnAbove(window->statusBar(), picture));
             QCOMPARE(nativeWindows(window), QStringList());
+            QWidget *bar = player->controlBar();
+            QCOMPARE(QRect(bar->mapTo(window, QPoint()), bar->size()), QRect(0, 728, 1024, 40));
+            for (QWidget *control : QList<QWidget *>{player->playButton(), player->positionSlider(),
+                                                     player->timeLabel(), player->fullscreenButton()}) {
+                QVERIFY2(control->isVisible(), control->metaObject()->className());
+                QVERIFY(takesClicks(window, control));
+            }
+            QTest::mouseClick(player->playButton(), Qt::LeftButton);
+            QTRY_COMPARE(player->getPlayStatus(), 2);
+            QVERIFY(player->isFullscreen());
+            saveScreen(window, "MovieConsumer-fullscreen.png");
 
             QTest::mouseClick(picture, Qt::LeftButton);
             QTRY_VERIFY(!player->isFullscreen());
@@ -335,13 +367,22 @@ private Q_SLOTS:
             QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
             QVERIFY(drawnAbove(player->fullscreenButton(), picture));
             QVERIFY(drawnAbove(v->coverImage(), picture));
-            QVERIFY(takesClicks(v->view(), v->playBtn()));
+            QVERIFY(takesClicks(v->view(), player->playButton()));
 
+            QVERIFY(drawnAbove(player->controlBar(), v->coverImage()));
+
+            QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
+            QCOMPARE(picture->parentWidget(), window);
+            // The bar's own button leads back too.
+            QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
+            QTRY_VERIFY(!player->isFullscreen());
+            QCOMPARE(picture->parentWidget(), player->view());
             QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
             QCOMPARE(picture->parentWidget(), window);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("movieVideo")), QList<QWidget *>());
+        QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("movieBar")), QList<QWidget *>());
     }
 
     // A cached copy of another type goes to the other-file view; a collected video without a page

@@ -12,6 +12,8 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QRegularExpression>
+#include <QSlider>
 #include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -311,6 +313,87 @@ private Q_SLOTS:
         player.stop();
     }
 
+    // Playback starts once the media is playable, after the delegate has heard so: a delegate that
+    // pauses then keeps it at its start, one that does nothing sees it play.
+    void playsOnceThePlayableReportIsHeard_data()
+    {
+        QTest::addColumn<bool>("pauses");
+        QTest::newRow("the delegate pauses") << true;
+        QTest::newRow("the delegate lets it play") << false;
+    }
+    void playsOnceThePlayableReportIsHeard()
+    {
+        QFETCH(bool, pauses);
+        struct Pauser : Recorder {
+            bool pauses = false;
+            QList<int> statusAtReport;
+            void movieViewControllerDidStartPlay(QFMovieViewController *c) override
+            {
+                Recorder::movieViewControllerDidStartPlay(c);
+                statusAtReport << c->getPlayStatus();
+                if (pauses)
+                    c->pause();
+            }
+        } rec;
+        rec.pauses = pauses;
+        QFMovieViewController player;
+        player.setDelegate(&rec);
+        player.view()->resize(320, 240);
+        player.playWithLocalFile(writeSample("start.wav", ModelSamples::audio(20, 440)));
+        QTRY_VERIFY_WITH_TIMEOUT(!rec.statusAtReport.isEmpty(), 15000);
+        QCOMPARE(rec.statusAtReport.first(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), pauses ? 2 : 1, 15000);
+        if (pauses) {
+            QCOMPARE(player.getCurrentPlaybackTime(), 0.0);
+            QCOMPARE(player.positionSlider()->value(), 0);
+        }
+        player.stop();
+    }
+
+    // The bar shows only controls that can act: none before the media is playable, nor after an
+    // error or a stop.
+    void barShowsWhatCanAct_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("end"); // how the play ends: "error" or "stop"
+        QTest::newRow("a broken file") << "broken" << "error";
+        QTest::newRow("stopped by its owner") << "tone" << "stop";
+    }
+    void barShowsWhatCanAct()
+    {
+        QFETCH(QString, sample);
+        QFETCH(QString, end);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view()->resize(655, 426);
+        player.setScreenSize(655, 426);
+        player.view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(player.view()));
+        QWidget *bar = player.controlBar();
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible());
+        const QString path = sample == "broken" ? writeSample("bad.mp4", QByteArray(4096, 'x'))
+                                                : writeSample("tone20.wav", ModelSamples::audio(20, 440));
+        player.playWithLocalFile(path);
+        QVERIFY(!bar->isVisible());
+        if (end == "error") {
+            QTRY_VERIFY_WITH_TIMEOUT(rec.calls.contains("error"), 15000);
+            QVERIFY(!bar->isVisible());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), 1, 15000);
+        QVERIFY(bar->isVisible());
+        for (QWidget *control : QList<QWidget *>{player.playButton(), player.positionSlider(), player.timeLabel(),
+                                                 player.fullscreenButton()})
+            QVERIFY2(control->isVisible(), control->metaObject()->className());
+        QCOMPARE(player.playButton()->image().name(), QString("movie_bar_pause.png"));
+        player.setFullscreen(true);
+        player.stop();
+        QVERIFY(!player.isFullscreen());
+        QVERIFY(!bar->isVisible());
+    }
+
     // The picture is an ordinary widget in the player's view: neither it nor anything in the view
     // has a native window, and the window system gets no child window. A frame that reaches the
     // sink on the decoder's thread is painted there, fitted to the height with black at the sides.
@@ -351,6 +434,7 @@ private Q_SLOTS:
         QTest::newRow("the controller") << "call";
         QTest::newRow("a tap on the picture") << "tap";
         QTest::newRow("Escape") << "escape";
+        QTest::newRow("the bar's button") << "button";
     }
     void fullScreenAndBack()
     {
@@ -362,27 +446,47 @@ private Q_SLOTS:
         player.setScreenSize(655, 426);
         player.view()->show();
         QVERIFY(QTest::qWaitForWindowExposed(player.view()));
+        player.playWithLocalFile(writeSample("full.wav", ModelSamples::audio(20, 440)));
+        QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), 1, 15000);
         QWidget *picture = player.videoWidget();
         ZorvButton *button = player.fullscreenButton();
+        QVERIFY(button->isVisible());
         const QPoint onButton = button->mapTo(player.view(), button->rect().center());
+        const auto screenCalls = [&rec] { return rec.calls.filter(QRegularExpression("^(enter|leave)$")); };
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(rec.calls, QStringList{"enter"});
+        QCOMPARE(screenCalls(), QStringList{"enter"});
         QVERIFY(player.isFullscreen());
         QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
-        QCOMPARE(player.view()->childAt(onButton), picture);
         QVERIFY(!picture->isWindow());
+        // The bar came along over the picture's bottom edge: pause, slider, time and the way back.
+        QWidget *bar = player.controlBar();
+        QCOMPARE(bar->parentWidget(), picture);
+        QCOMPARE(bar->geometry(), QRect(0, 386, 655, 40));
+        for (QWidget *control : QList<QWidget *>{player.playButton(), player.positionSlider(), player.timeLabel(), button})
+            QVERIFY2(control->isVisible(), control->metaObject()->className());
+        QCOMPARE(player.view()->childAt(onButton), button);
+        QCOMPARE(button->image().name(), QString("movie_bar_exit_fullscreen.png"));
+        // Its pause pauses, and full screen stays.
+        QTest::mouseClick(player.playButton(), Qt::LeftButton);
+        QTRY_COMPARE(player.getPlayStatus(), 2);
+        QVERIFY(player.isFullscreen());
         if (way == "call")
             player.setFullscreen(false);
         else if (way == "tap")
             QTest::mouseClick(picture, Qt::LeftButton);
-        else
+        else if (way == "escape")
             QTest::keyClick(picture, Qt::Key_Escape);
-        QTRY_COMPARE(rec.calls, (QStringList{"enter", "leave"}));
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(screenCalls(), (QStringList{"enter", "leave"}));
         QVERIFY(!player.isFullscreen());
         QCOMPARE(picture->parentWidget(), player.view());
         QCOMPARE(picture->geometry(), QRect(0, 0, 655, 426));
         QVERIFY(picture->isVisible());
+        QCOMPARE(bar->parentWidget(), player.view());
         QCOMPARE(player.view()->childAt(onButton), button);
+        QCOMPARE(button->image().name(), QString("movie_bar_fullscreen.png"));
+        player.stop();
     }
 
     // A cloud audio file over the service: the address is asked and played to its end.

@@ -135,6 +135,12 @@ const QRect kPlayer(321, 155, 655, 426);
 const QRect kPlayButton(583, 303, 130, 130);
 const QPoint kPlayPoint = kPlayButton.center();
 const QRgb kOtherFileGrey = qRgb(107, 107, 107);
+// The player's bar along the player's bottom edge (40 high): its ▶ and full-screen buttons (32 x 32,
+// 8 in from the ends); in full screen the same along the screen's bottom edge.
+const QRect kBarPlay(kPlayer.left() + 8, kPlayer.bottom() - 35, 32, 32);
+const QRect kBarFullScreen(kPlayer.right() - 39, kPlayer.bottom() - 35, 32, 32);
+const QRect kFullBarPlay(8, 767 - 35, 32, 32);
+const QRect kFullBarBack(1024 - 40, 767 - 35, 32, 32);
 // Audio player: the control bar along the viewer's bottom, its play button and total time.
 const QRect kAudioBar(301, 688, 695, 60);
 constexpr QPoint kAudioPlay{406, 718};
@@ -608,6 +614,10 @@ void tst_WindowRoads::video()
     QVERIFY2(shareNear(ready, left, qRgb(255, 255, 255), 40) < 0.01, "the thumbnail is white beside the button");
     const QRect face(kPlayButton.center().x() - 48, kPlayButton.center().y() - 10, 24, 20); // left of the arrow
     QVERIFY2(brightness(ready, face) < 100, "no dark face round the play arrow");
+    // Nothing plays yet: the player's bar shows none of its buttons on the black beside the poster.
+    QVERIFY2(shareNear(ready, kBarPlay, qRgb(255, 255, 255), 60) < 0.01, "a bar button left of the poster before playing");
+    QVERIFY2(shareNear(ready, kBarFullScreen, qRgb(255, 255, 255), 60) < 0.01,
+             "a bar button right of the poster before playing");
 
     // The button plays: the stream is asked for and the button makes way.
     s.markRequests();
@@ -617,6 +627,27 @@ void tst_WindowRoads::video()
                                    [&](const QImage &i) { return shareNear(i, arrow, qRgb(255, 255, 255), 40) < 0.05; }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("playing"))));
+
+    // The bar once it can act; its last button lays the picture over the screen with the bar along
+    // its bottom edge: ▶ or pause at its left, the way back at its right.
+    const auto barButton = [](const QImage &i, const QRect &r) { return shareNear(i, r, qRgb(255, 255, 255), 60) > 0.05; };
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("bar"), QStringLiteral("the player's bar"),
+                                   [&](const QImage &i) { return barButton(i, kBarPlay) && barButton(i, kBarFullScreen); }),
+                   s);
+    s.click(kBarFullScreen.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("fullscreen"), QStringLiteral("the video in full screen with its bar"),
+                                    [&](const QImage &i) {
+                                        return !titleBarShown(i) && barButton(i, kFullBarPlay) && barButton(i, kFullBarBack)
+                                            && hasPicture(i, QRect(100, 100, 824, 500));
+                                    }),
+                   s);
+    const QImage full = s.shot(QStringLiteral("fullscreen"));
+    QVERIFY(stripOnly(full));
+    s.click(kFullBarBack.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-fullscreen"), QStringLiteral("the file page with the bar again"),
+                                    [&](const QImage &i) { return titleBarShown(i) && barButton(i, kBarFullScreen); }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("after-fullscreen"))));
 
     // 潮汐.mp4, not transcoded: the other-file view with its cache button, not covered.
     s.click(kBack);

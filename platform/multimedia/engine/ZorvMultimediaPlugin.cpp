@@ -1,4 +1,5 @@
 #include "ZorvMultimediaPlugin.h"
+#include "ZorvSeekFlags.h"
 #include "ZorvVideoView.h"
 
 #include <QAudioDevice>
@@ -43,6 +44,8 @@ public:
         , mOutput(new QAudioOutput(mPlayer))
         , mVideo(new ZorvVideoView(videoParent))
     {
+        // Qt's backend has started GStreamer by now; before the first source makes a pipeline.
+        zorvMakeStreamSeeksAccurate();
         mPlayer->setAudioOutput(mOutput);
         mPlayer->setVideoSink(mVideo->videoSink());
         QObject::connect(mPlayer, &QMediaPlayer::mediaStatusChanged, mPlayer,

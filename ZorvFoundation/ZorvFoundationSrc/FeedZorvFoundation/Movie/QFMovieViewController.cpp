@@ -44,7 +44,10 @@ QFMovieViewController::~QFMovieViewController()
 void QFMovieViewController::viewDidLoad()
 {
     QWidget *v = view();
-    v->setStyleSheet(QStringLiteral("background: black;"));
+    // Its own background only: a rule for every widget would give the bar's labels black boxes.
+    v->setObjectName(QStringLiteral("movieView"));
+    v->setAttribute(Qt::WA_StyledBackground);
+    v->setStyleSheet(QStringLiteral("#movieView { background: black; }"));
     if (v->height() > v->width())
         v->resize(v->height(), v->width());
     mIsStopPlaying = false;
@@ -78,12 +81,15 @@ bool QFMovieViewController::createPlayer()
                                               [player = mMoviePlayer.get()](float volume) { player->setVolume(volume); });
     mVideoWidget = mMoviePlayer->videoWidget();
     mVideoWidget->setObjectName(QStringLiteral("movieVideo"));
-    mVideoWidget->setStyleSheet(QStringLiteral("background: black;"));
 
     mBar = new QWidget(v);
     mBar->setObjectName(QStringLiteral("movieBar"));
+    mBar->setAttribute(Qt::WA_StyledBackground);
+    // A press on the bar between its controls stays there (in full screen it would leave).
+    mBar->setAttribute(Qt::WA_NoMousePropagation);
     // The bar alone is darkened: its slider draws its own track over it.
-    mBar->setStyleSheet(QStringLiteral("#movieBar { background: rgba(0, 0, 0, 160); } QLabel { color: white; }"));
+    mBar->setStyleSheet(QStringLiteral("#movieBar { background: rgba(0, 0, 0, 160); }"
+                                       " QLabel { color: white; background: transparent; }"));
     mPlayButton = new ZorvButton(mBar);
     mPlayButton->setImage(ZorvImage::named(QStringLiteral("movie_bar_play.png")));
     mFullscreenButton = new ZorvButton(mBar);
@@ -91,6 +97,10 @@ bool QFMovieViewController::createPlayer()
     mPositionSlider = new QSlider(Qt::Horizontal, mBar);
     mPositionSlider->setRange(0, 0);
     ZorvView::setDarkBarSliderLook(mPositionSlider);
+    // The picture keeps the keys in full screen (Escape leaves it).
+    for (QWidget *control : {static_cast<QWidget *>(mPlayButton.data()), static_cast<QWidget *>(mFullscreenButton.data()),
+                             static_cast<QWidget *>(mPositionSlider.data())})
+        control->setFocusPolicy(Qt::NoFocus);
     mTimeLabel = new QLabel(mBar);
     mTimeLabel->setTextFormat(Qt::PlainText);
     mTimeLabel->setAlignment(Qt::AlignCenter);
@@ -104,10 +114,10 @@ bool QFMovieViewController::createPlayer()
     });
     connect(mFullscreenButton, &QAbstractButton::clicked, this, [this] { setFullscreen(!mFullscreen); });
     connect(mPositionSlider, &QSlider::sliderReleased, this,
-            [this] { mMoviePlayer->setPosition(mPositionSlider->value()); });
+            [this] { setCurrentPlaybackTime(mPositionSlider->value() / 1000.0); });
     layoutPlayer(v->size());
     mVideoWidget->show();
-    mBar->show();
+    mBar->hide();
     return true;
 }
 
@@ -116,9 +126,23 @@ void QFMovieViewController::moviePlayerFullScreenChanged(bool full)
     if (full == mFullscreen)
         return;
     mFullscreen = full;
-    // Back in the view: at the player's size as it is now.
-    if (!full)
+    // The bar goes along with the picture, over its bottom edge; back in the view the picture lies
+    // under everything there (a poster, the bar), at the player's size as it is now.
+    if (mBar) {
+        mBar->hide();
+        mBar->setParent(full ? mVideoWidget.data() : view());
+    }
+    if (full) {
+        layoutBar(mVideoWidget->size());
+    } else {
+        if (mVideoWidget)
+            mVideoWidget->lower();
         layoutPlayer(mScreenSize);
+    }
+    if (mFullscreenButton)
+        mFullscreenButton->setImage(ZorvImage::named(full ? QStringLiteral("movie_bar_exit_fullscreen.png")
+                                                          : QStringLiteral("movie_bar_fullscreen.png")));
+    updateBar();
     if (QFMovieViewControllerDelegate *d = delegate()) {
         if (full)
             d->movieViewControllerDidEnterFullScreen(this);
@@ -137,8 +161,16 @@ void QFMovieViewController::layoutPlayer(const QSize &size)
     if (!mVideoWidget)
         return;
     mScreenSize = size;
-    if (!mFullscreen)
+    if (!mFullscreen) {
         mVideoWidget->setGeometry(0, 0, size.width(), size.height());
+        layoutBar(size);
+    }
+}
+
+void QFMovieViewController::layoutBar(const QSize &size)
+{
+    if (!mBar)
+        return;
     mBar->setGeometry(0, size.height() - kBarHeight, size.width(), kBarHeight);
     const int top = (kBarHeight - kButtonSize) / 2;
     mPlayButton->setGeometry(8, top, kButtonSize, kButtonSize);
@@ -149,18 +181,55 @@ void QFMovieViewController::layoutPlayer(const QSize &size)
     mPositionSlider->setGeometry(sliderLeft, 0, qMax(0, mTimeLabel->x() - 8 - sliderLeft), kBarHeight);
 }
 
+bool QFMovieViewController::canAct() const
+{
+    if (!mMoviePlayer || mFailed || mStopped || mMoviePlayer->source().isEmpty())
+        return false;
+    switch (mMediaStatus) {
+    case ZorvMoviePlayer::LoadedMedia:
+    case ZorvMoviePlayer::StalledMedia:
+    case ZorvMoviePlayer::BufferingMedia:
+    case ZorvMoviePlayer::BufferedMedia:
+    case ZorvMoviePlayer::EndOfMedia:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 QFMovieViewController::knownDuration() const
+{
+    return mMoviePlayer ? qMax(mMoviePlayer->duration(), mFurthest) : 0;
+}
+
 void QFMovieViewController::updateBar()
 {
-    if (!mMoviePlayer)
+    if (!mMoviePlayer || !mBar)
         return;
-    const bool playing = mMoviePlayer->playbackState() == ZorvMoviePlayer::PlayingState;
+    mFurthest = qMax(mFurthest, mMoviePlayer->position());
+    // A control that cannot act is not shown; in full screen the way back always is.
+    const bool act = canAct();
+    mPlayButton->setVisible(act);
+    mPositionSlider->setVisible(act);
+    mTimeLabel->setVisible(act);
+    mFullscreenButton->setVisible(act || mFullscreen);
+    const bool shown = act || mFullscreen;
+    if (shown && mBar->isHidden()) {
+        mBar->show();
+        mBar->raise();
+    } else if (!shown) {
+        mBar->hide();
+    }
+    const bool playing = mMoviePlayer->playbackState() == ZorvMoviePlayer::PlayingState || mAutoPlay;
     mPlayButton->setImage(ZorvImage::named(playing ? QStringLiteral("movie_bar_pause.png")
                                                    : QStringLiteral("movie_bar_play.png")));
+    const qint64 total = knownDuration();
+    const qint64 position = qMin(mMoviePlayer->position(), total);
     if (!mPositionSlider->isSliderDown()) {
-        mPositionSlider->setRange(0, int(qMin<qint64>(mMoviePlayer->duration(), INT_MAX)));
-        mPositionSlider->setValue(int(qMin<qint64>(mMoviePlayer->position(), INT_MAX)));
+        mPositionSlider->setRange(0, int(qMin<qint64>(total, INT_MAX)));
+        mPositionSlider->setValue(int(qMin<qint64>(position, INT_MAX)));
     }
-    mTimeLabel->setText(clock(mMoviePlayer->position()) + QStringLiteral(" / ") + clock(mMoviePlayer->duration()));
+    mTimeLabel->setText(clock(position) + QStringLiteral(" / ") + clock(total));
 }
 
 void QFMovieViewController::setScreenSize(int width, int height)
@@ -184,6 +253,9 @@ void QFMovieViewController::playWithURL(const QUrl &url)
     if (url.isEmpty())
         return;
     mFinished = false;
+    mFailed = false;
+    mStopped = false;
+    mFurthest = 0;
     setLoadState(LoadUnknown);
     if (!createPlayer()) {
         finish(FinishError);
@@ -192,9 +264,12 @@ void QFMovieViewController::playWithURL(const QUrl &url)
     // The same address again loads it again (and reports its load states again).
     if (mMoviePlayer->source() == url)
         mMoviePlayer->setSource(QUrl());
+    mMediaStatus = ZorvMoviePlayer::LoadingMedia;
     mMoviePlayer->setSource(url);
     setAudioSession();
-    mMoviePlayer->play();
+    // It plays once playable, after the delegate has heard so (see setLoadState).
+    mAutoPlay = true;
+    updateBar();
 }
 
 void QFMovieViewController::playWithLocalFile(const QString &path)
@@ -258,7 +333,9 @@ void QFMovieViewController::getAudioVodPlayURLRet(const std::shared_ptr<AudioVod
 void QFMovieViewController::play()
 {
     if (mMoviePlayer) {
+        mAutoPlay = false;
         mFinished = false;
+        mStopped = false;
         setAudioSession();
         mMoviePlayer->play();
     }
@@ -268,17 +345,24 @@ void QFMovieViewController::stop()
 {
     if (!mMoviePlayer)
         return;
-    const bool early = !mFinished && mMoviePlayer->playbackState() != ZorvMoviePlayer::StoppedState;
+    const bool early = !mFinished && (mAutoPlay || mMoviePlayer->playbackState() != ZorvMoviePlayer::StoppedState);
+    mAutoPlay = false;
+    mStopped = true;
     if (early)
         finish(FinishExited);
     mFinished = true;
     mMoviePlayer->stop();
+    // Its owner shows what comes next, under the picture.
+    setFullscreen(false);
+    updateBar();
 }
 
 void QFMovieViewController::pause()
 {
-    if (mMoviePlayer)
+    if (mMoviePlayer) {
+        mAutoPlay = false;
         mMoviePlayer->pause();
+    }
 }
 
 void QFMovieViewController::seekToTime(double seconds)
@@ -320,8 +404,13 @@ double QFMovieViewController::getCurrentPlaybackTime() const
 
 void QFMovieViewController::setCurrentPlaybackTime(double seconds)
 {
-    if (mMoviePlayer)
-        mMoviePlayer->setPosition(qint64(qMax(0.0, seconds) * 1000.0));
+    if (!mMoviePlayer)
+        return;
+    // Not past the end the player knows of: a seek must not start after where it stops.
+    qint64 ms = qint64(qMax(0.0, seconds) * 1000.0);
+    if (mMoviePlayer->duration() > 0)
+        ms = qMin(ms, mMoviePlayer->duration());
+    mMoviePlayer->setPosition(ms);
 }
 
 void QFMovieViewController::setAudioSession()
@@ -334,6 +423,7 @@ void QFMovieViewController::setAudioSession()
 void QFMovieViewController::moviePlayerMediaStatusChanged(int status)
 {
     // After the end, an error or a stop, the player's later statuses are no news.
+    mMediaStatus = status;
     if (mFinished) {
         updateBar();
         return;
@@ -376,6 +466,13 @@ void QFMovieViewController::finish(int reason)
     if (mFinished)
         return;
     mFinished = true;
+    mAutoPlay = false;
+    if (reason == FinishError) {
+        mFailed = true;
+        // The owner's error view lies in the page, under a full-screen picture.
+        setFullscreen(false);
+    }
+    updateBar();
     QFMovieViewControllerDelegate *d = delegate();
     if (!d)
         return;
@@ -403,11 +500,16 @@ void QFMovieViewController::setLoadState(int state)
     if (state == LoadUnknown)
         return;
     qCDebug(lcMovie, "moviePlayer: %d", state);
-    QFMovieViewControllerDelegate *d = delegate();
-    if (!d)
-        return;
-    if (state == LoadPlayable || state == LoadPlaythroughOK)
-        d->movieViewControllerDidStartPlay(this);
-    else if (state == (LoadPlayable | LoadPlaythroughOK))
-        d->movieViewControllerDidEndLoading(this);
+    if (QFMovieViewControllerDelegate *d = delegate()) {
+        if (state == LoadPlayable || state == LoadPlaythroughOK)
+            d->movieViewControllerDidStartPlay(this);
+        else if (state == (LoadPlayable | LoadPlaythroughOK))
+            d->movieViewControllerDidEndLoading(this);
+    }
+    // Playable: it plays now, unless the delegate has paused or stopped it meanwhile.
+    if (mAutoPlay && (state & LoadPlayable) && mMoviePlayer) {
+        mAutoPlay = false;
+        mMoviePlayer->play();
+        updateBar();
+    }
 }

@@ -32,8 +32,12 @@ public:
 
 // Plays a local file, an address or a cloud file (whose streaming address it asks first) on a
 // player of the multimedia module, with its video widget and an audio output that follows the
-// application's music volume, under a small bar of its own (play/pause, position, full screen). It
-// hears only its own player. Without the module a play fails as a playback error. Main thread only.
+// application's music volume, under a small bar of its own (play/pause, position, full screen). The
+// bar shows only while its controls can act: from the moment the media is playable until an error
+// or a stop; in full screen it lies over the picture's bottom edge, its last button leading back.
+// Playback starts once the media is playable, after the delegate has heard so: a delegate that
+// pauses then keeps it at its start. It hears only its own player. Without the module a play fails
+// as a playback error. Main thread only.
 class QFMovieViewController : public ZorvViewController, public FileListener, private ZorvMoviePlayerListener
 {
     Q_OBJECT
@@ -93,6 +97,8 @@ public:
     ZorvButton *playButton() const { return mPlayButton; }
     ZorvButton *fullscreenButton() const { return mFullscreenButton; }
     QSlider *positionSlider() const { return mPositionSlider; }
+    QLabel *timeLabel() const { return mTimeLabel; }
+    QWidget *controlBar() const { return mBar; }
 
     // An address from an answer, when it is http or https with a host and no user information;
     // else an empty URL.
@@ -113,6 +119,12 @@ private:
     void moviePlayerFullScreenChanged(bool fullScreen) override;
     void finish(int reason);
     void setLoadState(int state);
+    // Whether the player holds media that its bar's controls can act on.
+    bool canAct() const;
+    // The media's length as far as known: the reported duration, or the furthest position reached
+    // when an estimate fell short of it.
+    qint64 knownDuration() const;
+    void layoutBar(const QSize &area);
     void updateBar();
 
     std::unique_ptr<ZorvMoviePlayer> mMoviePlayer;
@@ -126,6 +138,11 @@ private:
     bool mIsStopPlaying = false;
     bool mFullscreen = false;
     bool mFinished = false;
+    bool mFailed = false;    // the last play ended in an error
+    bool mStopped = false;   // stopped by its owner since the last play
+    bool mAutoPlay = false;  // playback starts once the media is playable
+    int mMediaStatus = ZorvMoviePlayer::NoMedia;
+    qint64 mFurthest = 0;    // the furthest position reported since the source was set
     int mLoadState = LoadUnknown;
     QSize mScreenSize; // the player's size in its view, kept while the picture is full screen
 };

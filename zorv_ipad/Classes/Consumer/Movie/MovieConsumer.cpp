@@ -71,9 +71,13 @@ void MovieConsumer::viewDidLoad()
     mMovieController->view()->show();
     setScreenFrame(v->geometry());
 
-    mCoverImage = new ZorvImageView(v);
+    // The poster lies on the picture, under the player's bar.
+    QWidget *player = mMovieController->view();
+    mCoverImage = new ZorvImageView(player);
     mCoverImage->setContentMode(ZorvImageView::ScaleAspectFit);
-    mCoverImage->setGeometry(mMovieController->view()->geometry());
+    mCoverImage->setGeometry(player->rect());
+    if (QWidget *bar = mMovieController->controlBar())
+        mCoverImage->stackUnder(bar);
     mCoverImage->show();
     addPlayBtn();
 
