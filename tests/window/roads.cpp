@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Pixels;
 
 namespace {
@@ -795,6 +797,42 @@ namespace {
 const QRect kChannelPages(20, 100, 980, 590);
 const QRect kChannelBar(380, 724, 264, 24);
 constexpr QPoint kChannelRefresh{55, 728};
+
+// The channel's page bar shows its first page: the blue dot comes first among the dots. The bar holds
+// "n/N" and then one dot a page at one pitch, and the number of pages changes with the layout, so the
+// dots are found as columns of ink: the run left of the blue one is a dot only when it has the blue
+// dot's width and lies one pitch before it.
+bool barOnFirstPage(const QImage &image)
+{
+    const QRgb background = image.pixel(kChannelBar.topLeft() + QPoint(2, 2));
+    struct Run { int start, end; bool blue; };
+    QList<Run> runs;
+    for (int x = kChannelBar.left(); x <= kChannelBar.right(); ++x) {
+        bool ink = false, blue = false;
+        for (int y = kChannelBar.top(); y <= kChannelBar.bottom(); ++y) {
+            const QRgb c = image.pixel(x, y);
+            ink = ink || !near(c, background, 30);
+            blue = blue || (qBlue(c) > qRed(c) + 60 && qBlue(c) > qGreen(c) + 30);
+        }
+        if (!ink)
+            continue;
+        if (!runs.isEmpty() && x - runs.last().end <= 2) {
+            runs.last().end = x;
+            runs.last().blue = runs.last().blue || blue;
+        } else {
+            runs.append({x, x, blue});
+        }
+    }
+    const auto active = std::find_if(runs.cbegin(), runs.cend(), [](const Run &r) { return r.blue; });
+    if (active == runs.cbegin() || active == runs.cend() || active + 1 == runs.cend())
+        return false;
+    const Run &dot = *active;
+    const Run &before = *(active - 1);
+    const int pitch = (active + 1)->start - dot.start;
+    const bool beforeIsDot = std::abs((before.end - before.start) - (dot.end - dot.start)) <= 1 &&
+                             std::abs(dot.start - before.start - pitch) <= 1;
+    return !beforeIsDot;
+}
 // The file page: its like button and its page pill over the viewer.
 constexpr QPoint kLikeButton{846, 127};
 const QRect kPagePill(312, 108, 67, 27);
@@ -989,6 +1027,7 @@ void tst_WindowRoads::refreshFromPageTwo()
         return;
     const QImage pageOne = s.shot(QStringLiteral("page1"));
     QVERIFY(stripOnly(pageOne));
+    QVERIFY(barOnFirstPage(pageOne));
     const auto swipe = [&s](bool toTheRight) {
         s.drag(QPoint(toTheRight ? 300 : 900, 400), QPoint(toTheRight ? 700 : 500, 400), 4, 8);
     };
@@ -1000,14 +1039,16 @@ void tst_WindowRoads::refreshFromPageTwo()
                                                shareChanged(pageOne, i, kChannelBar) > 0.005;
                                     }),
                    s);
-    QVERIFY(stripOnly(s.shot(QStringLiteral("page2"))));
+    const QImage pageTwo = s.shot(QStringLiteral("page2"));
+    QVERIFY(stripOnly(pageTwo));
+    QVERIFY(!barOnFirstPage(pageTwo));
 
     s.markRequests();
     s.click(kChannelRefresh);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/newsFeed")), s);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("refreshed"), QStringLiteral("page 1 after the refresh"),
                                     [&](const QImage &i) {
-                                        return hasPicture(i, kChannelPages) && shareChanged(pageOne, i, kChannelBar) < 0.005;
+                                        return hasPicture(i, kChannelPages) && barOnFirstPage(i);
                                     }),
                    s);
     const QImage refreshed = s.shot(QStringLiteral("refreshed"));
