@@ -1,7 +1,8 @@
 // The stand-in over a long session: zorv-service (built beside the benchmarks' folder) answers 20,000
-// requests of about 1.5 KiB each (a form body and a cookie), six at a time; its resident memory is
-// printed every 2,000 requests. It keeps a bounded window of recent requests, so after the window
-// has filled the memory stays flat.
+// requests of about 100 KiB each (a form body and a cookie), six at a time; its resident memory is
+// printed every 2,000 requests. It keeps a window of recent requests bounded in count and bytes, so
+// after the window has filled the memory stays flat. Then a crowd: 10,000 connections opened at once,
+// each with one request, three times over; every one is answered and the memory stays flat.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,14 +11,20 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QUrl>
 #include <cstdio>
 #include <functional>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 constexpr int kRequests = 20000;
 constexpr int kStep = 2000;
 constexpr int kInFlight = 6;
+constexpr int kCrowd = 10000;
+constexpr int kCrowdRounds = 3;
 
 qint64 residentKiB(qint64 pid)
 {
@@ -47,7 +54,7 @@ int main(int argc, char **argv)
     const qint64 pid = process.processId();
 
     QNetworkAccessManager manager;
-    const QByteArray body = "note=" + QByteArray(1200, 'x');
+    const QByteArray body = "note=" + QByteArray(100 * 1024 - 100, 'x');
     const QByteArray cookie = "userid=1001; clientsessionid=" + QByteArray(64, 'c');
     int sent = 0;
     int answered = 0;
@@ -82,7 +89,62 @@ int main(int argc, char **argv)
         sendOne();
     app.exec();
     std::printf("service: %d answered in %.1f s, %d failed\n", answered, timer.elapsed() / 1000.0, failed);
+
+    // The crowd needs a descriptor a connection on this side too.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    const QByteArray request = "GET " + url.path().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie + "\r\n\r\n";
+    int crowdFailed = 0;
+    std::printf("service: %d connections at once, %d times; resident memory of zorv-service\n", kCrowd, kCrowdRounds);
+    std::printf("  %8s %10s %10s %8s %10s\n", "round", "answered", "failed", "s", "KiB");
+    for (int round = 1; round <= kCrowdRounds; ++round) {
+        int ok = 0;
+        int bad = 0;
+        QElapsedTimer crowdTimer;
+        crowdTimer.start();
+        std::vector<QTcpSocket *> sockets;
+        sockets.reserve(kCrowd);
+        const auto settle = [&] {
+            if (ok + bad == kCrowd)
+                app.quit();
+        };
+        for (int i = 0; i < kCrowd; ++i) {
+            auto *socket = new QTcpSocket;
+            sockets.push_back(socket);
+            auto answer = std::make_shared<QByteArray>();
+            auto done = std::make_shared<bool>(false);
+            QObject::connect(socket, &QTcpSocket::connected, socket, [socket, &request] { socket->write(request); });
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [=, &ok, &bad] {
+                *answer += socket->readAll();
+                if (*done || !answer->contains("\r\n\r\n"))
+                    return;
+                *done = true;
+                if (answer->startsWith("HTTP/1.1 200 "))
+                    ++ok;
+                else
+                    ++bad;
+                socket->abort();
+                settle();
+            });
+            QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [=, &bad] {
+                if (*done)
+                    return;
+                *done = true;
+                ++bad;
+                settle();
+            });
+            socket->connectToHost(url.host(), quint16(url.port()));
+        }
+        app.exec();
+        for (QTcpSocket *socket : sockets)
+            delete socket;
+        std::printf("  %8d %10d %10d %8.1f %10lld\n", round, ok, bad, crowdTimer.elapsed() / 1000.0, residentKiB(pid));
+        crowdFailed += bad;
+    }
     process.kill();
     process.waitForFinished();
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && crowdFailed == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -33,13 +34,21 @@ QByteArray replyBytes(int status, const QByteArray &reason, const QByteArray &bo
 class UploadRoutes::Receiver : public QTcpServer
 {
 public:
-    explicit Receiver(UploadRoutes *routes) : mRoutes(routes) {}
+    Receiver(UploadRoutes *routes, const StandInServer *server) : mRoutes(routes), mServer(server)
+    {
+        setListenBacklogSize(StandInServer::kListenBacklog);
+        // Out of descriptors: accepting pauses for a moment, not for good.
+        connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+            QTimer::singleShot(50, this, &QTcpServer::resumeAccepting);
+        });
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
     UploadRoutes *mRoutes;
+    const StandInServer *mServer; // its idle time-out serves here too
 };
 
 // Reads one request: its head into memory, its body piece by piece into the transaction's file.
@@ -106,11 +115,12 @@ private:
         }
         r.parseQuery();
         r.parseCookies();
-        bool ok = false;
-        const QByteArray lengthText = r.header("Content-Length");
-        mLength = lengthText.toLongLong(&ok);
-        if (!ok || mLength < 0)
-            mLength = -1;
+        const StandInContentLength length = standInContentLength(r.headers);
+        if (length.kind == StandInContentLength::Bad) {
+            refuse(400, "Bad Request");
+            return false;
+        }
+        mLength = length.kind == StandInContentLength::Valid ? length.length : -1;
 
         const int refusal = mRoutes->admit(r, mLength, &mUpload.transactionId);
         if (refusal) {
@@ -200,6 +210,7 @@ void UploadRoutes::Receiver::incomingConnection(qintptr descriptor)
         delete socket;
         return;
     }
+    watchStandInIdle(socket, mServer->idleTimeout());
     new Connection(mRoutes, socket);
 }
 
@@ -217,7 +228,7 @@ UploadRoutes::~UploadRoutes()
 bool UploadRoutes::install(quint16 uploadPort, const QHostAddress &address)
 {
     if (!mReceiver)
-        mReceiver = new Receiver(this);
+        mReceiver = new Receiver(this, &mServer);
     if (!mReceiver->isListening() && !mReceiver->listen(address, uploadPort))
         return false;
     mServer.route(QStringLiteral("/file/query"), [this](const RecordedRequest &r) { return query(r); });
@@ -404,6 +415,23 @@ void UploadRoutes::recordUpload(const UploadRequest &upload)
 {
     QMutexLocker lock(&mMutex);
     mUploads.append(upload);
+    mUploadBytes += upload.request.byteSize();
+    trimUploads();
+}
+
+void UploadRoutes::setKeptUploadBytes(qsizetype bytes)
+{
+    QMutexLocker lock(&mMutex);
+    mKeptUploadBytes = bytes;
+    trimUploads();
+}
+
+void UploadRoutes::trimUploads()
+{
+    while (mUploads.size() > 1 && mUploadBytes > mKeptUploadBytes) {
+        mUploadBytes -= mUploads.first().request.byteSize();
+        mUploads.removeFirst();
+    }
 }
 
 StandInReply UploadRoutes::query(const RecordedRequest &request)

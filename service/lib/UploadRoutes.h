@@ -91,7 +91,11 @@ public:
 
     std::optional<Transaction> transaction(const QString &transactionId) const;
     QList<Transaction> transactions() const;
+    // The most recent uploads, oldest first: at most kKeptUploadBytes of their heads together (the
+    // newest always).
     QList<UploadRequest> uploads() const;
+    static constexpr qsizetype kKeptUploadBytes = 16 * 1024 * 1024;
+    void setKeptUploadBytes(qsizetype bytes);
 
     StandInReply query(const RecordedRequest &request);
     StandInReply addFile(const RecordedRequest &request);
@@ -106,6 +110,7 @@ private:
     void bodyProgress(const QString &transactionId, quint64 received);
     void bodyEnded(const QString &transactionId, bool complete, const QString &file);
     void recordUpload(const UploadRequest &upload);
+    void trimUploads(); // under the mutex
     QString partPath(const QString &transactionId) const;
     static QString sender(const Transaction &t);
 
@@ -120,5 +125,7 @@ private:
     QHash<QString, Transaction> mTransactions;
     QList<QString> mOrder;
     QList<UploadRequest> mUploads;
+    qsizetype mUploadBytes = 0;
+    qsizetype mKeptUploadBytes = kKeptUploadBytes;
     quint64 mNextId = 1;
 };

@@ -1,11 +1,14 @@
 #include "DataLoader.h"
 
 #include "ZorvDisposer.h"
+#include "ZorvProtocolLog.h"
+#include "ZorvSettings.h"
 #include "ZorvTimeScale.h"
 
 #include <QCoreApplication>
 #include <QSet>
 #include <QThread>
+#include <QUrl>
 
 namespace {
 // Answers at least this long have their parsed tree freed on the disposer's thread.
@@ -190,13 +193,46 @@ std::optional<QVariantMap> DataLoader::parse(const QByteArray &, QString *)
 void DataLoader::onResponse(const URLResponse &response, URLLoader *)
 {
     mReceivedData = QByteArray();
-    mReceivedData.reserve(100);
     mResponseHeaders = response.headers;
+    mAnswerCap = ZorvSettings::answerBytes();
+    bool known = false;
+    const qint64 announced = zorvHeaderValue(response.headers, "Content-Length").trimmed().toLongLong(&known);
+    if (known && announced > mAnswerCap) {
+        refuseLongAnswer(announced);
+        return;
+    }
+    // Room for the whole body at once, so that it is not copied as it grows.
+    mReceivedData.reserve(known && announced > 0 ? announced : 100);
 }
 
 void DataLoader::onData(const QByteArray &data, URLLoader *)
 {
+    {
+        QMutexLocker lock(&mMutex);
+        if (mReported)
+            return;
+    }
+    if (mReceivedData.size() + data.size() > mAnswerCap) {
+        refuseLongAnswer(mReceivedData.size() + data.size());
+        return;
+    }
     mReceivedData.append(data);
+}
+
+void DataLoader::refuseLongAnswer(qint64 bytes)
+{
+    cancelTimeOut();
+    if (!claimReport())
+        return;
+    if (std::shared_ptr<URLLoader> loader = mLoader.lock())
+        loader->cancel();
+    mReceivedData = QByteArray();
+    // The address without its query, which may carry the session's values.
+    qCWarning(lcLoader).noquote() << "answer refused:" << bytes << "bytes, more than the" << mAnswerCap
+                                  << "held in memory, from"
+                                  << QUrl(mURL).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+                                         .toString();
+    report(kTimeOutCode, std::nullopt, QByteArray(), std::nullopt);
 }
 
 void DataLoader::onCompleted(URLLoader *)
