@@ -8,6 +8,7 @@
 #include "JSONLoader.h"
 #include "TestEnv.h"
 #include "XMLParser.h"
+#include "ZorvTimeScale.h"
 #include "ZorvSettings.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ int serveHuge(int argc, char **argv)
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
         QTcpSocket *socket = server.nextPendingConnection();
         auto head = std::make_shared<QByteArray>();
-        auto left = std::make_shared<qint64>(-1);
+        auto left = std::make_shared<qint64>(0);
         auto chunked = std::make_shared<bool>(false);
         auto pump = [socket, left, chunked, &piece] {
             while (*left > 0 && socket->bytesToWrite() < 4 * kPiece) {
@@ -53,13 +54,16 @@ int serveHuge(int argc, char **argv)
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [=] {
             *head += socket->readAll();
-            if (*left >= 0 || !head->contains("\r\n\r\n"))
+            // One answer at a time on a connection; the next request after it.
+            if (*left > 0 || !head->contains("\r\n\r\n"))
                 return;
             *chunked = head->contains("/chunked");
-            *left = total;
+            const qsizetype at = head->indexOf("bytes=");
+            *left = at >= 0 ? head->mid(at + 6, head->indexOf(' ', at) - at - 6).toLongLong() : total;
+            head->clear();
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                           + (*chunked ? QByteArray("Transfer-Encoding: chunked\r\n\r\n")
-                                      : "Content-Length: " + QByteArray::number(total) + "\r\n\r\n"));
+                                      : "Content-Length: " + QByteArray::number(*left) + "\r\n\r\n"));
             pump();
         });
     });
@@ -110,6 +114,7 @@ int main(int argc, char *argv[])
         return serveHuge(argc, argv);
     QCoreApplication app(argc, argv);
     TestEnv env;
+    ZorvTimeScale::setFactor(1.0); // the loader's time-out as in use
     const qint64 total = qint64(argc > 1 ? QByteArray(argv[1]).toDouble() : 2.0) * 1024 * 1024 * 1024;
 
     QProcess child;
@@ -121,6 +126,24 @@ int main(int argc, char *argv[])
     }
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(child.readLine().trimmed()));
 
+    // Answers under the cap (64 MiB) are read whole: the peak is about the answer once.
+    std::printf("answers under the cap, read whole\n");
+    std::printf("  %-10s %10s %10s %12s %10s\n", "answer", "MiB", "code", "peak +MiB", "peak/size");
+    for (const char *kind : {"announced", "chunked"}) {
+        for (const qint64 sizeMiB : {16, 48}) {
+            const qint64 before = benchMemoryKiB("VmRSS:");
+            benchResetPeak();
+            Waiter w;
+            auto loader = JSONLoader::create();
+            loader->setURL(base + "/" + kind + "?bytes=" + QString::number(sizeMiB * kPiece));
+            loader->setObserver(&w);
+            loader->load();
+            loader.reset();
+            w.loop.exec();
+            const double grewMiB = (benchMemoryKiB("VmHWM:") - before) / 1024.0;
+            std::printf("  %-10s %10lld %10d %12.0f %10.2f\n", kind, sizeMiB, w.code, grewMiB, grewMiB / sizeMiB);
+        }
+    }
     std::printf("huge answers: %lld MiB from a server in its own process; the client's resident memory\n",
                 total / kPiece);
     std::printf("  %-10s %10s %10s %12s %10s %8s\n", "answer", "cap MiB", "code", "peak +MiB", "peak/cap", "s");
@@ -142,7 +165,7 @@ int main(int argc, char *argv[])
             const double grewMiB = (benchMemoryKiB("VmHWM:") - before) / 1024.0;
             std::printf("  %-10s %10lld %10d %12.0f %10.2f %8.1f\n", kind, capMiB, w.code, grewMiB, grewMiB / capMiB,
                         t.elapsed() / 1000.0);
-            bounded = bounded && w.code == -100 && grewMiB < 3 * capMiB + 32;
+            bounded = bounded && w.code == -100 && grewMiB < 1.5 * capMiB + 16;
         }
     }
     env.setSetting(QStringLiteral("limits/answerBytes"), QString());

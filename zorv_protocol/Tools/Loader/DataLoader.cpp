@@ -10,9 +10,14 @@
 #include <QThread>
 #include <QUrl>
 
+#include <cstring>
+#include <utility>
+
 namespace {
 // Answers at least this long have their parsed tree freed on the disposer's thread.
 constexpr qsizetype kDisposeElsewhereBytes = 64 * 1024;
+// Body pieces shorter than this are gathered into buffers of this size.
+constexpr qsizetype kSmallPiece = 64 * 1024;
 
 // The loaders of this thread that keep themselves alive until they report. Those still running when
 // the application goes (or their thread finishes) are cancelled and freed then.
@@ -193,6 +198,8 @@ std::optional<QVariantMap> DataLoader::parse(const QByteArray &, QString *)
 void DataLoader::onResponse(const URLResponse &response, URLLoader *)
 {
     mReceivedData = QByteArray();
+    mPieces.clear();
+    mReceivedBytes = 0;
     mResponseHeaders = response.headers;
     mAnswerCap = ZorvSettings::answerBytes();
     bool known = false;
@@ -212,11 +219,43 @@ void DataLoader::onData(const QByteArray &data, URLLoader *)
         if (mReported)
             return;
     }
-    if (mReceivedData.size() + data.size() > mAnswerCap) {
-        refuseLongAnswer(mReceivedData.size() + data.size());
+    if (mReceivedBytes + data.size() > mAnswerCap) {
+        refuseLongAnswer(mReceivedBytes + data.size());
         return;
     }
-    mReceivedData.append(data);
+    mReceivedBytes += data.size();
+    if (mPieces.isEmpty() && mReceivedData.capacity() - mReceivedData.size() >= data.size()) {
+        mReceivedData.append(data);
+    } else if (!mPieces.isEmpty() && mPieces.last().capacity() - mPieces.last().size() >= data.size()) {
+        mPieces.last().append(data);
+    } else if (data.size() < kSmallPiece) {
+        // Small pieces (a slow connection's) are gathered, so that each does not cost a buffer.
+        QByteArray piece;
+        piece.reserve(kSmallPiece);
+        piece.append(data);
+        mPieces.append(piece);
+    } else {
+        mPieces.append(data);
+    }
+}
+
+QByteArray DataLoader::takeBody()
+{
+    if (mPieces.isEmpty())
+        return std::exchange(mReceivedData, QByteArray());
+    QByteArray body(mReceivedBytes, Qt::Uninitialized);
+    char *at = body.data();
+    std::memcpy(at, mReceivedData.constData(), size_t(mReceivedData.size()));
+    at += mReceivedData.size();
+    mReceivedData = QByteArray();
+    // Each piece is released once copied: the answer is held about once over.
+    for (QByteArray &piece : mPieces) {
+        std::memcpy(at, piece.constData(), size_t(piece.size()));
+        at += piece.size();
+        piece = QByteArray();
+    }
+    mPieces.clear();
+    return body;
 }
 
 void DataLoader::refuseLongAnswer(qint64 bytes)
@@ -227,6 +266,7 @@ void DataLoader::refuseLongAnswer(qint64 bytes)
     if (std::shared_ptr<URLLoader> loader = mLoader.lock())
         loader->cancel();
     mReceivedData = QByteArray();
+    mPieces.clear();
     // The address without its query, which may carry the session's values.
     qCWarning(lcLoader).noquote() << "answer refused:" << bytes << "bytes, more than the" << mAnswerCap
                                   << "held in memory, from"
@@ -241,7 +281,7 @@ void DataLoader::onCompleted(URLLoader *)
     if (!claimReport())
         return;
     QString error;
-    QByteArray body = mReceivedData;
+    QByteArray body = takeBody();
     if (body.isNull())
         body = QByteArray("");
     std::optional<QVariantMap> dictionary = parse(body, &error);

@@ -90,8 +90,13 @@ private:
     LoaderArgs mArgs;
     LoaderCookies mCookies;
     std::optional<ZorvHttpHeaders> mResponseHeaders;
+    // The body as it comes: into room reserved for an announced length, else in pieces joined once at
+    // the end (a buffer grown as it comes is copied at each growth, held twice at the copy).
     QByteArray mReceivedData;
+    QList<QByteArray> mPieces;
+    qint64 mReceivedBytes = 0;
     qint64 mAnswerCap = 0;
+    QByteArray takeBody();
     QByteArray mContent;
     QByteArray mContentType = "application/x-www-form-urlencoded";
     bool mCancel = false;
