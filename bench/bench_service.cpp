@@ -2,7 +2,7 @@
 // requests of about 100 KiB each (a form body and a cookie), six at a time; its resident memory is
 // printed every 2,000 requests. It keeps a window of recent requests bounded in count and bytes, so
 // after the window has filled the memory stays flat. Then a crowd: 10,000 connections opened at once,
-// each with one request, three times over; every one is answered and the memory stays flat.
+// each with one request, five times over; every one is answered and the memory stays flat.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUrl>
 #include <cstdio>
 #include <functional>
@@ -24,7 +25,7 @@ constexpr int kRequests = 20000;
 constexpr int kStep = 2000;
 constexpr int kInFlight = 6;
 constexpr int kCrowd = 10000;
-constexpr int kCrowdRounds = 3;
+constexpr int kCrowdRounds = 5;
 
 qint64 residentKiB(qint64 pid)
 {
@@ -35,6 +36,12 @@ qint64 residentKiB(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// Descriptors the process holds open (its connections among them).
+int openFiles(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 } // namespace
 
@@ -99,7 +106,7 @@ int main(int argc, char **argv)
     const QByteArray request = "GET " + url.path().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie + "\r\n\r\n";
     int crowdFailed = 0;
     std::printf("service: %d connections at once, %d times; resident memory of zorv-service\n", kCrowd, kCrowdRounds);
-    std::printf("  %8s %10s %10s %8s %10s\n", "round", "answered", "failed", "s", "KiB");
+    std::printf("  %8s %10s %10s %8s %10s %10s\n", "round", "answered", "failed", "s", "KiB", "open fds");
     for (int round = 1; round <= kCrowdRounds; ++round) {
         int ok = 0;
         int bad = 0;
@@ -141,7 +148,14 @@ int main(int argc, char **argv)
         app.exec();
         for (QTcpSocket *socket : sockets)
             delete socket;
-        std::printf("  %8d %10d %10d %8.1f %10lld\n", round, ok, bad, crowdTimer.elapsed() / 1000.0, residentKiB(pid));
+        // Measured once the service has closed its side of the crowd (and had a moment to give back what it freed).
+        QElapsedTimer quiet;
+        quiet.start();
+        while (openFiles(pid) > 200 && quiet.elapsed() < 20000)
+            QThread::msleep(50);
+        QThread::msleep(2500);
+        std::printf("  %8d %10d %10d %8.1f %10lld %10d\n", round, ok, bad, crowdTimer.elapsed() / 1000.0, residentKiB(pid),
+                    openFiles(pid));
         crowdFailed += bad;
     }
     process.kill();

@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <QTimer>
+
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -112,5 +115,10 @@ int main(int argc, char *argv[])
             out.flush();
         });
     }
+    // What a crowd of connections left free in the middle of the heap goes back to the system, so that
+    // the resident memory follows what is in use.
+    QTimer trim;
+    QObject::connect(&trim, &QTimer::timeout, [] { malloc_trim(0); });
+    trim.start(2000);
     return app.exec();
 }
