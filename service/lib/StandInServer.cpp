@@ -160,7 +160,7 @@ private:
 class Listener : public QTcpServer
 {
 public:
-    Listener(const int *idleMs, QObject *parent) : QTcpServer(parent), mIdleMs(idleMs)
+    Listener(std::function<int()> idleMs, QObject *parent) : QTcpServer(parent), mIdleMs(std::move(idleMs))
     {
         setListenBacklogSize(StandInServer::kListenBacklog);
         connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
@@ -176,12 +176,12 @@ protected:
             delete socket;
             return;
         }
-        watchStandInIdle(socket, *mIdleMs);
+        watchStandInIdle(socket, mIdleMs());
         addPendingConnection(socket);
     }
 
 private:
-    const int *mIdleMs;
+    std::function<int()> mIdleMs;
 };
 
 } // namespace
@@ -201,9 +201,9 @@ void holdStandInIdle(QTcpSocket *socket, bool held)
             watch->hold(held);
 }
 
-QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const int *idleMs, QObject *parent)
+QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, std::function<int()> idleMs, QObject *parent)
 {
-    auto *listener = new Listener(idleMs, parent);
+    auto *listener = new Listener(std::move(idleMs), parent);
     if (!listener->listen(address, port)) {
         delete listener;
         return nullptr;
@@ -305,7 +305,7 @@ StandInServer::~StandInServer() = default;
 
 quint16 StandInServer::start(quint16 port, const QHostAddress &address)
 {
-    QTcpServer *listener = listenStandIn(address, port, &mIdleTimeoutMs, this);
+    QTcpServer *listener = listenStandIn(address, port, [this] { return mIdleTimeoutMs; }, this);
     if (!listener)
         return 0;
     bind(listener);

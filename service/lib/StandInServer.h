@@ -79,10 +79,10 @@ StandInContentLength standInContentLength(const QList<QPair<QByteArray, QByteArr
 // late or never written is waited for by the peer).
 void watchStandInIdle(QTcpSocket *socket, int ms);
 void holdStandInIdle(QTcpSocket *socket, bool held);
-// A listening server with the stand-in's backlog whose connections are watched for idleness (*idleMs
+// A listening server with the stand-in's backlog whose connections are watched for idleness (idleMs()
 // as each is accepted); null when it cannot listen.
 class QTcpServer;
-QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const int *idleMs, QObject *parent);
+QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, std::function<int()> idleMs, QObject *parent);
 
 // A small HTTP service on a loopback port: answers from handlers registered per path and keeps the
 // most recent requests (kKeptRequests of them, at most kKeptRequestBytes together; the newest always),

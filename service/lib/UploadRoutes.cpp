@@ -8,7 +8,6 @@
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -29,27 +28,6 @@ QByteArray replyBytes(int status, const QByteArray &reason, const QByteArray &bo
 }
 
 } // namespace
-
-// The upload host: one Connection per accepted socket.
-class UploadRoutes::Receiver : public QTcpServer
-{
-public:
-    Receiver(UploadRoutes *routes, const StandInServer *server) : mRoutes(routes), mServer(server)
-    {
-        setListenBacklogSize(StandInServer::kListenBacklog);
-        // Out of descriptors: accepting pauses for a moment, not for good.
-        connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-            QTimer::singleShot(50, this, &QTcpServer::resumeAccepting);
-        });
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override;
-
-private:
-    UploadRoutes *mRoutes;
-    const StandInServer *mServer; // its idle time-out serves here too
-};
 
 // Reads one request: its head into memory, its body piece by piece into the transaction's file.
 class UploadRoutes::Connection : public QObject
@@ -203,17 +181,6 @@ private:
     std::unique_ptr<QFile> mFile;
 };
 
-void UploadRoutes::Receiver::incomingConnection(qintptr descriptor)
-{
-    auto *socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
-        return;
-    }
-    watchStandInIdle(socket, mServer->idleTimeout());
-    new Connection(mRoutes, socket);
-}
-
 UploadRoutes::UploadRoutes(StandInServer &server, const QString &folder)
     : mServer(server), mFolder(folder)
 {
@@ -227,10 +194,16 @@ UploadRoutes::~UploadRoutes()
 
 bool UploadRoutes::install(quint16 uploadPort, const QHostAddress &address)
 {
-    if (!mReceiver)
-        mReceiver = new Receiver(this, &mServer);
-    if (!mReceiver->isListening() && !mReceiver->listen(address, uploadPort))
-        return false;
+    if (!mReceiver) {
+        // The service's idle time-out serves here too.
+        mReceiver = listenStandIn(address, uploadPort, [server = &mServer] { return server->idleTimeout(); }, nullptr);
+        if (!mReceiver)
+            return false;
+        QObject::connect(mReceiver, &QTcpServer::newConnection, mReceiver, [this] {
+            while (QTcpSocket *socket = mReceiver->nextPendingConnection())
+                new Connection(this, socket);
+        });
+    }
     mServer.route(QStringLiteral("/file/query"), [this](const RecordedRequest &r) { return query(r); });
     return true;
 }

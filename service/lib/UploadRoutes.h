@@ -101,7 +101,6 @@ public:
     StandInReply addFile(const RecordedRequest &request);
 
 private:
-    class Receiver;
     class Connection;
     friend class Connection;
 
@@ -116,7 +115,7 @@ private:
 
     StandInServer &mServer;
     QString mFolder;
-    Receiver *mReceiver = nullptr;
+    QTcpServer *mReceiver = nullptr; // the upload host
     ActingUser mActing;
     StoredHandler mStored;
     qint32 mQueriesBeforeFinal = 0;
