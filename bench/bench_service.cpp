@@ -1,7 +1,8 @@
 // The stand-in over a long session: zorv-service (built beside the benchmarks' folder) answers 20,000
-// requests of about 1.5 KiB each (a form body and a cookie), six at a time; its resident memory is
-// printed every 2,000 requests. It keeps a bounded window of recent requests, so after the window
-// has filled the memory stays flat.
+// requests of about 100 KiB each (a form body and a cookie), six at a time; its resident memory is
+// printed every 2,000 requests. It keeps a window of recent requests bounded in count and bytes, so
+// after the window has filled the memory stays flat. Then a crowd: 10,000 connections opened at once,
+// each with one request, five times over; every one is answered and the memory stays flat.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,14 +11,21 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QTcpSocket>
+#include <QThread>
 #include <QUrl>
 #include <cstdio>
 #include <functional>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 constexpr int kRequests = 20000;
 constexpr int kStep = 2000;
 constexpr int kInFlight = 6;
+constexpr int kCrowd = 10000;
+constexpr int kCrowdRounds = 5;
 
 qint64 residentKiB(qint64 pid)
 {
@@ -28,6 +36,12 @@ qint64 residentKiB(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// Descriptors the process holds open (its connections among them).
+int openFiles(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 } // namespace
 
@@ -47,7 +61,7 @@ int main(int argc, char **argv)
     const qint64 pid = process.processId();
 
     QNetworkAccessManager manager;
-    const QByteArray body = "note=" + QByteArray(1200, 'x');
+    const QByteArray body = "note=" + QByteArray(100 * 1024 - 100, 'x');
     const QByteArray cookie = "userid=1001; clientsessionid=" + QByteArray(64, 'c');
     int sent = 0;
     int answered = 0;
@@ -82,7 +96,69 @@ int main(int argc, char **argv)
         sendOne();
     app.exec();
     std::printf("service: %d answered in %.1f s, %d failed\n", answered, timer.elapsed() / 1000.0, failed);
+
+    // The crowd needs a descriptor a connection on this side too.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    const QByteArray request = "GET " + url.path().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie + "\r\n\r\n";
+    int crowdFailed = 0;
+    std::printf("service: %d connections at once, %d times; resident memory of zorv-service\n", kCrowd, kCrowdRounds);
+    std::printf("  %8s %10s %10s %8s %10s %10s\n", "round", "answered", "failed", "s", "KiB", "open fds");
+    for (int round = 1; round <= kCrowdRounds; ++round) {
+        int ok = 0;
+        int bad = 0;
+        QElapsedTimer crowdTimer;
+        crowdTimer.start();
+        std::vector<QTcpSocket *> sockets;
+        sockets.reserve(kCrowd);
+        const auto settle = [&] {
+            if (ok + bad == kCrowd)
+                app.quit();
+        };
+        for (int i = 0; i < kCrowd; ++i) {
+            auto *socket = new QTcpSocket;
+            sockets.push_back(socket);
+            auto answer = std::make_shared<QByteArray>();
+            auto done = std::make_shared<bool>(false);
+            QObject::connect(socket, &QTcpSocket::connected, socket, [socket, &request] { socket->write(request); });
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [=, &ok, &bad] {
+                *answer += socket->readAll();
+                if (*done || !answer->contains("\r\n\r\n"))
+                    return;
+                *done = true;
+                if (answer->startsWith("HTTP/1.1 200 "))
+                    ++ok;
+                else
+                    ++bad;
+                socket->abort();
+                settle();
+            });
+            QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [=, &bad] {
+                if (*done)
+                    return;
+                *done = true;
+                ++bad;
+                settle();
+            });
+            socket->connectToHost(url.host(), quint16(url.port()));
+        }
+        app.exec();
+        for (QTcpSocket *socket : sockets)
+            delete socket;
+        // Measured once the service has closed its side of the crowd (and had a moment to give back what it freed).
+        QElapsedTimer quiet;
+        quiet.start();
+        while (openFiles(pid) > 200 && quiet.elapsed() < 20000)
+            QThread::msleep(50);
+        QThread::msleep(2500);
+        std::printf("  %8d %10d %10d %8.1f %10lld %10d\n", round, ok, bad, crowdTimer.elapsed() / 1000.0, residentKiB(pid),
+                    openFiles(pid));
+        crowdFailed += bad;
+    }
     process.kill();
     process.waitForFinished();
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && crowdFailed == 0 ? 0 : 1;
 }

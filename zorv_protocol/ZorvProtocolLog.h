@@ -7,4 +7,5 @@
 // New categories of zorv_protocol/ are declared here.
 Q_DECLARE_LOGGING_CATEGORY(lcCuratedRecords) // zorv.protocol.records
 Q_DECLARE_LOGGING_CATEGORY(lcFileStore)      // zorv.protocol.filestore
+Q_DECLARE_LOGGING_CATEGORY(lcLoader)         // zorv.protocol.loader
 Q_DECLARE_LOGGING_CATEGORY(lcTransfer)       // zorv.protocol.transfer

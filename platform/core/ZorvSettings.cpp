@@ -71,6 +71,8 @@ QHash<QString, QString> defaults()
         {QStringLiteral("archive/maxEntries"), QStringLiteral("65536")},
         {QStringLiteral("archive/maxBytes"), QStringLiteral("4294967296")},
         {QStringLiteral("archive/maxRatio"), QStringLiteral("200")},
+        {QStringLiteral("limits/answerBytes"), QStringLiteral("67108864")},
+        {QStringLiteral("limits/xmlAttributes"), QStringLiteral("256")},
         {QStringLiteral("forms/emailDomains"),
          QStringLiteral("163.com,126.com,qq.com,sina.com,sohu.com,yeah.net,139.com,gmail.com,hotmail.com,yahoo.com")},
     };
@@ -178,6 +180,15 @@ QString albumFolder() { return read(QStringLiteral("library/album")); }
 qint64 archiveMaxEntries() { return read(QStringLiteral("archive/maxEntries")).toLongLong(); }
 qint64 archiveMaxBytes() { return read(QStringLiteral("archive/maxBytes")).toLongLong(); }
 qint64 archiveMaxRatio() { return read(QStringLiteral("archive/maxRatio")).toLongLong(); }
+// A cap that is not a positive number is the default.
+qint64 positiveOr(const QString &key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 v = read(key).trimmed().toLongLong(&ok);
+    return ok && v > 0 ? v : fallback;
+}
+qint64 answerBytes() { return positiveOr(QStringLiteral("limits/answerBytes"), 67108864); }
+qint64 xmlAttributes() { return positiveOr(QStringLiteral("limits/xmlAttributes"), 256); }
 
 QStringList emailDomains()
 {

@@ -44,6 +44,10 @@ qint64 archiveMaxEntries(); // entries, default 65536
 qint64 archiveMaxBytes();   // bytes written in all, default 4 GiB
 qint64 archiveMaxRatio();   // bytes written per archive byte once past 64 MiB, default 200
 
+// Group [limits]: caps on what a service answer may make the client hold
+qint64 answerBytes();   // bytes of one answer held in memory (downloads go to disk), default 64 MiB
+qint64 xmlAttributes(); // attributes of one element of an XML answer, default 256
+
 // Any key, for keys added later: "group/key".
 QString value(const QString &key, const QString &defaultValue = QString());
 

@@ -13,6 +13,11 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <QTimer>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
 namespace {
 // The sample data of an installation (share/zorv-service beside bin/), else the source tree's.
 QString defaultFixtures()
@@ -28,6 +33,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorv-service"));
+    // Every open connection holds a descriptor: as many as the system allows this process.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Local stand-in for the file space service."));
@@ -91,16 +102,23 @@ int main(int argc, char *argv[])
     // Registration goes through the model, and a stored body becomes a file of its space.
     if (hasModel)
         ModelFileRoutes::installUploads(model, server, uploads);
+    // The ports it got: the service's address, then its upload host's.
     QTextStream out(stdout);
     out << "http://" << host.toString() << ":" << bound << "\n";
+    out << "http://" << host.toString() << ":" << uploads.uploadPort() << "\n";
     out.flush();
     // One line a request after the address; the query and the body stay out (they carry digests).
     if (parser.isSet(logOption)) {
-        QObject::connect(&server, &StandInServer::requestRecorded, &server, [&server, &out](int count) {
-            const RecordedRequest r = server.requests().value(count - 1);
-            out << r.method << ' ' << r.path << '\n';
+        QObject::connect(&server, &StandInServer::requestRecorded, &server,
+                         [&out](int, const QString &method, const QString &path) {
+            out << method << ' ' << path << '\n';
             out.flush();
         });
     }
+    // What a crowd of connections left free in the middle of the heap goes back to the system, so that
+    // the resident memory follows what is in use.
+    QTimer trim;
+    QObject::connect(&trim, &QTimer::timeout, [] { malloc_trim(0); });
+    trim.start(2000);
     return app.exec();
 }

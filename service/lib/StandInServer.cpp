@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -89,6 +90,125 @@ void RecordedRequest::parseCookies()
         else
             cookies.insert(QString::fromUtf8(p.left(eq)), QString::fromUtf8(p.mid(eq + 1)));
     }
+}
+
+qsizetype RecordedRequest::byteSize() const
+{
+    qsizetype n = body.size() + (method.size() + path.size() + rawQuery.size()) * 2;
+    for (const auto &h : headers)
+        n += h.first.size() + h.second.size();
+    for (const auto &[key, value] : queryItems)
+        n += (key.size() + value.size()) * 2 * 2; // the items and the map
+    for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
+        n += (it.key().size() + it.value().size()) * 2;
+    return n;
+}
+
+StandInContentLength standInContentLength(const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    StandInContentLength out;
+    for (const auto &h : headers) {
+        if (h.first.trimmed().compare("Content-Length", Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray value = h.second.trimmed();
+        bool ok = !value.isEmpty();
+        for (char c : value)
+            ok = ok && c >= '0' && c <= '9';
+        const qint64 length = ok ? value.toLongLong(&ok) : 0; // fails past the largest qint64
+        if (!ok || (out.kind == StandInContentLength::Valid && out.length != length))
+            return {StandInContentLength::Bad, 0};
+        out = {StandInContentLength::Valid, length};
+    }
+    return out;
+}
+
+namespace {
+
+class IdleWatch : public QObject
+{
+public:
+    IdleWatch(QTcpSocket *socket, int ms) : QObject(socket)
+    {
+        mTimer.setSingleShot(true);
+        mTimer.setInterval(ms);
+        connect(&mTimer, &QTimer::timeout, socket, &QTcpSocket::abort);
+        connect(socket, &QTcpSocket::readyRead, this, &IdleWatch::restart);
+        connect(socket, &QTcpSocket::bytesWritten, this, &IdleWatch::restart);
+        mTimer.start();
+    }
+    void hold(bool held)
+    {
+        mHeld = held;
+        restart();
+    }
+
+private:
+    void restart()
+    {
+        if (mHeld)
+            mTimer.stop();
+        else
+            mTimer.start();
+    }
+
+    QTimer mTimer;
+    bool mHeld = false;
+};
+
+// Accepts with a long backlog and watches each connection for idleness. When the process is out of
+// descriptors, accepting pauses for a moment instead of for good (the default on an accept error).
+class Listener : public QTcpServer
+{
+public:
+    Listener(std::function<int()> idleMs, QObject *parent) : QTcpServer(parent), mIdleMs(std::move(idleMs))
+    {
+        setListenBacklogSize(StandInServer::kListenBacklog);
+        connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+            QTimer::singleShot(50, this, &QTcpServer::resumeAccepting);
+        });
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        watchStandInIdle(socket, mIdleMs());
+        addPendingConnection(socket);
+    }
+
+private:
+    std::function<int()> mIdleMs;
+};
+
+} // namespace
+
+void watchStandInIdle(QTcpSocket *socket, int ms)
+{
+    if (socket && ms > 0)
+        new IdleWatch(socket, ms);
+}
+
+void holdStandInIdle(QTcpSocket *socket, bool held)
+{
+    if (!socket)
+        return;
+    for (QObject *child : socket->children())
+        if (auto *watch = dynamic_cast<IdleWatch *>(child))
+            watch->hold(held);
+}
+
+QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, std::function<int()> idleMs, QObject *parent)
+{
+    auto *listener = new Listener(std::move(idleMs), parent);
+    if (!listener->listen(address, port)) {
+        delete listener;
+        return nullptr;
+    }
+    return listener;
 }
 
 QList<QByteArray> RecordedRequest::headerNames() const
@@ -185,7 +305,11 @@ StandInServer::~StandInServer() = default;
 
 quint16 StandInServer::start(quint16 port, const QHostAddress &address)
 {
-    mPort = listen(address, port);
+    QTcpServer *listener = listenStandIn(address, port, [this] { return mIdleTimeoutMs; }, this);
+    if (!listener)
+        return 0;
+    bind(listener);
+    mPort = listener->serverPort();
     return mPort;
 }
 
@@ -238,8 +362,22 @@ void StandInServer::setKeptRequests(qsizetype count)
 {
     QMutexLocker lock(&mMutex);
     mKeptRequests = qMax<qsizetype>(1, count);
-    while (mRequests.size() > mKeptRequests)
+    trimKept();
+}
+
+void StandInServer::setKeptRequestBytes(qsizetype bytes)
+{
+    QMutexLocker lock(&mMutex);
+    mKeptRequestBytes = bytes;
+    trimKept();
+}
+
+void StandInServer::trimKept()
+{
+    while (mRequests.size() > 1 && (mRequests.size() > mKeptRequests || mKeptBytes > mKeptRequestBytes)) {
+        mKeptBytes -= mRequests.first().byteSize();
         mRequests.removeFirst();
+    }
 }
 
 int StandInServer::requestCount() const
@@ -258,6 +396,7 @@ void StandInServer::clearRequests()
 {
     QMutexLocker lock(&mMutex);
     mRequests.clear();
+    mKeptBytes = 0;
     mRequestCount = 0;
 }
 
@@ -317,13 +456,28 @@ StandInServer::Handler StandInServer::findHandler(const QString &path) const
 bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     RecordedRequest rec = record(request);
+    // A body read to a length other than the one announced (the parser gives up on a length it
+    // cannot read, and takes one of two) means the framing is unknown.
+    const StandInContentLength length = standInContentLength(rec.headers);
+    const bool badFraming = length.kind == StandInContentLength::Bad
+                            || (length.kind == StandInContentLength::Valid && length.length != rec.body.size());
     int count = 0;
     {
         QMutexLocker lock(&mMutex);
-        while (mRequests.size() >= mKeptRequests)
-            mRequests.removeFirst();
         mRequests.append(rec);
+        mKeptBytes += rec.byteSize();
         count = ++mRequestCount;
+        trimKept();
+    }
+    if (badFraming) {
+        // What follows on the connection cannot be told apart from the body: nothing more is read.
+        StandInReply refused = StandInReply::json({{"rtn", 400}, {"msg", "bad Content-Length"}}, 400);
+        refused.headers.append({QByteArray("Connection"), QByteArray("close")});
+        writeStandInReply(socket, refused);
+        socket->readAll();
+        socket->disconnectFromHost();
+        Q_EMIT requestRecorded(count, rec.method, rec.path);
+        return true;
     }
     const StandInFault fault = takeFault(rec.path);
     const Handler handler = findHandler(rec.path);
@@ -340,12 +494,15 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         writeStandInReply(socket, answer());
         break;
     case StandInFault::Delay:
+        holdStandInIdle(socket, true);
         QTimer::singleShot(fault.delayMs, this, [this, sock, answer, path = rec.path]() {
+            holdStandInIdle(sock, false);
             writeStandInReply(sock, answer());
             Q_EMIT delayedAnswerWritten(path);
         });
         break;
     case StandInFault::NoAnswer:
+        holdStandInIdle(socket, true);
         break;
     case StandInFault::BrokenBody:
         writeStandInReply(socket, StandInReply::raw("{\"rtn\":0,\"data\":[1,2", "application/json"));
@@ -370,7 +527,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         break;
     }
     }
-    Q_EMIT requestRecorded(count);
+    Q_EMIT requestRecorded(count, rec.method, rec.path);
     return true;
 }
 

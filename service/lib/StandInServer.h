@@ -26,6 +26,8 @@ struct RecordedRequest {
     bool hasHeader(const QByteArray &name) const;
     QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
     QList<QByteArray> headerNames() const;           // lower-case
+    // About the memory the request takes: its body, headers, target and cookies.
+    qsizetype byteSize() const;
 
     // Fill queryItems/query from rawQuery, and cookies from the "Cookie" header.
     void parseQuery();
@@ -64,8 +66,29 @@ struct StandInFault {
     int delayMs = 0;
 };
 
+// The body length a request's "Content-Length" headers give: None without one, Bad when a value is
+// not a decimal number that fits, or two values differ (repeated headers or a comma-separated list).
+struct StandInContentLength {
+    enum Kind { None, Valid, Bad };
+    Kind kind = None;
+    qint64 length = 0;
+};
+StandInContentLength standInContentLength(const QList<QPair<QByteArray, QByteArray>> &headers);
+
+// Closes a connection after `ms` without a byte read or written, unless held (an answer on purpose
+// late or never written is waited for by the peer).
+void watchStandInIdle(QTcpSocket *socket, int ms);
+void holdStandInIdle(QTcpSocket *socket, bool held);
+// A listening server with the stand-in's backlog whose connections are watched for idleness (idleMs()
+// as each is accepted); null when it cannot listen.
+class QTcpServer;
+QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, std::function<int()> idleMs, QObject *parent);
+
 // A small HTTP service on a loopback port: answers from handlers registered per path and keeps the
-// most recent requests (kKeptRequests of them), so that a long session does not grow its memory.
+// most recent requests (kKeptRequests of them, at most kKeptRequestBytes together; the newest always),
+// so that a long session does not grow its memory. A request with a bad or conflicting
+// "Content-Length" is answered 400 and its connection closed; a connection idle for
+// kIdleTimeoutMs is closed.
 class StandInServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -91,7 +114,16 @@ public:
     // How many requests are kept for requests() and requestsTo() unless set otherwise: the oldest
     // beyond it are dropped.
     static constexpr qsizetype kKeptRequests = 1024;
+    static constexpr qsizetype kKeptRequestBytes = 64 * 1024 * 1024;
     void setKeptRequests(qsizetype count);
+    void setKeptRequestBytes(qsizetype bytes);
+
+    // Pending connections the system queues before they are accepted.
+    static constexpr int kListenBacklog = 4096;
+    static constexpr int kIdleTimeoutMs = 30000;
+    // For connections accepted from now on.
+    void setIdleTimeout(int ms) { mIdleTimeoutMs = ms; }
+    int idleTimeout() const { return mIdleTimeoutMs; }
 
     // The kept requests, oldest first.
     QList<RecordedRequest> requests() const;
@@ -102,7 +134,8 @@ public:
     void clearRequests();
 
 Q_SIGNALS:
-    void requestRecorded(int count);
+    // count: requests received so far; method and path of this one.
+    void requestRecorded(int count, const QString &method, const QString &path);
     // A reply held back by a Delay fault has been written (or its connection had gone).
     void delayedAnswerWritten(const QString &path);
 
@@ -117,6 +150,8 @@ private:
     };
     static RecordedRequest record(const QHttpServerRequest &request);
     StandInFault takeFault(const QString &path);
+    // Under the mutex: the oldest kept requests dropped past the caps.
+    void trimKept();
     Handler findHandler(const QString &path) const;
 
     quint16 mPort = 0;
@@ -126,6 +161,9 @@ private:
     QList<RecordedRequest> mRequests;
     int mRequestCount = 0;
     qsizetype mKeptRequests = kKeptRequests;
+    qsizetype mKeptRequestBytes = kKeptRequestBytes;
+    qsizetype mKeptBytes = 0;
+    int mIdleTimeoutMs = kIdleTimeoutMs;
 };
 
 // Writes a complete HTTP/1.1 response on the socket.

@@ -29,19 +29,6 @@ QByteArray replyBytes(int status, const QByteArray &reason, const QByteArray &bo
 
 } // namespace
 
-// The upload host: one Connection per accepted socket.
-class UploadRoutes::Receiver : public QTcpServer
-{
-public:
-    explicit Receiver(UploadRoutes *routes) : mRoutes(routes) {}
-
-protected:
-    void incomingConnection(qintptr descriptor) override;
-
-private:
-    UploadRoutes *mRoutes;
-};
-
 // Reads one request: its head into memory, its body piece by piece into the transaction's file.
 class UploadRoutes::Connection : public QObject
 {
@@ -106,11 +93,12 @@ private:
         }
         r.parseQuery();
         r.parseCookies();
-        bool ok = false;
-        const QByteArray lengthText = r.header("Content-Length");
-        mLength = lengthText.toLongLong(&ok);
-        if (!ok || mLength < 0)
-            mLength = -1;
+        const StandInContentLength length = standInContentLength(r.headers);
+        if (length.kind == StandInContentLength::Bad) {
+            refuse(400, "Bad Request");
+            return false;
+        }
+        mLength = length.kind == StandInContentLength::Valid ? length.length : -1;
 
         const int refusal = mRoutes->admit(r, mLength, &mUpload.transactionId);
         if (refusal) {
@@ -193,16 +181,6 @@ private:
     std::unique_ptr<QFile> mFile;
 };
 
-void UploadRoutes::Receiver::incomingConnection(qintptr descriptor)
-{
-    auto *socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
-        return;
-    }
-    new Connection(mRoutes, socket);
-}
-
 UploadRoutes::UploadRoutes(StandInServer &server, const QString &folder)
     : mServer(server), mFolder(folder)
 {
@@ -216,10 +194,16 @@ UploadRoutes::~UploadRoutes()
 
 bool UploadRoutes::install(quint16 uploadPort, const QHostAddress &address)
 {
-    if (!mReceiver)
-        mReceiver = new Receiver(this);
-    if (!mReceiver->isListening() && !mReceiver->listen(address, uploadPort))
-        return false;
+    if (!mReceiver) {
+        // The service's idle time-out serves here too.
+        mReceiver = listenStandIn(address, uploadPort, [server = &mServer] { return server->idleTimeout(); }, nullptr);
+        if (!mReceiver)
+            return false;
+        QObject::connect(mReceiver, &QTcpServer::newConnection, mReceiver, [this] {
+            while (QTcpSocket *socket = mReceiver->nextPendingConnection())
+                new Connection(this, socket);
+        });
+    }
     mServer.route(QStringLiteral("/file/query"), [this](const RecordedRequest &r) { return query(r); });
     return true;
 }
@@ -404,6 +388,23 @@ void UploadRoutes::recordUpload(const UploadRequest &upload)
 {
     QMutexLocker lock(&mMutex);
     mUploads.append(upload);
+    mUploadBytes += upload.request.byteSize();
+    trimUploads();
+}
+
+void UploadRoutes::setKeptUploadBytes(qsizetype bytes)
+{
+    QMutexLocker lock(&mMutex);
+    mKeptUploadBytes = bytes;
+    trimUploads();
+}
+
+void UploadRoutes::trimUploads()
+{
+    while (mUploads.size() > 1 && mUploadBytes > mKeptUploadBytes) {
+        mUploadBytes -= mUploads.first().request.byteSize();
+        mUploads.removeFirst();
+    }
 }
 
 StandInReply UploadRoutes::query(const RecordedRequest &request)

@@ -91,13 +91,16 @@ public:
 
     std::optional<Transaction> transaction(const QString &transactionId) const;
     QList<Transaction> transactions() const;
+    // The most recent uploads, oldest first: at most kKeptUploadBytes of their heads together (the
+    // newest always).
     QList<UploadRequest> uploads() const;
+    static constexpr qsizetype kKeptUploadBytes = 16 * 1024 * 1024;
+    void setKeptUploadBytes(qsizetype bytes);
 
     StandInReply query(const RecordedRequest &request);
     StandInReply addFile(const RecordedRequest &request);
 
 private:
-    class Receiver;
     class Connection;
     friend class Connection;
 
@@ -106,12 +109,13 @@ private:
     void bodyProgress(const QString &transactionId, quint64 received);
     void bodyEnded(const QString &transactionId, bool complete, const QString &file);
     void recordUpload(const UploadRequest &upload);
+    void trimUploads(); // under the mutex
     QString partPath(const QString &transactionId) const;
     static QString sender(const Transaction &t);
 
     StandInServer &mServer;
     QString mFolder;
-    Receiver *mReceiver = nullptr;
+    QTcpServer *mReceiver = nullptr; // the upload host
     ActingUser mActing;
     StoredHandler mStored;
     qint32 mQueriesBeforeFinal = 0;
@@ -120,5 +124,7 @@ private:
     QHash<QString, Transaction> mTransactions;
     QList<QString> mOrder;
     QList<UploadRequest> mUploads;
+    qsizetype mUploadBytes = 0;
+    qsizetype mKeptUploadBytes = kKeptUploadBytes;
     quint64 mNextId = 1;
 };

@@ -53,6 +53,22 @@ private Q_SLOTS:
         QVERIFY(ZorvSettings::avatarBase().endsWith('/'));
     }
 
+    // The caps on an answer: 64 MiB held in memory, 256 attributes an element; a value that is not a
+    // positive number leaves the default.
+    void answerCapsDefaults()
+    {
+        QCOMPARE(ZorvSettings::answerBytes(), qint64(67108864));
+        QCOMPARE(ZorvSettings::xmlAttributes(), qint64(256));
+        env->setSetting("limits/answerBytes", "4096");
+        env->setSetting("limits/xmlAttributes", "-3");
+        QCOMPARE(ZorvSettings::answerBytes(), qint64(4096));
+        QCOMPARE(ZorvSettings::xmlAttributes(), qint64(256));
+        env->setSetting("limits/answerBytes", "many");
+        QCOMPARE(ZorvSettings::answerBytes(), qint64(67108864));
+        env->setSetting("limits/answerBytes", "");
+        env->setSetting("limits/xmlAttributes", "");
+    }
+
     void settingsFileOverridesAndTrust()
     {
         env->setSetting("service/main", "https://files.example.test/");

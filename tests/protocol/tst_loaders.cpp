@@ -4,6 +4,7 @@
 #include "File.h"
 #include "FileList.h"
 #include "JSONLoader.h"
+#include "LogCapture.h"
 #include "ServiceFixture.h"
 #include "URLLoader.h"
 #include "ZorvTimeScale.h"
@@ -61,6 +62,40 @@ public:
 };
 
 QVariantMap ok() { return {{"rtn", 0}}; }
+
+// Answers every request on its port with one answer: a head announcing `announced` bytes (-1: a
+// chunked body), then `sent` bytes of body in pieces of 1,000.
+class RawAnswerHost : public QTcpServer
+{
+public:
+    RawAnswerHost(qint64 announced, qint64 sent)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this, announced, sent] {
+            QTcpSocket *socket = nextPendingConnection();
+            auto head = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, head, announced, sent] {
+                *head += socket->readAll();
+                if (!head->contains("\r\n\r\n"))
+                    return;
+                QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+                answer += announced >= 0 ? "Content-Length: " + QByteArray::number(announced) + "\r\n\r\n"
+                                         : QByteArray("Transfer-Encoding: chunked\r\n\r\n");
+                for (qint64 at = 0; at < sent; at += 1000) {
+                    const QByteArray piece(int(qMin<qint64>(1000, sent - at)), 'x');
+                    answer += announced >= 0 ? piece : QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+                }
+                if (announced < 0)
+                    answer += "0\r\n\r\n";
+                socket->write(answer);
+            });
+        });
+    }
+    QString url(const QString &pathAndQuery) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(pathAndQuery);
+    }
+};
 
 } // namespace
 
@@ -343,6 +378,49 @@ private Q_SLOTS:
         const int sent = fx->server.requestCount(); // a dropped GET may have been sent once more
         QCOMPARE(barrierRequest(*fx), sent);
         QCOMPARE(rec.reports.size(), 1);
+    }
+
+    // An answer longer than the cap ([limits] answerBytes, 4,096 here) fails as a time-out does, as soon
+    // as its length is known or its bytes pass the cap, with a warning that leaves the query out.
+    void answersPastTheCapFailLikeATimeOut_data()
+    {
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<qint64>("sent");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("at the cap") << qint64(4096) << qint64(4096) << false;
+        QTest::newRow("one byte past the cap") << qint64(4097) << qint64(4097) << true;
+        QTest::newRow("announced far past the cap, before its body") << qint64(10000000000) << qint64(0) << true;
+        QTest::newRow("chunked, at the cap") << qint64(-1) << qint64(4096) << false;
+        QTest::newRow("chunked, one byte past the cap") << qint64(-1) << qint64(4097) << true;
+    }
+    void answersPastTheCapFailLikeATimeOut()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, sent);
+        QFETCH(bool, refused);
+        fx->env.setSetting("limits/answerBytes", "4096");
+        const auto restore = qScopeGuard([&] { fx->env.setSetting("limits/answerBytes", ""); });
+        RawAnswerHost host(announced, sent);
+        LogCapture log;
+        Recorder rec;
+        // The time-out stays 36 s: a refusal comes long before it.
+        auto loader = startLoad(host.url("/big?onlyjson=1&sessionid=s3cr3t"), &rec);
+        QTRY_COMPARE(rec.reports.size(), 1);
+        const Report r = rec.reports.first();
+        const QStringList warnings = log.linesWith({"answer refused"});
+        if (!refused) {
+            QCOMPARE(r.code, 200);
+            QCOMPARE(r.body.size(), 4096);
+            QVERIFY(warnings.isEmpty());
+            return;
+        }
+        QCOMPARE(r.code, DataLoader::kTimeOutCode);
+        QVERIFY(!r.hadHeaders);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(!r.dict);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains("/big"), qPrintable(warnings.first()));
+        QVERIFY(log.linesWith({"s3cr3t", "onlyjson"}).isEmpty());
     }
 
     void connectionRefusedIsAnError()

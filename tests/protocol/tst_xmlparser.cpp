@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "XMLParser.h"
 
 #include <QJsonDocument>
@@ -18,13 +19,75 @@ QByteArray toJson(const QVariantMap &map)
     return QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact);
 }
 
+// An element named `name` with `count` attributes a0="v"...; `quote` around the values.
+QByteArray elementWith(int count, char quote = '"', const QByteArray &name = "r", const QByteArray &value = "v")
+{
+    QByteArray e = "<" + name;
+    for (int i = 0; i < count; ++i)
+        e += " a" + QByteArray::number(i) + "=" + quote + value + quote;
+    return e + "/>";
+}
+
 } // namespace
 
 class TestXMLParser : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestEnv> env;
+
 private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+
+    // An element of more than 256 attributes (the default cap) is refused, one of 256 is read, and so is
+    // markup that only looks like attributes. A document type declaration with an internal subset is
+    // refused: its attribute defaults are checked against every element.
+    void attributeCap_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("attributes"); // entries of the root (its text counts one); -1: refused
+        QTest::newRow("256 attributes") << elementWith(256) << 256;
+        QTest::newRow("257 attributes") << elementWith(257) << -1;
+        QTest::newRow("257 attributes in single quotes") << elementWith(257, '\'') << -1;
+        QTest::newRow("'=' and '>' inside the values") << elementWith(256, '"', "r", "a=b>c") << 256;
+        QTest::newRow("'\"' inside single-quoted values") << elementWith(256, '\'', "r", "x=\"y\"") << 256;
+        QTest::newRow("a child past the cap") << QByteArray("<r x=\"1\">" + elementWith(257, '"', "c") + "</r>") << -1;
+        QTest::newRow("attributes inside a comment")
+            << QByteArray("<r><!-- " + elementWith(300) + " --></r>") << 0;
+        QTest::newRow("attributes inside a character data section")
+            << QByteArray("<r><![CDATA[" + elementWith(300) + "]]></r>") << 1;
+        QTest::newRow("attributes inside a processing instruction")
+            << QByteArray("<?x " + elementWith(300) + " ?><r/>") << 0;
+        QTest::newRow("document type with an internal subset")
+            << QByteArray("<!DOCTYPE r [<!ATTLIST r a CDATA \"1\">]><r/>") << -1;
+        QTest::newRow("document type without one") << QByteArray("<!DOCTYPE r SYSTEM \"r[1].dtd\"><r/>") << 0;
+    }
+    void attributeCap()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, attributes);
+        QString error;
+        const std::optional<QVariantMap> d = XMLParser::dictionaryForXMLData(xml, &error);
+        if (attributes < 0) {
+            QVERIFY(!d);
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QVERIFY2(d, qPrintable(error));
+        QCOMPARE(d->value("r").toMap().size(), qsizetype(attributes));
+    }
+
+    // The cap follows [limits] xmlAttributes.
+    void attributeCapFromTheSettings()
+    {
+        env->setSetting("limits/xmlAttributes", "3");
+        const auto restore = qScopeGuard([&] { env->setSetting("limits/xmlAttributes", ""); });
+        QVERIFY(XMLParser::dictionaryForXMLData(elementWith(3)));
+        QString error;
+        QVERIFY(!XMLParser::dictionaryForXMLData(elementWith(4), &error));
+        QVERIFY2(error.contains("3"), qPrintable(error));
+    }
+
     void dictionaries_data()
     {
         QTest::addColumn<QByteArray>("xml");

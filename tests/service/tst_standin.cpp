@@ -1,10 +1,21 @@
 #include "JSONLoader.h"
 #include "ServiceFixture.h"
 #include "ServiceProcess.h"
+#include "UploadRoutes.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 class Recorder : public DataLoaderObserver
@@ -17,6 +28,30 @@ public:
         codes << code;
     }
 };
+// Writes `bytes` on a fresh connection to the port and gives what came back: until the peer closed,
+// or until the head of an answer when the connection may stay open.
+QByteArray exchange(quint16 port, const QByteArray &bytes, bool untilClosed = true)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return {};
+    socket.write(bytes);
+    QByteArray answer;
+    QTest::qWaitFor([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState || (!untilClosed && answer.contains("\r\n\r\n"));
+    }, 20000);
+    return answer + socket.readAll();
+}
+
+// The stand-in and its upload host, in this process.
+struct UploadFixture : ServiceFixture {
+    QTemporaryDir dir;
+    UploadRoutes uploads{server, dir.filePath(QStringLiteral("uploads"))};
+    UploadFixture() { uploads.install(); }
+};
+
 } // namespace
 
 class TestStandIn : public QObject
@@ -93,6 +128,172 @@ private Q_SLOTS:
         QCOMPARE(fx.server.requestCount(), 0);
     }
 
+    // The request log keeps at most 64 MiB of requests: of three bodies of 24 MiB the oldest goes.
+    void keptRequestsAreBoundedInBytes()
+    {
+        ServiceFixture fx;
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        for (int i = 0; i < 3; ++i) {
+            Recorder rec;
+            auto l = JSONLoader::create();
+            l->setURL(fx.url("/echo") + "?onlyjson=1");
+            l->addArg("n", i);
+            l->setMContent(QByteArray(24 * 1024 * 1024, char('a' + i)));
+            l->setObserver(&rec);
+            l->loadByPost();
+            QTRY_COMPARE_WITH_TIMEOUT(rec.codes.size(), 1, 30000);
+            QCOMPARE(rec.codes.first(), 200);
+        }
+        QCOMPARE(fx.server.requestCount(), 3);
+        const QList<RecordedRequest> kept = fx.server.requests();
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.at(0).query.value("n"), QStringLiteral("1"));
+        QCOMPARE(kept.at(1).query.value("n"), QStringLiteral("2"));
+        QCOMPARE(kept.at(1).body.size(), 24 * 1024 * 1024);
+    }
+
+    // A body whose length cannot be known is answered 400 and its connection closed, on the service and
+    // on its upload host; what followed the head is never read as a request of its own.
+    void badContentLengthIsRefused_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("lengths");
+        QTest::addColumn<int>("status");
+        const QByteArray overflowing = "Content-Length: 99999999999999999999\r\n";
+        const QByteArray negative = "Content-Length: -5\r\n";
+        const QByteArray conflicting = "Content-Length: 3\r\nContent-Length: 5\r\n";
+        const QByteArray notANumber = "Content-Length: 3x\r\n";
+        const QByteArray valid = "Content-Length: 3\r\n";
+        for (const bool upload : {false, true}) {
+            const char *host = upload ? "upload host, " : "service, ";
+            QTest::addRow("%soverflowing", host) << upload << overflowing << 400;
+            QTest::addRow("%snegative", host) << upload << negative << 400;
+            QTest::addRow("%stwo different values", host) << upload << conflicting << 400;
+            QTest::addRow("%snot a number", host) << upload << notANumber << 400;
+            // The upload host knows no such transaction.
+            QTest::addRow("%sa valid length", host) << upload << valid << (upload ? 404 : 200);
+        }
+    }
+    void badContentLengthIsRefused()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, lengths);
+        QFETCH(int, status);
+        UploadFixture fx;
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx.server.route("/smuggled", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        const bool refused = status == 400;
+        const QByteArray target = uploadHost ? "/upload/a.jpg" : "/echo";
+        const QByteArray request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + lengths + "\r\nabc"
+                                   + (refused ? "GET /smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" : "");
+        // A refused connection is closed by the stand-in.
+        const QByteArray answer =
+            exchange(uploadHost ? fx.uploads.uploadPort() : fx.server.port(), request, refused || uploadHost);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), answer.left(200).constData());
+        QCOMPARE(answer.count("HTTP/1.1 "), 1);
+        QVERIFY(fx.server.requestsTo("/smuggled").isEmpty());
+    }
+
+    // The store of upload heads keeps at most 16 MiB of them: 150 refused uploads of 60 KB cookies
+    // leave the newest, not all.
+    void keptUploadsAreBoundedInBytes()
+    {
+        UploadFixture fx;
+        constexpr int kSent = 150;
+        for (int i = 0; i < kSent; ++i) {
+            const QByteArray request = "POST /upload/a.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: transactionid=none"
+                                       + QByteArray::number(i) + "; pad=" + QByteArray(60000, 'p')
+                                       + "\r\nContent-Length: 0\r\n\r\n";
+            QVERIFY(exchange(fx.uploads.uploadPort(), request).startsWith("HTTP/1.1 404 "));
+        }
+        const QList<UploadRoutes::UploadRequest> kept = fx.uploads.uploads();
+        QVERIFY2(kept.size() < kSent, qPrintable(QString::number(kept.size())));
+        QVERIFY(kept.size() > 1);
+        qsizetype bytes = 0;
+        for (const auto &u : kept)
+            bytes += u.request.byteSize();
+        QVERIFY(bytes <= 16 * 1024 * 1024);
+        QCOMPARE(kept.last().transactionId, QStringLiteral("none%1").arg(kSent - 1));
+    }
+
+    // A connection that carries nothing for the idle time-out is closed, on the service and on its upload
+    // host; one waiting for an answer held back on purpose is not.
+    void idleConnectionsAreClosed_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::newRow("service") << false;
+        QTest::newRow("upload host") << true;
+    }
+    void idleConnectionsAreClosed()
+    {
+        QFETCH(bool, uploadHost);
+        UploadFixture fx;
+        fx.server.setIdleTimeout(300);
+        fx.server.route("/held", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx.server.setFault("/held", {StandInFault::NoAnswer});
+
+        QTcpSocket held;
+        held.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(held.waitForConnected(10000));
+        held.write("GET /held HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTRY_COMPARE(fx.server.requestsTo("/held").size(), 1);
+
+        QTcpSocket idle;
+        idle.connectToHost(QHostAddress::LocalHost, uploadHost ? fx.uploads.uploadPort() : fx.server.port());
+        QVERIFY(idle.waitForConnected(10000));
+        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
+        // Longer than the time-out since the held request: it is still waited for.
+        QCOMPARE(held.state(), QAbstractSocket::ConnectedState);
+    }
+
+    // 4,096 connections made at once, before the service accepts any, are all queued by the system.
+    void listenBacklogHoldsACrowd()
+    {
+        constexpr int kCrowd = 4096;
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur < kCrowd + 256) {
+            files.rlim_cur = qMin<rlim_t>(files.rlim_max, kCrowd + 256);
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur < kCrowd + 256)
+            QSKIP("too few file descriptors for the crowd");
+        ServiceFixture fx;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(fx.server.port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<pollfd> crowd;
+        const auto closeAll = qScopeGuard([&] {
+            for (const pollfd &p : crowd)
+                ::close(p.fd);
+        });
+        // The event loop does not run meanwhile: nothing is accepted, the connections wait in the queue.
+        for (int i = 0; i < kCrowd; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            QVERIFY(fd >= 0);
+            crowd.push_back({fd, POLLOUT, 0});
+            ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        }
+        // A connection past the queue stays unanswered (its handshake is retried after a second and more).
+        int connected = 0;
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            ::poll(crowd.data(), crowd.size(), 100);
+            connected = 0;
+            for (pollfd &p : crowd) {
+                int error = 0;
+                socklen_t size = sizeof error;
+                if ((p.revents & POLLOUT) && ::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+                    ++connected;
+            }
+            if (connected == kCrowd)
+                break;
+        }
+        QCOMPARE(connected, kCrowd);
+    }
+
     void executablePrintsItsAddressFirst()
     {
         const QString exe = qEnvironmentVariable("ZORV_BINARY_DIR") + "/zorv-service";
@@ -104,6 +305,11 @@ private Q_SLOTS:
         QVERIFY(p.waitForReadyRead(10000));
         const QString line = QString::fromUtf8(p.readLine()).trimmed();
         QVERIFY2(QRegularExpression("^http://127\\.0\\.0\\.1:[0-9]+$").match(line).hasMatch(), qPrintable(line));
+        // Then its upload host's, on a port of its own.
+        QTRY_VERIFY(p.canReadLine());
+        const QString upload = QString::fromUtf8(p.readLine()).trimmed();
+        QVERIFY2(QRegularExpression("^http://127\\.0\\.0\\.1:[0-9]+$").match(upload).hasMatch(), qPrintable(upload));
+        QVERIFY(QUrl(upload).port() != QUrl(line).port());
         p.kill();
         p.waitForFinished();
 
@@ -131,6 +337,35 @@ private Q_SLOTS:
         QByteArray log;
         QTRY_VERIFY((log += service.process.readAllStandardOutput()).contains('\n'));
         QCOMPARE(log, QByteArray("GET /userInfo/sec2login\n"));
+    }
+
+    // Past the 1,024 requests the stand-in keeps, every request still has its line.
+    void executableLogsEveryRequest()
+    {
+        if (!ServiceProcess::built())
+            QSKIP("zorv-service not built");
+        ServiceProcess service;
+        service.arguments = {"--log-requests"};
+        QVERIFY(service.start());
+        constexpr int kRequests = 1100;
+        constexpr int kBatch = 10;
+        for (int sent = 0; sent < kRequests; sent += kBatch) {
+            Recorder rec;
+            std::vector<std::shared_ptr<JSONLoader>> loaders;
+            for (int i = 0; i < kBatch; ++i) {
+                auto l = JSONLoader::create();
+                l->setURL(service.base + (i % 2 ? "/userInfo/checkIp?onlyjson=1" : "/nowhere?onlyjson=1"));
+                l->setObserver(&rec);
+                l->load();
+                loaders.push_back(l);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(rec.codes.size(), kBatch, 30000);
+        }
+        QByteArray log;
+        QTRY_COMPARE_WITH_TIMEOUT((log += service.process.readAllStandardOutput()).count('\n'), kRequests, 30000);
+        const QList<QByteArray> lines = log.split('\n');
+        QCOMPARE(lines.count("GET /userInfo/checkIp"), kRequests / 2);
+        QCOMPARE(lines.count("GET /nowhere"), kRequests / 2);
     }
 };
 

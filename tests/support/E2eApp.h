@@ -28,7 +28,7 @@ struct E2eApp {
     std::unique_ptr<SignInTest::App> app;
 
     struct Options {
-        // The service's upload host at its port + 1, the client's uploads pointed there.
+        // The client's uploads pointed at the service's upload host.
         bool uploadHost = false;
         // Short animations; requests keep a time-out of seconds on a busy machine.
         double timeScale = 0.2;
@@ -45,11 +45,11 @@ struct E2eApp {
         if (!ServiceProcess::built())
             return QStringLiteral("not built: ") + ServiceProcess::executable();
         service = std::make_unique<ServiceProcess>();
-        if (!(options.uploadHost ? service->startWithUploadHost() : service->start()))
+        if (!service->start())
             return QStringLiteral("the service did not start");
         env->pointServiceAt(service->port());
         if (options.uploadHost)
-            env->pointUploadsAt(service->port() + 1);
+            env->pointUploadsAt(service->uploadPort());
         ZorvTimeScale::setFactor(options.timeScale);
         QFRememberedLogin::setSecretStore(std::make_shared<MemorySecretStore>());
         SignInTest::resetSession();

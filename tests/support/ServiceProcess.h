@@ -1,51 +1,42 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
 #include <QUrl>
 
-// The zorv-service executable on a free port with its own sample data; stopped when it goes.
+// The zorv-service executable with its own sample data, on ports the system picked for it and its
+// upload host (it prints both addresses first); stopped when it goes.
 struct ServiceProcess {
     QProcess process;
-    QString base; // "http://127.0.0.1:<port>", empty when it did not start
-    QStringList arguments; // given after "--port N"
+    QString base;       // "http://127.0.0.1:<port>", empty when it did not start
+    QString uploadBase; // its upload host, "http://127.0.0.1:<port>"
+    QStringList arguments; // given after "--port 0"
 
     static QString executable() { return qEnvironmentVariable("ZORV_BINARY_DIR") + QStringLiteral("/zorv-service"); }
     static bool built() { return QFileInfo::exists(executable()); }
 
-    bool start(quint16 port = 0)
+    // True once both addresses are read; false when the process ended or printed something else.
+    bool start()
     {
-        process.start(executable(), QStringList{QStringLiteral("--port"), QString::number(port)} + arguments);
-        if (!process.waitForStarted() || !process.waitForReadyRead(10000))
+        process.start(executable(), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+        if (!process.waitForStarted())
             return false;
+        // Bounds only a hung start; a slow one is waited for line by line.
+        const QDeadlineTimer deadline(120000);
+        while (!hasTwoLines()) {
+            if (process.state() != QProcess::Running || deadline.hasExpired())
+                return false;
+            process.waitForReadyRead(int(deadline.remainingTime()));
+        }
         base = QString::fromUtf8(process.readLine()).trimmed();
-        return QUrl(base).port() > 0;
+        uploadBase = QString::fromUtf8(process.readLine()).trimmed();
+        return port() > 0 && uploadPort() > 0;
     }
     quint16 port() const { return quint16(QUrl(base).port()); }
-
-    // Started on a port whose next one is free too, so that its upload host is at port() + 1.
-    bool startWithUploadHost()
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0))
-                return false;
-            const quint16 p = probe.serverPort();
-            QTcpServer next;
-            if (p == 65535 || !next.listen(QHostAddress::LocalHost, quint16(p + 1)))
-                continue;
-            probe.close();
-            next.close();
-            if (start(p))
-                return true;
-            process.kill();
-            process.waitForFinished();
-        }
-        return false;
-    }
+    quint16 uploadPort() const { return quint16(QUrl(uploadBase).port()); }
 
     ~ServiceProcess()
     {
@@ -54,4 +45,7 @@ struct ServiceProcess {
             process.waitForFinished();
         }
     }
+
+private:
+    bool hasTwoLines() { return process.peek(4096).count('\n') >= 2; }
 };

@@ -76,7 +76,7 @@ bool WindowSession::start(const Options &options)
     mService.arguments = {QStringLiteral("--log-requests")};
     if (!ServiceProcess::built())
         return fail(QStringLiteral("not built: ") + ServiceProcess::executable());
-    if (!(options.uploadHost ? mService.startWithUploadHost() : mService.start()))
+    if (!mService.start())
         return fail(QStringLiteral("the service did not start"));
     QObject::connect(&mService.process, &QProcess::readyReadStandardOutput, [this] { readLog(); });
     readLog();
@@ -86,7 +86,7 @@ bool WindowSession::start(const Options &options)
         QSettings s(config, QSettings::IniFormat);
         writeServiceSettings(s, mService.port());
         if (options.uploadHost)
-            s.setValue(QStringLiteral("service/upload"), QStringLiteral("http://127.0.0.1:%1").arg(mService.port() + 1));
+            s.setValue(QStringLiteral("service/upload"), mService.uploadBase);
         s.setValue(QStringLiteral("library/photos"), photosFolder());
         s.setValue(QStringLiteral("library/album"), mHome->filePath(QStringLiteral("Album")));
         s.sync();

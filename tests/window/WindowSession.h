@@ -23,7 +23,7 @@ public:
     WindowSession &operator=(const WindowSession &) = delete;
 
     struct Options {
-        // The service's upload host at its port + 1, the client's uploads pointed there.
+        // The client's uploads pointed at the service's upload host.
         bool uploadHost = false;
     };
     // X server, service and program started, the program's window mapped and focused; false with why().

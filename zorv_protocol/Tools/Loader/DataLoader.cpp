@@ -1,15 +1,23 @@
 #include "DataLoader.h"
 
 #include "ZorvDisposer.h"
+#include "ZorvProtocolLog.h"
+#include "ZorvSettings.h"
 #include "ZorvTimeScale.h"
 
 #include <QCoreApplication>
 #include <QSet>
 #include <QThread>
+#include <QUrl>
+
+#include <cstring>
+#include <utility>
 
 namespace {
 // Answers at least this long have their parsed tree freed on the disposer's thread.
 constexpr qsizetype kDisposeElsewhereBytes = 64 * 1024;
+// Body pieces shorter than this are gathered into buffers of this size.
+constexpr qsizetype kSmallPiece = 64 * 1024;
 
 // The loaders of this thread that keep themselves alive until they report. Those still running when
 // the application goes (or their thread finishes) are cancelled and freed then.
@@ -190,13 +198,81 @@ std::optional<QVariantMap> DataLoader::parse(const QByteArray &, QString *)
 void DataLoader::onResponse(const URLResponse &response, URLLoader *)
 {
     mReceivedData = QByteArray();
-    mReceivedData.reserve(100);
+    mPieces.clear();
+    mReceivedBytes = 0;
     mResponseHeaders = response.headers;
+    mAnswerCap = ZorvSettings::answerBytes();
+    bool known = false;
+    const qint64 announced = zorvHeaderValue(response.headers, "Content-Length").trimmed().toLongLong(&known);
+    if (known && announced > mAnswerCap) {
+        refuseLongAnswer(announced);
+        return;
+    }
+    // Room for the whole body at once, so that it is not copied as it grows.
+    mReceivedData.reserve(known && announced > 0 ? announced : 100);
 }
 
 void DataLoader::onData(const QByteArray &data, URLLoader *)
 {
-    mReceivedData.append(data);
+    {
+        QMutexLocker lock(&mMutex);
+        if (mReported)
+            return;
+    }
+    if (mReceivedBytes + data.size() > mAnswerCap) {
+        refuseLongAnswer(mReceivedBytes + data.size());
+        return;
+    }
+    mReceivedBytes += data.size();
+    if (mPieces.isEmpty() && mReceivedData.capacity() - mReceivedData.size() >= data.size()) {
+        mReceivedData.append(data);
+    } else if (!mPieces.isEmpty() && mPieces.last().capacity() - mPieces.last().size() >= data.size()) {
+        mPieces.last().append(data);
+    } else if (data.size() < kSmallPiece) {
+        // Small pieces (a slow connection's) are gathered, so that each does not cost a buffer.
+        QByteArray piece;
+        piece.reserve(kSmallPiece);
+        piece.append(data);
+        mPieces.append(piece);
+    } else {
+        mPieces.append(data);
+    }
+}
+
+QByteArray DataLoader::takeBody()
+{
+    if (mPieces.isEmpty())
+        return std::exchange(mReceivedData, QByteArray());
+    QByteArray body(mReceivedBytes, Qt::Uninitialized);
+    char *at = body.data();
+    std::memcpy(at, mReceivedData.constData(), size_t(mReceivedData.size()));
+    at += mReceivedData.size();
+    mReceivedData = QByteArray();
+    // Each piece is released once copied: the answer is held about once over.
+    for (QByteArray &piece : mPieces) {
+        std::memcpy(at, piece.constData(), size_t(piece.size()));
+        at += piece.size();
+        piece = QByteArray();
+    }
+    mPieces.clear();
+    return body;
+}
+
+void DataLoader::refuseLongAnswer(qint64 bytes)
+{
+    cancelTimeOut();
+    if (!claimReport())
+        return;
+    if (std::shared_ptr<URLLoader> loader = mLoader.lock())
+        loader->cancel();
+    mReceivedData = QByteArray();
+    mPieces.clear();
+    // The address without its query, which may carry the session's values.
+    qCWarning(lcLoader).noquote() << "answer refused:" << bytes << "bytes, more than the" << mAnswerCap
+                                  << "held in memory, from"
+                                  << QUrl(mURL).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+                                         .toString();
+    report(kTimeOutCode, std::nullopt, QByteArray(), std::nullopt);
 }
 
 void DataLoader::onCompleted(URLLoader *)
@@ -205,7 +281,7 @@ void DataLoader::onCompleted(URLLoader *)
     if (!claimReport())
         return;
     QString error;
-    QByteArray body = mReceivedData;
+    QByteArray body = takeBody();
     if (body.isNull())
         body = QByteArray("");
     std::optional<QVariantMap> dictionary = parse(body, &error);

@@ -17,7 +17,9 @@ public:
 };
 
 // A one-shot request: collects arguments, cookies and an optional body, runs one URLLoader and reports
-// exactly once: the parsed answer, the connection's error, or -100 after the time-out.
+// exactly once: the parsed answer, the connection's error, or -100 after the time-out. An answer is
+// held in memory up to [limits] answerBytes; a longer one (announced or as it comes) is refused
+// then, reported as a time-out, with a warning.
 // Create it with create() on the thread that starts it; it keeps itself alive until it has reported.
 class DataLoader : public QObject, public URLLoaderObserver, public std::enable_shared_from_this<DataLoader>
 {
@@ -72,6 +74,7 @@ private:
     enum class Start { Get, Post };
     void begin(Start how, const QByteArray &body, const QByteArray &contentType);
     void onTimeOut();
+    void refuseLongAnswer(qint64 bytes);
     void driveTimeOut();
     void cancelTimeOut();
     // Marks the loader reported; false when it already was (or was cancelled).
@@ -87,7 +90,13 @@ private:
     LoaderArgs mArgs;
     LoaderCookies mCookies;
     std::optional<ZorvHttpHeaders> mResponseHeaders;
+    // The body as it comes: into room reserved for an announced length, else in pieces joined once at
+    // the end (a buffer grown as it comes is copied at each growth, held twice at the copy).
     QByteArray mReceivedData;
+    QList<QByteArray> mPieces;
+    qint64 mReceivedBytes = 0;
+    qint64 mAnswerCap = 0;
+    QByteArray takeBody();
     QByteArray mContent;
     QByteArray mContentType = "application/x-www-form-urlencoded";
     bool mCancel = false;

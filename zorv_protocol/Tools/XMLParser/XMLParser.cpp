@@ -1,6 +1,10 @@
 #include "XMLParser.h"
 
+#include "ZorvSettings.h"
+
 #include <QXmlStreamReader>
+
+#include <cstring>
 
 namespace {
 
@@ -45,10 +49,83 @@ QByteArray envelope(const QString &command, const QString &request)
 
 QString esc(const QString &value) { return XMLParser::escapeAttribute(value); }
 
+// The start of `needle` in [from, end), or null.
+const char *find(const char *from, const char *end, const char *needle)
+{
+    const size_t n = std::strlen(needle);
+    while (from && end - from >= qsizetype(n)) {
+        from = static_cast<const char *>(std::memchr(from, needle[0], size_t(end - from - qsizetype(n) + 1)));
+        if (!from)
+            return nullptr;
+        if (std::memcmp(from, needle, n) == 0)
+            return from;
+        ++from;
+    }
+    return nullptr;
+}
+
+// Past the markup that ends at the first `close` outside quoted values, or null when it does not end;
+// *count: the '=' outside quoted values (in a start tag, one per attribute); *bracket: whether a '['
+// is among them (a document type declaration's internal subset).
+const char *skipMarkup(const char *p, const char *end, char close, qint64 *count, bool *bracket)
+{
+    while (p < end) {
+        const char c = *p;
+        if (c == close)
+            return p + 1;
+        if (c == '"' || c == '\'') {
+            p = static_cast<const char *>(std::memchr(p + 1, c, size_t(end - p - 1)));
+            if (!p)
+                return nullptr;
+        } else if (c == '=') {
+            ++*count;
+        } else if (c == '[') {
+            *bracket = true;
+        }
+        ++p;
+    }
+    return nullptr;
+}
+
+// Reads over the markup alone, once: the reason to refuse the document before the reader sees it, or
+// an empty string. The reader checks each attribute of an element against all those before it (and
+// the defaults of an internal subset against the element's), which makes a long element quadratic.
+QString refusal(const QByteArray &data, qint64 maxAttributes)
+{
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    while ((p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))))) {
+        ++p;
+        const qsizetype left = end - p;
+        qint64 count = 0;
+        bool bracket = false;
+        if (left >= 3 && std::memcmp(p, "!--", 3) == 0) {
+            p = find(p + 3, end, "-->");
+        } else if (left >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
+            p = find(p + 8, end, "]]>");
+        } else if (left >= 1 && *p == '?') {
+            p = find(p + 1, end, "?>");
+        } else if (left >= 1 && *p == '/') {
+            p = static_cast<const char *>(std::memchr(p, '>', size_t(left)));
+        } else if (left >= 1 && *p == '!') {
+            p = skipMarkup(p, end, '>', &count, &bracket);
+            if (bracket)
+                return QStringLiteral("Document type declarations with an internal subset are not read");
+        } else {
+            p = skipMarkup(p, end, '>', &count, &bracket);
+            if (count > maxAttributes)
+                return QStringLiteral("An element has more than %1 attributes").arg(maxAttributes);
+        }
+        if (!p)
+            break;
+    }
+    return QString();
+}
+
 } // namespace
 
 XMLParser::XMLParser(QString *errorPointer)
-    : errorPointer(errorPointer)
+    : errorPointer(errorPointer), mMaxAttributes(ZorvSettings::xmlAttributes())
 {
 }
 
@@ -58,6 +135,11 @@ std::optional<QVariantMap> XMLParser::objectWithData(const QByteArray &data)
     dictionaryStack.append(QVariantMap());
     textInProgress.clear();
 
+    if (const QString refused = refusal(data, mMaxAttributes); !refused.isEmpty()) {
+        parseErrorOccurred(refused);
+        dictionaryStack.clear();
+        return std::nullopt;
+    }
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {

@@ -19,8 +19,12 @@ class QXmlStreamAttributes;
 class XMLParser
 {
 public:
-    // A parser that stores the reason of a failed parse at errorPointer (may be null).
+    // A parser that stores the reason of a failed parse at errorPointer (may be null), with the cap
+    // on an element's attributes of the settings ([limits] xmlAttributes).
     explicit XMLParser(QString *errorPointer = nullptr);
+
+    qint64 maxAttributes() const { return mMaxAttributes; }
+    void setMaxAttributes(qint64 count) { mMaxAttributes = count; }
 
     // One parse: the root dictionary, or nothing when the document is not well-formed.
     std::optional<QVariantMap> objectWithData(const QByteArray &data);
@@ -54,4 +58,5 @@ private:
     QList<QVariantMap> dictionaryStack;
     QString textInProgress;
     QString *errorPointer;
+    qint64 mMaxAttributes;
 };

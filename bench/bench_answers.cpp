@@ -1,0 +1,204 @@
+// Hostile answers. (1) A huge answer from a fast server (in a child process, 2 GiB, with its length
+// announced or chunked) through the client's JSON loader: the peak of the client's resident memory grows
+// with the cap on an answer held in memory ([limits] answerBytes), not with the answer. (2) XML answers
+// read by the client's parser: the time per megabyte of documents of elements at the attribute cap
+// stays flat as they grow, and so does the time to refuse one element of ever more attributes.
+// Usage: bench_answers [GiB] (2 unless given).
+#include "BenchServer.h"
+#include "JSONLoader.h"
+#include "TestEnv.h"
+#include "XMLParser.h"
+#include "ZorvTimeScale.h"
+#include "ZorvSettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kPiece = 1024 * 1024;
+
+// The child: answers "/announced" with a Content-Length and "/chunked" with chunks, `total` bytes
+// each, as fast as the connection takes them.
+int serveHuge(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 total = QByteArray(argv[2]).toLongLong();
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const QByteArray piece(kPiece, 'x');
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        auto head = std::make_shared<QByteArray>();
+        auto left = std::make_shared<qint64>(0);
+        auto chunked = std::make_shared<bool>(false);
+        auto pump = [socket, left, chunked, &piece] {
+            while (*left > 0 && socket->bytesToWrite() < 4 * kPiece) {
+                const qint64 n = qMin(kPiece, *left);
+                if (*chunked)
+                    socket->write(QByteArray::number(n, 16) + "\r\n" + piece.left(n) + "\r\n");
+                else
+                    socket->write(piece.constData(), n);
+                *left -= n;
+                if (*left == 0 && *chunked)
+                    socket->write("0\r\n\r\n");
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [=] {
+            *head += socket->readAll();
+            // One answer at a time on a connection; the next request after it.
+            if (*left > 0 || !head->contains("\r\n\r\n"))
+                return;
+            *chunked = head->contains("/chunked");
+            const qsizetype at = head->indexOf("bytes=");
+            *left = at >= 0 ? head->mid(at + 6, head->indexOf(' ', at) - at - 6).toLongLong() : total;
+            head->clear();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          + (*chunked ? QByteArray("Transfer-Encoding: chunked\r\n\r\n")
+                                      : "Content-Length: " + QByteArray::number(*left) + "\r\n\r\n"));
+            pump();
+        });
+    });
+    std::printf("%d\n", server.serverPort());
+    std::fflush(stdout);
+    return app.exec();
+}
+
+class Waiter : public DataLoaderObserver
+{
+public:
+    QEventLoop loop;
+    qint32 code = 0;
+    void loadURLRet(qint32 c, const std::optional<ZorvHttpHeaders> &, const QByteArray &,
+                    const std::optional<QVariantMap> &, const std::shared_ptr<void> &) override
+    {
+        code = c;
+        loop.quit();
+    }
+};
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+QByteArray elementWith(int attributes, int index)
+{
+    QByteArray e = "<e" + QByteArray::number(index);
+    for (int i = 0; i < attributes; ++i)
+        e += " a" + QByteArray::number(i) + "=\"v\"";
+    return e + "/>";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--huge") == 0)
+        return serveHuge(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestEnv env;
+    ZorvTimeScale::setFactor(1.0); // the loader's time-out as in use
+    const qint64 total = qint64(argc > 1 ? QByteArray(argv[1]).toDouble() : 2.0) * 1024 * 1024 * 1024;
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--huge"), QString::number(total)});
+    if (!child.waitForReadyRead(20000)) {
+        std::fprintf(stderr, "bench_answers: the server did not start\n");
+        return 1;
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(child.readLine().trimmed()));
+
+    // Answers under the cap (64 MiB) are read whole: the peak is about the answer once.
+    std::printf("answers under the cap, read whole\n");
+    std::printf("  %-10s %10s %10s %12s %10s\n", "answer", "MiB", "code", "peak +MiB", "peak/size");
+    for (const char *kind : {"announced", "chunked"}) {
+        for (const qint64 sizeMiB : {16, 48}) {
+            const qint64 before = benchMemoryKiB("VmRSS:");
+            benchResetPeak();
+            Waiter w;
+            auto loader = JSONLoader::create();
+            loader->setURL(base + "/" + kind + "?bytes=" + QString::number(sizeMiB * kPiece));
+            loader->setObserver(&w);
+            loader->load();
+            loader.reset();
+            w.loop.exec();
+            const double grewMiB = (benchMemoryKiB("VmHWM:") - before) / 1024.0;
+            std::printf("  %-10s %10lld %10d %12.0f %10.2f\n", kind, sizeMiB, w.code, grewMiB, grewMiB / sizeMiB);
+        }
+    }
+    std::printf("huge answers: %lld MiB from a server in its own process; the client's resident memory\n",
+                total / kPiece);
+    std::printf("  %-10s %10s %10s %12s %10s %8s\n", "answer", "cap MiB", "code", "peak +MiB", "peak/cap", "s");
+    bool bounded = true;
+    for (const char *kind : {"announced", "chunked"}) {
+        for (const qint64 capMiB : {16, 64, 256}) {
+            env.setSetting(QStringLiteral("limits/answerBytes"), QString::number(capMiB * kPiece));
+            const qint64 before = benchMemoryKiB("VmRSS:");
+            benchResetPeak();
+            QElapsedTimer t;
+            t.start();
+            Waiter w;
+            auto loader = JSONLoader::create();
+            loader->setURL(base + "/" + kind + "?onlyjson=1");
+            loader->setObserver(&w);
+            loader->load();
+            loader.reset();
+            w.loop.exec();
+            const double grewMiB = (benchMemoryKiB("VmHWM:") - before) / 1024.0;
+            std::printf("  %-10s %10lld %10d %12.0f %10.2f %8.1f\n", kind, capMiB, w.code, grewMiB, grewMiB / capMiB,
+                        t.elapsed() / 1000.0);
+            bounded = bounded && w.code == -100 && grewMiB < 1.5 * capMiB + 16;
+        }
+    }
+    env.setSetting(QStringLiteral("limits/answerBytes"), QString());
+    child.kill();
+    child.waitForFinished();
+
+    // Documents of elements of 256 attributes (the cap) each, of doubling size.
+    const int cap = int(ZorvSettings::xmlAttributes());
+    std::printf("XML documents of elements of %d attributes: time per MB (flat: linear)\n", cap);
+    std::printf("  %10s %10s %10s %10s\n", "MB", "ms", "ms/MB", "ratio");
+    double firstPerMB = 0;
+    for (int elements : {250, 500, 1000, 2000}) {
+        QByteArray doc = "<r>";
+        for (int i = 0; i < elements; ++i)
+            doc += elementWith(cap, i % 50);
+        doc += "</r>";
+        bool read = true;
+        const double ms = medianMs(5, [&] { read = read && XMLParser::dictionaryForXMLData(doc).has_value(); });
+        const double mb = doc.size() / 1e6;
+        if (!firstPerMB)
+            firstPerMB = ms / mb;
+        std::printf("  %10.2f %10.1f %10.1f %10.2f%s\n", mb, ms, ms / mb, ms / mb / firstPerMB, read ? "" : " (not read)");
+    }
+    std::printf("one element of many attributes (refused past %d): time per MB (flat: linear)\n", cap);
+    std::printf("  %10s %10s %10s %10s %10s\n", "attributes", "MB", "ms", "ms/MB", "ratio");
+    firstPerMB = 0;
+    for (int attributes : {12500, 25000, 50000, 100000}) {
+        const QByteArray doc = elementWith(attributes, 0);
+        const double ms = medianMs(5, [&] { XMLParser::dictionaryForXMLData(doc); });
+        const double mb = doc.size() / 1e6;
+        if (!firstPerMB)
+            firstPerMB = ms / mb;
+        std::printf("  %10d %10.2f %10.2f %10.2f %10.2f\n", attributes, mb, ms, ms / mb, ms / mb / firstPerMB);
+    }
+    return bounded ? 0 : 1;
+}
