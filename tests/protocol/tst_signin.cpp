@@ -2,6 +2,7 @@
 #include "FeedZorv.h"
 #include "Pellivo.h"
 #include "ServiceFixture.h"
+#include "ServiceProcess.h"
 #include "User.h"
 #include "Util.h"
 #include "ZorvTimeScale.h"
@@ -618,15 +619,10 @@ private Q_SLOTS:
 
     void serviceExecutableAcceptsASampleAccount()
     {
-        const QString exe = QCoreApplication::applicationDirPath() + "/../zorv-service";
-        QVERIFY2(QFileInfo::exists(exe), qPrintable(exe));
-        QProcess service;
-        service.start(exe, {"--port", "0"});
-        QVERIFY(service.waitForStarted());
-        QTRY_VERIFY(service.canReadLine());
-        const QUrl address(QString::fromUtf8(service.readLine()).trimmed());
-        QVERIFY(address.port() > 0);
-        fx->env.pointServiceAt(quint16(address.port()));
+        QVERIFY2(ServiceProcess::built(), qPrintable(ServiceProcess::executable()));
+        ServiceProcess service;
+        QVERIFY(service.start());
+        fx->env.pointServiceAt(service.port());
 
         LoginSpy spy;
         const LoginCall call = signIn(spy);
@@ -637,8 +633,6 @@ private Q_SLOTS:
         QVERIFY(fz->mPellivo && !fz->mPellivo->mSessionID.isEmpty());
 
         fx->env.pointServiceAt(fx->server.port());
-        service.kill();
-        service.waitForFinished();
     }
 
     void observerDestroyedDuringTheChain()

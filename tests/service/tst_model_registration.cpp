@@ -3,6 +3,7 @@
 #include "../protocol/CatalogWire.h"
 
 #include "ModelRegistrationRoutes.h"
+#include "ServiceProcess.h"
 #include "User.h"
 #include "Util.h"
 
@@ -243,28 +244,19 @@ private Q_SLOTS:
 
     void serviceRegistersAnAccountThatSignsIn()
     {
-        const QString exe = qEnvironmentVariable("ZORV_BINARY_DIR") + "/zorv-service";
-        if (!QFileInfo::exists(exe))
+        if (!ServiceProcess::built())
             QSKIP("zorv-service not built");
-        QProcess service;
-        service.start(exe, {"--port", "0"});
-        QVERIFY(service.waitForStarted());
-        QTRY_VERIFY(service.canReadLine());
-        const QUrl address(QString::fromUtf8(service.readLine()).trimmed());
-        QVERIFY(address.port() > 0);
-        fx->env.pointServiceAt(quint16(address.port()));
-        auto restore = qScopeGuard([&] {
-            fx->env.pointServiceAt(fx->server.port());
-            service.kill();
-            service.waitForFinished();
-        });
+        ServiceProcess service;
+        QVERIFY(service.start());
+        fx->env.pointServiceAt(service.port());
+        auto restore = qScopeGuard([&] { fx->env.pointServiceAt(fx->server.port()); });
 
         // The SMS code goes to the service's log in place of a phone.
         const QString mobile = QStringLiteral("13912345678");
         QCOMPARE(call([&](FeedZorv *f, CatalogSpy *s) { return f->sendVerifyCodeToMoblie(mobile, nullptr, s); }).code, 0);
         QString log;
         const QRegularExpression line("SMS code for 13912345678: ([0-9]{6})");
-        QTRY_VERIFY((log += QString::fromUtf8(service.readAllStandardError()), line.match(log).hasMatch()));
+        QTRY_VERIFY((log += QString::fromUtf8(service.process.readAllStandardError()), line.match(log).hasMatch()));
         const QString sms = line.match(log).captured(1);
 
         QString number;
