@@ -1012,8 +1012,8 @@ void tst_WindowRoads::pictureBurst()
     QVERIFY(stripOnly(s.shot(QStringLiteral("after-full"))));
 }
 
-// 我关注的更新 on page 2, then its refresh: page 1 shows again once the answer is in, under its page
-// bar as it was on page 1. A swipe to the right there changes nothing: one to the left then brings
+// 我关注的更新 on page 2, then its refresh: page 1 shows again once the answer is in, its page bar on
+// the first page. A swipe to the right there changes nothing: one to the left then brings
 // page 2, and one to the right page 1 as it was.
 void tst_WindowRoads::refreshFromPageTwo()
 {
