@@ -99,10 +99,16 @@ bool WindowSession::start(const Options &options)
     env.insert(QStringLiteral("ZORV_CONFIG"), config);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), mHome->path());
     // Under AddressSanitizer: the reports of system libraries that only an X connection meets.
-    if (const QString asan = env.value(QStringLiteral("ASAN_OPTIONS")); !asan.isEmpty())
+    if (const QString asan = env.value(QStringLiteral("ASAN_OPTIONS")); !asan.isEmpty()) {
         env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":suppressions=") +
                                                        qEnvironmentVariable("ZORV_SOURCE_DIR") +
                                                        QStringLiteral("/tests/window/asan.supp"));
+        // Video frames are converted through OpenGL, which Mesa's llvmpipe serves with code compiled by
+        // LLVM at run time. Registering that code's unwind tables holds the unwinder's lock while it
+        // allocates, and AddressSanitizer's full-stack unwinding on that allocation waits for the same
+        // lock: the program hangs. Mesa's other software renderer compiles nothing.
+        env.insert(QStringLiteral("GALLIUM_DRIVER"), QStringLiteral("softpipe"));
+    }
     mClient.setProcessEnvironment(env);
     mClient.setProcessChannelMode(QProcess::SeparateChannels);
     mClient.setStandardOutputFile(QProcess::nullDevice());

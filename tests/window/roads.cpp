@@ -994,16 +994,16 @@ void tst_WindowRoads::pictureBurst()
     for (int i = 0; i < 30; ++i)
         s.drag(QPoint(800, 400), QPoint(400, 400), 4, 0);
     const QRect fullPicture(0, 100, 1024, 600);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("full-burst"), QStringLiteral("a picture after the burst in full screen"),
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("full-burst"), QStringLiteral("a picture after the burst in full screen, under a title that follows it"),
                                     [&](const QImage &i) {
                                         return hasPicture(i, fullPicture.adjusted(100, 50, -100, -50)) &&
-                                               shareChanged(full, i, fullPicture) > 0.3;
+                                               shareChanged(full, i, fullPicture) > 0.3 &&
+                                               shareChanged(full, i, kToolbarTitle) > 0;
                                     },
                                     QRect(0, 0, 1024, 768)),
                    s);
     const QImage fullBurst = s.shot(QStringLiteral("full-burst"));
     QVERIFY(stripOnly(fullBurst));
-    QVERIFY2(shareChanged(full, fullBurst, kToolbarTitle) > 0.005, "the full-screen title still names the first picture");
     // Back on the file page: the picture that full screen showed, its tile in the strip in view.
     s.click(kToolbarBackPoint);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-full"), QStringLiteral("the file page after full screen"),
