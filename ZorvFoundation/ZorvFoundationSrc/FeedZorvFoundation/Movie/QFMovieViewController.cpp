@@ -433,10 +433,6 @@ void QFMovieViewController::moviePlayerMediaStatusChanged(int status)
         setLoadState(LoadPlayable);
         break;
     case ZorvMoviePlayer::BufferedMedia:
-        // The media stack may report buffered without loaded first (a busy machine): the load state
-        // still passes through playable, as it does on a tablet.
-        if (!(mLoadState & LoadPlayable))
-            setLoadState(LoadPlayable);
         setLoadState(LoadPlayable | LoadPlaythroughOK);
         break;
     case ZorvMoviePlayer::StalledMedia:
