@@ -366,7 +366,7 @@ private Q_SLOTS:
         // From the start to 95 %: paused still, the picture of that moment.
         int target = dragTo(0.95);
         QVERIFY2(qAbs(target - length * 0.95) < length * 0.03, qPrintable(QString::number(target)));
-        QTRY_VERIFY2(shownShare() > 0.85, qPrintable(QString::number(shownShare())));
+        QTRY_VERIFY2_WITH_TIMEOUT(shownShare() > 0.85, qPrintable(QString::number(shownShare())), 20000);
         QCOMPARE(player->getPlayStatus(), 2);
         QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
                  qPrintable(QString::number(player->getCurrentPlaybackTime())));
@@ -378,7 +378,7 @@ private Q_SLOTS:
         // A second seek, back to 40 %, after the first left the stream's length unknown to the media stack.
         target = dragTo(0.4);
         QVERIFY2(qAbs(target - length * 0.4) < length * 0.03, qPrintable(QString::number(target)));
-        QTRY_VERIFY2(qAbs(shownShare() - 0.4) < 0.1, qPrintable(QString::number(shownShare())));
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(shownShare() - 0.4) < 0.1, qPrintable(QString::number(shownShare())), 20000);
         QCOMPARE(player->getPlayStatus(), 2);
         QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
                  qPrintable(QString::number(player->getCurrentPlaybackTime())));

@@ -64,6 +64,9 @@ void zorvMakeStreamSeeksAccurate()
     std::call_once(gInstalled, [] {
         if (!gst_is_initialized())
             gst_init(nullptr, nullptr);
+        // A pipeline's streaming threads end when it goes, instead of idling in GLib's pool until a
+        // timer of their own ends them at any later moment (also while the process exits).
+        g_thread_pool_set_max_unused_threads(0);
         // The class holds the signal once it has been made.
         gpointer binClass = g_type_class_ref(GST_TYPE_BIN);
         const guint signal = g_signal_lookup("element-added", GST_TYPE_BIN);
