@@ -174,11 +174,13 @@ void tst_WindowRoads::failedSignInAlertTakesTheKeys(WindowSession &s)
     s.type(QStringLiteral("alice@zorv.test"));
     s.key(QStringLiteral("Return"));
     s.type(QStringLiteral("wrong-1001"));
-    // The e-mail completion list gone from over the password and the button.
+    // The e-mail completion list gone from over the password and the button, and all ten of the
+    // password's dots drawn (a slow program may still be taking the keys).
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("filled"), QStringLiteral("the filled form"),
                                     [](const QImage &i) {
                                         return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15
-                                            && shareNear(i, kPasswordLabel, qRgb(255, 255, 255), 10) < 0.9;
+                                            && shareNear(i, kPasswordLabel, qRgb(255, 255, 255), 10) < 0.9
+                                            && shareNear(i, kPasswordText, qRgb(51, 51, 51), 40) > 0.13;
                                     },
                                     kFormFields),
                    s);
