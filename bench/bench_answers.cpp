@@ -2,7 +2,8 @@
 // announced or chunked) through the client's JSON loader: the peak of the client's resident memory grows
 // with the cap on an answer held in memory ([limits] answerBytes), not with the answer. (2) XML answers
 // read by the client's parser: the time per megabyte of documents of elements at the attribute cap
-// stays flat as they grow, and so does the time to refuse one element of ever more attributes.
+// stays flat as they grow, and so does the time to refuse one element of ever more attributes, and
+// to refuse documents in UTF-16 (attribute names that begin with U+3E00, an internal subset).
 // Usage: bench_answers [GiB] (2 unless given).
 #include "BenchServer.h"
 #include "JSONLoader.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
+#include <QStringEncoder>
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
@@ -199,6 +201,26 @@ int main(int argc, char *argv[])
         if (!firstPerMB)
             firstPerMB = ms / mb;
         std::printf("  %10d %10.2f %10.2f %10.2f %10.2f\n", attributes, mb, ms, ms / mb, ms / mb / firstPerMB);
+    }
+    std::printf("UTF-16LE documents, refused: time per MB (flat: linear)\n");
+    std::printf("  %-22s %10s %10s %10s %10s %10s\n", "document", "count", "MB", "ms", "ms/MB", "ratio");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    for (const bool subset : {false, true}) {
+        firstPerMB = 0;
+        for (int count : {12500, 25000, 50000, 100000}) {
+            QString text = subset ? QStringLiteral("<!DOCTYPE r [") : QStringLiteral("<r");
+            for (int i = 0; i < count; ++i)
+                text += subset ? QStringLiteral("<!ATTLIST r a%1 CDATA \"1\">").arg(i)
+                               : QStringLiteral(" %1%2=\"v\"").arg(QChar(0x3E00)).arg(i);
+            text += subset ? QStringLiteral("]><r/>") : QStringLiteral("/>");
+            const QByteArray doc = utf16(text);
+            const double ms = medianMs(5, [&] { XMLParser::dictionaryForXMLData(doc); });
+            const double mb = doc.size() / 1e6;
+            if (!firstPerMB)
+                firstPerMB = ms / mb;
+            std::printf("  %-22s %10d %10.2f %10.2f %10.2f %10.2f\n", subset ? "ATTLIST defaults" : "U+3E00 attributes",
+                        count, mb, ms, ms / mb, ms / mb / firstPerMB);
+        }
     }
     return bounded ? 0 : 1;
 }

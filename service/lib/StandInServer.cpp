@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstring>
+
 namespace {
 
 QString decodeComponent(const QByteArray &raw)
@@ -27,6 +29,9 @@ QByteArray reasonPhrase(int status)
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 408: return "Request Timeout";
+    case 414: return "URI Too Long";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     default: return "Status";
     }
@@ -155,12 +160,190 @@ private:
     bool mHeld = false;
 };
 
+// Reads along with a connection's consumer, before it (the bytes are peeked, never taken), and
+// bounds each request head: whole within the deadline from its first byte, its request line and its
+// headers within their caps. Past a bound the head is answered (408, 414, 431), nothing more of the
+// connection is read and it is closed. Leading blank lines count as part of the request line.
+class HeadWatch : public QObject
+{
+public:
+    HeadWatch(QTcpSocket *socket, int deadlineMs, bool everyHead)
+        : QObject(socket), mSocket(socket), mEveryHead(everyHead)
+    {
+        mDeadline.setSingleShot(true);
+        mDeadline.setInterval(deadlineMs);
+        connect(&mDeadline, &QTimer::timeout, this, [this] { refuse(408); });
+        connect(socket, &QTcpSocket::readyRead, this, &HeadWatch::onReadyRead);
+    }
+
+    qsizetype firstHeadLength() const { return mFirstHeadLength; }
+
+    void requestAnswered()
+    {
+        if (mState == State::Unframed)
+            mState = State::Between;
+    }
+
+private:
+    enum class State { Between, RequestLine, Headers, Body, Unframed, Done };
+
+    void onReadyRead()
+    {
+        if (mState == State::Done || mState == State::Unframed)
+            return;
+        const qint64 available = mSocket->bytesAvailable();
+        if (mState == State::Body && available <= mBodyLeft) {
+            mBodyLeft -= available;
+            if (mBodyLeft == 0)
+                mState = State::Between;
+            return;
+        }
+        const QByteArray fresh = mSocket->peek(available);
+        const char *p = fresh.constData();
+        const char *const end = p + fresh.size();
+        while (p < end && mState != State::Done && mState != State::Unframed)
+            p = step(p, end);
+    }
+
+    // Reads from p in the current state; gives where the next state starts.
+    const char *step(const char *p, const char *end)
+    {
+        switch (mState) {
+        case State::Between:
+            mState = State::RequestLine;
+            mLineBytes = 0;
+            mLineHasText = false;
+            mHeadBytes = 0;
+            mHeaderBytes = 0;
+            mFraming.clear();
+            if (mDeadline.interval() > 0)
+                mDeadline.start();
+            return p;
+        case State::RequestLine: {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            const char *const stop = lf ? lf : end;
+            for (const char *c = p; c < stop && !mLineHasText; ++c)
+                mLineHasText = *c != '\r';
+            mLineBytes += stop - p;
+            mHeadBytes += (lf ? lf + 1 : end) - p;
+            if (stop > p)
+                mLastWasCR = stop[-1] == '\r';
+            // A line end's CR is not counted, once it is known to be one.
+            if (mLineBytes - (lf && mLastWasCR ? 1 : 0) > (lf ? StandInServer::kMaxRequestLineBytes
+                                                               : StandInServer::kMaxRequestLineBytes + 1)) {
+                refuse(414);
+                return end;
+            }
+            if (lf && mLineHasText)
+                mState = State::Headers;
+            return lf ? lf + 1 : end;
+        }
+        case State::Headers: {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            const char *const next = lf ? lf + 1 : end;
+            mHeaderBytes += next - p;
+            mHeadBytes += next - p;
+            if (mHeaderBytes > StandInServer::kMaxHeaderBytes) {
+                refuse(431);
+                return end;
+            }
+            mLine.append(p, (lf ? lf : end) - p);
+            if (lf)
+                endHeaderLine();
+            return next;
+        }
+        case State::Body: {
+            const qint64 taken = qMin<qint64>(mBodyLeft, end - p);
+            mBodyLeft -= taken;
+            if (mBodyLeft == 0)
+                mState = State::Between;
+            return p + taken;
+        }
+        case State::Unframed:
+        case State::Done:
+            break;
+        }
+        return end;
+    }
+
+    void endHeaderLine()
+    {
+        if (mLine.endsWith('\r'))
+            mLine.chop(1);
+        if (!mLine.isEmpty()) {
+            const qsizetype colon = mLine.indexOf(':');
+            const QByteArray name = mLine.left(colon).trimmed();
+            if (colon > 0 && (name.compare("Content-Length", Qt::CaseInsensitive) == 0
+                              || name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0))
+                mFraming.append({name, mLine.mid(colon + 1)});
+            mLine.clear();
+            return;
+        }
+        // The blank line: the head is whole.
+        mDeadline.stop();
+        if (mFirstHeadLength < 0)
+            mFirstHeadLength = mHeadBytes;
+        if (!mEveryHead) {
+            mState = State::Done;
+            return;
+        }
+        const StandInContentLength length = standInContentLength(mFraming);
+        bool chunked = false;
+        for (const auto &h : mFraming)
+            chunked = chunked || h.first.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
+        if (chunked || length.kind == StandInContentLength::Bad) {
+            // Its end is the server's to find.
+            mState = State::Unframed;
+        } else {
+            mBodyLeft = length.kind == StandInContentLength::Valid ? length.length : 0;
+            mState = mBodyLeft > 0 ? State::Body : State::Between;
+        }
+    }
+
+    void refuse(int status)
+    {
+        mState = State::Done;
+        mDeadline.stop();
+        QTcpSocket *socket = mSocket;
+        // Nothing more reaches the consumer; what still comes is dropped as it comes.
+        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        if (socket->isTransactionStarted())
+            socket->commitTransaction();
+        StandInReply reply = StandInReply::json({{"rtn", status}}, status);
+        reply.headers.append({QByteArray("Connection"), QByteArray("close")});
+        writeStandInReply(socket, reply);
+        socket->skip(socket->bytesAvailable());
+        connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->skip(socket->bytesAvailable()); });
+        socket->disconnectFromHost();
+    }
+
+    QTcpSocket *mSocket;
+    const bool mEveryHead;
+    QTimer mDeadline;
+    State mState = State::Between;
+    qsizetype mLineBytes = 0;
+    bool mLineHasText = false;
+    bool mLastWasCR = false;
+    qsizetype mHeadBytes = 0;
+    qsizetype mHeaderBytes = 0;
+    QByteArray mLine;
+    QList<QPair<QByteArray, QByteArray>> mFraming;
+    qint64 mBodyLeft = 0;
+    qsizetype mFirstHeadLength = -1;
+};
+
+HeadWatch *headWatchOf(QTcpSocket *socket)
+{
+    return socket ? socket->findChild<HeadWatch *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 // Accepts with a long backlog and watches each connection for idleness. When the process is out of
 // descriptors, accepting pauses for a moment instead of for good (the default on an accept error).
 class Listener : public QTcpServer
 {
 public:
-    Listener(std::function<int()> idleMs, QObject *parent) : QTcpServer(parent), mIdleMs(std::move(idleMs))
+    Listener(const StandInServer *limits, bool everyHead, QObject *parent)
+        : QTcpServer(parent), mLimits(limits), mEveryHead(everyHead)
     {
         setListenBacklogSize(StandInServer::kListenBacklog);
         connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
@@ -176,12 +359,15 @@ protected:
             delete socket;
             return;
         }
-        watchStandInIdle(socket, mIdleMs());
+        watchStandInIdle(socket, mLimits->idleTimeout());
+        // Before the consumer connects: the watch sees each read first.
+        new HeadWatch(socket, mLimits->headDeadline(), mEveryHead);
         addPendingConnection(socket);
     }
 
 private:
-    std::function<int()> mIdleMs;
+    const StandInServer *mLimits;
+    const bool mEveryHead;
 };
 
 } // namespace
@@ -201,9 +387,22 @@ void holdStandInIdle(QTcpSocket *socket, bool held)
             watch->hold(held);
 }
 
-QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, std::function<int()> idleMs, QObject *parent)
+qsizetype standInHeadLength(QTcpSocket *socket)
 {
-    auto *listener = new Listener(std::move(idleMs), parent);
+    const HeadWatch *watch = headWatchOf(socket);
+    return watch ? watch->firstHeadLength() : -1;
+}
+
+void standInRequestAnswered(QTcpSocket *socket)
+{
+    if (HeadWatch *watch = headWatchOf(socket))
+        watch->requestAnswered();
+}
+
+QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const StandInServer *limits, bool everyHead,
+                          QObject *parent)
+{
+    auto *listener = new Listener(limits, everyHead, parent);
     if (!listener->listen(address, port)) {
         delete listener;
         return nullptr;
@@ -305,7 +504,7 @@ StandInServer::~StandInServer() = default;
 
 quint16 StandInServer::start(quint16 port, const QHostAddress &address)
 {
-    QTcpServer *listener = listenStandIn(address, port, [this] { return mIdleTimeoutMs; }, this);
+    QTcpServer *listener = listenStandIn(address, port, this, true, this);
     if (!listener)
         return 0;
     bind(listener);
@@ -455,6 +654,7 @@ StandInServer::Handler StandInServer::findHandler(const QString &path) const
 
 bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    standInRequestAnswered(socket);
     RecordedRequest rec = record(request);
     // A body read to a length other than the one announced (the parser gives up on a length it
     // cannot read, and takes one of two) means the framing is unknown.

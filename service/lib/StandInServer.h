@@ -79,16 +79,27 @@ StandInContentLength standInContentLength(const QList<QPair<QByteArray, QByteArr
 // late or never written is waited for by the peer).
 void watchStandInIdle(QTcpSocket *socket, int ms);
 void holdStandInIdle(QTcpSocket *socket, bool held);
-// A listening server with the stand-in's backlog whose connections are watched for idleness (idleMs()
-// as each is accepted); null when it cannot listen.
+// The bytes of the connection's first request head (its blank line included) once all of it has
+// arrived, else -1; for a host that reads heads itself.
+qsizetype standInHeadLength(QTcpSocket *socket);
+// The server has answered a request of the connection: a body whose end its head did not tell is over.
+void standInRequestAnswered(QTcpSocket *socket);
+// A listening server with the stand-in's backlog whose connections are watched for idleness and
+// for the time and size of their request heads (the limits of `limits` as each is accepted): every
+// head of a connection, or only its first (a host that answers one request a connection); null
+// when it cannot listen.
 class QTcpServer;
-QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, std::function<int()> idleMs, QObject *parent);
+class StandInServer;
+QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const StandInServer *limits, bool everyHead,
+                          QObject *parent);
 
 // A small HTTP service on a loopback port: answers from handlers registered per path and keeps the
 // most recent requests (kKeptRequests of them, at most kKeptRequestBytes together; the newest always),
 // so that a long session does not grow its memory. A request with a bad or conflicting
 // "Content-Length" is answered 400 and its connection closed; a connection idle for
-// kIdleTimeoutMs is closed.
+// kIdleTimeoutMs is closed. A request head must arrive whole within kHeadDeadlineMs of its first
+// byte (else 408), with a request line of at most kMaxRequestLineBytes (its line end aside; else
+// 414) and at most kMaxHeaderBytes of headers in all (else 431); the connection is closed then.
 class StandInServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -124,6 +135,12 @@ public:
     // For connections accepted from now on.
     void setIdleTimeout(int ms) { mIdleTimeoutMs = ms; }
     int idleTimeout() const { return mIdleTimeoutMs; }
+    static constexpr int kHeadDeadlineMs = 30000;
+    static constexpr qsizetype kMaxRequestLineBytes = 8 * 1024;
+    static constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+    // For connections accepted from now on.
+    void setHeadDeadline(int ms) { mHeadDeadlineMs = ms; }
+    int headDeadline() const { return mHeadDeadlineMs; }
 
     // The kept requests, oldest first.
     QList<RecordedRequest> requests() const;
@@ -164,6 +181,7 @@ private:
     qsizetype mKeptRequestBytes = kKeptRequestBytes;
     qsizetype mKeptBytes = 0;
     int mIdleTimeoutMs = kIdleTimeoutMs;
+    int mHeadDeadlineMs = kHeadDeadlineMs;
 };
 
 // Writes a complete HTTP/1.1 response on the socket.

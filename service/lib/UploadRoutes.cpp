@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 QString newId(const char *prefix, quint64 n)
@@ -49,14 +48,12 @@ private:
             return;
         }
         if (!mHeadDone) {
+            // The listener's watch bounds the head in time and size, and tells where it ends.
             mHead += mSocket->readAll();
-            const qsizetype end = mHead.indexOf("\r\n\r\n");
-            if (end < 0) {
-                if (mHead.size() > kMaxHeadBytes)
-                    refuse(431, "Request Header Fields Too Large");
+            const qsizetype end = standInHeadLength(mSocket);
+            if (end < 0)
                 return;
-            }
-            QByteArray rest = mHead.mid(end + 4);
+            QByteArray rest = mHead.mid(end);
             mHead.truncate(end);
             mHeadDone = true;
             if (!beginBody())
@@ -195,8 +192,8 @@ UploadRoutes::~UploadRoutes()
 bool UploadRoutes::install(quint16 uploadPort, const QHostAddress &address)
 {
     if (!mReceiver) {
-        // The service's idle time-out serves here too.
-        mReceiver = listenStandIn(address, uploadPort, [server = &mServer] { return server->idleTimeout(); }, nullptr);
+        // The service's idle time-out and head bounds serve here too; one request a connection.
+        mReceiver = listenStandIn(address, uploadPort, &mServer, false, nullptr);
         if (!mReceiver)
             return false;
         QObject::connect(mReceiver, &QTcpServer::newConnection, mReceiver, [this] {

@@ -7,6 +7,8 @@
 #include "LogCapture.h"
 #include "ServiceFixture.h"
 #include "URLLoader.h"
+#include "XMLLoader.h"
+#include "XmlEncodings.h"
 #include "ZorvTimeScale.h"
 
 #include <QBuffer>
@@ -421,6 +423,55 @@ private Q_SLOTS:
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().contains("/big"), qPrintable(warnings.first()));
         QVERIFY(log.linesWith({"s3cr3t", "onlyjson"}).isEmpty());
+    }
+
+    // An XML answer the parser refuses unread (an element past the attribute cap, an internal subset,
+    // another encoding than UTF-8) fails as a timed-out request does, soon, with one warning that
+    // leaves the query out; UTF-8 answers within the caps are read as before.
+    void xmlAnswersPastTheCapsFailLikeATimeOut_data()
+    {
+        using namespace XmlEncodings;
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("refused");
+        const QByteArray login = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Pellivo version=\"1.0\">"
+                                 "<Command type=\"login_resp\" status=\"0\"><Response sessionid=\"S\"/></Command></Pellivo>";
+        QTest::newRow("UTF-8 login answer") << login << false;
+        QTest::newRow("UTF-8 login answer after a byte order mark") << QByteArray("\xEF\xBB\xBF" + login) << false;
+        QTest::newRow("UTF-8, 256 attributes") << elementOf(256).toUtf8() << false;
+        QTest::newRow("UTF-8, 257 attributes") << elementOf(257).toUtf8() << true;
+        QTest::newRow("UTF-8, 100,000 attributes") << elementOf(100000).toUtf8() << true;
+        QTest::newRow("UTF-8, an internal subset") << internalSubset(1).toUtf8() << true;
+        for (const Case &c : utf16Cases())
+            QTest::newRow(c.name.constData()) << c.bytes << true;
+    }
+    void xmlAnswersPastTheCapsFailLikeATimeOut()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, refused);
+        fx->server.route("/xml", [answer](const RecordedRequest &) { return StandInReply::raw(answer, "text/xml"); });
+        LogCapture log;
+        Recorder rec;
+        auto loader = XMLLoader::create();
+        loader->setURL(fx->url("/xml") + "?encrypt=0&sessionid=s3cr3t");
+        loader->setObserver(&rec);
+        loader->load();
+        // The time-out stays 36 s: a refusal comes long before it.
+        QTRY_COMPARE(rec.reports.size(), 1);
+        const Report r = rec.reports.first();
+        const QStringList warnings = log.linesWith({"answer refused"});
+        if (!refused) {
+            QCOMPARE(r.code, 200);
+            QVERIFY(r.dict);
+            QVERIFY(warnings.isEmpty());
+            return;
+        }
+        QCOMPARE(r.code, -100);
+        QVERIFY(!r.hadHeaders);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(!r.dict);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains("/xml"), qPrintable(warnings.first()));
+        QVERIFY(log.linesWith({"s3cr3t", "encrypt"}).isEmpty());
     }
 
     void connectionRefusedIsAnError()

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "XMLParser.h"
+#include "XmlEncodings.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -61,6 +62,13 @@ private Q_SLOTS:
         QTest::newRow("document type with an internal subset")
             << QByteArray("<!DOCTYPE r [<!ATTLIST r a CDATA \"1\">]><r/>") << -1;
         QTest::newRow("document type without one") << QByteArray("<!DOCTYPE r SYSTEM \"r[1].dtd\"><r/>") << 0;
+        // In UTF-8 the code of U+3E00 holds no '>' byte.
+        QTest::newRow("256 names beginning with U+3E00")
+            << XmlEncodings::elementHidingItsAttributes(256).toUtf8() << 256;
+        QTest::newRow("257 names beginning with U+3E00")
+            << XmlEncodings::elementHidingItsAttributes(257).toUtf8() << -1;
+        QTest::newRow("after a UTF-8 byte order mark, 257 attributes")
+            << QByteArray("\xEF\xBB\xBF" + elementWith(257)) << -1;
     }
     void attributeCap()
     {
@@ -75,6 +83,60 @@ private Q_SLOTS:
         }
         QVERIFY2(d, qPrintable(error));
         QCOMPARE(d->value("r").toMap().size(), qsizetype(attributes));
+    }
+
+    // Only what the reader decodes as UTF-8 is read: in UTF-16 (either byte order, with a byte order
+    // mark, without one, or declared) or any other encoding the markup is not in the bytes as ASCII,
+    // so that a byte scan would count nothing. Whatever the document, it is refused unread.
+    void otherEncodingsAreRefused_data()
+    {
+        using namespace XmlEncodings;
+        QTest::addColumn<QByteArray>("xml");
+        for (const Case &c : utf16Cases())
+            QTest::newRow(c.name.constData()) << c.bytes;
+        QStringEncoder utf32(QStringConverter::Utf32LE);
+        QTest::newRow("UTF-32LE without a byte order mark") << QByteArray(utf32(elementOf(300)));
+        QTest::newRow("ISO-8859-1 declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xE9\"/>");
+        QTest::newRow("UTF-16 declared over ASCII bytes")
+            << QByteArray("<?xml version=\"1.0\" encoding='UTF-16'?><r a=\"1\"/>");
+        QTest::newRow("UTF-16 declared after a UTF-8 byte order mark")
+            << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"1\"/>");
+        QTest::newRow("an encoding declared without quotes")
+            << QByteArray("<?xml version=\"1.0\" encoding=UTF-8?><r a=\"1\"/>");
+    }
+    void otherEncodingsAreRefused()
+    {
+        QFETCH(QByteArray, xml);
+        QString error;
+        XMLParser parser(&error);
+        QVERIFY(!parser.objectWithData(xml));
+        QVERIFY(parser.wasRefused());
+        QVERIFY2(error.contains("UTF-8"), qPrintable(error));
+    }
+
+    // UTF-8, with its byte order mark or declared in any of the ways the reader takes, is read.
+    void utf8IsRead_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("bare") << QByteArray("<r a=\"\xE4\xB8\xAD\"/>");
+        QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF<r a=\"\xE4\xB8\xAD\"/>");
+        QTest::newRow("declared utf-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><r a=\"\xE4\xB8\xAD\"/>");
+        QTest::newRow("declared UTF-8 in single quotes, spaced")
+            << QByteArray("<?xml version='1.0' encoding = 'UTF-8' ?><r a=\"\xE4\xB8\xAD\"/>");
+        QTest::newRow("declared without an encoding") << QByteArray("<?xml version=\"1.0\"?><r a=\"\xE4\xB8\xAD\"/>");
+        QTest::newRow("declared after a byte order mark")
+            << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"\xE4\xB8\xAD\"/>");
+    }
+    void utf8IsRead()
+    {
+        QFETCH(QByteArray, xml);
+        QString error;
+        XMLParser parser(&error);
+        const std::optional<QVariantMap> d = parser.objectWithData(xml);
+        QVERIFY2(d, qPrintable(error));
+        QVERIFY(!parser.wasRefused());
+        QCOMPARE(d->value("r").toMap().value("a").toString(), QString::fromUtf8("\xE4\xB8\xAD"));
     }
 
     // The cap follows [limits] xmlAttributes.
@@ -174,8 +236,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, xml);
         QString error;
-        QVERIFY(!XMLParser::dictionaryForXMLData(xml, &error).has_value());
+        XMLParser parser(&error);
+        QVERIFY(!parser.objectWithData(xml).has_value());
         QVERIFY(!error.isEmpty());
+        // Not well-formed is not refused unread.
+        QVERIFY(!parser.wasRefused());
         // Without an error location it fails the same way.
         QVERIFY(!XMLParser::dictionaryForXMLData(xml).has_value());
     }

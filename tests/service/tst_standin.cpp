@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -41,6 +42,31 @@ QByteArray exchange(quint16 port, const QByteArray &bytes, bool untilClosed = tr
     QTest::qWaitFor([&] {
         answer += socket.readAll();
         return socket.state() == QAbstractSocket::UnconnectedState || (!untilClosed && answer.contains("\r\n\r\n"));
+    }, 20000);
+    return answer + socket.readAll();
+}
+
+// Opens a connection to the port, writes `start`, then one byte of `drip` every 50 ms (at most 400 of
+// them), and gives what came back once the peer closed (or 20 s passed).
+QByteArray dripHead(quint16 port, const QByteArray &start, char drip)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return {};
+    socket.write(start);
+    int dripped = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, &socket, [&] {
+        if (dripped++ < 400 && socket.state() == QAbstractSocket::ConnectedState)
+            socket.write(QByteArray(1, drip));
+    });
+    timer.start();
+    QByteArray answer;
+    QTest::qWaitFor([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
     }, 20000);
     return answer + socket.readAll();
 }
@@ -244,6 +270,147 @@ private Q_SLOTS:
         QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
         // Longer than the time-out since the held request: it is still waited for.
         QCOMPARE(held.state(), QAbstractSocket::ConnectedState);
+    }
+
+    // A request line past 8 KiB (its line end aside) is answered 414 and headers past 64 KiB in all 431,
+    // and the connection closed, as soon as the cap is passed: on the service and on its upload host.
+    // A head within the caps is served.
+    void headsPastTheirCapsAreRefused_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status"); // 0: served
+        // A request line of `length` bytes.
+        const auto line = [](qsizetype length, const QByteArray &target) {
+            const QByteArray start = "GET " + target + "?pad=";
+            const QByteArray end = " HTTP/1.1";
+            return start + QByteArray(length - start.size() - end.size(), 'p') + end;
+        };
+        // Headers of `length` bytes in all, the blank line included, in lines of about `perLine` bytes.
+        const auto headers = [](qsizetype length, qsizetype perLine) {
+            QByteArray h = "Host: 127.0.0.1\r\n";
+            for (int i = 0; h.size() + 2 < length; ++i) {
+                const QByteArray name = "X-Pad" + QByteArray::number(i) + ": ";
+                const qsizetype room = qMin(perLine, length - 2 - h.size()) - name.size() - 2;
+                h += name + QByteArray(qMax<qsizetype>(room, 1), 'h') + "\r\n";
+            }
+            return h + "\r\n";
+        };
+        for (const bool upload : {false, true}) {
+            const char *host = upload ? "upload host, " : "service, ";
+            const QByteArray target = upload ? "/upload/a.jpg" : "/echo";
+            const QByteArray host127 = "Host: 127.0.0.1\r\n\r\n";
+            QTest::addRow("%srequest line of 8 KiB", host) << upload << line(8192, target) + "\r\n" + host127 << 0;
+            QTest::addRow("%srequest line of 8 KiB, bare LF", host) << upload << line(8192, target) + "\n" + host127 << 0;
+            QTest::addRow("%srequest line of 8 KiB and a byte", host)
+                << upload << line(8193, target) + "\r\n" + host127 << 414;
+            QTest::addRow("%srequest line of 9,000 bytes that never ends", host) << upload << line(9000, target) << 414;
+            QTest::addRow("%sblank lines, then a request line of 8 KiB", host)
+                << upload << "\r\n\r\n" + line(8192, target) + "\r\n" + host127 << 414;
+            QTest::addRow("%sheaders of 64 KiB", host)
+                << upload << line(100, target) + "\r\n" + headers(65536, 1000) << 0;
+            QTest::addRow("%sheaders of 64 KiB and a byte", host)
+                << upload << line(100, target) + "\r\n" + headers(65537, 1000) << 431;
+            QTest::addRow("%sone header of 70,000 bytes, never ended", host)
+                << upload << line(100, target) + "\r\nX-Long: " + QByteArray(70000, 'h') << 431;
+        }
+    }
+    void headsPastTheirCapsAreRefused()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+        UploadFixture fx;
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        const QByteArray answer = exchange(uploadHost ? fx.uploads.uploadPort() : fx.server.port(), head, status != 0 || uploadHost);
+        // The upload host knows no such transaction.
+        const int served = uploadHost ? 404 : 200;
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status ? status : served) + ' '),
+                 answer.left(200).constData());
+        QCOMPARE(answer.count("HTTP/1.1 "), 1);
+        if (status)
+            QVERIFY(fx.server.requestsTo("/echo").isEmpty());
+        else if (!uploadHost)
+            QCOMPARE(fx.server.requestsTo("/echo").size(), 1);
+    }
+
+    // A head not whole within its deadline (500 ms here) from its first byte is answered 408 and its
+    // connection closed, though its bytes come faster than the idle time-out: on the service and on its
+    // upload host, in the request line or in the headers.
+    void slowHeadsAreCutAtTheirDeadline_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<char>("drip");
+        for (const bool upload : {false, true}) {
+            const char *host = upload ? "upload host, " : "service, ";
+            const QByteArray target = upload ? "/upload/a.jpg" : "/echo";
+            QTest::addRow("%sin the request line", host) << upload << "GET " + target + "?q=" << 'q';
+            QTest::addRow("%sin the headers", host) << upload << "GET " + target + " HTTP/1.1\r\nX-Slow: " << 'x';
+            QTest::addRow("%sblank lines", host) << upload << QByteArray("\r\n") << '\n';
+        }
+    }
+    void slowHeadsAreCutAtTheirDeadline()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, start);
+        QFETCH(char, drip);
+        UploadFixture fx;
+        fx.server.setIdleTimeout(2000);
+        fx.server.setHeadDeadline(500);
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        const QByteArray answer = dripHead(uploadHost ? fx.uploads.uploadPort() : fx.server.port(), start, drip);
+        QVERIFY2(answer.startsWith("HTTP/1.1 408 "), answer.left(200).constData());
+        QCOMPARE(answer.count("HTTP/1.1 "), 1);
+    }
+
+    // The deadline and the caps are each head's: on one connection, requests with bodies that hold no
+    // line end (of a known length, or chunked) and those after them are served, each head coming
+    // whole in time, though the connection lives longer than the deadline.
+    void headsOfAKeptConnectionAreEachBounded_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        const QByteArray body(100 * 1024, 'b');
+        QTest::newRow("a body of a known length")
+            << "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        QTest::newRow("a chunked body")
+            << "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                   + QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+        QTest::newRow("no body") << QByteArray("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+    void headsOfAKeptConnectionAreEachBounded()
+    {
+        QFETCH(QByteArray, first);
+        ServiceFixture fx;
+        fx.server.setHeadDeadline(300);
+        fx.server.route("/echo", [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        QByteArray answers;
+        // Each next request once the one before is answered. The first two heads come at once and what
+        // follows them in ten pieces 60 ms apart, longer than the deadline.
+        const QByteArray next = "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const QList<QByteArray> requests{first, first, next, next};
+        for (int i = 0; i < requests.size(); ++i) {
+            const qsizetype headEnd = requests[i].indexOf("\r\n\r\n") + 4;
+            socket.write(requests[i].left(headEnd));
+            const QByteArray rest = i < 2 ? requests[i].mid(headEnd) : QByteArray();
+            const qsizetype piece = rest.size() / 10 + 1;
+            qsizetype at = 0;
+            QTimer drip;
+            drip.setInterval(60);
+            connect(&drip, &QTimer::timeout, &socket, [&] {
+                if (at < rest.size())
+                    socket.write(rest.mid(at, piece));
+                at += piece;
+            });
+            drip.start();
+            QTRY_VERIFY_WITH_TIMEOUT((answers += socket.readAll()).count("HTTP/1.1 200 ") == i + 1, 20000);
+            QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        }
+        QCOMPARE(fx.server.requestsTo("/echo").size(), 4);
+        QCOMPARE(answers.count("HTTP/1.1 "), 4);
     }
 
     // 4,096 connections made at once, before the service accepts any, are all queued by the system.

@@ -267,12 +267,16 @@ void DataLoader::refuseLongAnswer(qint64 bytes)
         loader->cancel();
     mReceivedData = QByteArray();
     mPieces.clear();
+    warnRefused(QStringLiteral("%1 bytes, more than the %2 held in memory").arg(bytes).arg(mAnswerCap));
+    report(kTimeOutCode, std::nullopt, QByteArray(), std::nullopt);
+}
+
+void DataLoader::warnRefused(const QString &why) const
+{
     // The address without its query, which may carry the session's values.
-    qCWarning(lcLoader).noquote() << "answer refused:" << bytes << "bytes, more than the" << mAnswerCap
-                                  << "held in memory, from"
+    qCWarning(lcLoader).noquote() << "answer refused:" << why + QLatin1Char(',') << "from"
                                   << QUrl(mURL).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
                                          .toString();
-    report(kTimeOutCode, std::nullopt, QByteArray(), std::nullopt);
 }
 
 void DataLoader::onCompleted(URLLoader *)
@@ -285,6 +289,11 @@ void DataLoader::onCompleted(URLLoader *)
     if (body.isNull())
         body = QByteArray("");
     std::optional<QVariantMap> dictionary = parse(body, &error);
+    if (!mRefusal.isEmpty()) {
+        warnRefused(mRefusal);
+        report(kTimeOutCode, std::nullopt, QByteArray(), std::nullopt);
+        return;
+    }
     report(200, mResponseHeaders, body, dictionary);
     // A large answer's tree is freed off this thread; the records made from it keep what they share.
     if (dictionary && body.size() >= kDisposeElsewhereBytes)

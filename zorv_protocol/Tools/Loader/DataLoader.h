@@ -64,6 +64,8 @@ public:
 
 protected:
     DataLoader();
+    // From parse(): the answer is refused (reported as a time-out, with a warning) for this reason.
+    void refuseParsedAnswer(const QString &reason) { mRefusal = reason; }
     template <class T>
     static std::shared_ptr<T> createAs()
     {
@@ -75,6 +77,7 @@ private:
     void begin(Start how, const QByteArray &body, const QByteArray &contentType);
     void onTimeOut();
     void refuseLongAnswer(qint64 bytes);
+    void warnRefused(const QString &why) const;
     void driveTimeOut();
     void cancelTimeOut();
     // Marks the loader reported; false when it already was (or was cancelled).
@@ -97,6 +100,7 @@ private:
     qint64 mReceivedBytes = 0;
     qint64 mAnswerCap = 0;
     QByteArray takeBody();
+    QString mRefusal;
     QByteArray mContent;
     QByteArray mContentType = "application/x-www-form-urlencoded";
     bool mCancel = false;

@@ -2,7 +2,8 @@
 
 #include "DataLoader.h"
 
-// Parses the body as XML into nested dictionaries.
+// Parses the body as XML into nested dictionaries. An answer the parser refuses unread (past its caps,
+// or in another encoding than UTF-8) fails as a timed-out request does, with a warning.
 class XMLLoader : public DataLoader
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "ZorvSettings.h"
 
+#include <QStringConverter>
 #include <QXmlStreamReader>
 
 #include <cstring>
@@ -87,11 +88,55 @@ const char *skipMarkup(const char *p, const char *end, char close, qint64 *count
     return nullptr;
 }
 
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether the reader decodes the document as UTF-8: no byte order mark or layout of another encoding
+// (UTF-16 and UTF-32 are told by where the zero bytes of the first '<' lie), and an XML declaration
+// that names no encoding or UTF-8. Only then does markup lie in the bytes as ASCII.
+bool readAsUtf8(const QByteArray &data)
+{
+    const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(data, u'<');
+    if (detected && *detected != QStringConverter::Utf8)
+        return false;
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    if (data.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+    if (end - p < 6 || std::memcmp(p, "<?xml", 5) != 0 || !(isXmlSpace(p[5]) || p[5] == '?'))
+        return true;
+    const char *const close = find(p + 5, end, "?>");
+    if (!close)
+        return true; // never ends: not well-formed, and never read past its start
+    const char *name = find(p + 5, close, "encoding");
+    if (!name)
+        return true;
+    const char *c = name + 8;
+    while (c < close && isXmlSpace(*c))
+        ++c;
+    if (c == close || *c != '=')
+        return false;
+    ++c;
+    while (c < close && isXmlSpace(*c))
+        ++c;
+    if (c == close || (*c != '"' && *c != '\''))
+        return false;
+    const char *const valueEnd = static_cast<const char *>(std::memchr(c + 1, *c, size_t(close - c - 1)));
+    if (!valueEnd)
+        return false;
+    const QByteArray value(c + 1, valueEnd - c - 1);
+    if (value.contains('\0'))
+        return false;
+    const std::optional<QStringConverter::Encoding> named = QStringConverter::encodingForName(value.constData());
+    return named && *named == QStringConverter::Utf8;
+}
+
 // Reads over the markup alone, once: the reason to refuse the document before the reader sees it, or
 // an empty string. The reader checks each attribute of an element against all those before it (and
 // the defaults of an internal subset against the element's), which makes a long element quadratic.
 QString refusal(const QByteArray &data, qint64 maxAttributes)
 {
+    if (!readAsUtf8(data))
+        return QStringLiteral("Documents in other encodings than UTF-8 are not read");
     const char *p = data.constData();
     const char *const end = p + data.size();
     while ((p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))))) {
@@ -134,8 +179,10 @@ std::optional<QVariantMap> XMLParser::objectWithData(const QByteArray &data)
     dictionaryStack.clear();
     dictionaryStack.append(QVariantMap());
     textInProgress.clear();
+    mRefused = false;
 
     if (const QString refused = refusal(data, mMaxAttributes); !refused.isEmpty()) {
+        mRefused = true;
         parseErrorOccurred(refused);
         dictionaryStack.clear();
         return std::nullopt;

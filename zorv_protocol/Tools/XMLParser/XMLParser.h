@@ -26,8 +26,12 @@ public:
     qint64 maxAttributes() const { return mMaxAttributes; }
     void setMaxAttributes(qint64 count) { mMaxAttributes = count; }
 
-    // One parse: the root dictionary, or nothing when the document is not well-formed.
+    // One parse: the root dictionary, or nothing when the document is not well-formed or is refused
+    // unread. Refused are documents the reader would not decode as UTF-8, with an element of more
+    // attributes than the cap, or with a document type declaration that has an internal subset.
     std::optional<QVariantMap> objectWithData(const QByteArray &data);
+    // Whether the last parse was refused unread (rather than found not well-formed).
+    bool wasRefused() const { return mRefused; }
 
     static std::optional<QVariantMap> dictionaryForXMLData(const QByteArray &data, QString *error = nullptr);
     static std::optional<QVariantMap> dictionaryForXMLString(const QString &string, QString *error = nullptr);
@@ -59,4 +63,5 @@ private:
     QString textInProgress;
     QString *errorPointer;
     qint64 mMaxAttributes;
+    bool mRefused = false;
 };
