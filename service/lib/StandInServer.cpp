@@ -334,7 +334,11 @@ private:
 
 HeadWatch *headWatchOf(QTcpSocket *socket)
 {
-    return socket ? socket->findChild<HeadWatch *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (socket)
+        for (QObject *child : socket->children())
+            if (auto *watch = dynamic_cast<HeadWatch *>(child))
+                return watch;
+    return nullptr;
 }
 
 // Accepts with a long backlog and watches each connection for idleness. When the process is out of

@@ -282,13 +282,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("status"); // 0: served
         // A request line of `length` bytes.
         const auto line = [](qsizetype length, const QByteArray &target) {
-            const QByteArray start = "GET " + target + "?pad=";
+            const QByteArray start = "POST " + target + "?pad=";
             const QByteArray end = " HTTP/1.1";
             return start + QByteArray(length - start.size() - end.size(), 'p') + end;
         };
         // Headers of `length` bytes in all, the blank line included, in lines of about `perLine` bytes.
         const auto headers = [](qsizetype length, qsizetype perLine) {
-            QByteArray h = "Host: 127.0.0.1\r\n";
+            QByteArray h = "Host: 127.0.0.1\r\nContent-Length: 0\r\n";
             for (int i = 0; h.size() + 2 < length; ++i) {
                 const QByteArray name = "X-Pad" + QByteArray::number(i) + ": ";
                 const qsizetype room = qMin(perLine, length - 2 - h.size()) - name.size() - 2;
@@ -299,7 +299,7 @@ private Q_SLOTS:
         for (const bool upload : {false, true}) {
             const char *host = upload ? "upload host, " : "service, ";
             const QByteArray target = upload ? "/upload/a.jpg" : "/echo";
-            const QByteArray host127 = "Host: 127.0.0.1\r\n\r\n";
+            const QByteArray host127 = "Host: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
             QTest::addRow("%srequest line of 8 KiB", host) << upload << line(8192, target) + "\r\n" + host127 << 0;
             QTest::addRow("%srequest line of 8 KiB, bare LF", host) << upload << line(8192, target) + "\n" + host127 << 0;
             QTest::addRow("%srequest line of 8 KiB and a byte", host)
