@@ -102,6 +102,8 @@ private Q_SLOTS:
             << QByteArray("<?xml version=\"1.0\" encoding='UTF-16'?><r a=\"1\"/>");
         QTest::newRow("UTF-16 declared after a UTF-8 byte order mark")
             << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"1\"/>");
+        QTest::newRow("UTF-8 declared, then UTF-16")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-16\"?><r a=\"1\"/>");
         QTest::newRow("an encoding declared without quotes")
             << QByteArray("<?xml version=\"1.0\" encoding=UTF-8?><r a=\"1\"/>");
     }

@@ -107,27 +107,31 @@ bool readAsUtf8(const QByteArray &data)
     const char *const close = find(p + 5, end, "?>");
     if (!close)
         return true; // never ends: not well-formed, and never read past its start
-    const char *name = find(p + 5, close, "encoding");
-    if (!name)
-        return true;
-    const char *c = name + 8;
-    while (c < close && isXmlSpace(*c))
+    // Every encoding named (a repeated one too) names UTF-8.
+    const char *from = p + 5;
+    while (const char *name = find(from, close, "encoding")) {
+        const char *c = name + 8;
+        while (c < close && isXmlSpace(*c))
+            ++c;
+        if (c == close || *c != '=')
+            return false;
         ++c;
-    if (c == close || *c != '=')
-        return false;
-    ++c;
-    while (c < close && isXmlSpace(*c))
-        ++c;
-    if (c == close || (*c != '"' && *c != '\''))
-        return false;
-    const char *const valueEnd = static_cast<const char *>(std::memchr(c + 1, *c, size_t(close - c - 1)));
-    if (!valueEnd)
-        return false;
-    const QByteArray value(c + 1, valueEnd - c - 1);
-    if (value.contains('\0'))
-        return false;
-    const std::optional<QStringConverter::Encoding> named = QStringConverter::encodingForName(value.constData());
-    return named && *named == QStringConverter::Utf8;
+        while (c < close && isXmlSpace(*c))
+            ++c;
+        if (c == close || (*c != '"' && *c != '\''))
+            return false;
+        const char *const valueEnd = static_cast<const char *>(std::memchr(c + 1, *c, size_t(close - c - 1)));
+        if (!valueEnd)
+            return false;
+        const QByteArray value(c + 1, valueEnd - c - 1);
+        if (value.contains('\0'))
+            return false;
+        const std::optional<QStringConverter::Encoding> named = QStringConverter::encodingForName(value.constData());
+        if (!named || *named != QStringConverter::Utf8)
+            return false;
+        from = valueEnd + 1;
+    }
+    return true;
 }
 
 // Reads over the markup alone, once: the reason to refuse the document before the reader sees it, or
