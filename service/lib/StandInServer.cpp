@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+#include <sys/socket.h>
+
 namespace {
 
 QString decodeComponent(const QByteArray &raw)
@@ -159,6 +161,9 @@ private:
     QTimer mTimer;
     bool mHeld = false;
 };
+
+// How long a refused connection drops what its peer still sends before it is closed.
+constexpr int kLingerMs = 2000;
 
 // Reads along with a connection's consumer, before it (the bytes are peeked, never taken), and
 // bounds each request head: whole within the deadline from its first byte, its request line and its
@@ -314,7 +319,22 @@ private:
         writeStandInReply(socket, reply);
         socket->skip(socket->bytesAvailable());
         connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->skip(socket->bytesAvailable()); });
-        socket->disconnectFromHost();
+        // Closed with bytes of the peer unread, the connection would be reset and the answer could be
+        // lost: once it is written the sending side is shut, and the rest waited for a moment.
+        connect(socket, &QTcpSocket::bytesWritten, this, &HeadWatch::closeWhenWritten);
+        closeWhenWritten();
+    }
+
+    void closeWhenWritten()
+    {
+        if (mSocket->bytesToWrite() > 0 || mClosing)
+            return;
+        mClosing = true;
+        if (mSocket->state() != QAbstractSocket::ConnectedState || ::shutdown(int(mSocket->socketDescriptor()), SHUT_WR) != 0) {
+            mSocket->abort();
+            return;
+        }
+        QTimer::singleShot(kLingerMs, mSocket, &QTcpSocket::abort);
     }
 
     QTcpSocket *mSocket;
@@ -330,6 +350,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> mFraming;
     qint64 mBodyLeft = 0;
     qsizetype mFirstHeadLength = -1;
+    bool mClosing = false;
 };
 
 HeadWatch *headWatchOf(QTcpSocket *socket)

@@ -305,6 +305,8 @@ private Q_SLOTS:
             QTest::addRow("%srequest line of 8 KiB and a byte", host)
                 << upload << line(8193, target) + "\r\n" + host127 << 414;
             QTest::addRow("%srequest line of 9,000 bytes that never ends", host) << upload << line(9000, target) << 414;
+            // More than is read at once: the rest comes after the answer.
+            QTest::addRow("%srequest line of 4 MiB", host) << upload << line(4 * 1024 * 1024, target) << 414;
             QTest::addRow("%sblank lines, then a request line of 8 KiB", host)
                 << upload << "\r\n\r\n" + line(8192, target) + "\r\n" + host127 << 414;
             QTest::addRow("%sheaders of 64 KiB", host)
