@@ -122,9 +122,8 @@ void ZorvFocusKeeper::focusMoved(QWidget *now)
 {
     if (inside(mModal, now) || !mTarget || !mModal->isVisible())
         return;
-    // Something behind took the focus (a form focusing its field once its request ended): that widget
-    // gets it once the modal view closes; until then the keys stay here.
-    mSaved = now;
+    // Something behind took the focus (Tab, a form focusing its field once its request ended): the
+    // keys stay here until the modal view closes.
     mTarget->setFocus(Qt::PopupFocusReason);
 }
 

@@ -8,8 +8,7 @@
 // save() notes the widget of a window that has the focus before the modal view shows; where a form
 // was disabled while its request ran (the focus then left its field on its own), the field it left is
 // noted instead. take() puts the focus on the modal view, unless something inside it holds it already;
-// while the view is up, a focus that moves to a widget behind it is taken back (that widget is noted
-// in place of the one saved). giveBack(), called before the view hides, hands the focus to the noted
+// while the view is up, a focus that moves to a widget behind it is taken back. giveBack(), called before the view hides, hands the focus to the noted
 // widget when the modal view holds it. Modal views open at once over each other pass the noted widget
 // on: one that would get the focus back from a view closing first gets that view's widget instead.
 class ZorvFocusKeeper
