@@ -141,7 +141,12 @@ void ZorvEmailTipTableController::fitHeight()
     if (!isViewLoaded())
         return;
     QWidget *v = view();
+    // Never taller than its rows, also while it drops down or closes: no blank part lies over the form.
+    v->setMaximumHeight(fittingHeight());
     v->setGeometry(v->x(), v->y(), v->width(), fittingHeight());
+    // Without rows it is not there at all, so a tap reaches what lies under it.
+    if (v->parentWidget())
+        v->setVisible(numberOfRows() > 0);
 }
 
 void ZorvEmailTipTableController::didSelectRow(const QModelIndex &index)

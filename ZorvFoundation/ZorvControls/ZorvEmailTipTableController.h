@@ -22,8 +22,9 @@ public:
 };
 
 // The completion list under an account field: the typed name with each configured mail domain that
-// fits what follows the "@". Rows are 35 points; the list is never taller than the size it was made
-// with and never takes the focus, so the field keeps editing while the user picks a row.
+// fits what follows the "@". Rows are 35 points; the list is never taller than its rows nor than the
+// size it was made with, shows only while it has rows, and never takes the focus, so the field keeps
+// editing while the user picks a row.
 class ZorvEmailTipTableController : public ZorvViewController
 {
     Q_OBJECT
@@ -57,7 +58,8 @@ public:
     QString emailAtRow(int row) const;
     // min(35 x rows, the maximum height)
     int fittingHeight() const;
-    // Sets the view's height to fittingHeight(), keeping its origin and width.
+    // Sets the view's height (and the most it can take) to fittingHeight(), keeping its origin and
+    // width; a view placed in a form shows only with rows.
     void fitHeight();
 
 private:

@@ -5,6 +5,7 @@
 #include "ZorvFoundationLog.h"
 
 #include <QLoggingCategory>
+#include <QShortcut>
 
 ZorvPopoverController::ZorvPopoverController(QWidget *contentView, QObject *parent)
     : ZorvViewController(parent), mMenuViewPtr(contentView)
@@ -44,6 +45,8 @@ void ZorvPopoverController::viewDidLoad()
     mTap->setObjectName(QStringLiteral("popoverTapLayer"));
     mTap->setGeometry(0, 0, 1024, 768);
     connect(mTap, &ZorvButton::clicked, this, [this] { backgroundTap(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { backgroundTap(); });
     auto makePiece = [this](const ZorvImage &image, const char *name) {
         auto *piece = new ZorvImageView(image, view());
         piece->setObjectName(QLatin1String(name));
@@ -69,6 +72,9 @@ void ZorvPopoverController::presentZorvPopoverFromRect(const QRect &rect, QWidge
     if (!mMenuViewPtr || !inView)
         return;
     QWidget *v = view();
+    const bool wasShown = isPresented() && v->isVisible();
+    if (!wasShown)
+        mKeys.save(inView->window());
     v->setParent(inView);
     v->show();
     v->raise();
@@ -102,12 +108,15 @@ void ZorvPopoverController::presentZorvPopoverFromRect(const QRect &rect, QWidge
     mMidView->raise();
     mMenuViewPtr->raise();
     mFooterView->raise();
+    if (!wasShown)
+        holdKeys();
 }
 
 void ZorvPopoverController::dismissZorvPopoverAnimated(bool)
 {
     if (!isViewLoaded())
         return;
+    mKeys.giveBack();
     view()->hide();
     view()->setParent(nullptr);
 }
@@ -118,4 +127,9 @@ void ZorvPopoverController::backgroundTap()
     qCDebug(lcPopover) << "backgroundTap" << mTap;
     if (auto *d = dynamic_cast<ZorvPopoverControllerDelegate *>(mDelegatePtr.data()))
         d->ZorvPopoverControllerDidDismissPopover(this);
+}
+
+void ZorvPopoverController::holdKeys()
+{
+    mKeys.take(view());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZorvFocusKeeper.h"
 #include "ZorvImage.h"
 #include "ZorvViewController.h"
 
@@ -48,6 +49,9 @@ public:
     ZorvButton *tapLayer() const { return mTap; }
 
 private:
+    // The popover takes the keys while it shows; Escape closes it as a tap on the layer does.
+    void holdKeys();
+
     QPointer<QWidget> mMenuViewPtr;
     ZorvButton *mTap = nullptr;
     ZorvImage mHeaderBackImage;
@@ -57,4 +61,5 @@ private:
     ZorvImageView *mHeaderView = nullptr;
     ZorvImageView *mMidView = nullptr;
     ZorvImageView *mFooterView = nullptr;
+    ZorvFocusKeeper mKeys;
 };

@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 
 namespace {
 constexpr int kSheetWidth = 272;
@@ -141,6 +142,7 @@ void ZorvActionSheet::showFromRect(const QRect &rect, QWidget *inView, bool)
     }
     show();
     raise();
+    holdKeys();
 }
 
 void ZorvActionSheet::mouseReleaseEvent(QMouseEvent *event)
@@ -154,8 +156,16 @@ void ZorvActionSheet::dismissWithClickedButtonIndex(int index)
     if (mDismissed)
         return;
     mDismissed = true;
+    mKeys.giveBack();
     hide();
     if (auto *d = dynamic_cast<ZorvActionSheetDelegate *>(mDelegate.data()))
         d->actionSheetClickedButtonAtIndex(this, index);
     deleteLater();
+}
+
+void ZorvActionSheet::holdKeys()
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { dismissWithClickedButtonIndex(mCancelIndex); });
+    mKeys.take(this);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ZorvFocusKeeper.h"
 #include "ZorvPopover.h"
 #include "ZorvViewController.h"
 
@@ -53,6 +54,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The sheet takes the keys while it shows; Escape closes it as a tap outside does.
+    void holdKeys();
+
     QString mTitle;
     QStringList mTitles;
     int mCancelIndex = -1;
@@ -63,4 +67,5 @@ private:
     bool mDismissed = false;
     ZorvPopoverArrowDirection mArrowDirection = ZorvPopoverArrowDirection(0);
     QPoint mArrowTip;
+    ZorvFocusKeeper mKeys;
 };

@@ -7,7 +7,7 @@
 #include "ZorvWindow.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -42,58 +42,6 @@ protected:
         }
     }
 };
-ZorvAlertView *newestAlertIn(const QWidget *window)
-{
-    const auto &list = shownAlerts();
-    for (auto it = list.crbegin(); it != list.crend(); ++it) {
-        if (*it && (*it)->isVisibleAlert() && (*it)->window() == window)
-            return it->data();
-    }
-    return nullptr;
-}
-
-// While an alert is up, the key events meant for a widget of its window outside it go to the alert.
-class AlertKeyGuard : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::InputMethod:
-            break;
-        default:
-            return false;
-        }
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || shownAlerts().isEmpty())
-            return false;
-        ZorvAlertView *alert = newestAlertIn(widget->window());
-        if (!alert || widget == alert || alert->isAncestorOf(widget))
-            return false;
-        QWidget *target = alert->keyTarget();
-        if (!target->hasFocus())
-            target->setFocus(Qt::PopupFocusReason);
-        // The alert takes every key its field leaves, so nothing comes back up to the window.
-        QCoreApplication::sendEvent(target, event);
-        event->accept();
-        return true;
-    }
-};
-
-void guardKeys()
-{
-    static QPointer<AlertKeyGuard> guard;
-    if (guard || !QCoreApplication::instance())
-        return;
-    guard = new AlertKeyGuard(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(guard);
-}
 } // namespace
 
 ZorvAlertView::ZorvAlertView(const QString &title, const QString &message, QObject *delegate,
@@ -101,17 +49,19 @@ ZorvAlertView::ZorvAlertView(const QString &title, const QString &message, QObje
     : QWidget(nullptr), mTitle(title), mMessage(message), mDelegate(delegate)
 {
     setObjectName(QStringLiteral("ZorvAlertView"));
-    if (!cancelButtonTitle.isNull())
+    mHasCancelButton = !cancelButtonTitle.isNull();
+    if (mHasCancelButton)
         mButtonTitles.append(cancelButtonTitle);
     mButtonTitles.append(otherButtonTitles);
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when it shows; a click on it leaves them where they are (its own text field).
+    setFocusPolicy(Qt::TabFocus);
 }
 
 ZorvAlertView::~ZorvAlertView()
 {
     if (mShown && !mDismissed) {
         shownAlerts().removeAll(QPointer<ZorvAlertView>(this));
-        releaseKeys();
+        mKeys.giveBack();
     }
 }
 
@@ -200,16 +150,13 @@ void ZorvAlertView::show(QWidget *parent)
     }
     shownAlerts().append(this);
     mShown = true;
-    guardKeys();
+    // The widget behind keeps its editing (a popup-like focus change) and gets the focus back after.
+    mKeys.save(window());
     if (auto *d = dynamic_cast<ZorvAlertViewDelegate *>(mDelegate.data()))
         d->willPresentAlertView(this);
     QWidget::show();
     raise();
-    // The widget behind keeps its editing (a popup-like focus change) and gets the focus back after.
-    QWidget *before = window()->focusWidget();
-    if (before != this && !isAncestorOf(before))
-        mFocusBefore = before;
-    keyTarget()->setFocus(Qt::PopupFocusReason);
+    mKeys.take(this, keyTarget());
 }
 
 QWidget *ZorvAlertView::keyTarget()
@@ -237,28 +184,31 @@ bool ZorvAlertView::event(QEvent *event)
     }
 }
 
+void ZorvAlertView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (!isVisibleAlert() || held != Qt::NoModifier)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The default button: the only one, or the last.
+        if (!mButtons.isEmpty())
+            mButtons.last()->click();
+        break;
+    case Qt::Key_Escape:
+        if (mHasCancelButton)
+            mButtons.first()->click();
+        break;
+    default:
+        break;
+    }
+}
+
 bool ZorvAlertView::focusNextPrevChild(bool)
 {
     // Tab stays inside the alert.
     return true;
-}
-
-void ZorvAlertView::releaseKeys()
-{
-    QWidget *focus = window() ? window()->focusWidget() : nullptr;
-    const bool holds = focus && (focus == this || isAncestorOf(focus));
-    // An alert still up that would give the focus back to this one gives it to this one's widget.
-    for (const auto &other : shownAlerts()) {
-        if (other && other != this && other->mFocusBefore
-            && (other->mFocusBefore == this || isAncestorOf(other->mFocusBefore)))
-            other->mFocusBefore = mFocusBefore;
-    }
-    if (!holds)
-        return;
-    if (mFocusBefore && mFocusBefore->isVisible() && mFocusBefore->isEnabled() && !mFocusBefore->window()->isHidden())
-        mFocusBefore->setFocus(Qt::PopupFocusReason);
-    else
-        focus->clearFocus();
 }
 
 void ZorvAlertView::setTextField(QLineEdit *field)
@@ -279,7 +229,7 @@ void ZorvAlertView::dismissWithClickedButtonIndex(int index)
     mDismissed = true;
     shownAlerts().removeAll(QPointer<ZorvAlertView>(this));
     // Before it hides: a hidden focus widget would hand the focus to the next widget of the window.
-    releaseKeys();
+    mKeys.giveBack();
     hide();
     if (mTextField && mTextField->parentWidget() == mPanel) {
         mTextField->hide();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ZorvFocusKeeper.h"
+
 class QLabel;
 class ZorvAlertView;
 class ZorvButton;
@@ -23,8 +25,8 @@ public:
 // unbroken word anywhere) and buttons on an opaque panel. show() returns at once (no nested event
 // loop); a button closes the alert and tells the delegate its index (cancel button 0, then the other
 // buttons in order). While it is up the alert takes the keys: they reach its own text field, or
-// nothing, never a widget behind it; once it closes, the widget that had the focus before has it
-// again. The delegate, a QObject implementing ZorvAlertViewDelegate, is not owned.
+// nothing, never a widget behind it; Return and Enter press the default button (the only or the last),
+// Escape the cancel button. Once it closes, the widget that had the focus before has it again. The delegate, a QObject implementing ZorvAlertViewDelegate, is not owned.
 class ZorvAlertView : public QWidget
 {
     Q_OBJECT
@@ -64,11 +66,10 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Gives the focus back to the widget that had it before the alert, when the alert holds it.
-    void releaseKeys();
 
     QString mTitle;
     QString mMessage;
@@ -79,7 +80,8 @@ private:
     QPointer<QLineEdit> mTextField;
     QPointer<QWidget> mTextFieldHome;
     QWidget *mPanel = nullptr;
-    QPointer<QWidget> mFocusBefore;
+    ZorvFocusKeeper mKeys;
+    bool mHasCancelButton = false;
     bool mShown = false;
     bool mDismissed = false;
 };

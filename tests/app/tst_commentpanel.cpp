@@ -311,6 +311,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, replyTo);
         CommentView *list = openPanel(685, QRect(5, 70, 685, 491));
+        // Another field first in the tab order: a dialog that hid without giving the keys back would
+        // leave the focus to it.
+        auto *first = new QLineEdit(host->view());
+        first->setGeometry(320, 20, 300, 30);
+        first->show();
         auto *behind = new QLineEdit(host->view());
         behind->setGeometry(5, 20, 300, 30);
         behind->show();
@@ -339,6 +344,8 @@ private Q_SLOTS:
         QVERIFY(behind->hasFocus());
         QTest::keyClick(window->windowHandle(), 'x');
         QCOMPARE(behind->text(), QStringLiteral("x"));
+        QCOMPARE(first->text(), QString());
+        delete first;
     }
 
     // A post comes first on page 1; a second one right after is refused by the service.

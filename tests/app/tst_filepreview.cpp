@@ -729,6 +729,34 @@ private Q_SLOTS:
         QCOMPARE(view.topicButton()->title(), QString("本地"));
     }
 
+    // The panel holds texts and links, nothing that takes keys: Tab never puts the focus (and its frame)
+    // on one of them, whatever starts with the focus, and a click on the link leaves the focus where it is.
+    void infoPanelTakesNoFocus()
+    {
+        QWidget window;
+        window.resize(400, 500);
+        auto *field = new QLineEdit(&window);
+        field->setGeometry(10, 10, 200, 30);
+        auto *view = new FileInfoView(QRect(28, 75, 263, 336), &window);
+        auto rec = std::make_shared<File>();
+        rec->mName = "a.txt";
+        rec->mDesc = "一行";
+        view->setFileInfo(rec);
+        view->setFromString("iPad客户端");
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(!view->isAncestorOf(focus), focus ? focus->metaObject()->className() : "");
+        }
+        QTest::mouseClick(view->fromButton(), Qt::LeftButton);
+        QVERIFY(!view->isAncestorOf(QApplication::focusWidget()));
+    }
+
     // The panel's open-in menu: shown, closed by a second call, refused for a program.
     void panelOpenIn()
     {

@@ -19,6 +19,7 @@
 #include "zorv_ipadAppDelegate.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -57,6 +58,8 @@ private slots:
     void pushIfDifferentClass();
     void modalPresentAndDismiss_data();
     void modalPresentAndDismiss();
+    void modalTakesTheKeysAndGivesThemBack_data();
+    void modalTakesTheKeysAndGivesThemBack();
     void modalRefusesRepeatsAndStrangers();
     void modalChangesAreTold();
     void modalBackdropTapDoesNotClose();
@@ -190,6 +193,80 @@ void tst_UiManager::modalPresentAndDismiss()
     // Forgotten and freed: the caller let go of it right after showing it.
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(top->findChildren<QWidget *>(QStringLiteral("modalView")).size(), 0);
+}
+
+void tst_UiManager::modalTakesTheKeysAndGivesThemBack_data()
+{
+    QTest::addColumn<bool>("ownField");
+    QTest::addColumn<bool>("animated");
+    QTest::addColumn<bool>("disabledForm");
+    QTest::newRow("no field of its own") << false << false << false;
+    QTest::newRow("no field of its own, animated") << false << true << false;
+    QTest::newRow("a field of its own") << true << false << false;
+    QTest::newRow("a field of its own, animated") << true << true << false;
+    QTest::newRow("over a form disabled while its request ran") << false << false << true;
+}
+
+// A dialog takes the keys while it is up: nothing typed reaches the screen's fields (the dialog's
+// own field gets it when it has one). Once it has gone, the field that had the focus before has it
+// again, not the next field of the screen; also the field its form pushed the focus off when the
+// form was disabled while its request ran.
+void tst_UiManager::modalTakesTheKeysAndGivesThemBack()
+{
+    QFETCH(bool, ownField);
+    QFETCH(bool, animated);
+    QFETCH(bool, disabledForm);
+    QWidget *window = mDelegate->window();
+    QWidget *top = ZorvUIManager::getNavigationControllerTopViewController()->view();
+    QList<QLineEdit *> fields;
+    for (int i = 0; i < 3; ++i) {
+        auto *f = new QLineEdit(top);
+        f->setGeometry(20, 100 + 50 * i, 200, 30);
+        f->show();
+        fields << f;
+    }
+    QLineEdit *middle = fields.at(1);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    middle->setFocus();
+    QTRY_VERIFY(middle->hasFocus());
+    auto type = [window](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(window->windowHandle(), *c);
+    };
+    if (disabledForm) {
+        for (QLineEdit *f : fields)
+            f->setEnabled(false);
+        QVERIFY(!middle->hasFocus());
+    }
+    auto *dialog = new CountingDialog(QRect(212, 184, 600, 400));
+    QLineEdit *own = nullptr;
+    if (ownField) {
+        own = new QLineEdit(dialog->contentView());
+        own->setGeometry(20, 20, 200, 30);
+    }
+    ZorvUIManager::showModelViewControllerInTopView(dialog, animated);
+    if (disabledForm) {
+        for (QLineEdit *f : fields)
+            f->setEnabled(true);
+    }
+    if (own) {
+        own->setFocus();
+        QVERIFY(own->hasFocus());
+    }
+    QVERIFY(!middle->hasFocus());
+    type("ab");
+    for (QLineEdit *f : fields)
+        QCOMPARE(f->text(), QString());
+    if (own)
+        QCOMPARE(own->text(), QStringLiteral("ab"));
+    ZorvUIManager::hideModelViewController(dialog, animated);
+    QTRY_VERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
+    QVERIFY(middle->hasFocus());
+    type("c");
+    QCOMPARE(middle->text(), QStringLiteral("c"));
+    QCOMPARE(fields.at(2)->text(), QString());
+    qDeleteAll(fields);
 }
 
 void tst_UiManager::modalRefusesRepeatsAndStrangers()

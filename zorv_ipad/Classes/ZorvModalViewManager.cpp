@@ -1,6 +1,7 @@
 #include "ZorvModalViewManager.h"
 
 #include "ModalViewController.h"
+#include "ZorvFocusKeeper.h"
 #include "ZorvView.h"
 
 #include <QPointer>
@@ -42,11 +43,16 @@ void ZorvModalViewManager::presentModelViewController(ModalViewController *dialo
     }
     QWidget *v = dialog->view();
     // Before it shows: a dialog may put the focus on a field of its own as it shows.
-    QWidget *focusBefore = parentView->window()->focusWidget();
+    auto &keys = mKeys[dialog];
+    keys = std::make_unique<ZorvFocusKeeper>();
+    connect(dialog, &QObject::destroyed, this, [this, dialog] { mKeys.erase(dialog); });
+    keys->save(parentView->window());
     v->setParent(parentView);
     v->show();
     v->raise();
-    takeKeys(dialog, focusBefore);
+    // The dialog takes the keys while it is up: the focus leaves the screen behind (which keeps its
+    // editing, as for a popup) unless the dialog has put it on a field of its own.
+    keys->take(v);
     // Told once it is gone, also when destroyed while shown (then no dismissal runs).
     connect(dialog, &QObject::destroyed, this, &ZorvModalViewManager::presentedDialogsChanged,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
@@ -73,40 +79,18 @@ void ZorvModalViewManager::presentModelViewController(ModalViewController *dialo
                       opaque);
 }
 
-// A dialog takes the keys while it is up: the focus leaves the screen behind (which keeps its
-// editing, as for a popup) unless the dialog has put it on a field of its own.
-void ZorvModalViewManager::takeKeys(ModalViewController *dialog, QWidget *focusBefore)
-{
-    QWidget *v = dialog->view();
-    mFocusBefore.insert(dialog, focusBefore);
-    QWidget *focus = v->window()->focusWidget();
-    if (focus != v && !v->isAncestorOf(focus))
-        v->setFocus(Qt::PopupFocusReason);
-}
-
-// Before the dialog hides (a hidden focus widget hands the focus to the next widget of the window),
-// the widget that had the focus before it gets it back.
-void ZorvModalViewManager::giveBackKeys(ModalViewController *dialog)
-{
-    const QPointer<QWidget> before = mFocusBefore.take(dialog);
-    QWidget *v = dialog->view();
-    QWidget *focus = v->window()->focusWidget();
-    if (!focus || (focus != v && !v->isAncestorOf(focus)))
-        return;
-    if (before && before->isVisible() && before->isEnabled())
-        before->setFocus(Qt::PopupFocusReason);
-    else
-        focus->clearFocus();
-}
-
 void ZorvModalViewManager::forget(ModalViewController *dialog)
 {
+    auto keys = mKeys.find(dialog);
     if (dialog->isViewLoaded()) {
-        giveBackKeys(dialog);
+        // Before the dialog hides: a hidden focus widget hands the focus to the next widget of the window.
+        if (keys != mKeys.end())
+            keys->second->giveBack();
         dialog->view()->hide();
         dialog->view()->setParent(nullptr);
     }
-    mFocusBefore.remove(dialog);
+    if (keys != mKeys.end())
+        mKeys.erase(keys);
     dialog->setProperty(kLeavingProperty, false);
     mModalViewControllerArray.removeAll(QPointer<ModalViewController>(dialog));
     mModalViewControllerArray.removeAll(QPointer<ModalViewController>());

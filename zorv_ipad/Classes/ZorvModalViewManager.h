@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
+#include <unordered_map>
+
+#include "ZorvFocusKeeper.h"
 
 class ModalViewController;
 class QWidget;
@@ -31,10 +35,8 @@ Q_SIGNALS:
 private:
     ZorvModalViewManager();
     void forget(ModalViewController *dialog);
-    void takeKeys(ModalViewController *dialog, QWidget *focusBefore);
-    void giveBackKeys(ModalViewController *dialog);
 
     QList<QPointer<ModalViewController>> mModalViewControllerArray;
-    // The widget that had the focus before each dialog came.
-    QHash<const ModalViewController *, QPointer<QWidget>> mFocusBefore;
+    // Each dialog's keys, given back as it goes.
+    std::unordered_map<const ModalViewController *, std::unique_ptr<ZorvFocusKeeper>> mKeys;
 };

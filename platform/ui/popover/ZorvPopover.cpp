@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QWidget>
 #include <functional>
 
@@ -245,6 +246,8 @@ void ZorvPopover::presentPopoverFromRect(const QRect &rect, QWidget *inView, uns
     mLayer->show();
     mLayer->raise();
     if (!wasVisible)
+        holdKeys();
+    if (!wasVisible)
         mContent->viewDidAppear(false);
 }
 
@@ -297,6 +300,7 @@ void ZorvPopover::takeDown(bool tellDelegate)
         return;
     const bool wasVisible = isPopoverVisible();
     QPointer<ZorvViewController> content = mContent;
+    releaseKeys();
     if (wasVisible && content)
         content->viewWillDisappear(false);
     detachContentView();
@@ -311,4 +315,16 @@ void ZorvPopover::takeDown(bool tellDelegate)
         if (auto *d = dynamic_cast<ZorvPopoverDelegate *>(mDelegate.data()))
             d->popoverControllerDidDismissPopover(this);
     }
+}
+
+void ZorvPopover::holdKeys()
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), mLayer, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { outsidePress(); });
+    mKeys.take(mLayer);
+}
+
+void ZorvPopover::releaseKeys()
+{
+    mKeys.giveBack();
 }

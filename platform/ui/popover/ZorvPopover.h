@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "ZorvFocusKeeper.h"
+
 class QWidget;
 class ZorvPopover;
 class ZorvViewController;
@@ -98,6 +100,9 @@ private:
     void takeDown(bool tellDelegate);
     void placeContent();
     void detachContentView();
+    // The layer takes the keys while the popover shows; Escape closes it as a tap outside does.
+    void holdKeys();
+    void releaseKeys();
 
     QPointer<ZorvViewController> mContent;
     QSize mContentSize;
@@ -107,4 +112,5 @@ private:
     QPointer<QWidget> mShownView;
     ZorvPopoverArrowDirection mArrowDirection = ZorvPopoverArrowDirection(0);
     QRect mAnchor;
+    ZorvFocusKeeper mKeys;
 };

@@ -120,6 +120,8 @@ FileInfoView::FileInfoView(const QRect &frame, QWidget *parent)
     mFromButton->setGeometry(150, 300, 100, 25);
     mFromButton->setFlat(true);
     mFromButton->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    // A tap area over the link's text, which takes no keys: no focus and no focus frame.
+    mFromButton->setFocusPolicy(Qt::NoFocus);
     connect(mFromButton, &QPushButton::clicked, this, &FileInfoView::onTapFromLabel);
 }
 

@@ -94,6 +94,8 @@ void HomeChannelController::buildChannel(const QRect &pagingFrame, const QRect &
     bar->setDelegate(this);
     bar->show();
     mBar = bar;
+    // Where the frames overlap, the button lies over the bar and takes the touches in its whole frame.
+    fresh->raise();
 }
 
 void HomeChannelController::replaceFactory(ZorvPagingViewItemFactory *factory)

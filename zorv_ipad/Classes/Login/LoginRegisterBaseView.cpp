@@ -247,7 +247,7 @@ void LoginRegisterBaseView::showEmailTip(ZorvTextField *field, const QString &te
     const QRect full(field->x(), field->geometry().bottom() + 1, field->width(), list->fittingHeight());
     v->setGeometry(full.x(), full.y(), full.width(), 0);
     v->raise();
-    v->show();
+    v->setVisible(list->numberOfRows() > 0);
     // Rows that changed while it dropped down set the height once it is down.
     ZorvView::animate(list, {ZorvView::frameTo(v, full, kEmailTipDropSeconds, ZorvView::Curve::EaseInOut)},
                       [list] { list->fitHeight(); });
