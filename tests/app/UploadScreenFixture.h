@@ -11,7 +11,11 @@
 #include "ZorvListCell.h"
 #include "ZorvListView.h"
 #include "ZorvReachability.h"
+#include "StartPageView.h"
+#include "ZorvFileSystemUtility.h"
 #include "ZorvTimeScale.h"
+#include "ZorvUIManager.h"
+#include "ZorvNavigationController.h"
 #include "ZorvWindow.h"
 #include "zorv_ipadAppDelegate.h"
 
@@ -33,10 +37,15 @@ struct UploadScreenFixture {
         fx = std::make_unique<ModelFixture>(ModelFixture::sample("accounts.json"), ModelFixture::sample("model.json"));
         ZorvTimeScale::setFactor(0.05);
         ZorvReachability::setSimulatedStatus(1);
+        // The start page's first-visit guide has been seen.
+        ZorvFileSystemUtility::persistString(QStringLiteral("NO"), StartPageView::kFirstTimeKey);
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
         alice = fx->signIn("alice@zorv.test", "alice-1001");
         bob = fx->signIn("bob@zorv.test", "bob-1002");
+        // The panels open over the start page, as from its upload button.
+        ZorvUIManager::gotoRootViewWithAnimated(false);
+        ZorvUIManager::mainNavigationController()->finishTransition();
     }
 
     void signInAs(const ModelFixture::Session &s)

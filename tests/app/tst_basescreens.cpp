@@ -276,12 +276,15 @@ void tst_BaseScreens::screenFrame()
     QCOMPARE(art.at(0)->geometry(), QRect(0, 0, 786, 53));
     QCOMPARE(art.at(1)->image().name(), QStringLiteral("nav_footer"));
     QCOMPARE(art.at(1)->geometry(), QRect(786, 0, 238, 53));
-    // Right of its dividing line the head's right end is plain: the rooms' buttons sit there (upload at
-    // 870, "…" at 964) and nothing of the drawing may show between or around them.
+    // The head's right end is plain and goes on from its left part without a seam: the rooms' buttons
+    // sit there (upload at 870, "…" at 964), and a long title or the search field runs across x 786.
+    const QImage head = art.at(0)->grab().toImage();
     const QImage footer = art.at(1)->grab().toImage();
-    for (int y = 0; y < footer.height(); ++y)
-        for (int x = 2; x < footer.width(); ++x)
-            QVERIFY2(footer.pixel(x, y) == footer.pixel(2, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    for (int y = 0; y < footer.height(); ++y) {
+        QVERIFY2(footer.pixel(0, y) == head.pixel(head.width() - 1, y), qPrintable(QString::number(y)));
+        for (int x = 0; x < footer.width(); ++x)
+            QVERIFY2(footer.pixel(x, y) == footer.pixel(0, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
     QCOMPARE(screen->mTitleView()->parentWidget(), screen->mHeadView());
     QCOMPARE(screen->mTitleView()->geometry(), QRect(0, 0, 1024, 53));
     // The title given before the view loaded reached the bar.

@@ -258,13 +258,13 @@ private Q_SLOTS:
         // Shot once the fade-in has ended: the dialog then draws without its fading effect.
         QWidget *dialogView = ZorvModalViewManager::instance()->presentedDialogs().first()->view();
         QTRY_VERIFY(!dialogView->graphicsEffect());
-        // The panel's 52-point title band (the background's top cap: the band and one stretched row)
+        // The panel's 50-point title band (the background's top cap: the band and one stretched row)
         // holds the two buttons whole.
         auto *bg = writer->findChild<ZorvImageView *>(QStringLiteral("commentWriteBackground"));
         QVERIFY(bg);
-        QCOMPARE(bg->image().topCapHeight(), 53);
+        QCOMPARE(bg->image().topCapHeight(), 51);
         for (ZorvButton *b : {writer->cancelButton(), writer->sendButton()})
-            QVERIFY(b->geometry().bottom() < 52);
+            QVERIFY(b->geometry().bottom() < 50);
         saveScreen(writer, QStringLiteral("comment-write-reply"));
 
         QTest::mouseClick(writer->sendButton(), Qt::LeftButton);

@@ -191,7 +191,7 @@ private Q_SLOTS:
         if (asks) {
             QVERIFY(page.viewer->switchTipView() && page.viewer->switchTipView()->isVisible());
             QVERIFY(windowShows("该文档有点大，打开可能不稳定\n确定切换预览模式？"));
-            saveScreen(page.album()->view(), "DocConsumer-switch-ask.png");
+            saveScreen(page.album()->view()->window(), "DocConsumer-switch-ask.png");
             QTest::mouseClick(page.viewer->switchTipOkButton(), Qt::LeftButton);
         }
         QVERIFY(page.viewer->switchProgressView());
@@ -199,8 +199,22 @@ private Q_SLOTS:
         // Black at 60 %, as the question panel before it.
         QCOMPARE(page.viewer->switchProgressView()->panelColor(), QColor(0, 0, 0, 153));
         QVERIFY(!page.viewer->canSwitchMode());
+        {
+            // The bar, the tip under it and the cancel button under that, apart, in the panel's middle.
+            DownloadProgressView *panel = page.viewer->switchProgressView();
+            QVERIFY(panel->statusViewBkg()->isVisibleTo(panel));
+            const QRect bar = panel->statusViewBkg()->geometry();
+            const QRect tip = panel->textLabel()->geometry();
+            const QRect cancel = page.viewer->switchCancelButton()->geometry();
+            QCOMPARE(panel->textLabel()->text(), QStringLiteral("正在切换模式..."));
+            QVERIFY2(bar.bottom() + 10 <= tip.top(), qPrintable(QStringLiteral("%1 %2").arg(bar.bottom()).arg(tip.top())));
+            QVERIFY(tip.bottom() + 10 <= cancel.top());
+            QVERIFY2(qAbs(bar.top() - (179 - 1 - cancel.bottom())) <= 2,
+                     qPrintable(QStringLiteral("%1 %2").arg(bar.top()).arg(cancel.bottom())));
+            QVERIFY(qAbs(bar.center().x() - 268 / 2) <= 1);
+        }
         if (!asks)
-            saveScreen(page.album()->view(), "DocConsumer-switch-progress.png");
+            saveScreen(page.album()->view()->window(), "DocConsumer-switch-progress.png");
         QTRY_VERIFY(page.viewer->inFullScreen());
         QCOMPARE(page.viewer->docMode(), int(DocConsumer::HighQuality));
         QVERIFY(!page.album()->isFullScreen());
@@ -320,6 +334,7 @@ private Q_SLOTS:
         struct PanelShot : QObject {
             QString tip;
             bool spinning = false;
+            QRect spinner, tipFrame, bar;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 auto *panel = qobject_cast<DownloadProgressView *>(watched);
@@ -327,8 +342,11 @@ private Q_SLOTS:
                     && !panel->activity()->isHidden()) {
                     tip = panel->textLabel()->text();
                     spinning = true;
-                    panel->raise();
-                    panel->window()->grab().save(ScreenShot::screensDir() + "/DocConsumer-original-loading.png");
+                    spinner = panel->activity()->geometry();
+                    tipFrame = panel->textLabel()->geometry();
+                    bar = panel->statusViewBkg()->isVisibleTo(panel) ? panel->statusViewBkg()->geometry() : QRect();
+                    // The load ends before the window paints again: the panel's own picture, alone.
+                    panel->grab().save(ScreenShot::screensDir() + "/DocConsumer-original-loading.png");
                 }
                 return false;
             }
@@ -344,6 +362,11 @@ private Q_SLOTS:
         qApp->removeEventFilter(&shot);
         QVERIFY(shot.spinning);
         QCOMPARE(shot.tip, QStringLiteral("正在切换模式..."));
+        // The spinner over the tip, apart, in the panel's middle, and no bar.
+        QVERIFY(shot.bar.isNull());
+        QCOMPARE(shot.spinner.size(), QSize(45, 45));
+        QVERIFY(qAbs(shot.spinner.center().x() - 268 / 2) <= 1);
+        QVERIFY(shot.spinner.bottom() + 10 <= shot.tipFrame.top());
         QTRY_VERIFY(!page.viewer->switchProgressView());
     }
 

@@ -483,6 +483,15 @@ private slots:
         const QString prefill = QStringLiteral("我在OmbrixPellivo发现了\"旅行照片\"推荐给您,快来看看吧!");
         QCOMPARE(d->mMessage->text(), prefill);
         QCOMPARE(d->mMessageLen->text(), QStringLiteral("%1/250").arg(prefill.size()));
+        // The panel's title band ends where the 50-point bar does and the white address area begins.
+        QWidget *panel = d->contentView();
+        const QImage shot = panel->grab().toImage();
+        const QPoint area = d->mEamilSendView->mEmailsText->mapTo(panel, QPoint(0, 0));
+        QCOMPARE(area.y(), 50);
+        const QColor band = shot.pixelColor(6, 25);
+        QCOMPARE(shot.pixelColor(6, 49), band);
+        QVERIFY2(shot.pixelColor(6, 50) != band && shot.pixelColor(area.x() + 20, 50) != band,
+                 qPrintable(shot.pixelColor(area.x() + 20, 50).name()));
         saveScreen(d->view()->window(), "email-share-dialog.png");
         // Typing up to 250, then an insertion is refused with the alert.
         d->mMessage->setFocus();

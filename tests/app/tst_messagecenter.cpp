@@ -197,6 +197,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!list()->isMoreUpdating());
         QVERIFY(!moreRow()->isWaiting());
         QCOMPARE(shown(), 5);
+        QTRY_COMPARE(hint(), QStringLiteral("获取数据失败"));
         shoot(QStringLiteral("failed-page"));
         // The same page is asked again.
         tapMore();
@@ -204,13 +205,40 @@ private Q_SLOTS:
         QCOMPARE(pagesAsked(), (QStringList{"1", "2", "2"}));
     }
 
-    void aFailedFirstPageEndsTheCover()
+    // A first page that fails (refused, or an answer that does not parse) ends the cover with the failure
+    // notice the other lists show; the screen opened again asks again and lists the messages.
+    void aFailedFirstPageShowsTheFailureNotice_data()
     {
-        fx->server.setFault("/message/getList", {StandInFault::Status500, 0}, 1);
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("refused") << int(StandInFault::Status500) << "failed";
+        QTest::newRow("broken answer") << int(StandInFault::BrokenBody) << "failed-broken";
+    }
+    void aFailedFirstPageShowsTheFailureNotice()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, shot);
+        setMessages({application("1001", "1002", "/读书笔记"), notice("1001", QStringLiteral("理由"), "/旅行照片")});
+        ZorvTimeScale::setFactor(1); // the notice lasts its real 1.5 s
+        fx->server.setFault("/message/getList", {StandInFault::Kind(fault), 0}, 1);
         open();
         QCOMPARE(listRequests(), 1);
         QCOMPARE(shown(), 0);
-        shoot(QStringLiteral("failed"));
+        QVERIFY(!list()->noItemTipsView());
+        QTRY_COMPARE(hint(), QStringLiteral("获取数据失败"));
+        QCOMPARE(mHints.last().icon, QString());
+        QCOMPARE(mHints.last().seconds, 1.5);
+        shoot(shot);
+        ZorvTimeScale::setFactor(0.1);
+
+        // Back, and in again: the page is asked again.
+        QPointer<MessageCenterController> failed = centre;
+        QTest::mouseClick(centre->mTitleView()->mBackBtn(), Qt::LeftButton);
+        QTRY_VERIFY(top() != failed);
+        open();
+        QTRY_COMPARE(shown(), 2);
+        QCOMPARE(pagesAsked(), (QStringList{"1", "1"}));
+        QCOMPARE(mHints.shown().size(), 1);
     }
 
     void rowHeightsFollowTheReason_data()

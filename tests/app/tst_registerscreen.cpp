@@ -514,7 +514,8 @@ void tst_RegisterScreen::mobileGoesThroughTheSmsPage()
 
 void tst_RegisterScreen::smsCountdown()
 {
-    PhoneVerifyView page(QRect(0, 0, 1024, 768));
+    // On the registration form, as the form shows it.
+    PhoneVerifyView page(QRect(0, 0, 1024, 768), form());
     page.show();
     QCOMPARE(page.secondsLabel()->text(), QStringLiteral("120秒"));
     QVERIFY(!page.reSendBtn()->isEnabled());

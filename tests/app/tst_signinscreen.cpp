@@ -38,6 +38,7 @@ private slots:
     void emailDomainsFromAHandWrittenFile();
 
     void formLayout();
+    void footerTaglineReads();
     void emptyFieldsAreRefused();
     void agreementToggleGatesTheButton();
     void suggestionsFollowTheTypedText();
@@ -243,6 +244,32 @@ void tst_SignInScreen::formLayout()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("handed to the desktop's URL handler$")));
     click(f->seeProtocolBtn());
     QCOMPARE(mOpened, QList<QUrl>{QUrl(ZorvSettings::webBase() + "/ipad/agreement.html")});
+}
+
+namespace {
+double luminance(QColor c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+// The footer's tagline (right of the mark and the name, x 215 to 390 of the picture) reads on the
+// screen's ground: its darkest stroke stands at 4.5 : 1 or more against the ground beside it.
+void tst_SignInScreen::footerTaglineReads()
+{
+    LoginView *f = mLogin->loginView();
+    QWidget *footer = f->findChild<QWidget *>(QStringLiteral("footer_logo"));
+    QVERIFY(footer);
+    const QImage shot = f->grab().toImage();
+    const QRect tagline = QRect(215, 0, 175, 31).translated(footer->mapTo(f, QPoint(0, 0)));
+    const double ground = luminance(shot.pixelColor(footer->mapTo(f, QPoint(440, 15))));
+    double darkest = 1;
+    for (int y = tagline.top(); y <= tagline.bottom(); ++y)
+        for (int x = tagline.left(); x <= tagline.right(); ++x)
+            darkest = std::min(darkest, luminance(shot.pixelColor(x, y)));
+    const double contrast = (ground + 0.05) / (darkest + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
 }
 
 void tst_SignInScreen::emptyFieldsAreRefused()
@@ -581,12 +608,15 @@ void tst_SignInScreen::rememberedPasswordFillsItsField()
 {
     QFRememberedLogin::rememberLogin(kAccount, kPassword);
     QTRY_VERIFY(mSecrets->secrets.contains(QFRememberedLogin::kPasswordKey));
-    LoginViewController fresh;
-    LoginView *f = fresh.loginView();
+    auto *fresh = new LoginViewController;
+    LoginView *f = fresh->loginView();
     QTRY_COMPARE(f->pwdTxtFld()->text(), kPassword);
     QCOMPARE(f->userTxtFld()->text(), kAccount);
     QVERIFY(f->pwdTxtFld()->isSecureTextEntry());
-    saveScreen(f, QStringLiteral("signin-remembered.png"));
+    // On show in the window, as a sign-in screen opened now would be.
+    ZorvUIManager::showViewControllerWithNavigationController(fresh, false);
+    mApp->nav()->finishTransition();
+    QVERIFY(saveScreenShowing(f, QStringLiteral("signin-remembered.png")));
 }
 
 void tst_SignInScreen::typedPasswordIsKept()

@@ -273,6 +273,20 @@ private slots:
             }
             QCOMPARE(d->topicTypeView->topicType(), form == 0 ? 1 : status);
         }
+        // The fields, the category button's right edge and the access-type row line up: the row's
+        // four tiles, 148 apart and 132 wide, take 576 of the panel's 599 points, centred.
+        QList<QWidget *> fields{d->topicName, d->topicDes};
+        if (questions)
+            fields << d->question << d->answer;
+        for (QWidget *field : fields) {
+            QCOMPARE(field->geometry().left(), 11);
+            QCOMPARE(field->geometry().right(), 11 + 576 - 1);
+        }
+        QCOMPARE(d->topicCategory->geometry().left(), 11);
+        QCOMPARE(d->selectCategoryButton->geometry().right(), 11 + 576 - 1);
+        QVERIFY(d->topicCategory->geometry().right() < d->selectCategoryButton->geometry().left());
+        if (row)
+            QCOMPARE(d->topicTypeView->geometry(), QRect(11, 140, 576, 109));
         // Every control lies inside the inner area and the panel.
         for (QWidget *w : d->createContentView->contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (w->isVisibleTo(d->createContentView) && w != d->bkgView)

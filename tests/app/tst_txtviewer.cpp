@@ -208,7 +208,13 @@ private Q_SLOTS:
         // The text keeps a margin of 20 points off the screen's edge.
         QTextCursor start(whole->document());
         QVERIFY2(qAbs(whole->cursorRect(start).left() - 20) <= 2, qPrintable(QString::number(whole->cursorRect(start).left())));
-        saveScreen(whole, "TxtConsumer-fullscreen.png");
+        // The first line starts below the toolbar, 20 points off its edge.
+        const QRect toolbar = page.viewer->toolbar()->geometry();
+        QCOMPARE(toolbar, QRect(0, 0, 1024, 40));
+        const QRect firstLine = whole->cursorRect(start).translated(whole->viewport()->pos());
+        QVERIFY2(firstLine.top() >= 40 + 20 - 2 && firstLine.top() <= 40 + 20 + 2,
+                 qPrintable(QString::number(firstLine.top())));
+        QVERIFY(saveScreenShowing(whole, "TxtConsumer-fullscreen.png"));
         QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(500, 400));
         QVERIFY(page.viewer->isToolbarHide());
         // With the toolbar hidden the back button's band still leaves full screen, once. The text
@@ -218,10 +224,13 @@ private Q_SLOTS:
             dynamic_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(fullScreen);
         GeometryLog moves(whole);
-        QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(30, 20));
+        QTest::mouseClick(whole, Qt::LeftButton, {}, QPoint(30, 20));
         QTRY_VERIFY(!page.viewer->inFullScreen());
         QCOMPARE(whole->parentWidget(), page.viewer->view());
         QCOMPARE(whole->geometry(), QRect(0, 0, 653, 564));
+        // Back in the viewer, the text keeps its 20 points above the first line.
+        QVERIFY2(qAbs(whole->cursorRect(QTextCursor(whole->document())).top() - 20) <= 2,
+                 qPrintable(QString::number(whole->cursorRect(QTextCursor(whole->document())).top())));
         QTRY_VERIFY(!fullScreen);
         QCOMPARE(whole->geometry(), QRect(0, 0, 653, 564));
         for (const QRect &r : moves.seen)

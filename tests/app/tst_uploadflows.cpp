@@ -579,6 +579,9 @@ private Q_SLOTS:
     {
         auto file = bobFile("饺子.jpg");
         QVERIFY(file);
+        // The first visit's guide has been seen: the panel opens over the page alone.
+        const QString guideKey = QString::fromLatin1(FilePreviewController::kGuideKey);
+        ZorvFileSystemUtility::persistString(guideKey, guideKey);
         auto *page = new FilePreviewController;
         page->launchWithFileItem(file);
         ZorvUIManager::showViewControllerWithNavigationController(page, false);

@@ -56,6 +56,14 @@ bool pickerAnswered(ZorvBarNavigationController *nav)
     return p && (p->dirList()->view()->isVisible() || p->tipView());
 }
 
+// A text colour's contrast against white.
+double contrastOnWhite(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double l = 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    return 1.05 / (l + 0.05);
+}
+
 QStringList rowTexts(SelectDirController *picker)
 {
     QStringList out;
@@ -190,6 +198,14 @@ private Q_SLOTS:
         // Followed (11) topics are not offered.
         QVERIFY(!topics.join(",").contains("美食"));
         QVERIFY(!topics.join(",").contains("精选壁纸"));
+        // The kind line reads on the white row: 4.5 : 1 or more.
+        for (ZorvListCell *c : UploadScreenFixture::cells(level1->dirList()->tableView())) {
+            auto *kind = c->findChild<QLabel *>("dirKind");
+            QVERIFY(kind);
+            kind->ensurePolished();
+            const double contrast = contrastOnWhite(kind->palette().color(QPalette::WindowText));
+            QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+        }
         saveScreen(f.window(), "picker-topics.png");
         {
             // A toast shown while the panel is open lies over it, also when the panel comes up again.
@@ -429,6 +445,8 @@ private Q_SLOTS:
         UploadScreenFixture::click(grid->tileFor(grid->mPhotoItemArray.at(1)));
         UploadScreenFixture::click(grid->tileFor(grid->mPhotoItemArray.at(3)));
         QTRY_COMPARE(grid->thumbnailsHeld(), 4);
+        // The toast of the first press, with nothing ticked yet, has gone: two are ticked now.
+        QTRY_VERIFY(f.window()->findChildren<HintView *>().isEmpty());
         saveScreen(f.window(), "upload-grid-selected.png");
         // A long destination is elided in the footer button.
         const QVariantList kept = screen->mSavePathInfoArray;

@@ -27,7 +27,7 @@ public:
     // "modal_bg" stretched by its caps: its corners and its title band keep their size on every panel.
     static ZorvImage panelBackground();
     static constexpr int kPanelLeftCap = 12;
-    static constexpr int kPanelTopCap = 53; // the 52-point title band and one stretched row
+    static constexpr int kPanelTopCap = 51; // the 50-point title band and one stretched row
     virtual void backgroundTap();
     void showActivity();
     void hideActivity();

@@ -439,9 +439,17 @@ void DocConsumer::addSwitchProgressView(bool loading)
     mSwitchProgressView->move((top->width() - kPanelSize.width()) / 2, (top->height() - kPanelSize.height()) / 2);
     mSwitchProgressView->setActivityHidden(!loading);
     mSwitchProgressView->setProgressHidden(loading);
-    mSwitchProgressView->setActivityFrame(QRect((kPanelSize.width() - 45) / 2, 30, 45, 45));
-    mSwitchProgressView->setProgressCenter(QPointF(kPanelSize.width() / 2.0, 95));
-    mSwitchProgressView->setTipLabelFrame(QRect(0, 100, kPanelSize.width(), 20), QStringLiteral("正在切换模式..."));
+    // The spinner or the bar, the tip under it and the cancel button under that, together in the
+    // panel's middle.
+    constexpr int kSpinner = 45, kTipHeight = 20, kGap = 14;
+    const int first = loading ? kSpinner : int(DownloadProgressView::kBarHeight);
+    const QRect cancel = mSwitchCancel->geometry();
+    const int y = (kPanelSize.height() - (first + kGap + kTipHeight + kGap + cancel.height())) / 2;
+    mSwitchProgressView->setActivityFrame(QRect((kPanelSize.width() - kSpinner) / 2, y, kSpinner, kSpinner));
+    mSwitchProgressView->setProgressCenter(QPointF(kPanelSize.width() / 2.0, y + first / 2.0));
+    mSwitchProgressView->setTipLabelFrame(QRect(0, y + first + kGap, kPanelSize.width(), kTipHeight),
+                                          QStringLiteral("正在切换模式..."));
+    mSwitchCancel->move(cancel.x(), y + first + kGap + kTipHeight + kGap);
     mSwitchProgressView->setProgress(0, 0);
     mSwitchCancel->disconnect(this);
     if (loading)

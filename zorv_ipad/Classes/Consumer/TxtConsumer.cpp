@@ -14,6 +14,16 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+namespace {
+// A read-only text view whose text can keep clear of a bar laid over its top.
+class InsetTextView : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    void setTopInset(int top) { setViewportMargins(0, top, 0, 0); }
+};
+} // namespace
+
 TxtConsumer::TxtConsumer(QObject *parent)
     : FileConsumer(parent)
 {
@@ -23,8 +33,10 @@ TxtConsumer::~TxtConsumer()
 {
     // The views' viewports must not call back into this viewer while the views are being deleted.
     for (QPlainTextEdit *v : {mWebView.data(), mTextView.data()})
-        if (v)
+        if (v) {
+            v->removeEventFilter(this);
             v->viewport()->removeEventFilter(this);
+        }
     delete mWebView.data();
     delete mTextView.data();
 }
@@ -55,7 +67,7 @@ void TxtConsumer::hideProgress()
 
 QPlainTextEdit *TxtConsumer::makeTextView()
 {
-    auto *text = new QPlainTextEdit(view());
+    auto *text = new InsetTextView(view());
     text->setGeometry(0, 0, kWidth, kHeight);
     text->setReadOnly(true);
     text->setFont(ZorvView::systemFont(kFontSize));
@@ -125,8 +137,13 @@ void TxtConsumer::openTxtWithWebView(const QString &localPath)
     }
     const QByteArray bytes = file.readAll();
     const QString text = QFTxtModel::decodeText(bytes, QFTxtModel::detectEncoding(bytes.first(std::min<qsizetype>(bytes.size(), QFTxtModel::kDetectBytes))));
-    if (!mWebView)
+    if (!mWebView) {
         mWebView = makeTextView();
+        // The band above the text, full screen: the same ground as the text's, and it takes taps too.
+        mWebView->setAutoFillBackground(true);
+        mWebView->setBackgroundRole(QPalette::Base);
+        mWebView->installEventFilter(this);
+    }
     mWebView->setPlainText(text);
     mWebView->document()->setDocumentMargin(kWholeTextMargin);
     mInFullScreen = false;
@@ -144,6 +161,15 @@ void TxtConsumer::webViewEnterFullScreen()
     }
     if (const auto file = fileModel()->fileItem())
         setTitle(file->mName);
+    // The toolbar lies over the text's top: the first line starts below it, hidden or shown.
+    if (toolbar())
+        setWholeTextTopInset(toolbar()->geometry().bottom() + 1);
+}
+
+void TxtConsumer::setWholeTextTopInset(int top)
+{
+    if (mWebView)
+        static_cast<InsetTextView *>(mWebView.data())->setTopInset(top);
 }
 
 void TxtConsumer::onExitFullScreen()
@@ -152,6 +178,7 @@ void TxtConsumer::onExitFullScreen()
     if (mWebView) {
         mWebView->setParent(view());
         mWebView->setGeometry(0, 0, kWidth, kHeight);
+        setWholeTextTopInset(0);
         mWebView->show();
     }
 }
@@ -161,14 +188,26 @@ void TxtConsumer::onExitFullScreen()
 bool TxtConsumer::eventFilter(QObject *watched, QEvent *event)
 {
     const bool paged = mTextView && watched == mTextView->viewport();
-    const bool whole = mWebView && watched == mWebView->viewport();
+    bool whole = mWebView && watched == mWebView->viewport();
+    const QEvent::Type type = event->type();
+    if (mWebView && watched == mWebView.data() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+        // The band above the viewport; what reaches the view from its viewport was seen there.
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        whole = !mWebView->viewport()->geometry().contains(at);
+    }
     if (!paged && !whole)
         return FileConsumer::eventFilter(watched, event);
-    switch (event->type()) {
+    // Positions in the text view's own frame, where the toolbar lies.
+    auto *source = static_cast<QWidget *>(watched);
+    const auto position = [source, this](QMouseEvent *e) {
+        const QPoint at = e->position().toPoint();
+        return mWebView && source != mWebView.data() && mWebView->isAncestorOf(source) ? source->mapTo(mWebView, at) : at;
+    };
+    switch (type) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         mPressed = e->button() == Qt::LeftButton;
-        mPressAt = e->position().toPoint();
+        mPressAt = position(e);
         if (whole && mInFullScreen && mPressAt.y() < kBandHeight && mPressAt.x() >= kBackMinX
             && mPressAt.x() <= kBackMaxX) {
             mPressed = false;
@@ -182,7 +221,7 @@ bool TxtConsumer::eventFilter(QObject *watched, QEvent *event)
         if (!mPressed || e->button() != Qt::LeftButton)
             return false;
         mPressed = false;
-        const QPoint d = e->position().toPoint() - mPressAt;
+        const QPoint d = position(e) - mPressAt;
         if (paged && std::abs(d.x()) >= kSwipeDistance && std::abs(d.x()) > std::abs(d.y())) {
             if (d.x() < 0)
                 onSwipeLeft();

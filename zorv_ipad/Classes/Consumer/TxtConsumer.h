@@ -57,6 +57,8 @@ private:
     QPlainTextEdit *makeTextView();
     void showPage(const QString &page);
     void hideProgress();
+    // Keeps the whole text's viewport `top` points below the view's top.
+    void setWholeTextTopInset(int top);
 
     QPointer<QPlainTextEdit> mWebView;
     QPointer<QPlainTextEdit> mTextView;

@@ -97,8 +97,14 @@ void MessageCenterController::getCurrentListAndShow(quint32 pageNo, qint32 type)
     if (sent != 0) {
         // Nothing is on its way: the page failed.
         mMessageList->endWait();
-        mMessageList->dynamicOnGetListItems(sent, {}, pageNo, mMessageList->totalPageNum());
+        pageFailed(sent);
     }
+}
+
+void MessageCenterController::pageFailed(qint32 retCode)
+{
+    ZorvUIManager::showHintAtCenter(QStringLiteral("获取数据失败"), kFailureHintSeconds);
+    mMessageList->dynamicOnGetListItems(retCode, {}, mMessageList->curPageNum(), mMessageList->totalPageNum());
 }
 
 void MessageCenterController::getMessageListRet(const std::shared_ptr<MessageList> &list, qint32 retCode,
@@ -108,8 +114,7 @@ void MessageCenterController::getMessageListRet(const std::shared_ptr<MessageLis
         return;
     mMessageList->endWait();
     if (retCode != 0 || !list) {
-        mMessageList->dynamicOnGetListItems(retCode != 0 ? retCode : -1, {}, mMessageList->curPageNum(),
-                                            mMessageList->totalPageNum());
+        pageFailed(retCode != 0 ? retCode : -1);
         return;
     }
     QList<ZorvTableItem> items;

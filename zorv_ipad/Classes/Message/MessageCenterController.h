@@ -49,7 +49,10 @@ public:
 
 private:
     class ActionRequest;
+    static constexpr double kFailureHintSeconds = 1.5;
     void actionAnswered(ActionRequest *request, qint32 retCode);
+    // A page that did not come: the failure notice, and the list keeps the page to ask it again.
+    void pageFailed(qint32 retCode);
     void removeMessage(const QString &msgId);
 
     QPointer<ZorvTableView> mMessageList;

@@ -27,8 +27,10 @@ const QString CreateOrModifyTopicController::kDeleteTopicDoneNotification =
 
 namespace {
 constexpr int kPanelWidth = 599;
-constexpr int kFieldLeft = 20;
-constexpr int kFieldWidth = 559;
+// The fields line up with the access-type row: four tiles, 148 apart, 132 wide, centred.
+constexpr int kFieldWidth = 3 * TopicTypeView::kTileStep + TopicTypeView::kTileWidth;
+constexpr int kFieldLeft = (kPanelWidth - kFieldWidth) / 2;
+constexpr int kSelectCategoryWidth = 110;
 constexpr int kFieldHeight = 40;
 constexpr int kNameTop = 5;
 constexpr int kCategoryTop = 50;
@@ -187,7 +189,8 @@ void CreateOrModifyTopicController::initView()
                                              ZorvButton::Normal);
     selectCategoryButton->setBackgroundImage(ZorvImage::named(QStringLiteral("createtopic_select_category_hover")),
                                              ZorvButton::Highlighted);
-    selectCategoryButton->setGeometry(450, kCategoryTop + 3, 110, 34);
+    selectCategoryButton->setGeometry(kFieldLeft + kFieldWidth - kSelectCategoryWidth, kCategoryTop + 3,
+                                      kSelectCategoryWidth, 34);
     selectCategoryButton->show();
     connect(selectCategoryButton, &ZorvButton::clicked, this, &CreateOrModifyTopicController::onSelectCategoryClick);
 
@@ -202,8 +205,7 @@ void CreateOrModifyTopicController::initView()
     }
 
     if (!isCurated()) {
-        const int width = 3 * TopicTypeView::kTileStep + TopicTypeView::kTileWidth;
-        const QRect rowFrame((kPanelWidth - width) / 2, kRowTop, width, TopicTypeView::kTileHeight);
+        const QRect rowFrame(kFieldLeft, kRowTop, kFieldWidth, TopicTypeView::kTileHeight);
         topicTypeView = modify && topic ? new TopicTypeView(rowFrame, topic->mDirStatus, createContentView->contentView())
                                         : new TopicTypeView(rowFrame, createContentView->contentView());
         topicTypeView->setObjectName(QStringLiteral("topicTypeView"));

@@ -85,7 +85,7 @@ ZorvListCell *DirListUI::cellForRow(ZorvListView *list, int row)
     icon->setObjectName(QStringLiteral("dirIcon"));
     icon->setGeometry(3, 0, 55, 55);
     QLabel *name = label(cell, QRect(68, 10, 250, 20), 16, Qt::black, QStringLiteral("dirName"));
-    const int grey = qRound(0.82 * 255);
+    const int grey = qRound(kKindGrey * 255);
     QLabel *kind = label(cell, QRect(68, 30, 150, 20), 14, QColor(grey, grey, grey), QStringLiteral("dirKind"));
     if (row < 0 || row >= mCurrentDirArray.size())
         return cell;

@@ -20,6 +20,8 @@ class DirListUI : public ZorvViewController, public ZorvListDataSource, public Z
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 55;
+    // The kind line's grey, dark enough to read on the white rows (about 4.8 : 1).
+    static constexpr double kKindGrey = 0.45;
 
     explicit DirListUI(const QSize &size, QObject *parent = nullptr);
 
