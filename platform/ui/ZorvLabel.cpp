@@ -12,6 +12,7 @@
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/unistr.h>
 #include <vector>
 
 namespace {
@@ -86,16 +87,21 @@ bool isHan(QChar c)
 }
 
 // Word boundaries of Chinese text, from the dictionary of ICU's word iterator; one iterator a thread,
-// made once (making one loads its dictionaries).
-icu::BreakIterator *chineseWords()
+// made once (making one loads its dictionaries), with the copy of the text it reads.
+struct ChineseWords {
+    std::unique_ptr<icu::BreakIterator> iterator;
+    icu::UnicodeString text;
+};
+
+ChineseWords *chineseWords()
 {
-    thread_local const std::unique_ptr<icu::BreakIterator> words = [] {
+    thread_local ChineseWords words = [] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> made(
             icu::BreakIterator::createWordInstance(icu::Locale::getChinese(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
+        return ChineseWords{U_SUCCESS(status) ? std::move(made) : nullptr, icu::UnicodeString()};
     }();
-    return words.get();
+    return words.iterator ? &words : nullptr;
 }
 
 // A text laid out for wrapping: a word joiner (U+2060, no width, no break on either side) between two
@@ -115,17 +121,16 @@ Wrapped joinChineseWords(const QString &text)
     bool pairs = false;
     for (int i = 1; i < n && !pairs; ++i)
         pairs = isHan(text.at(i - 1)) && isHan(text.at(i));
-    icu::BreakIterator *words = pairs ? chineseWords() : nullptr;
+    ChineseWords *words = pairs ? chineseWords() : nullptr;
     if (!words) {
         w.text = text;
         return w;
     }
-    const icu::UnicodeString utext(false, reinterpret_cast<const UChar *>(text.utf16()), n);
-    words->setText(utext);
+    words->text.setTo(reinterpret_cast<const UChar *>(text.utf16()), n);
+    words->iterator->setText(words->text);
     std::vector<int> bounds; // the word boundaries, 0 and n included
-    for (int32_t b = words->first(); b != icu::BreakIterator::DONE; b = words->next())
+    for (int32_t b = words->iterator->first(); b != icu::BreakIterator::DONE; b = words->iterator->next())
         bounds.push_back(int(b));
-    words->setText(icu::UnicodeString()); // holds no pointer into `text`
     w.text.reserve(n + n / 2);
     w.origin.reserve(n + n / 2 + 1);
     size_t k = 0; // bounds[k] <= i < bounds[k + 1]

@@ -29,11 +29,12 @@ QWidget *create(QWidget *parent, const QRect &frame, const QString &text)
     const int grey = qRound(0.267 * 255);
     label->setTextColor(QColor(grey, grey, grey));
     label->setText(text);
-    // Lines between words, of about equal length.
-    const int room = qMax(0, frame.width() - kIcon);
+    // Lines between words, of about equal length, a few points clear of the icon.
+    constexpr int kGap = 5;
+    const int room = qMax(0, frame.width() - kIcon - kGap);
     const qreal balanced = ZorvLabel::balancedWidth(text, f, room);
     const QSizeF needed = ZorvLabel::textSize(text, f, QSizeF(balanced, frame.height()), 0, ZorvLabel::WordWrap);
-    label->setGeometry(kIcon, 0, qMin(room, qCeil(needed.width()) + 2),
+    label->setGeometry(kIcon + kGap, 0, qMin(room, qCeil(needed.width()) + 2),
                        qMin(frame.height(), qMax(qCeil(needed.height()), kIcon)));
     tip->show();
     return tip;
