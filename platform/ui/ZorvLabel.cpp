@@ -9,6 +9,12 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <vector>
+
 namespace {
 Qt::TextElideMode elideMode(ZorvLabel::LineBreakMode mode)
 {
@@ -75,6 +81,142 @@ qreal lineOffset(const QFont &font, const QString &line, Qt::Alignment align, in
     const qreal w = advanceOf(line, font);
     return qMax<qreal>(0, align & Qt::AlignHCenter ? (width - w) / 2 : width - w);
 }
+bool isHan(QChar c)
+{
+    return c.script() == QChar::Script_Han;
+}
+
+// Word boundaries of Chinese text, from the dictionary of ICU's word iterator; one iterator a thread,
+// made once (making one loads its dictionaries), with the copy of the text it reads.
+struct ChineseWords {
+    std::unique_ptr<icu::BreakIterator> iterator;
+    icu::UnicodeString text;
+};
+
+ChineseWords *chineseWords()
+{
+    thread_local ChineseWords words = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createWordInstance(icu::Locale::getChinese(), status));
+        return ChineseWords{U_SUCCESS(status) ? std::move(made) : nullptr, icu::UnicodeString()};
+    }();
+    return words.iterator ? &words : nullptr;
+}
+
+// A text laid out for wrapping: a word joiner (U+2060, no width, no break on either side) between two
+// Chinese characters wherever a line may not break there, so that the text engine's own breaking, which
+// breaks between any two of them, breaks Chinese only between words. A character of its own between
+// two words (ICU gives the characters of a word its dictionary lacks one by one: "运营|商", "点|击")
+// stays with both neighbours. `origin[i]` is the index in the text of the wrapped text's position i.
+struct Wrapped {
+    QString text;
+    QList<int> origin;
+};
+
+Wrapped joinChineseWords(const QString &text)
+{
+    Wrapped w;
+    const int n = int(text.size());
+    bool pairs = false;
+    for (int i = 1; i < n && !pairs; ++i)
+        pairs = isHan(text.at(i - 1)) && isHan(text.at(i));
+    ChineseWords *words = pairs ? chineseWords() : nullptr;
+    if (!words) {
+        w.text = text;
+        return w;
+    }
+    words->text.setTo(reinterpret_cast<const UChar *>(text.utf16()), n);
+    words->iterator->setText(words->text);
+    std::vector<int> bounds; // the word boundaries, 0 and n included
+    for (int32_t b = words->iterator->first(); b != icu::BreakIterator::DONE; b = words->iterator->next())
+        bounds.push_back(int(b));
+    w.text.reserve(n + n / 2);
+    w.origin.reserve(n + n / 2 + 1);
+    size_t k = 0; // bounds[k] <= i < bounds[k + 1]
+    for (int i = 0; i < n; ++i) {
+        while (k + 1 < bounds.size() && bounds[k + 1] <= i)
+            ++k;
+        if (i > 0 && isHan(text.at(i - 1)) && isHan(text.at(i))) {
+            const bool boundary = k < bounds.size() && bounds[k] == i;
+            const bool loneBefore = boundary && k > 0 && i - bounds[k - 1] == 1;
+            const bool loneAfter = boundary && k + 1 < bounds.size() && bounds[k + 1] - i == 1;
+            if (!boundary || loneBefore || loneAfter) {
+                w.text.append(QChar(0x2060));
+                w.origin.append(i);
+            }
+        }
+        w.text.append(text.at(i));
+        w.origin.append(i);
+    }
+    w.origin.append(n);
+    return w;
+}
+
+int originOf(const Wrapped &w, int pos)
+{
+    return w.origin.isEmpty() ? pos : w.origin.at(qBound(0, pos, int(w.origin.size()) - 1));
+}
+
+// The spans (start, length in the text) of the lines of `w` within `width`, at most maxLines (0: all);
+// `more` tells whether text was left over.
+QList<QPair<int, int>> wrapSpans(const Wrapped &w, const QFont &font, qreal width, int maxLines,
+                                 QTextOption::WrapMode wrap, bool *more = nullptr)
+{
+    QTextLayout layout(w.text, font);
+    QTextOption option;
+    option.setWrapMode(wrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QPair<int, int>> spans;
+    bool left = false;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (maxLines > 0 && spans.size() == maxLines) {
+            left = true;
+            break;
+        }
+        const int start = originOf(w, line.textStart());
+        const int end = originOf(w, line.textStart() + line.textLength());
+        spans.append({start, end - start});
+    }
+    layout.endLayout();
+    if (more)
+        *more = left;
+    return spans;
+}
+
+// A line of one letter alone, punctuation and blanks aside.
+bool isLone(const QString &text, const QPair<int, int> &span)
+{
+    int letters = 0;
+    for (int i = span.first; i < span.first + span.second && letters < 2; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSpace() && !c.isPunct() && !c.isLowSurrogate() && c != QChar(0x2060))
+            ++letters;
+    }
+    return letters == 1;
+}
+
+// The narrowest whole width, up to `width`, in which `w` wraps to `lines` lines; the count only grows
+// as the width shrinks.
+qreal narrowestWidth(const Wrapped &w, const QFont &font, qreal width, int lines, QTextOption::WrapMode wrap)
+{
+    int lo = int(width / lines);
+    int hi = int(width);
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (wrapSpans(w, font, mid, 0, wrap).size() == lines)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return hi;
+}
+
 } // namespace
 
 ZorvLabel::ZorvLabel(QWidget *parent)
@@ -153,25 +295,18 @@ QStringList ZorvLabel::fitText(const QString &text, const QFont &font, qreal wid
             *truncated = cut != line;
         return {cut};
     }
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(mode == CharacterWrap ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QList<QPair<int, int>> spans;
+    const QTextOption::WrapMode wrap =
+        mode == CharacterWrap ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const Wrapped wrapped = mode == CharacterWrap ? Wrapped{text, {}} : joinChineseWords(text);
     bool more = false;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (spans.size() == maxLines) {
-            more = true;
-            break;
-        }
-        spans.append({line.textStart(), line.textLength()});
+    QList<QPair<int, int>> spans = wrapSpans(wrapped, font, width, maxLines, wrap, &more);
+    // A last line of one character takes more of the text in lines of more even length.
+    if (!more && spans.size() > 1 && isLone(text, spans.constLast())) {
+        const qreal narrower = narrowestWidth(wrapped, font, width, int(spans.size()), wrap);
+        const QList<QPair<int, int>> even = wrapSpans(wrapped, font, narrower, maxLines, wrap);
+        if (even.size() == spans.size())
+            spans = even;
     }
-    layout.endLayout();
     QStringList lines;
     for (int i = 0; i < spans.size(); ++i) {
         const bool last = i == spans.size() - 1;
@@ -190,41 +325,23 @@ QStringList ZorvLabel::fitText(const QString &text, const QFont &font, qreal wid
     return lines;
 }
 
-static int wrappedLineCount(const QString &text, const QFont &font, qreal width)
+namespace {
+qreal balancedWidthOf(const Wrapped &wrapped, const QFont &font, qreal width)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int count = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++count;
-    }
-    layout.endLayout();
-    return count;
+    if (wrapped.text.isEmpty() || width <= 1)
+        return width;
+    const QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const int lines = int(wrapSpans(wrapped, font, width, 0, wrap).size());
+    if (lines < 2)
+        return width;
+    // One point of slack for the label's own measuring.
+    return qMin(width, narrowestWidth(wrapped, font, width, lines, wrap) + 1);
 }
+} // namespace
 
 qreal ZorvLabel::balancedWidth(const QString &text, const QFont &font, qreal width)
 {
-    if (text.isEmpty() || width <= 1)
-        return width;
-    const int lines = wrappedLineCount(text, font, width);
-    if (lines < 2)
-        return width;
-    // The narrowest whole width keeping the line count; the count only grows as the width shrinks.
-    int lo = int(width / lines);
-    int hi = int(width);
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (wrappedLineCount(text, font, mid) == lines)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    // One point of slack for the label's own measuring.
-    return qMin(width, qreal(hi + 1));
+    return balancedWidthOf(joinChineseWords(text), font, width);
 }
 
 void ZorvLabel::balanceLines(QLabel *label)
@@ -233,7 +350,8 @@ void ZorvLabel::balanceLines(QLabel *label)
         return;
     const QMargins old = label->contentsMargins();
     const int full = label->width() - label->margin() * 2;
-    const qreal balanced = balancedWidth(label->text(), label->font(), full);
+    // A QLabel wraps by the text engine's own breaks.
+    const qreal balanced = balancedWidthOf(Wrapped{label->text(), {}}, label->font(), full);
     const int side = qMax(0, int((full - std::ceil(balanced)) / 2));
     label->setContentsMargins(side, old.top(), side, old.bottom());
 }

@@ -10,6 +10,8 @@
 // A label for outside text: always plain text, wrapped or cut inside its frame, never drawn beyond it.
 // numberOfLines 0 shows as many lines as the height holds; a text longer than the lines shown is cut
 // at a character boundary with an ellipsis at its head, middle or tail. The text is vertically centred.
+// Chinese text wraps between words (by ICU's dictionary) or after punctuation, a long word anywhere;
+// a last line of one character alone takes more of the text.
 class ZorvLabel : public QLabel
 {
     Q_OBJECT
@@ -47,9 +49,9 @@ public:
     // The size `text` takes in `font` within `bounds`; maxLines 0: as many as the height holds.
     static QSizeF textSize(const QString &text, const QFont &font, const QSizeF &bounds, int maxLines,
                            LineBreakMode mode);
-    // The least width, up to `width`, in which `text` wraps to as many lines as it does in `width`: lines
-    // wrapped in it come out about equally long, so that no line holds a lone character and a two-line
-    // text breaks near its middle instead of wherever the first line fills up.
+    // The least width, up to `width`, in which `text` wraps to as many lines as it does in `width` (as a
+    // label wraps it): lines wrapped in it come out about equally long, so that no line holds a lone
+    // character and a two-line text breaks near its middle instead of wherever the first line fills up.
     static qreal balancedWidth(const QString &text, const QFont &font, qreal width);
     // Gives a word-wrapped QLabel with centred text equal side margins that narrow its wrapping width to
     // the balanced width of its text; its frame and text stay as they are.

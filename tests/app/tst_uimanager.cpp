@@ -8,6 +8,7 @@
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
 #include "ZorvImageView.h"
+#include "ZorvLabel.h"
 #include "ZorvModalViewManager.h"
 #include "ZorvNavigationController.h"
 #include "ZorvReachability.h"
@@ -69,7 +70,10 @@ private slots:
     void hintTypes_data();
     void hintTypes();
     void hintWithTitleAtPoint();
-    void hintTextCutToTwoLines();
+    void hintShowsItsWholeText_data();
+    void hintShowsItsWholeText();
+    void hintIsOpaque_data();
+    void hintIsOpaque();
     void hintStaysOverViewsShownLater();
     void busyOverlays();
     void busyOverlayLayout_data();
@@ -467,13 +471,83 @@ void tst_UiManager::hintWithTitleAtPoint()
     QCOMPARE(hint->hintLabel()->geometry().center().y(), 30 + (87 - 30) / 2);
 }
 
-void tst_UiManager::hintTextCutToTwoLines()
+void tst_UiManager::hintShowsItsWholeText_data()
 {
-    const QString text = QString(QStringLiteral("网络连接失败请检查网络设置")).repeated(5);
-    ZorvUIManager::showHintAtCenter(text, 1.5);
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::newRow("forbidden words") << QStringLiteral("主题名中包含非法字符:违禁词") << 226;
+    QTest::newRow("forbidden words, failure") << QStringLiteral("目录名中包含非法字符:违禁词") << 228;
+    QTest::newRow("three lines") << QStringLiteral("网络连接失败，请检查网络设置后再试一次") << 226;
+    QTest::newRow("long, success") << QStringLiteral("文件已经保存到您的主题“旅行照片”中，可以在我的主题里查看") << 227;
+    QTest::newRow("many lines") << QString(QStringLiteral("网络连接失败请检查网络设置")).repeated(5) << 226;
+    QTest::newRow("latin words") << QStringLiteral("Upload failed: the file holiday-photos-2023.zip is too large") << 226;
+}
+
+// A toast shows every character of its text, grown about the centre it was given when the text takes
+// more lines than its 87 points hold; its lines stay inside it.
+void tst_UiManager::hintShowsItsWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    ZorvUIManager::showHintAtCenter(text, 1.5, type);
     HintView *hint = mDelegate->window()->findChild<HintView *>();
     QVERIFY(hint);
-    QVERIFY(hint->hintLabel()->text().size() < text.size());
+    auto *label = qobject_cast<ZorvLabel *>(hint->hintLabel());
+    QVERIFY(label);
+    QVERIFY(!label->isTruncated());
+    QCOMPARE(label->displayedLines().join(QString()), text);
+    QVERIFY(!label->displayedText().contains(QChar(0x2026)));
+    QCOMPARE(hint->width(), 184);
+    QVERIFY(hint->height() >= 87);
+    QVERIFY(qAbs(hint->geometry().center().y() - 383) <= 1);
+    QCOMPARE(hint->geometry().center().x(), 511);
+    const QRect inside = hint->rect().adjusted(4, 4, -4, -4);
+    QVERIFY2(inside.contains(label->geometry()), qPrintable(QStringLiteral("label %1,%2 %3x%4 in %5x%6")
+                                                                .arg(label->x()).arg(label->y()).arg(label->width())
+                                                                .arg(label->height()).arg(hint->width()).arg(hint->height())));
+    const qreal lines = label->displayedLines().size() * QFontMetricsF(label->font()).lineSpacing();
+    QVERIFY(lines <= label->height() + 1);
+    if (hint->iconView())
+        QVERIFY(!hint->iconView()->geometry().intersects(label->geometry()));
+}
+
+void tst_UiManager::hintIsOpaque_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("plain") << 226;
+    QTest::newRow("failure") << 228;
+}
+
+// Shown in full over two different grounds, the toast looks the same: nothing under it shows through.
+void tst_UiManager::hintIsOpaque()
+{
+    QFETCH(int, type);
+    QWidget *window = mDelegate->window();
+    auto *ground = new QWidget(window);
+    ground->setGeometry(window->rect());
+    ground->setAutoFillBackground(true);
+    ground->show();
+    ZorvUIManager::showHintAtCenter(QStringLiteral("主题名中包含非法字符:违禁词"), 600, type);
+    QPointer<HintView> hint = window->findChild<HintView *>();
+    QVERIFY(hint);
+    QTRY_COMPARE(ZorvView::alpha(hint), 1.0);
+    QImage seen[2];
+    const QColor grounds[2] = {QColor(255, 255, 255), QColor(200, 20, 20)};
+    for (int i = 0; i < 2; ++i) {
+        QPalette pal = ground->palette();
+        pal.setColor(QPalette::Window, grounds[i]);
+        ground->setPalette(pal);
+        seen[i] = window->grab().toImage().copy(hint->geometry()).convertToFormat(QImage::Format_RGB32);
+    }
+    QCOMPARE(seen[0].size(), hint->size());
+    // Inside the rounded edge, every pixel is the toast's own.
+    int differ = 0;
+    for (int y = 12; y < seen[0].height() - 12; ++y)
+        for (int x = 12; x < seen[0].width() - 12; ++x)
+            differ += seen[0].pixel(x, y) != seen[1].pixel(x, y);
+    QCOMPARE(differ, 0);
+    delete hint.data();
+    delete ground;
 }
 
 // A toast lies over everything in the window: a panel or an alert shown or raised after it goes

@@ -43,6 +43,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QtTest>
 #include <random>
@@ -85,10 +86,16 @@ private slots:
     void textsStayInsideTheTile();
     void thumbnailArrives();
     void failedOrForeignResultKeepsTheIcon();
+    void playBadgeWaitsForThePicture_data();
+    void playBadgeWaitsForThePicture();
+    void typeLetteringClearOfThePlayBadge_data();
+    void typeLetteringClearOfThePlayBadge();
     void cachedThumbnailShowsAtOnce();
     void destroyedMidDownloadWithdraws();
     void bottomLine_data();
     void bottomLine();
+    void datedBottomLineWhole_data();
+    void datedBottomLineWhole();
     void links_data();
     void links();
     void webLinkOnlyForHttp();
@@ -307,6 +314,109 @@ void tst_WaterfallTiles::failedOrForeignResultKeepsTheIcon()
         QVERIFY2(!r.path.startsWith(QLatin1String("/thumb/")), qPrintable(r.path));
 }
 
+void tst_WaterfallTiles::playBadgeWaitsForThePicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("upload");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("video") << QStringLiteral("周末旅行.mp4") << 1 << false;
+    QTest::newRow("collected page") << QStringLiteral("剪报.jpg") << 7 << false;
+    QTest::newRow("video, thumbnail fails") << QStringLiteral("周末旅行.mp4") << 1 << true;
+}
+
+// The spinner and the play badge share the middle of the picture: while the thumbnail loads the spinner
+// shows alone, then the badge lies over the picture (or the icon a failed download leaves).
+void tst_WaterfallTiles::playBadgeWaitsForThePicture()
+{
+    QFETCH(QString, name);
+    QFETCH(int, upload);
+    QFETCH(bool, fails);
+    // A picture of its own, so that none is stored yet.
+    const QString picture = QStringLiteral("badge-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')));
+    files->put(picture, pictureBytes(400, 300, QColor(0x70, 0x70, 0xc0)));
+    fx->server.setFault(QStringLiteral("/thumb/") + picture,
+                        fails ? StandInFault{StandInFault::Status500, 0} : StandInFault{StandInFault::Delay, 150}, 1);
+    auto f = file(name, files->thumbUrl(picture));
+    f->mUploadFromType = upload;
+    auto *t = tile(f);
+    QVERIFY(t->playBadge());
+    QVERIFY(t->imageLoadingActivity());
+    QVERIFY(t->imageLoadingActivity()->isVisible());
+    QVERIFY(t->imageLoadingActivity()->isAnimating());
+    QVERIFY(!t->playBadge()->isVisible());
+    QTRY_VERIFY(!t->imageLoadingActivity());
+    QVERIFY(t->playBadge()->isVisible());
+    QCOMPARE(t->fileImage()->hasPicture(), !fails);
+    QCOMPARE(t->playBadge()->geometry(), QRect(113, 21, 80, 80));
+    // Nothing covers the badge.
+    const QObjectList parts = t->fileImageBkg()->children();
+    QCOMPARE(parts.indexOf(t->playBadge()) > parts.indexOf(t->fileImage()), true);
+    for (QObject *o : parts.mid(parts.indexOf(t->playBadge()) + 1))
+        if (auto *w = qobject_cast<QWidget *>(o); w && w->isVisible())
+            QVERIFY2(!w->geometry().intersects(t->playBadge()->geometry()), qPrintable(w->objectName()));
+}
+
+void tst_WaterfallTiles::typeLetteringClearOfThePlayBadge_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QSize>("area");
+    // Picture areas of the three arrangements in blocks of 341 x 300, and of the rooms' 329 x 297.
+    const QList<QPair<const char *, QSize>> areas{{"single", QSize(307, 123)},
+                                                  {"room single", QSize(295, 121)},
+                                                  {"standing", QSize(307, 390)},
+                                                  {"lying", QSize(447, 266)}};
+    for (const char *icon : {"compounded_filetype_picture", "compounded_filetype_vedio", "compounded_filetype_audio",
+                             "compounded_filetype_document", "compounded_filetype_app", "compounded_filetype_unkown"})
+        for (const auto &a : areas)
+            QTest::addRow("%s, %s", icon + 19, a.first) << QString::fromLatin1(icon) << a.second;
+}
+
+// A type icon filling the picture area keeps its lettered band out of the middle, where the 80 x 80
+// play badge of a video or a collected page lies.
+void tst_WaterfallTiles::typeLetteringClearOfThePlayBadge()
+{
+    QFETCH(QString, icon);
+    QFETCH(QSize, area);
+    QImage drawn(area, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    const ZorvImage image = ZorvImage::named(icon);
+    QVERIFY(!image.isNull());
+    const QRectF target = ZorvImageView::targetRect(QSizeF(image.size()), QRectF(QPointF(0, 0), QSizeF(area)),
+                                                    ZorvImageView::ScaleAspectFit);
+    QPainter p(&drawn);
+    image.draw(&p, target);
+    p.end();
+    // The band: the longest run of rows mostly of one solid colour across the icon, not white (an
+    // outline's edge is a short run).
+    QList<int> coloured;
+    for (int y = 0; y < area.height(); ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = int(target.left()); x < int(target.right()); ++x) {
+            const QRgb px = drawn.pixel(x, y);
+            if (qAlpha(px) == 255 && (px & 0xffffff) != 0xffffff)
+                ++counts[px];
+        }
+        int most = 0;
+        for (int c : std::as_const(counts))
+            most = qMax(most, c);
+        if (most >= target.width() * 0.2)
+            coloured << y;
+    }
+    QList<int> bandRows, run;
+    for (int i = 0; i < coloured.size(); ++i) {
+        if (!run.isEmpty() && coloured[i] != run.last() + 1)
+            run.clear();
+        run << coloured[i];
+        if (run.size() > bandRows.size())
+            bandRows = run;
+    }
+    QVERIFY(bandRows.size() >= area.height() / 10);
+    const QRect badge(QPoint(area.width() / 2 - 40, area.height() / 2 - 40), QSize(80, 80));
+    for (int y : bandRows)
+        QVERIFY2(y < badge.top() || y > badge.bottom(), qPrintable(QStringLiteral("band row %1 under the badge %2-%3")
+                                                                       .arg(y).arg(badge.top()).arg(badge.bottom())));
+}
+
 void tst_WaterfallTiles::cachedThumbnailShowsAtOnce()
 {
     auto first = file(QStringLiteral("山间小路.jpg"), files->thumbUrl(QStringLiteral("tall.png")));
@@ -409,6 +519,62 @@ void tst_WaterfallTiles::bottomLine()
         // The line itself is no link: the tap opens the file.
         QVERIFY(dynamic_cast<FilePreviewController *>(top()));
     }
+}
+
+void tst_WaterfallTiles::datedBottomLineWhole_data()
+{
+    QTest::addColumn<QRectF>("frame");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("upload");
+    QTest::addColumn<QString>("text");
+    // Blocks of 341 x 300 inset by 7; a file older than the relative times shows its date.
+    const QRectF single(7, 7, 327, 286), standing(7, 7, 327, 586), lying(7, 7, 668, 286);
+    const QString ipad = QStringLiteral("2023-11-14  从iPad客户端上传");
+    const QString android = QStringLiteral("2023-11-14  从Android客户端上传");
+    const QRectF roomLying(7, 7, 644, 283); // pages of 988 x 595, the rooms' and channels'
+    QTest::newRow("room lying pair, iPad") << roomLying << 7 << 1 << ipad;
+    QTest::newRow("room lying pair, Android") << roomLying << 7 << 4 << android;
+    QTest::newRow("room lying pair, web page") << roomLying << 7 << 0 << QStringLiteral("2023-11-14  从网页上传");
+    QTest::newRow("lying pair, iPad") << lying << 7 << 1 << ipad;
+    QTest::newRow("lying pair, Android") << lying << 7 << 4 << android;
+    QTest::newRow("lying pair, PC") << lying << 7 << 2 << QStringLiteral("2023-11-14  从PC客户端上传");
+    QTest::newRow("lying pair, unknown") << lying << 7 << 9 << QStringLiteral("2023-11-14  从未知来源上传");
+    QTest::newRow("single, iPad") << single << -1 << 1 << ipad;
+    QTest::newRow("single, Android") << single << -1 << 4 << android;
+    QTest::newRow("standing pair, iPad") << standing << 5 << 1 << ipad;
+    QTest::newRow("standing pair, Android") << standing << 5 << 4 << android;
+}
+
+// The bottom line of a file with a date is shown whole, right-aligned in the text column, in every
+// arrangement.
+void tst_WaterfallTiles::datedBottomLineWhole()
+{
+    QFETCH(QRectF, frame);
+    QFETCH(int, style);
+    QFETCH(int, upload);
+    QFETCH(QString, text);
+    auto f = file(QStringLiteral("海边日落.jpg"));
+    f->mUploadFromType = upload;
+    f->mLastModified = QDateTime(QDate(2023, 11, 14), QTime(12, 0));
+    auto *t = tile(f, frame, style);
+    ZorvLabel *line = t->upSourceLabel();
+    QVERIFY2(!line->isTruncated(), qPrintable(line->displayedText()));
+    const QStringList lines = line->displayedLines();
+    QVERIFY(!lines.join(QString()).contains(QChar(0x2026)));
+    // One line, or the time on a line of its own above the source.
+    if (lines.size() == 1)
+        QCOMPARE(lines.first(), text);
+    else
+        QCOMPARE(lines, (QStringList{QStringLiteral("2023-11-14"), text.mid(12)}));
+    // Inside the column, ending at its right edge and 10 points above the tile's bottom, under the
+    // uploader's line.
+    const qreal columnX = style == 7 ? 0.7 * frame.width() : 10;
+    QVERIFY(line->x() >= int(columnX));
+    QCOMPARE(line->geometry().right() + 1, int(frame.width()) - 10);
+    QCOMPARE(line->geometry().bottom() + 1, int(frame.height()) - 10);
+    QVERIFY(line->y() > t->userLogoImage()->geometry().bottom());
+    QVERIFY(line->y() > t->topicNameLabel()->geometry().bottom());
+    QVERIFY(lines.size() * QFontMetricsF(line->font()).lineSpacing() <= line->height() + 1);
 }
 
 void tst_WaterfallTiles::links_data()

@@ -103,6 +103,8 @@ private slots:
     void actionSheetButtons();
     void balancedLines_data();
     void balancedLines();
+    void chineseBreaksBetweenWords_data();
+    void chineseBreaksBetweenWords();
     void scrollIndicators_data();
     void scrollIndicators();
     void scrollViewIndicators_data();
@@ -680,6 +682,92 @@ void tst_PlatformUi::balancedLines()
     const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
     QVERIFY2(lines == 1 || *shortest > 1, qPrintable(text));
     QVERIFY2(*longest - *shortest <= 2, qPrintable(QStringLiteral("%1 / %2").arg(*shortest).arg(*longest)));
+}
+
+void tst_PlatformUi::chineseBreaksBetweenWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("words");
+    const auto words = [](const char *list) { return QString::fromUtf8(list).split(QLatin1Char(' ')); };
+    // Alert messages (16 points in 260), notices of the pickers (16 points), toasts (18 points in 174
+    // or, beside an icon, 124), labels of dialogs.
+    QTest::newRow("carrier, first launch") << QStringLiteral("正在使用3G网络，流量费用由运营商收取") << 16 << 260
+                                           << words("运营商 流量 费用 收取 网络");
+    QTest::newRow("carrier, switched") << QStringLiteral("已切换为3G网络，流量费用由运营商收取") << 16 << 260
+                                       << words("运营商 流量 费用 收取 切换");
+    QTest::newRow("carrier, narrow") << QStringLiteral("正在使用3G网络，流量费用由运营商收取") << 16 << 150
+                                     << words("运营商 流量 费用 收取 网络 使用");
+    QTest::newRow("no subfolders") << QStringLiteral("当前目录没有子目录,点击下方按钮新建子目录") << 16 << 240
+                                   << words("点击 目录 下方 按钮 新建");
+    QTest::newRow("no subfolders, narrow") << QStringLiteral("当前目录没有子目录,点击下方按钮新建子目录") << 16 << 170
+                                           << words("点击 目录 下方 按钮 新建");
+    QTest::newRow("no topics") << QStringLiteral("暂无主题,点击下方按钮新建主题") << 16 << 150
+                               << words("主题 点击 下方 按钮 新建");
+    QTest::newRow("space short") << QStringLiteral("您的空间不足，转存到精品主题中的内容不会占据您的空间") << 16 << 208
+                                 << words("主题 内容 空间 精品 转存 占据");
+    QTest::newRow("space short, wide") << QStringLiteral("您的空间不足，转存到精品主题中的内容不会占据您的空间") << 16 << 240
+                                       << words("主题 内容 空间 精品 转存 占据");
+    QTest::newRow("same name, toast") << QStringLiteral("对不起，已有相同名称") << 18 << 124 << words("相同 名称 已有");
+    QTest::newRow("apply to view") << QStringLiteral("该文件所在的主题需要申请后才可查看") << 16 << 260
+                                   << words("主题 查看 申请 需要 文件");
+    QTest::newRow("apply to view, narrow") << QStringLiteral("该文件所在的主题需要申请后才可查看") << 16 << 130
+                                           << words("主题 查看 申请 需要 文件");
+    QTest::newRow("upgrade") << QStringLiteral("您的版本较旧,您可以去appstore进行升级,或继续使用") << 16 << 260
+                             << words("进行 升级 继续 使用 版本");
+    QTest::newRow("upgrade, three lines") << QStringLiteral("您的版本较旧,您可以去应用商店进行升级,或继续使用当前的版本直到下次启动")
+                                          << 18 << 260 << words("进行 升级 继续 使用 版本 启动 当前");
+    QTest::newRow("forbidden words") << QStringLiteral("主题名中包含非法字符:违禁词") << 18 << 174
+                                     << words("主题 包含 非法 字符 违禁词");
+    QTest::newRow("prompt") << QStringLiteral("请选择要上传的文件后再点击上传按钮进行提示") << 16 << 150
+                            << words("选择 上传 文件 点击 按钮 进行 提示");
+}
+
+// A label wraps Chinese text between words or after punctuation, never inside one of the words named,
+// and its last line never holds one character alone; every character is shown, in order, in the width.
+void tst_PlatformUi::chineseBreaksBetweenWords()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(int, width);
+    QFETCH(QStringList, words);
+    ZorvLabel label;
+    label.setFontSize(size);
+    label.setLineBreakMode(ZorvLabel::WordWrap);
+    label.setNumberOfLines(0);
+    label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label.setText(text);
+    label.setGeometry(0, 0, width, 400);
+    const QStringList lines = label.displayedLines();
+    QVERIFY(!label.isTruncated());
+    QCOMPARE(lines.join(QString()), text);
+    const QFontMetricsF fm(label.font());
+    int at = 0;
+    QList<int> ends;
+    for (const QString &line : lines) {
+        QVERIFY2(fm.horizontalAdvance(line.trimmed()) <= width + 0.5, qPrintable(line));
+        at += int(line.size());
+        ends << at;
+    }
+    ends.removeLast();
+    for (const QString &word : words) {
+        const int start = int(text.indexOf(word));
+        QVERIFY2(start >= 0, qPrintable(word));
+        for (int from = start; from >= 0; from = int(text.indexOf(word, from + 1)))
+            for (int end : ends)
+                QVERIFY2(end <= from || end >= from + word.size(),
+                         qPrintable(QStringLiteral("%1 broken in: %2").arg(word, lines.join(QStringLiteral(" / ")))));
+    }
+    if (lines.size() > 1) {
+        int letters = 0;
+        for (QChar c : lines.last())
+            letters += !c.isSpace() && !c.isPunct();
+        QVERIFY2(letters > 1, qPrintable(lines.join(QStringLiteral(" / "))));
+    }
+    // The size it reports holds the lines.
+    const QSizeF fits = ZorvLabel::textSize(text, label.font(), QSizeF(width, 400), 0, ZorvLabel::WordWrap);
+    QVERIFY(fits.height() >= lines.size() * fm.lineSpacing() - 1);
 }
 
 // Every scroll area of the window scrolls with the tablet's indicators: laid over the view's edge, thin,

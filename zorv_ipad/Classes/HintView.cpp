@@ -19,12 +19,12 @@ HintView::HintView(const QRect &frame, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-static QLabel *makeHintLabel(QWidget *parent, const QString &text, qreal size, const char *name)
+static QLabel *makeTitleLabel(QWidget *parent, const QString &text)
 {
     auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
+    label->setObjectName(QStringLiteral("hintTitle"));
     label->setTextFormat(Qt::PlainText);
-    label->setFont(ZorvView::systemFont(size));
+    label->setFont(ZorvView::systemFont(16));
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     label->setText(text);
@@ -41,36 +41,52 @@ void HintView::showHintInView(QWidget *view, const QString &titleText, const QSt
     setParent(view);
     setAutoFillBackground(false);
 
-    const int w = width();
-    const int h = height();
-    auto *background = new ZorvImageView(ZorvImage::named(QStringLiteral("showMessage")), this);
-    background->setObjectName(QStringLiteral("hintBackground"));
-    background->setGeometry(rect());
-
-    int textTop = 0;
-    if (!titleText.isEmpty()) {
-        mTitleLabel = makeHintLabel(this, titleText, 16, "hintTitle");
-        mTitleLabel->setGeometry((w - (w - 10)) / 2, 20 - 10, w - 10, 20);
-        textTop = 30;
-    }
-
-    const QFont font = ZorvView::systemFont(18);
-    const QString shown = ZorvView::fitLines(hintText, font, w - 10, 2);
-    mHintLabel = makeHintLabel(this, shown, 18, "hintText");
-    mHintLabel->setWordWrap(true);
-    const qreal centreY = textTop + (h - textTop) / 2.0;
-    QRectF labelRect(0, 0, w - 10, 45);
-    labelRect.moveCenter(QPointF(w / 2.0, centreY));
-
     ZorvImage icon;
     if (type == Success)
         icon = ZorvImage::named(QStringLiteral("hint_icon_right"));
     else if (type == Failure)
         icon = ZorvImage::named(QStringLiteral("hint_icon_wrong"));
-    if (type == Success || type == Failure) {
-        const QString fitted = ZorvView::fitLines(hintText, font, w - 60, 2);
-        mHintLabel->setText(fitted);
-        const QSizeF textSize = ZorvView::sizeWithFont(fitted, font, QSizeF(w - 60, 45));
+    const bool withIcon = type == Success || type == Failure;
+    const int textTop = titleText.isEmpty() ? 0 : 30;
+    const QFont font = ZorvView::systemFont(18);
+    const int textWidth = withIcon ? width() - 60 : width() - 10;
+
+    // The whole text is shown: a text taller than the 45 points of its area makes the toast as much
+    // taller about its centre, as far as the parent's height allows.
+    const int chrome = height() - textTop - 45;
+    const qreal roomForText = qMax(45, view->height() - textTop - 2 * qMax(0, chrome));
+    const QSizeF textSize =
+        ZorvLabel::textSize(hintText, font, QSizeF(textWidth, roomForText), 0, ZorvLabel::WordWrap);
+    const int textHeight = qMax(45, qCeil(textSize.height()));
+    if (textHeight > 45) {
+        const int grow = textHeight - 45;
+        setGeometry(x(), y() - grow / 2, width(), height() + grow);
+    }
+    const int w = width();
+    const int h = height();
+
+    // An opaque ground; its middle row and column stretch, its corners stay.
+    auto *background = new ZorvImageView(ZorvImage::named(QStringLiteral("showMessage")).stretchable(91, 43), this);
+    background->setObjectName(QStringLiteral("hintBackground"));
+    background->setGeometry(rect());
+
+    if (!titleText.isEmpty()) {
+        mTitleLabel = makeTitleLabel(this, titleText);
+        mTitleLabel->setGeometry((w - (w - 10)) / 2, 20 - 10, w - 10, 20);
+    }
+
+    auto *label = new ZorvLabel(this);
+    label->setObjectName(QStringLiteral("hintText"));
+    label->setFont(font);
+    label->setTextColor(Qt::white);
+    label->setAlignment(Qt::AlignCenter);
+    label->setLineBreakMode(ZorvLabel::WordWrap);
+    label->setNumberOfLines(0);
+    label->setText(hintText);
+    mHintLabel = label;
+    const qreal centreY = textTop + (h - textTop) / 2.0;
+    QRectF labelRect;
+    if (withIcon) {
         labelRect = QRectF(0, 0, qCeil(textSize.width()), qCeil(textSize.height()));
         labelRect.moveCenter(QPointF(w / 2.0 + 25.5, centreY));
         mIcon = new ZorvImageView(icon, this);
@@ -78,9 +94,13 @@ void HintView::showHintInView(QWidget *view, const QString &titleText, const QSt
         QRectF iconRect(0, 0, 45, 45);
         iconRect.moveCenter(QPointF(w / 2.0 - labelRect.width() / 2.0 - 2, centreY));
         mIcon->setGeometry(iconRect.toRect());
+    } else {
+        // Lines of about equal length, centred.
+        const qreal balanced = qCeil(ZorvLabel::balancedWidth(hintText, font, textWidth));
+        labelRect = QRectF(0, 0, balanced, textHeight);
+        labelRect.moveCenter(QPointF(w / 2.0, centreY));
     }
     mHintLabel->setGeometry(labelRect.toRect());
-    ZorvLabel::balanceLines(mHintLabel);
 
     show();
     raise();

@@ -5,7 +5,7 @@
 #include "TileServices.h"
 #include "ZorvAppLog.h"
 #include "ZorvFormat.h"
-#include "ZorvImageView.h"
+#include "PortraitImageView.h"
 #include "ZorvLabel.h"
 #include "ZorvNotificationCenter.h"
 
@@ -24,7 +24,7 @@ UserItemView::UserItemView(const std::any &userData, bool isMy, QWidget *parent)
 {
     setMData(userData);
     addDefaultBkg();
-    mPortrait = new ZorvImageView(this);
+    mPortrait = new PortraitImageView(this);
     mPortrait->setObjectName(QStringLiteral("portrait"));
     mPortrait->setBackgroundColor(QColor(246, 246, 246));
     mPortrait->setContentMode(ZorvImageView::ScaleAspectFill);

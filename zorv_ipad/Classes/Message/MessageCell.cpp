@@ -2,6 +2,7 @@
 
 #include "FileManager.h"
 #include "Message.h"
+#include "PortraitImageView.h"
 #include "QFUserPortraitManager.h"
 #include "QMUserCenterManager.h"
 #include "UserThemeRoom.h"
@@ -96,7 +97,7 @@ void MessageCell::initView()
     const int h = heightForMessage(m);
     resize(kWidth, h);
 
-    mLogo = new ZorvImageView(this);
+    mLogo = new PortraitImageView(this);
     mLogo->setObjectName(QStringLiteral("messageLogo"));
     if (kind == 4) {
         mLogo->setGeometry(28, (h - 32) / 2, 32, 32);

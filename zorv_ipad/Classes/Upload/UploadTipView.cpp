@@ -5,6 +5,7 @@
 #include "ZorvLabel.h"
 
 #include <QLabel>
+#include <QtMath>
 
 namespace UploadTipView {
 
@@ -17,22 +18,24 @@ QWidget *create(QWidget *parent, const QRect &frame, const QString &text)
     auto *icon = new ZorvImageView(tip);
     icon->setImage(ZorvImage::named(QStringLiteral("tip_icon_gray")));
     icon->setGeometry(0, 0, kIcon, kIcon);
-    auto *label = new QLabel(tip);
+    auto *label = new ZorvLabel(tip);
     label->setObjectName(QStringLiteral("tipText"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    label->setLineBreakMode(ZorvLabel::WordWrap);
+    label->setNumberOfLines(0);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont f = label->font();
     f.setPixelSize(16);
     label->setFont(f);
     const int grey = qRound(0.267 * 255);
-    label->setStyleSheet(QStringLiteral("color: rgb(%1,%1,%1); background: transparent;").arg(grey));
+    label->setTextColor(QColor(grey, grey, grey));
     label->setText(text);
-    const int room = qMax(0, frame.width() - kIcon);
-    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room, frame.height()),
-                                                           Qt::TextWordWrap | Qt::AlignHCenter, text);
-    label->setGeometry(kIcon, 0, qMin(room, needed.width() + 2), qMin(frame.height(), qMax(needed.height(), kIcon)));
-    ZorvLabel::balanceLines(label);
+    // Lines between words, of about equal length, a few points clear of the icon.
+    constexpr int kGap = 5;
+    const int room = qMax(0, frame.width() - kIcon - kGap);
+    const qreal balanced = ZorvLabel::balancedWidth(text, f, room);
+    const QSizeF needed = ZorvLabel::textSize(text, f, QSizeF(balanced, frame.height()), 0, ZorvLabel::WordWrap);
+    label->setGeometry(kIcon + kGap, 0, qMin(room, qCeil(needed.width()) + 2),
+                       qMin(frame.height(), qMax(qCeil(needed.height()), kIcon)));
     tip->show();
     return tip;
 }

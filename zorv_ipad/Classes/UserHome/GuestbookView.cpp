@@ -65,7 +65,7 @@ void GuestbookView::doInit()
     left->setObjectName(QStringLiteral("guestbookLeft"));
     auto *bg = new ZorvImageView(ZorvImage::named(QStringLiteral("comment_bg.png")), left);
     bg->setGeometry(0, 0, 695, 314);
-    mMyPortrait = new ZorvImageView(left);
+    mMyPortrait = new PortraitImageView(left);
     mMyPortrait->setObjectName(QStringLiteral("myPortrait"));
     mMyPortrait->setGeometry(18, 12, 48, 48);
     mMyPortrait->setContentMode(ZorvImageView::Center);

@@ -6,7 +6,7 @@
 #include "ZorvUIManager.h"
 
 UserPortraitView::UserPortraitView(const QRect &frame, QWidget *parent)
-    : ZorvImageView(parent)
+    : PortraitImageView(parent)
 {
     setGeometry(frame);
     new ZorvTapGestureRecognizer(this, [this](ZorvTapGestureRecognizer *r) { onTap(r); });

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "ZorvImageView.h"
+#include "PortraitImageView.h"
 
 #include <QString>
 
 class ZorvTapGestureRecognizer;
 
-// A user's portrait; a tap opens that user's home room. The screen that shows it sets the image.
-class UserPortraitView : public ZorvImageView
+// A user's portrait; a tap opens that user's home room. The screen that shows it sets the picture; the
+// silhouette stands in until it does.
+class UserPortraitView : public PortraitImageView
 {
     Q_OBJECT
 public:

@@ -17,6 +17,7 @@
 #include "ZorvExtention.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvFormat.h"
+#include "PortraitImageView.h"
 #include "ZorvImageView.h"
 #include "ZorvLabel.h"
 #include "ZorvNotificationCenter.h"
@@ -245,7 +246,7 @@ void CompoundedListingFileView::initView()
     mFileDesLabel->setNumberOfLines(qMax(1, int(fileDesFrame.height() / 13)));
     mFileDesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Portrait and nickname open the uploader's room.
-    mUserLogoImage = new ZorvImageView(this);
+    mUserLogoImage = new PortraitImageView(this);
     mUserLogoImage->setObjectName(QStringLiteral("userLogoImage"));
     mUserLogoImage->setContentMode(ZorvImageView::ScaleAspectFill);
     mUserLogoImage->setGeometry(userLogoFrame.toRect());
@@ -354,6 +355,9 @@ void CompoundedListingFileView::showFileImage()
     }
     mImageLoadingActivity->raise();
     mImageLoadingActivity->startAnimating();
+    // The spinner stands where the play badge does: the badge waits for the picture.
+    if (mPlayBadge)
+        mPlayBadge->hide();
     mFileInfo->mThumb = sized;
     mRequestedThumb = sized;
 }
@@ -363,6 +367,10 @@ void CompoundedListingFileView::stopSpinner()
     if (mImageLoadingActivity) {
         mImageLoadingActivity->stopAnimating();
         delete mImageLoadingActivity.data();
+    }
+    if (mPlayBadge) {
+        mPlayBadge->raise();
+        mPlayBadge->show();
     }
 }
 
@@ -466,9 +474,39 @@ void CompoundedListingFileView::showUploadFrom()
         } else {
             mUpSourceLabel->setText(zformat(QStringLiteral("%@  采集而来"), {T}));
         }
+        splitBottomLine(T);
         return;
     }
     mUpSourceLabel->setText(zformat(QStringLiteral("%@  从%@上传"), {T, uploadSourceText(code)}));
+    splitBottomLine(T);
+}
+
+void CompoundedListingFileView::splitBottomLine(const QString &time)
+{
+    const QString text = mUpSourceLabel->text();
+    const QString gap = QStringLiteral("  ");
+    const QFont f = sysFont(13);
+    const qreal width = upSourceFrame.width();
+    if (time.isEmpty() || !text.startsWith(time + gap) || QFontMetricsF(f).horizontalAdvance(text) <= width)
+        return;
+    // A line wider than its frame (the narrow column of a lying pair) puts the time on a line of its
+    // own above the source, where the column is free, rather than cut either.
+    const QString rest = text.mid(time.size() + gap.size());
+    const QFontMetricsF fm(f);
+    if (fm.horizontalAdvance(time) > width || fm.horizontalAdvance(rest) > width)
+        return;
+    const qreal lineH = fm.lineSpacing();
+    const QRectF two(upSourceFrame.x(), upSourceFrame.bottom() - 2 * lineH, width, 2 * lineH);
+    qreal lowest = upSourceFrame.x() > fileImageFrame.right() ? 0 : fileImageFrame.bottom();
+    for (const QRectF &r : {fileNameFrame, fileDesFrame, userLogoFrame, userNameFrame, userUpStaticFrame, topicNameFrame})
+        if (!r.isEmpty())
+            lowest = qMax(lowest, r.bottom());
+    if (two.top() < lowest + 2)
+        return;
+    mUpSourceLabel->setText(time + QChar(QChar::LineSeparator) + rest);
+    mUpSourceLabel->setNumberOfLines(2);
+    mUpSourceLabel->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    mUpSourceLabel->setGeometry(two.toAlignedRect());
 }
 
 void CompoundedListingFileView::onDetailInfo()
