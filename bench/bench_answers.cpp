@@ -202,11 +202,11 @@ int main(int argc, char *argv[])
             firstPerMB = ms / mb;
         std::printf("  %10d %10.2f %10.2f %10.2f %10.2f\n", attributes, mb, ms, ms / mb, ms / mb / firstPerMB);
     }
-    std::printf("UTF-16LE documents, refused: time per MB (flat: linear)\n");
-    std::printf("  %-22s %10s %10s %10s %10s %10s\n", "document", "count", "MB", "ms", "ms/MB", "ratio");
+    // Told by its first bytes: the time does not grow with the document.
+    std::printf("UTF-16LE documents, refused: time to refuse (flat: told by the first bytes)\n");
+    std::printf("  %-22s %10s %10s %10s\n", "document", "count", "MB", "us");
     QStringEncoder utf16(QStringConverter::Utf16LE);
     for (const bool subset : {false, true}) {
-        firstPerMB = 0;
         for (int count : {12500, 25000, 50000, 100000}) {
             QString text = subset ? QStringLiteral("<!DOCTYPE r [") : QStringLiteral("<r");
             for (int i = 0; i < count; ++i)
@@ -215,11 +215,8 @@ int main(int argc, char *argv[])
             text += subset ? QStringLiteral("]><r/>") : QStringLiteral("/>");
             const QByteArray doc = utf16(text);
             const double ms = medianMs(5, [&] { XMLParser::dictionaryForXMLData(doc); });
-            const double mb = doc.size() / 1e6;
-            if (!firstPerMB)
-                firstPerMB = ms / mb;
-            std::printf("  %-22s %10d %10.2f %10.2f %10.2f %10.2f\n", subset ? "ATTLIST defaults" : "U+3E00 attributes",
-                        count, mb, ms, ms / mb, ms / mb / firstPerMB);
+            std::printf("  %-22s %10d %10.2f %10.2f\n", subset ? "ATTLIST defaults" : "U+3E00 attributes", count,
+                        doc.size() / 1e6, ms * 1000);
         }
     }
     return bounded ? 0 : 1;
