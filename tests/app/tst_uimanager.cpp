@@ -72,6 +72,7 @@ private slots:
     void hintWithTitleAtPoint();
     void hintShowsItsWholeText_data();
     void hintShowsItsWholeText();
+    void hintNearTheTopStaysInside();
     void hintIsOpaque_data();
     void hintIsOpaque();
     void hintStaysOverViewsShownLater();
@@ -509,6 +510,21 @@ void tst_UiManager::hintShowsItsWholeText()
     QVERIFY(lines <= label->height() + 1);
     if (hint->iconView())
         QVERIFY(!hint->iconView()->geometry().intersects(label->geometry()));
+}
+
+// A toast grown for a long text near the window's edge stays inside the window, its text whole.
+void tst_UiManager::hintNearTheTopStaysInside()
+{
+    const QString text = QString(QStringLiteral("网络连接失败请检查网络设置")).repeated(3);
+    ZorvUIManager::showHintWithTitle(QStringLiteral("提示"), text, 1.5, QPoint(300, 10));
+    HintView *hint = mDelegate->window()->findChild<HintView *>();
+    QVERIFY(hint);
+    QVERIFY(hint->height() > 87);
+    QVERIFY(mDelegate->window()->rect().contains(hint->geometry()));
+    auto *label = qobject_cast<ZorvLabel *>(hint->hintLabel());
+    QVERIFY(label);
+    QCOMPARE(label->displayedLines().join(QString()), text);
+    QVERIFY(hint->titleLabel()->geometry().bottom() < label->geometry().top());
 }
 
 void tst_UiManager::hintIsOpaque_data()

@@ -60,7 +60,10 @@ void HintView::showHintInView(QWidget *view, const QString &titleText, const QSt
     const int textHeight = qMax(45, qCeil(textSize.height()));
     if (textHeight > 45) {
         const int grow = textHeight - 45;
-        setGeometry(x(), y() - grow / 2, width(), height() + grow);
+        QRect grown(x(), y() - grow / 2, width(), height() + grow);
+        // Still inside the parent.
+        grown.moveTop(qBound(0, grown.top(), qMax(0, view->height() - grown.height())));
+        setGeometry(grown);
     }
     const int w = width();
     const int h = height();
