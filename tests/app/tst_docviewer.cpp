@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(page.viewer->titleLabel()->text(), QStringLiteral("讲义.pdf"));
         QTRY_VERIFY(!page.viewer->switchProgressView());
         QTRY_VERIFY(pdfPagesRendered(page.viewer->webView()));
-        saveScreen(page.viewer->webView(), "DocConsumer-original.png");
+        saveScreen(page.viewer->webView()->window(), "DocConsumer-original.png");
         // Back leaves the original for the pages, not full screen.
         QTest::mouseClick(page.viewer->toolbar()->items().first()->button(), Qt::LeftButton);
         QVERIFY(!page.viewer->inFullScreen());
@@ -317,7 +317,7 @@ private Q_SLOTS:
         const QRect inGuide(switchButton->mapTo(albumView, QPoint(0, 0)) - page.viewer->guideView()->pos(),
                             switchButton->size());
         QVERIFY2(QRect(927, 22, 92, 35).contains(inGuide), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(inGuide.x()).arg(inGuide.y()).arg(inGuide.width()).arg(inGuide.height())));
-        saveScreen(page.album()->view(), "DocConsumer-guide.png");
+        saveScreen(page.album()->view()->window(), "DocConsumer-guide.png");
         QTest::mouseClick(page.viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
         QTRY_VERIFY(!page.viewer->guideView());
         QVERIFY(!page.album()->isToolbarHide());

@@ -328,9 +328,9 @@ void tst_UiManager::modalBackdropTapDoesNotClose()
     auto *bg = dialog->contentView()->findChild<ZorvImageView *>(QStringLiteral("modalBackground"));
     QVERIFY(bg);
     QCOMPARE(bg->image().name(), QStringLiteral("modal_bg"));
-    // Stretched by its caps: the 52-point title band (and one stretched row) keeps its height on every
+    // Stretched by its caps: the 50-point title band (and one stretched row) keeps its height on every
     // panel, the 12-point left edge its width.
-    QCOMPARE(bg->image().topCapHeight(), 53);
+    QCOMPARE(bg->image().topCapHeight(), 51);
     QCOMPARE(bg->image().leftCapWidth(), 12);
     QCOMPARE(bg->geometry(), QRect(0, 0, 400, 300));
     QTest::mouseClick(dialog->view(), Qt::LeftButton, {}, QPoint(20, 20));

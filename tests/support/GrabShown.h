@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZorvImageDecoder.h"
+#include "ZorvWindow.h"
 
 #include <QAbstractAnimation>
 #include <QPixmap>
@@ -10,12 +11,19 @@
 namespace ScreenShot {
 
 // Whether something in the window is on its way somewhere: an animation with an end runs in it (a
-// screen sliding in, a toast or a dialog fading in).
+// toast or a dialog fading in), or a screen of the screen area lies off its place (sliding in or out).
 inline bool inMotion(const QWidget *window)
 {
     for (const QAbstractAnimation *a : window->findChildren<QAbstractAnimation *>())
         if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0)
             return true;
+    for (const QWidget *area : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!area->isVisible() || area->geometry() != ZorvWindow::kScreenArea)
+            continue;
+        for (const QWidget *screen : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (screen->isVisible() && screen->size() == area->size() && screen->pos() != QPoint(0, 0))
+                return true;
+    }
     return false;
 }
 
