@@ -474,39 +474,9 @@ void CompoundedListingFileView::showUploadFrom()
         } else {
             mUpSourceLabel->setText(zformat(QStringLiteral("%@  采集而来"), {T}));
         }
-        splitBottomLine(T);
         return;
     }
     mUpSourceLabel->setText(zformat(QStringLiteral("%@  从%@上传"), {T, uploadSourceText(code)}));
-    splitBottomLine(T);
-}
-
-void CompoundedListingFileView::splitBottomLine(const QString &time)
-{
-    const QString text = mUpSourceLabel->text();
-    const QString gap = QStringLiteral("  ");
-    const QFont f = sysFont(13);
-    const qreal width = upSourceFrame.width();
-    if (time.isEmpty() || !text.startsWith(time + gap) || QFontMetricsF(f).horizontalAdvance(text) <= width)
-        return;
-    // A line wider than its frame (the narrow column of a lying pair) puts the time on a line of its
-    // own above the source, where the column is free, rather than cut either.
-    const QString rest = text.mid(time.size() + gap.size());
-    const QFontMetricsF fm(f);
-    if (fm.horizontalAdvance(time) > width || fm.horizontalAdvance(rest) > width)
-        return;
-    const qreal lineH = fm.lineSpacing();
-    const QRectF two(upSourceFrame.x(), upSourceFrame.bottom() - 2 * lineH, width, 2 * lineH);
-    qreal lowest = upSourceFrame.x() > fileImageFrame.right() ? 0 : fileImageFrame.bottom();
-    for (const QRectF &r : {fileNameFrame, fileDesFrame, userLogoFrame, userNameFrame, userUpStaticFrame, topicNameFrame})
-        if (!r.isEmpty())
-            lowest = qMax(lowest, r.bottom());
-    if (two.top() < lowest + 2)
-        return;
-    mUpSourceLabel->setText(time + QChar(QChar::LineSeparator) + rest);
-    mUpSourceLabel->setNumberOfLines(2);
-    mUpSourceLabel->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    mUpSourceLabel->setGeometry(two.toAlignedRect());
 }
 
 void CompoundedListingFileView::onDetailInfo()

@@ -93,8 +93,6 @@ private:
     // The picture fills the picture area, cut to its shape.
     void fillPictureArea();
     void stopSpinner();
-    // The time above the source when the bottom line does not fit its frame.
-    void splitBottomLine(const QString &time);
     bool oneTouch() const { return touchCount() <= 1; }
     void removeFromPage();
 
