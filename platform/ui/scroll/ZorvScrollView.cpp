@@ -1,5 +1,6 @@
 #include "ZorvScrollView.h"
 
+#include "ZorvScrollIndicators.h"
 #include "ZorvTimeScale.h"
 
 #include <QApplication>
@@ -59,6 +60,20 @@ int ZorvScrollView::maxOffsetX() const
 int ZorvScrollView::maxOffsetY() const
 {
     return std::max(minOffsetY(), mContentSize.height() + mInset.bottom() - height());
+}
+
+void ZorvScrollView::setShowsHorizontalScrollIndicator(bool on)
+{
+    mShowsHorizontalIndicator = on;
+    if (ZorvScrollIndicators *indicators = ZorvScrollIndicators::of(this))
+        indicators->follow();
+}
+
+void ZorvScrollView::setShowsVerticalScrollIndicator(bool on)
+{
+    mShowsVerticalIndicator = on;
+    if (ZorvScrollIndicators *indicators = ZorvScrollIndicators::of(this))
+        indicators->follow();
 }
 
 void ZorvScrollView::setContentInset(const QMargins &inset)
