@@ -57,6 +57,20 @@ QList<QScrollBar *> visibleBars(QWidget *root)
     return shown;
 }
 
+// A text area of 200 lines, longer than its frame.
+QPlainTextEdit *longText(QWidget *parent, const QRect &frame)
+{
+    auto *text = new QPlainTextEdit(parent);
+    text->setFrameShape(QFrame::NoFrame);
+    QString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += QStringLiteral("第%1行\n").arg(i);
+    text->setPlainText(lines);
+    text->setGeometry(frame);
+    text->show();
+    return text;
+}
+
 QString names(const QList<QScrollBar *> &bars)
 {
     QStringList n;
@@ -220,15 +234,7 @@ private slots:
         QScrollBar *bar = nullptr;
         std::function<void()> move;
         if (kind == QLatin1String("text")) {
-            auto *text = new QPlainTextEdit(mWindow.get());
-            text->setFrameShape(QFrame::NoFrame);
-            QString lines;
-            for (int i = 0; i < 200; ++i)
-                lines += QStringLiteral("第%1行\n").arg(i);
-            text->setPlainText(lines);
-            text->setGeometry(100, 100, 400, 300);
-            text->show();
-            bar = text->verticalScrollBar();
+            bar = longText(mWindow.get(), QRect(100, 100, 400, 300))->verticalScrollBar();
             QTRY_VERIFY(bar->maximum() > 0);
             move = [bar] { bar->setValue(bar->maximum() / 2); };
         } else {
@@ -278,15 +284,7 @@ private slots:
         QScrollBar *bar = nullptr;
         std::function<void()> move;
         if (kind == QLatin1String("text")) {
-            auto *text = new QPlainTextEdit(holder);
-            text->setFrameShape(QFrame::NoFrame);
-            QString lines;
-            for (int i = 0; i < 200; ++i)
-                lines += QStringLiteral("第%1行\n").arg(i);
-            text->setPlainText(lines);
-            text->setGeometry(holder->rect());
-            text->show();
-            bar = text->verticalScrollBar();
+            bar = longText(holder, holder->rect())->verticalScrollBar();
             QTRY_VERIFY(bar->maximum() > 0);
             move = [bar] { bar->setValue(bar->maximum() / 2); };
         } else {
