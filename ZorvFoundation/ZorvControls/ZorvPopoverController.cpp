@@ -20,6 +20,8 @@ struct ArrowArt {
     int arrowLeft = 0;   // columns [arrowLeft, arrowRight) hold the arrow
     int arrowRight = 0;
     int tip = 0;         // the arrow's tip column
+    int tipRow = 0;      // its highest row
+    int bodyRow = 0;     // the body's top edge
     bool valid = false;
 };
 
@@ -70,6 +72,8 @@ ArrowArt readArrowArt(const ZorvImage &image)
     int tipLast = art.tip;
     while (tipLast + 1 < w && top[tipLast + 1] == top[art.tip])
         ++tipLast;
+    art.tipRow = top[art.tip];
+    art.bodyRow = body;
     art.tip = (art.tip + tipLast) / 2;
     art.cornerLeft = first;
     art.cornerRight = last + 1;
@@ -79,8 +83,9 @@ ArrowArt readArrowArt(const ZorvImage &image)
     return art;
 }
 
-// The top piece of the frame: its image with the arrow moved over the anchor's middle. The corners and
-// the arrow keep their width; the straight edge on either side of the arrow stretches.
+// The top piece of the frame: its image with the arrow's tip moved onto the middle of the anchor's bottom
+// edge. The corners and the arrow keep their width; the straight edge on either side of the arrow
+// stretches; the whole art moves down so that the tip meets the edge instead of lying over the anchor.
 class ArrowPiece : public ZorvImageView
 {
 public:
@@ -89,10 +94,11 @@ public:
         if (!image.isNull())
             mArt = readArrowArt(image);
     }
-    // The arrow's tip column in the piece's coordinates.
-    void setArrowAt(int x)
+    // The arrow's tip in the piece's coordinates.
+    void setArrowAt(int x, int y)
     {
         mArrowAt = x;
+        mTipAt = y;
         update();
     }
 
@@ -110,12 +116,15 @@ protected:
         }
         const qreal arrowLeft = qBound(leftCorner, mArrowAt - (mArt.tip - mArt.arrowLeft) / r, w - rightCorner - arrow);
         const qreal h = height();
+        // Down by as much as the tip lies above the anchor's edge, the body's top edge kept inside.
+        const qreal down = qBound(0.0, mTipAt - mArt.tipRow / r, h - 2 - mArt.bodyRow / r);
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setClipRect(rect());
         // Image columns [from, to) into the piece's points [x, x + width).
         auto slice = [&](qreal x, qreal width, int from, int to) {
             if (width > 0 && to > from)
-                p.drawImage(QRectF(x, 0, width, h), mArt.image, QRectF(from, 0, to - from, mArt.image.height()));
+                p.drawImage(QRectF(x, down, width, h), mArt.image, QRectF(from, 0, to - from, mArt.image.height()));
         };
         slice(0, leftCorner, 0, mArt.cornerLeft);
         slice(leftCorner, arrowLeft - leftCorner, mArt.cornerLeft, mArt.arrowLeft);
@@ -127,6 +136,7 @@ protected:
 private:
     ArrowArt mArt;
     int mArrowAt = 0;
+    int mTipAt = 0;
 };
 } // namespace
 
@@ -214,8 +224,8 @@ void ZorvPopoverController::presentZorvPopoverFromRect(const QRect &rect, QWidge
         y = 0;
 
     mHeaderView->setGeometry(x, y, m, 25);
-    // The arrow over the anchor's middle, wherever the frame had to move to stay inside.
-    static_cast<ArrowPiece *>(mHeaderView)->setArrowAt(rect.x() + rect.width() / 2 - x);
+    // The arrow on the middle of the anchor's bottom edge, wherever the frame had to move to stay inside.
+    static_cast<ArrowPiece *>(mHeaderView)->setArrowAt(rect.x() + rect.width() / 2 - x, rect.y() + rect.height() - y);
     mMidView->setGeometry(x, y + 25, m, c);
     mMenuViewPtr->setParent(v);
     mMenuViewPtr->setGeometry(x, y + 25, m, c);

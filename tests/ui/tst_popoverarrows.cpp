@@ -70,8 +70,8 @@ QString text(QPoint p)
     return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
 }
 
-// The columns where a frame piece's art reaches highest: the arrow's tip.
-int tipColumn(QWidget *piece)
+// Where a frame piece's art reaches highest: the arrow's tip (the middle column of its highest row).
+QPoint tipOf(QWidget *piece)
 {
     QImage image(piece->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -90,7 +90,7 @@ int tipColumn(QWidget *piece)
             }
         }
     }
-    return first < 0 ? -1 : (first + last) / 2;
+    return first < 0 ? QPoint(-1, -1) : QPoint((first + last) / 2, best);
 }
 } // namespace
 
@@ -195,7 +195,7 @@ private slots:
     }
 
     // The foundation's drop-down frame keeps its place (centred under the anchor, moved inside the
-    // parent), and its top piece draws the arrow over the anchor's middle.
+    // parent), and its top piece draws the arrow's tip on the middle of the anchor's bottom edge.
     void dropDownArrowOverTheAnchor_data()
     {
         QTest::addColumn<QString>("image");
@@ -224,9 +224,10 @@ private slots:
         popover.presentZorvPopoverFromRect(anchor, mHost, false);
         QWidget *top = popover.headerView();
         QCOMPARE(top->geometry(), QRect(left, anchor.y() + anchor.height() - 10, width, 25));
-        const int tip = top->x() + tipColumn(top);
-        const int middle = anchor.x() + anchor.width() / 2;
-        QVERIFY2(qAbs(tip - middle) <= 1, qPrintable(QStringLiteral("tip at %1, anchor's middle %2").arg(tip).arg(middle)));
+        const QPoint tip = top->pos() + tipOf(top);
+        const QPoint middle(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height());
+        QVERIFY2(qAbs(tip.x() - middle.x()) <= 1 && qAbs(tip.y() - middle.y()) <= 1,
+                 qPrintable(QStringLiteral("tip at %1, edge's middle at %2").arg(text(tip), text(middle))));
         popover.dismissZorvPopoverAnimated(false);
     }
 };

@@ -176,63 +176,46 @@ QPainterPath ZorvPopover::framePath(const QSizeF &size, ZorvPopoverArrowDirectio
     const qreal h = size.height();
     QRectF body(QPointF(0, 0), size);
     QPolygonF arrow;
+    // The corners at either end of the side the arrow sits on.
+    QPointF sideStart, sideEnd;
     switch (direction) {
     case ZorvPopoverArrowDirectionUp:
         body.adjust(0, a, 0, 0);
         arrow << QPointF(arrowAt - a, a + 1) << QPointF(arrowAt, 0) << QPointF(arrowAt + a, a + 1);
+        sideStart = body.topLeft();
+        sideEnd = body.topRight();
         break;
     case ZorvPopoverArrowDirectionDown:
         body.adjust(0, 0, 0, -a);
         arrow << QPointF(arrowAt - a, h - a - 1) << QPointF(arrowAt, h) << QPointF(arrowAt + a, h - a - 1);
+        sideStart = body.bottomLeft();
+        sideEnd = body.bottomRight();
         break;
     case ZorvPopoverArrowDirectionLeft:
         body.adjust(a, 0, 0, 0);
         arrow << QPointF(a + 1, arrowAt - a) << QPointF(0, arrowAt) << QPointF(a + 1, arrowAt + a);
+        sideStart = body.topLeft();
+        sideEnd = body.bottomLeft();
         break;
     default:
         body.adjust(0, 0, -a, 0);
         arrow << QPointF(w - a - 1, arrowAt - a) << QPointF(w, arrowAt) << QPointF(w - a - 1, arrowAt + a);
+        sideStart = body.topRight();
+        sideEnd = body.bottomRight();
         break;
     }
     QPainterPath path;
     path.addRoundedRect(body, radius, radius);
     // An arrow whose base reaches into a rounded corner meets a square one.
-    const bool vertical = direction == ZorvPopoverArrowDirectionUp || direction == ZorvPopoverArrowDirectionDown;
-    const qreal length = vertical ? w : h;
-    const bool atStart = arrowAt - a < radius;
-    const bool atEnd = arrowAt + a > length - radius;
     auto square = [&](const QPointF &corner) {
-        QRectF r(corner, QSizeF(radius, radius));
-        r.moveLeft(corner.x() == body.left() ? body.left() : body.right() - radius);
-        r.moveTop(corner.y() == body.top() ? body.top() : body.bottom() - radius);
-        path.addRect(r);
+        path.addRect(QRectF(corner.x() == body.left() ? body.left() : body.right() - radius,
+                            corner.y() == body.top() ? body.top() : body.bottom() - radius, radius, radius));
     };
-    switch (direction) {
-    case ZorvPopoverArrowDirectionUp:
-        if (atStart)
-            square(body.topLeft());
-        if (atEnd)
-            square(body.topRight());
-        break;
-    case ZorvPopoverArrowDirectionDown:
-        if (atStart)
-            square(body.bottomLeft());
-        if (atEnd)
-            square(body.bottomRight());
-        break;
-    case ZorvPopoverArrowDirectionLeft:
-        if (atStart)
-            square(body.topLeft());
-        if (atEnd)
-            square(body.bottomLeft());
-        break;
-    default:
-        if (atStart)
-            square(body.topRight());
-        if (atEnd)
-            square(body.bottomRight());
-        break;
-    }
+    const bool vertical = direction == ZorvPopoverArrowDirectionUp || direction == ZorvPopoverArrowDirectionDown;
+    if (arrowAt - a < radius)
+        square(sideStart);
+    if (arrowAt + a > (vertical ? w : h) - radius)
+        square(sideEnd);
     path = path.simplified();
     QPainterPath tip;
     tip.addPolygon(arrow);
