@@ -1,4 +1,5 @@
 #include "RoomParts.h"
+#include "ScreenShot.h"
 #include "TestEnv.h"
 #include "ZorvButton.h"
 #include "ZorvActionSheet.h"
@@ -41,28 +42,35 @@ QPoint edgeMiddle(const QRect &button, ZorvPopoverArrowDirection direction)
     }
 }
 
-// Whether the panel paints the point two points inside its arrow's tip.
-bool paintedBehindTip(QWidget *panel, QPoint tip, ZorvPopoverArrowDirection direction)
+// Whether the panel paints its arrow and the body under it: two points inside the tip, and two points
+// into the body beside either end of the arrow's base (where a corner near the arrow lies).
+bool paintedUnderArrow(QWidget *panel, QPoint tip, ZorvPopoverArrowDirection direction)
 {
     QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     panel->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    QPoint p = tip - panel->pos();
+    const QPoint t = tip - panel->pos();
+    const int a = 13; // the arrow's height and half its base
+    QList<QPoint> points;
     switch (direction) {
     case ZorvPopoverArrowDirectionUp:
-        p.ry() += 2;
+        points = {t + QPoint(0, 2), t + QPoint(-(a - 1), a + 2), t + QPoint(a - 1, a + 2)};
         break;
     case ZorvPopoverArrowDirectionDown:
-        p.ry() -= 3;
+        points = {t + QPoint(0, -3), t + QPoint(-(a - 1), -a - 3), t + QPoint(a - 1, -a - 3)};
         break;
     case ZorvPopoverArrowDirectionLeft:
-        p.rx() += 2;
+        points = {t + QPoint(2, 0), t + QPoint(a + 2, -(a - 1)), t + QPoint(a + 2, a - 1)};
         break;
     default:
-        p.rx() -= 3;
+        points = {t + QPoint(-3, 0), t + QPoint(-a - 3, -(a - 1)), t + QPoint(-a - 3, a - 1)};
         break;
     }
-    return image.rect().contains(p) && qAlpha(image.pixel(p)) > 0;
+    for (const QPoint &p : points) {
+        if (!image.rect().contains(p) || qAlpha(image.pixel(p)) == 0)
+            return false;
+    }
+    return true;
 }
 
 QString text(QPoint p)
@@ -148,7 +156,15 @@ private slots:
         const QPoint want = edgeMiddle(button, direction);
         QVERIFY2(tip == want, qPrintable(text(tip) + QStringLiteral(" for ") + text(want)));
         QVERIFY(!sheet->panel()->geometry().intersects(button));
-        QVERIFY(paintedBehindTip(sheet->panel(), tip, direction));
+        QVERIFY(paintedUnderArrow(sheet->panel(), tip, direction));
+        auto *shown = new QWidget(mHost);
+        shown->setGeometry(button);
+        shown->setStyleSheet(QStringLiteral("background: rgb(58, 140, 220);"));
+        shown->show();
+        sheet->raise();
+        saveScreen(mWindow.get(), QStringLiteral("popoverarrow-sheet-%1.png")
+                                      .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                               .remove(QLatin1Char(',')).remove(QLatin1Char('\''))));
         sheet->dismissWithClickedButtonIndex(-1);
     }
 
@@ -167,7 +183,36 @@ private slots:
         const QPoint want = edgeMiddle(inWindow, direction);
         QVERIFY2(tip == want, qPrintable(text(tip) + QStringLiteral(" for ") + text(want)));
         QVERIFY(!panel->geometry().intersects(inWindow));
-        QVERIFY(paintedBehindTip(panel, tip, direction));
+        QVERIFY(paintedUnderArrow(panel, tip, direction));
+    }
+
+    // An arrow whose base reaches into a rounded corner of the frame meets a square corner there; the
+    // other corners stay round. A frame of 200 x 100 with a corner radius of 8 and an arrow 13 high.
+    void cornerBesideTheArrowIsSquare_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("arrowAt");
+        QTest::addColumn<QPointF>("corner"); // inside the corner of the arrow's side, past the arrow's base
+        QTest::addColumn<bool>("square");
+        QTest::newRow("up, at the left end") << 1 << 13 << QPointF(0.5, 15.5) << true;
+        QTest::newRow("up, at the right end") << 1 << 187 << QPointF(199.5, 15.5) << true;
+        QTest::newRow("up, in the middle") << 1 << 100 << QPointF(0.5, 15.5) << false;
+        QTest::newRow("down, at the left end") << 2 << 13 << QPointF(0.5, 84.5) << true;
+        QTest::newRow("down, in the middle") << 2 << 100 << QPointF(199.5, 84.5) << false;
+        QTest::newRow("left, at the top") << 4 << 13 << QPointF(15.5, 0.5) << true;
+        QTest::newRow("left, at the bottom") << 4 << 87 << QPointF(15.5, 99.5) << true;
+        QTest::newRow("right, at the top") << 8 << 13 << QPointF(184.5, 0.5) << true;
+        QTest::newRow("right, in the middle") << 8 << 50 << QPointF(184.5, 99.5) << false;
+    }
+    void cornerBesideTheArrowIsSquare()
+    {
+        QFETCH(int, direction);
+        QFETCH(int, arrowAt);
+        QFETCH(QPointF, corner);
+        QFETCH(bool, square);
+        const QPainterPath path =
+            ZorvPopover::framePath(QSizeF(200, 100), ZorvPopoverArrowDirection(direction), arrowAt, 8);
+        QCOMPARE(path.contains(corner), square);
     }
 
     // A room's more menu and delete confirmation point at the head buttons that open them.

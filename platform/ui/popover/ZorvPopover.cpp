@@ -208,15 +208,16 @@ QPainterPath ZorvPopover::framePath(const QSizeF &size, ZorvPopoverArrowDirectio
     path.addRoundedRect(body, radius, radius);
     // An arrow whose base reaches into a rounded corner meets a square one.
     auto square = [&](const QPointF &corner) {
-        path.addRect(QRectF(corner.x() == body.left() ? body.left() : body.right() - radius,
-                            corner.y() == body.top() ? body.top() : body.bottom() - radius, radius, radius));
+        QPainterPath r;
+        r.addRect(QRectF(corner.x() == body.left() ? body.left() : body.right() - radius,
+                         corner.y() == body.top() ? body.top() : body.bottom() - radius, radius, radius));
+        path = path.united(r);
     };
     const bool vertical = direction == ZorvPopoverArrowDirectionUp || direction == ZorvPopoverArrowDirectionDown;
     if (arrowAt - a < radius)
         square(sideStart);
     if (arrowAt + a > (vertical ? w : h) - radius)
         square(sideEnd);
-    path = path.simplified();
     QPainterPath tip;
     tip.addPolygon(arrow);
     tip.closeSubpath();
