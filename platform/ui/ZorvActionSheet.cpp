@@ -2,10 +2,10 @@
 
 #include "ZorvButton.h"
 #include "ZorvLabel.h"
+#include "ZorvPopoverPanel.h"
 #include "ZorvView.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QShortcut>
 
 namespace {
@@ -13,36 +13,8 @@ constexpr int kSheetWidth = 272;
 constexpr int kRowHeight = 44;
 constexpr int kInset = 4; // above the first row and below the last
 
-// The popover frame of the list: a rounded body with its arrow, filled and outlined as one shape, and a
-// line between the rows. Only the shape is painted; the corners outside it stay clear.
-class SheetPanel : public QWidget
-{
-public:
-    explicit SheetPanel(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
-    ZorvPopoverArrowDirection direction = ZorvPopoverArrowDirectionUp;
-    int arrowAt = 0;
-    QRect body; // the rows' area inside the frame
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(159, 179, 207), 1));
-        p.setBrush(QColor(251, 252, 254));
-        p.translate(0.5, 0.5);
-        p.drawPath(ZorvPopover::framePath(QSizeF(size()) - QSizeF(1, 1), direction, arrowAt));
-        p.setPen(QColor(211, 220, 232));
-        for (QObject *child : children()) {
-            if (auto *b = qobject_cast<ZorvButton *>(child)) {
-                if (b->y() > body.y() + kInset)
-                    p.drawLine(QPointF(body.x() + 8, b->y()), QPointF(body.x() + body.width() - 9, b->y()));
-            }
-        }
-    }
-};
+// The popover frame of the list, outlined, with a line between the rows.
+const ZorvPopoverPanel::Look kLook{QColor(251, 252, 254), QColor(159, 179, 207), QColor(211, 220, 232)};
 } // namespace
 
 ZorvActionSheet::ZorvActionSheet(const QString &title, QObject *delegate, const QString &cancelButtonTitle,
@@ -86,8 +58,7 @@ void ZorvActionSheet::showFromRect(const QRect &rect, QWidget *inView, bool)
         return;
     setParent(inView);
     setGeometry(inView->rect());
-    auto *panel = new SheetPanel(this);
-    mPanel = panel;
+    mPanel = new ZorvPopoverPanel(kLook, this);
     mPanel->setObjectName(QStringLiteral("actionSheetPanel"));
     int y = kInset;
     QLabel *titleLabel = nullptr;
@@ -115,34 +86,25 @@ void ZorvActionSheet::showFromRect(const QRect &rect, QWidget *inView, bool)
         y += kRowHeight;
     }
     const QSize content(kSheetWidth, y + kInset);
-    ZorvPopoverArrowDirection direction = ZorvPopoverArrowDirectionUp;
-    const QRect frame = ZorvPopover::panelFrame(content, rect, this->rect(), sidesFor(rect, this->rect()), 0, &direction);
-    mArrowDirection = direction;
-    panel->direction = direction;
-    panel->arrowAt = ZorvPopover::arrowOffset(frame, rect, direction);
-    const QPoint origin(direction == ZorvPopoverArrowDirectionLeft ? ZorvPopover::kArrowHeight : 0,
-                        direction == ZorvPopoverArrowDirectionUp ? ZorvPopover::kArrowHeight : 0);
-    panel->body = QRect(origin, content);
-    for (QWidget *child : mPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->move(child->pos() + origin);
-    mPanel->setGeometry(frame);
-    switch (direction) {
-    case ZorvPopoverArrowDirectionUp:
-        mArrowTip = QPoint(frame.x() + panel->arrowAt, frame.y());
-        break;
-    case ZorvPopoverArrowDirectionDown:
-        mArrowTip = QPoint(frame.x() + panel->arrowAt, frame.y() + frame.height());
-        break;
-    case ZorvPopoverArrowDirectionLeft:
-        mArrowTip = QPoint(frame.x(), frame.y() + panel->arrowAt);
-        break;
-    default:
-        mArrowTip = QPoint(frame.x() + frame.width(), frame.y() + panel->arrowAt);
-        break;
+    mPanel->place(content, 0, rect, this->rect(), sidesFor(rect, this->rect()));
+    mArrowDirection = mPanel->direction();
+    mArrowTip = mPanel->arrowTip();
+    const QRect body = mPanel->contentRect();
+    QList<int> separators;
+    for (QWidget *child : mPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->move(child->pos() + body.topLeft());
+        if (qobject_cast<ZorvButton *>(child) && child->y() > body.y() + kInset)
+            separators.append(child->y());
     }
+    mPanel->setSeparators(separators);
     show();
     raise();
     holdKeys();
+}
+
+QWidget *ZorvActionSheet::panel() const
+{
+    return mPanel;
 }
 
 void ZorvActionSheet::mouseReleaseEvent(QMouseEvent *event)

@@ -12,6 +12,7 @@
 
 class ZorvActionSheet;
 class ZorvButton;
+class ZorvPopoverPanel;
 
 class ZorvActionSheetDelegate
 {
@@ -36,7 +37,7 @@ public:
     int cancelButtonIndex() const { return mCancelIndex; }
     QList<ZorvButton *> buttons() const { return mButtons; }
     // The frame: the rows and the arrow pointing at the rectangle.
-    QWidget *panel() const { return mPanel; }
+    QWidget *panel() const;
 
     // Shows the list beside the rectangle given in the view's coordinates, never over it, on the first
     // side of sidesFor where it fits.
@@ -63,7 +64,7 @@ private:
     bool mHasDestructive = false;
     QPointer<QObject> mDelegate;
     QList<ZorvButton *> mButtons;
-    QWidget *mPanel = nullptr;
+    ZorvPopoverPanel *mPanel = nullptr;
     bool mDismissed = false;
     ZorvPopoverArrowDirection mArrowDirection = ZorvPopoverArrowDirection(0);
     QPoint mArrowTip;

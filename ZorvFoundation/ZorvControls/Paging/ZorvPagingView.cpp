@@ -56,6 +56,8 @@ void ZorvPagingView::initData()
     mContentView->setObjectName(QStringLiteral("contentView"));
     mContentView->setGeometry(rect());
     mContentView->setPagingEnabled(true);
+    mContentView->setShowsHorizontalScrollIndicator(false);
+    mContentView->setShowsVerticalScrollIndicator(false);
     connect(mContentView, &ZorvScrollView::didScroll, this, &ZorvPagingView::scrollViewDidScroll);
     connect(mContentView, &ZorvScrollView::willBeginDecelerating, this,
             &ZorvPagingView::scrollViewWillBeginDecelerating);

@@ -1,37 +1,15 @@
 #include "ZorvPopover.h"
 
+#include "ZorvPopoverPanel.h"
 #include "ZorvViewController.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPainterPath>
 #include <QShortcut>
 #include <QWidget>
 #include <functional>
 
 namespace {
-// The frame with its arrow; the content view lies inside it.
-class PopoverPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    ZorvPopoverArrowDirection direction = ZorvPopoverArrowDirectionUp;
-    int arrowAt = 0; // the arrow tip's offset along the side it sits on
-
-protected:
-    // Presses inside the panel that no content view took stay here, off the layer.
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        const QPainterPath path = ZorvPopover::framePath(size(), direction, arrowAt);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(36, 46, 61, 240));
-        p.drawPath(path);
-    }
-};
-
 // Covers the window; a press outside the panel is handed to the popover.
 class PopoverLayer : public QWidget
 {
@@ -52,6 +30,21 @@ private:
 
 const ZorvPopoverArrowDirection kOrder[] = {ZorvPopoverArrowDirectionUp, ZorvPopoverArrowDirectionDown,
                                             ZorvPopoverArrowDirectionLeft, ZorvPopoverArrowDirectionRight};
+
+// The permitted directions in the order they are tried; none permitted counts as any.
+QList<ZorvPopoverArrowDirection> directionOrder(unsigned permitted)
+{
+    if (!(permitted & ZorvPopoverArrowDirectionAny))
+        permitted = ZorvPopoverArrowDirectionAny;
+    QList<ZorvPopoverArrowDirection> order;
+    for (ZorvPopoverArrowDirection d : kOrder) {
+        if (permitted & d)
+            order.append(d);
+    }
+    return order;
+}
+
+const ZorvPopoverPanel::Look kLook{QColor(36, 46, 61, 240), QColor(), QColor()};
 } // namespace
 
 ZorvPopover::ZorvPopover(ZorvViewController *contentViewController, QObject *parent)
@@ -96,8 +89,7 @@ void ZorvPopover::setPopoverContentSize(const QSize &size, bool)
     mContentSize = size;
     if (isPopoverVisible() && mLayer) {
         // Keep the anchor and direction of the last presentation.
-        const QRect frame = panelFrame(mContentSize, mAnchor, mLayer->rect(), mArrowDirection, &mArrowDirection);
-        mPanel->setGeometry(frame);
+        mPanel->place(mContentSize, kBorder, mAnchor, mLayer->rect(), {mArrowDirection});
         placeContent();
     }
 }
@@ -115,14 +107,7 @@ QWidget *ZorvPopover::panel() const
 QRect ZorvPopover::panelFrame(const QSize &contentSize, const QRect &anchor, const QRect &bounds, unsigned permitted,
                               ZorvPopoverArrowDirection *direction)
 {
-    if (!(permitted & ZorvPopoverArrowDirectionAny))
-        permitted = ZorvPopoverArrowDirectionAny;
-    QList<ZorvPopoverArrowDirection> order;
-    for (ZorvPopoverArrowDirection d : kOrder) {
-        if (permitted & d)
-            order.append(d);
-    }
-    return panelFrame(contentSize, anchor, bounds, order, kBorder, direction);
+    return panelFrame(contentSize, anchor, bounds, directionOrder(permitted), kBorder, direction);
 }
 
 QRect ZorvPopover::panelFrame(const QSize &contentSize, const QRect &anchor, const QRect &bounds,
@@ -180,7 +165,8 @@ int ZorvPopover::arrowOffset(const QRect &frame, const QRect &anchor, ZorvPopove
     const bool vertical = direction == ZorvPopoverArrowDirectionUp || direction == ZorvPopoverArrowDirectionDown;
     const int want = vertical ? anchor.x() + anchor.width() / 2 - frame.x() : anchor.y() + anchor.height() / 2 - frame.y();
     const int length = vertical ? frame.width() : frame.height();
-    return qBound(kArrowHeight + 8, want, length - kArrowHeight - 8);
+    // The arrow's base stays on the panel's side; near a corner the corner is squared (framePath).
+    return qBound(kArrowHeight, want, length - kArrowHeight);
 }
 
 QPainterPath ZorvPopover::framePath(const QSizeF &size, ZorvPopoverArrowDirection direction, int arrowAt,
@@ -191,26 +177,48 @@ QPainterPath ZorvPopover::framePath(const QSizeF &size, ZorvPopoverArrowDirectio
     const qreal h = size.height();
     QRectF body(QPointF(0, 0), size);
     QPolygonF arrow;
+    // The corners at either end of the side the arrow sits on.
+    QPointF sideStart, sideEnd;
     switch (direction) {
     case ZorvPopoverArrowDirectionUp:
         body.adjust(0, a, 0, 0);
         arrow << QPointF(arrowAt - a, a + 1) << QPointF(arrowAt, 0) << QPointF(arrowAt + a, a + 1);
+        sideStart = body.topLeft();
+        sideEnd = body.topRight();
         break;
     case ZorvPopoverArrowDirectionDown:
         body.adjust(0, 0, 0, -a);
         arrow << QPointF(arrowAt - a, h - a - 1) << QPointF(arrowAt, h) << QPointF(arrowAt + a, h - a - 1);
+        sideStart = body.bottomLeft();
+        sideEnd = body.bottomRight();
         break;
     case ZorvPopoverArrowDirectionLeft:
         body.adjust(a, 0, 0, 0);
         arrow << QPointF(a + 1, arrowAt - a) << QPointF(0, arrowAt) << QPointF(a + 1, arrowAt + a);
+        sideStart = body.topLeft();
+        sideEnd = body.bottomLeft();
         break;
     default:
         body.adjust(0, 0, -a, 0);
         arrow << QPointF(w - a - 1, arrowAt - a) << QPointF(w, arrowAt) << QPointF(w - a - 1, arrowAt + a);
+        sideStart = body.topRight();
+        sideEnd = body.bottomRight();
         break;
     }
     QPainterPath path;
     path.addRoundedRect(body, radius, radius);
+    // An arrow whose base reaches into a rounded corner meets a square one.
+    auto square = [&](const QPointF &corner) {
+        QPainterPath r;
+        r.addRect(QRectF(corner.x() == body.left() ? body.left() : body.right() - radius,
+                         corner.y() == body.top() ? body.top() : body.bottom() - radius, radius, radius));
+        path = path.united(r);
+    };
+    const bool vertical = direction == ZorvPopoverArrowDirectionUp || direction == ZorvPopoverArrowDirectionDown;
+    if (arrowAt - a < radius)
+        square(sideStart);
+    if (arrowAt + a > (vertical ? w : h) - radius)
+        square(sideEnd);
     QPainterPath tip;
     tip.addPolygon(arrow);
     tip.closeSubpath();
@@ -231,14 +239,12 @@ void ZorvPopover::presentPopoverFromRect(const QRect &rect, QWidget *inView, uns
         auto *layer = new PopoverLayer(window, [this] { outsidePress(); });
         layer->setObjectName(QStringLiteral("ZorvPopoverLayer"));
         mLayer = layer;
-        auto *panel = new PopoverPanel(layer);
-        panel->setObjectName(QStringLiteral("ZorvPopoverPanel"));
-        mPanel = panel;
+        mPanel = new ZorvPopoverPanel(kLook, layer);
+        mPanel->setObjectName(QStringLiteral("ZorvPopoverPanel"));
     }
     mLayer->setGeometry(window->rect());
     mAnchor = QRect(inView->mapTo(window, rect.topLeft()), rect.size());
-    const QRect frame = panelFrame(mContentSize, mAnchor, mLayer->rect(), permittedArrowDirections, &mArrowDirection);
-    mPanel->setGeometry(frame);
+    mPanel->place(mContentSize, kBorder, mAnchor, mLayer->rect(), directionOrder(permittedArrowDirections));
     if (!wasVisible)
         mContent->viewWillAppear(false);
     placeContent();
@@ -255,20 +261,12 @@ void ZorvPopover::placeContent()
 {
     if (!mPanel || !mContent)
         return;
-    auto *panel = static_cast<PopoverPanel *>(mPanel);
-    panel->direction = mArrowDirection;
-    const QRect frame = panel->geometry();
-    QPoint origin(kBorder, kBorder);
-    if (mArrowDirection == ZorvPopoverArrowDirectionUp)
-        origin.ry() += kArrowHeight;
-    else if (mArrowDirection == ZorvPopoverArrowDirectionLeft)
-        origin.rx() += kArrowHeight;
-    panel->arrowAt = arrowOffset(frame, mAnchor, mArrowDirection);
+    mArrowDirection = mPanel->direction();
     QWidget *view = mContent->view();
     if (mShownView && mShownView != view)
         detachContentView();
     view->setParent(mPanel);
-    view->setGeometry(QRect(origin, mContentSize));
+    view->setGeometry(mPanel->contentRect());
     view->show();
     mShownView = view;
     mPanel->update();

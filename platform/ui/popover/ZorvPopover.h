@@ -11,6 +11,7 @@
 
 class QWidget;
 class ZorvPopover;
+class ZorvPopoverPanel;
 class ZorvViewController;
 
 // Permitted arrow directions, combinable. The arrow points at the anchor rectangle: Up puts the
@@ -89,9 +90,10 @@ public:
                             const QList<ZorvPopoverArrowDirection> &order, int border,
                             ZorvPopoverArrowDirection *direction);
     // Where the arrow's tip lies along the side it sits on, for a panel `frame` pointing at `anchor`
-    // (both in one coordinate system): at the anchor's middle, kept clear of the panel's corners.
+    // (both in one coordinate system): at the anchor's middle, its base kept on the panel's side.
     static int arrowOffset(const QRect &frame, const QRect &anchor, ZorvPopoverArrowDirection direction);
-    // The outline of a panel of `size`: the rounded body and the arrow on the side `direction` names.
+    // The outline of a panel of `size`: the rounded body and the arrow on the side `direction` names; a
+    // corner the arrow's base reaches into is square.
     static QPainterPath framePath(const QSizeF &size, ZorvPopoverArrowDirection direction, int arrowAt,
                                   qreal radius = 8);
 
@@ -108,7 +110,7 @@ private:
     QSize mContentSize;
     QPointer<QObject> mDelegate;
     QPointer<QWidget> mLayer;
-    QWidget *mPanel = nullptr;
+    ZorvPopoverPanel *mPanel = nullptr;
     QPointer<QWidget> mShownView;
     ZorvPopoverArrowDirection mArrowDirection = ZorvPopoverArrowDirection(0);
     QRect mAnchor;

@@ -29,6 +29,26 @@ ZorvScrollIndicatorFader::ZorvScrollIndicatorFader(QScrollBar *bar)
     connect(bar, &QAbstractSlider::valueChanged, this, &ZorvScrollIndicatorFader::flash);
     connect(bar, &QAbstractSlider::sliderPressed, this, &ZorvScrollIndicatorFader::flash);
     connect(bar, &QAbstractSlider::sliderReleased, this, &ZorvScrollIndicatorFader::flash);
+    bar->installEventFilter(this);
+}
+
+bool ZorvScrollIndicatorFader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != mBar || event->type() != QEvent::Paint)
+        return QObject::eventFilter(watched, event);
+    QStyleOptionSlider option;
+    option.initFrom(mBar);
+    option.orientation = mBar->orientation();
+    option.minimum = mBar->minimum();
+    option.maximum = mBar->maximum();
+    option.pageStep = mBar->pageStep();
+    option.singleStep = mBar->singleStep();
+    option.sliderPosition = mBar->sliderPosition();
+    option.sliderValue = mBar->value();
+    option.upsideDown = mBar->invertedAppearance();
+    QPainter painter(mBar);
+    ZorvScrollIndicatorStyle::drawIndicator(&painter, option, mOpacity);
+    return true;
 }
 
 ZorvScrollIndicatorFader *ZorvScrollIndicatorFader::of(const QWidget *bar)
@@ -99,13 +119,17 @@ void ZorvScrollIndicatorStyle::drawComplexControl(ComplexControl control, const 
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // Only the indicator: no groove, no arrows. A bar with nothing to scroll shows nothing.
     const ZorvScrollIndicatorFader *fader = ZorvScrollIndicatorFader::of(widget);
-    const qreal opacity = fader ? fader->opacity() : 1.0;
-    if (opacity <= 0 || bar->maximum <= bar->minimum)
+    drawIndicator(painter, *bar, fader ? fader->opacity() : 0.0);
+}
+
+void ZorvScrollIndicatorStyle::drawIndicator(QPainter *painter, const QStyleOptionSlider &bar, qreal opacity)
+{
+    // Only the indicator: no groove, no arrows. A bar with nothing to scroll shows nothing.
+    if (opacity <= 0 || bar.maximum <= bar.minimum)
         return;
-    QRect r = subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget);
-    if (bar->orientation == Qt::Horizontal) {
+    QRect r = sliderRect(bar);
+    if (bar.orientation == Qt::Horizontal) {
         r.setTop(r.bottom() - kIndicatorInset - kIndicatorWidth + 1);
         r.setHeight(kIndicatorWidth);
         r.adjust(kIndicatorInset, 0, -kIndicatorInset, 0);
@@ -149,14 +173,9 @@ QRect ZorvScrollIndicatorStyle::subControlRect(ComplexControl control, const QSt
     const bool horizontal = bar->orientation == Qt::Horizontal;
     const QRect all = bar->rect;
     const int length = horizontal ? all.width() : all.height();
-    // No arrow buttons: the moving part runs the bar's whole length.
-    const qint64 range = qint64(bar->maximum) - bar->minimum;
-    int sliderLength = length;
-    if (range > 0)
-        sliderLength = int(qint64(length) * bar->pageStep / (range + bar->pageStep));
-    sliderLength = qBound(qMin(kMinimumLength, length), sliderLength, length);
-    const int sliderStart = QStyle::sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
-                                                            length - sliderLength, bar->upsideDown);
+    const QRect slider = sliderRect(*bar);
+    const int sliderStart = horizontal ? slider.x() - all.x() : slider.y() - all.y();
+    const int sliderLength = horizontal ? slider.width() : slider.height();
     auto along = [&](int start, int size) {
         return horizontal ? QRect(all.x() + start, all.y(), size, all.height())
                           : QRect(all.x(), all.y() + start, all.width(), size);
@@ -168,7 +187,7 @@ QRect ZorvScrollIndicatorStyle::subControlRect(ComplexControl control, const QSt
     case SC_ScrollBarGroove:
         return all;
     case SC_ScrollBarSlider:
-        return along(sliderStart, sliderLength);
+        return slider;
     case SC_ScrollBarSubPage:
         return along(0, sliderStart);
     case SC_ScrollBarAddPage:
@@ -176,4 +195,21 @@ QRect ZorvScrollIndicatorStyle::subControlRect(ComplexControl control, const QSt
     default:
         return QProxyStyle::subControlRect(control, option, subControl, widget);
     }
+}
+
+QRect ZorvScrollIndicatorStyle::sliderRect(const QStyleOptionSlider &bar)
+{
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const QRect all = bar.rect;
+    const int length = horizontal ? all.width() : all.height();
+    // No arrow buttons: the moving part runs the bar's whole length.
+    const qint64 range = qint64(bar.maximum) - bar.minimum;
+    int sliderLength = length;
+    if (range > 0)
+        sliderLength = int(qint64(length) * bar.pageStep / (range + bar.pageStep));
+    sliderLength = qBound(qMin(kMinimumLength, length), sliderLength, length);
+    const int sliderStart = QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition,
+                                                            length - sliderLength, bar.upsideDown);
+    return horizontal ? QRect(all.x() + sliderStart, all.y(), sliderLength, all.height())
+                      : QRect(all.x(), all.y() + sliderStart, all.width(), sliderLength);
 }

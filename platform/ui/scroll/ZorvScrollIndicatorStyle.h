@@ -3,6 +3,7 @@
 #include <QProxyStyle>
 
 class QScrollBar;
+class QStyleOptionSlider;
 
 // The look of every scroll bar of the client, as the tablet's scroll indicators: a bar lies over the edge
 // of its view instead of taking room beside it, shows as a thin rounded bar without arrow buttons while
@@ -37,10 +38,17 @@ public:
                             const QWidget *widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
                          const QWidget *widget = nullptr) const override;
+
+    // The moving part of a bar: the whole length without arrow buttons.
+    static QRect sliderRect(const QStyleOptionSlider &bar);
+    // Draws a bar's indicator, at the opacity given; nothing for a bar with nothing to scroll.
+    static void drawIndicator(QPainter *painter, const QStyleOptionSlider &bar, qreal opacity);
 };
 
 // How visible a bar's indicator is now, from 0 (gone) to 1: shown when its value changes (the view
-// scrolls) or while it is pressed, faded out after; a view at rest shows none. Made by the style for each bar it polishes.
+// scrolls) or while it is pressed, faded out after; a view at rest shows none. Made by the style for each
+// bar it polishes. It paints its bar itself, so that a style sheet over the bar's view changes nothing
+// of the indicator: no groove, box or arrows of another style, and nothing at rest.
 class ZorvScrollIndicatorFader : public QObject
 {
     Q_OBJECT
@@ -50,6 +58,9 @@ public:
     // Shows the indicator and starts the wait before it fades.
     void flash();
     static ZorvScrollIndicatorFader *of(const QWidget *bar);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setOpacity(qreal opacity);

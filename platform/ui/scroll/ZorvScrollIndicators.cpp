@@ -65,7 +65,8 @@ void ZorvScrollIndicators::follow()
     mLastOffset = offset;
 
     const int maxY = mView->maxOffsetY();
-    const bool vertical = directions.testFlag(Qt::Vertical) && maxY > mView->minOffsetY();
+    const bool vertical = mView->showsVerticalScrollIndicator() && directions.testFlag(Qt::Vertical)
+        && maxY > mView->minOffsetY();
     if (vertical) {
         mVertical->setGeometry(view.width() - extent, 0, extent, view.height());
         mVertical->setRange(mView->minOffsetY(), maxY);
@@ -80,7 +81,7 @@ void ZorvScrollIndicators::follow()
     }
 
     const int maxX = content.width() - view.width();
-    const bool horizontal = directions.testFlag(Qt::Horizontal) && maxX > 0;
+    const bool horizontal = mView->showsHorizontalScrollIndicator() && directions.testFlag(Qt::Horizontal) && maxX > 0;
     if (horizontal) {
         mHorizontal->setGeometry(0, view.height() - extent, view.width() - (vertical ? extent : 0), extent);
         mHorizontal->setRange(0, maxX);

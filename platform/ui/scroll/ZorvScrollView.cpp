@@ -1,5 +1,6 @@
 #include "ZorvScrollView.h"
 
+#include "ZorvScrollIndicators.h"
 #include "ZorvTimeScale.h"
 
 #include <QApplication>
@@ -59,6 +60,20 @@ int ZorvScrollView::maxOffsetX() const
 int ZorvScrollView::maxOffsetY() const
 {
     return std::max(minOffsetY(), mContentSize.height() + mInset.bottom() - height());
+}
+
+void ZorvScrollView::setShowsHorizontalScrollIndicator(bool on)
+{
+    mShowsHorizontalIndicator = on;
+    if (ZorvScrollIndicators *indicators = ZorvScrollIndicators::of(this))
+        indicators->follow();
+}
+
+void ZorvScrollView::setShowsVerticalScrollIndicator(bool on)
+{
+    mShowsVerticalIndicator = on;
+    if (ZorvScrollIndicators *indicators = ZorvScrollIndicators::of(this))
+        indicators->follow();
 }
 
 void ZorvScrollView::setContentInset(const QMargins &inset)
@@ -517,7 +532,8 @@ void ZorvScrollView::zoomGestureEnded()
     settleZoom(mZoomScale, target);
 }
 
-// The end step of the zoom's settle under way, now: the scale it was going to, and its report.
+// The end step of the zoom's settle under way, when it runs its course or now: the scale it was going
+// to, and its report.
 void ZorvScrollView::finishZoomSettle()
 {
     if (!mZoomAnimation)
@@ -545,12 +561,7 @@ void ZorvScrollView::settleZoom(double from, double to)
     mZoomTargetCentre = centre;
     connect(mZoomAnimation, &QVariantAnimation::valueChanged, this,
             [this, centre](const QVariant &v) { applyZoom(v.toDouble(), centre); });
-    connect(mZoomAnimation, &QVariantAnimation::finished, this, [this, to, centre] {
-        mZoomAnimation->deleteLater();
-        mZoomAnimation = nullptr;
-        applyZoom(to, centre);
-        Q_EMIT didEndZooming(mZoomScale);
-    });
+    connect(mZoomAnimation, &QVariantAnimation::finished, this, &ZorvScrollView::finishZoomSettle);
     mZoomAnimation->start();
 }
 

@@ -73,6 +73,12 @@ public:
     // Whether a drag may pull the content past either end while the finger is held.
     bool bounces() const { return mBounces; }
     void setBounces(bool on) { mBounces = on; }
+    // Whether a bar along the bottom (right) edge shows the offset while the view moves; on at
+    // creation. A view with both off shows no indicator at all.
+    bool showsHorizontalScrollIndicator() const { return mShowsHorizontalIndicator; }
+    void setShowsHorizontalScrollIndicator(bool on);
+    bool showsVerticalScrollIndicator() const { return mShowsVerticalIndicator; }
+    void setShowsVerticalScrollIndicator(bool on);
     // Room around the content; the top inset lets the offset go up to -top (vertical scrolling).
     QMargins contentInset() const { return mInset; }
     void setContentInset(const QMargins &inset);
@@ -153,6 +159,8 @@ private:
     bool mPaging = false;
     Qt::Orientations mDirections = Qt::Horizontal;
     bool mBounces = false;
+    bool mShowsHorizontalIndicator = true;
+    bool mShowsVerticalIndicator = true;
     QMargins mInset;
 
     // Touch tracking

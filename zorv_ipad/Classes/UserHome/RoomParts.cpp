@@ -85,21 +85,27 @@ ZorvButton *doneButton(QWidget *head)
     return b;
 }
 
-ZorvActionSheet *showMoreMenu(QObject *delegate, QWidget *view, const QStringList &entries, const QString &emptyTitle)
+QRect anchorOf(QWidget *button, QWidget *view, const QRect &fallback)
+{
+    return button && view ? QRect(button->mapTo(view, QPoint(0, 0)), button->size()) : fallback;
+}
+
+ZorvActionSheet *showMoreMenu(QObject *delegate, QWidget *view, QWidget *moreButton, const QStringList &entries,
+                              const QString &emptyTitle)
 {
     const bool empty = entries.isEmpty();
     auto *sheet = new ZorvActionSheet(empty ? emptyTitle : QString(), delegate, QString(), QString(),
                                       empty ? QStringList{QStringLiteral("OK")} : entries);
     sheet->setObjectName(QStringLiteral("roomMoreMenu"));
-    sheet->showFromRect(QRect(957, 10, 20, 20), view, true);
+    sheet->showFromRect(anchorOf(moreButton, view, QRect(957, 10, 20, 20)), view, true);
     return sheet;
 }
 
-ZorvActionSheet *showDeleteConfirm(QObject *delegate, QWidget *view)
+ZorvActionSheet *showDeleteConfirm(QObject *delegate, QWidget *view, QWidget *deleteButton)
 {
     auto *sheet = new ZorvActionSheet(QString(), delegate, QString(), QString(), {QStringLiteral("删除文件")});
     sheet->setObjectName(QStringLiteral("roomDeleteConfirm"));
-    sheet->showFromRect(QRect(823, 10, 66, 33), view, true);
+    sheet->showFromRect(anchorOf(deleteButton, view, QRect(823, 10, 66, 33)), view, true);
     return sheet;
 }
 

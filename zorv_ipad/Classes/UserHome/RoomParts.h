@@ -34,11 +34,15 @@ ZorvButton *headButton(QWidget *parent, const QRect &frame, const QString &base)
 ZorvButton *deleteButton(QWidget *head);
 ZorvButton *doneButton(QWidget *head);
 
-// The more menu with the entries, or, without any, `emptyTitle` over one "OK"; shown from
-// (957, 10) 20 x 20 of the view. The delegate is a QObject implementing ZorvActionSheetDelegate.
-ZorvActionSheet *showMoreMenu(QObject *delegate, QWidget *view, const QStringList &entries, const QString &emptyTitle);
-// The edit mode's confirmation with its one button "删除文件", shown from (823, 10) 66 x 33.
-ZorvActionSheet *showDeleteConfirm(QObject *delegate, QWidget *view);
+// The button's frame in the view, where a menu from it points; `fallback` without a button.
+QRect anchorOf(QWidget *button, QWidget *view, const QRect &fallback);
+// The more menu with the entries, or, without any, `emptyTitle` over one "OK"; shown from the more
+// button's frame in the view, its arrow on the button. The delegate is a QObject implementing
+// ZorvActionSheetDelegate.
+ZorvActionSheet *showMoreMenu(QObject *delegate, QWidget *view, QWidget *moreButton, const QStringList &entries,
+                              const QString &emptyTitle);
+// The edit mode's confirmation with its one button "删除文件", shown from the delete button's frame.
+ZorvActionSheet *showDeleteConfirm(QObject *delegate, QWidget *view, QWidget *deleteButton);
 // The title of the sheet's button at the index; null for none (a tap outside).
 QString chosenTitle(ZorvActionSheet *sheet, int index);
 

@@ -152,7 +152,7 @@ QStringList UserDirRoom::getMoreBtnMenu() const
 
 void UserDirRoom::onMore()
 {
-    mMoreMenu = RoomParts::showMoreMenu(this, view(), getMoreBtnMenu(),
+    mMoreMenu = RoomParts::showMoreMenu(this, view(), mMoreView, getMoreBtnMenu(),
                                         QStringLiteral("该主题为受邀浏览的私密主题,无更多操作"));
 }
 

@@ -124,14 +124,14 @@ void UserFolderRoom::onUpload()
     if (!requireSignIn())
         return;
     delete mUploadMenu.data();
-    mUploadMenu = UploadMenu::show(this, QRect(880, 10, 20, 20), view());
+    mUploadMenu = UploadMenu::show(this, RoomParts::anchorOf(mUploadView, view(), QRect(880, 10, 20, 20)), view());
 }
 
 void UserFolderRoom::onDelete()
 {
     if (!requireSignIn())
         return;
-    mDeleteConfirmMenu = RoomParts::showDeleteConfirm(this, view());
+    mDeleteConfirmMenu = RoomParts::showDeleteConfirm(this, view(), mDeleteView);
 }
 
 void UserFolderRoom::onCompleted()

@@ -530,7 +530,7 @@ QStringList UserThemeRoom::getMoreBtnMenu()
 void UserThemeRoom::onMore()
 {
     mMoreMenuItemArray = getMoreBtnMenu();
-    mMoreMenu = RoomParts::showMoreMenu(this, view(), mMoreMenuItemArray,
+    mMoreMenu = RoomParts::showMoreMenu(this, view(), mMoreView, mMoreMenuItemArray,
                                         mCurFolder ? QStringLiteral("该主题为受邀浏览的私密主题,无更多操作")
                                                    : QStringLiteral("正在获取信息,请稍候"));
 }

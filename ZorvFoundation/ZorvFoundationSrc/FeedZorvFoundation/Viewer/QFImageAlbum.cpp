@@ -55,6 +55,8 @@ void QFImageAlbum::loadView()
     setView(root);
     mPagingScrollView = new ZorvScrollView(root);
     mPagingScrollView->setPagingEnabled(true);
+    mPagingScrollView->setShowsHorizontalScrollIndicator(false);
+    mPagingScrollView->setShowsVerticalScrollIndicator(false);
     mPagingScrollView->setAutoFillBackground(true);
     QPalette pal = mPagingScrollView->palette();
     pal.setColor(QPalette::Window, Qt::black);

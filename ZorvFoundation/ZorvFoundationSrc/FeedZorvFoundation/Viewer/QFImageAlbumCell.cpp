@@ -33,6 +33,8 @@ QFImageAlbumCell::QFImageAlbumCell(const QRect &frame, QWidget *parent)
 {
     setGeometry(frame);
     setScrollDirections(Qt::Horizontal | Qt::Vertical);
+    setShowsHorizontalScrollIndicator(false);
+    setShowsVerticalScrollIndicator(false);
     setMinimumZoomScale(kMinZoom);
     setMaximumZoomScale(kMaxZoom);
     setBouncesZoom(true);

@@ -42,6 +42,8 @@ void QFThumbnailPreview::loadView()
     if (!mThumbnailScrollView) {
         mThumbnailScrollView = new ZorvScrollView(view());
         mThumbnailScrollView->setScrollDirections(Qt::Horizontal);
+        mThumbnailScrollView->setShowsHorizontalScrollIndicator(false);
+        mThumbnailScrollView->setShowsVerticalScrollIndicator(false);
     }
     connect(mThumbnailScrollView, &ZorvScrollView::didEndDragging, this, [this](bool) { loadVisible(); });
     connect(mThumbnailScrollView, &ZorvScrollView::didEndDecelerating, this, [this] { loadVisible(); });
