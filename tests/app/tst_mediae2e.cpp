@@ -301,6 +301,8 @@ private Q_SLOTS:
         QCOMPARE(times[0], times[1]);
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoopPending(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(player->getPlayStatus(), 2, 20000);
+        // Paused as it was reported buffered; its bar once the media stack has loaded it.
+        QTRY_VERIFY_WITH_TIMEOUT(player->playButton()->isVisible(), 20000);
         QCOMPARE(player->getCurrentPlaybackTime(), 0.0);
         QVERIFY(player->timeLabel()->text().startsWith(QStringLiteral("00:00 / ")));
 
@@ -371,9 +373,9 @@ private Q_SLOTS:
         QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
                  qPrintable(QString::number(player->getCurrentPlaybackTime())));
         QVERIFY2(qAbs(slider->value() - target) < 150, qPrintable(QString::number(slider->value())));
-        // The length is the stream's estimate (about 2 s), which may move by a few frames as it is read.
-        QVERIFY2(player->timeLabel()->text().startsWith(QStringLiteral("00:01 / 00:0")),
-                 qPrintable(player->timeLabel()->text()));
+        // The length is the stream's estimate (about 2 s), which may move by a few frames as it is
+        // read; to the nearest second, both times read 2 s.
+        QCOMPARE(player->timeLabel()->text(), QStringLiteral("00:02 / 00:02"));
         saveScreen(viewer->view(), "video-stream-seek-paused.png");
         // A second seek, back to 40 %, after the first left the stream's length unknown to the media stack.
         target = dragTo(0.4);
@@ -382,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(player->getPlayStatus(), 2);
         QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
                  qPrintable(QString::number(player->getCurrentPlaybackTime())));
-        QCOMPARE(player->timeLabel()->text().left(5), QStringLiteral("00:00"));
+        QCOMPARE(player->timeLabel()->text().left(5), QStringLiteral("00:01"));
         // ▶ plays on from there to the end, never from the start.
         frames.sizes.clear();
         QTest::mouseClick(player->playButton(), Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
 
@@ -206,6 +207,70 @@ private Q_SLOTS:
         QTRY_VERIFY(page.player()->moviePlayer());
         QVERIFY(page.player()->moviePlayer()->source().isLocalFile());
         page.player()->stop();
+    }
+
+    // While the stream's address is asked for, the page's waiting view shows; it ends with the
+    // answer, a stream that is played or a failed request.
+    void waitsForTheStreamAddress_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("a stream") << true;
+        QTest::newRow("the request fails") << false;
+    }
+    void waitsForTheStreamAddress()
+    {
+        QFETCH(bool, answered);
+        // A path of its own: no request of an earlier case takes the held answer.
+        fx->env.setSetting("service/xml", fx->url("/xml-held?encrypt=0"));
+        const QString stream = fx->url("/s.ts");
+        fx->server.route("/xml-held", [answered, stream](const RecordedRequest &) {
+            if (!answered)
+                return StandInReply::raw("busy", "text/plain", 500);
+            return StandInReply::raw("<?xml version=\"1.0\" encoding=\"utf-8\"?><Pellivo version=\"1.0\">"
+                                     "<Command type=\"playvod_resp\" status=\"0\"><Response><node status=\"0\" "
+                                     "trans_state=\"4\" vod_url=\""
+                                         + stream.toUtf8() + "\"/></Response></Command></Pellivo>",
+                                     "text/xml");
+        });
+        const auto unroute = qScopeGuard([this] {
+            fx->server.removeRoute("/xml-held");
+            fx->env.setSetting("service/xml", fx->url("/xml?encrypt=0"));
+        });
+        fx->server.setFault("/xml-held", {StandInFault::Delay, 1500}, 1);
+        QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
+        Page page(video("asked.mp4", "510"));
+        MovieConsumer *v = page.viewer.get();
+        QCOMPARE(page.host.waiting, 0);
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QCOMPARE(page.host.waiting, 1);
+        // Held by the stand-in: still waiting, nothing else on the player.
+        QTRY_VERIFY(!fx->server.requestsTo("/xml-held").isEmpty());
+        if (written.isEmpty()) {
+            QCOMPARE(page.host.waiting, 1);
+            QVERIFY(!v->loadingView());
+            QVERIFY(!v->fileView());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 10000);
+        QTRY_COMPARE(page.host.waiting, 0);
+        if (answered) {
+            QVERIFY(v->loadingView() && v->loadingView()->isVisible());
+            QCOMPARE(page.player()->moviePlayer()->source(), QUrl(stream));
+        } else {
+            QVERIFY(v->fileView() && v->fileView()->isVisible());
+        }
+        v->stopPlay();
+    }
+
+    // A stop while the address is asked for ends the waiting view: the answer that follows is ignored.
+    void stopWhileAskingEndsTheWaiting()
+    {
+        Page page(video("asked.mp4", "511"));
+        MovieConsumer *v = page.viewer.get();
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QCOMPARE(page.host.waiting, 1);
+        post("Jump_to_User_Notification");
+        QCOMPARE(page.host.waiting, 0);
+        QVERIFY(v->playBtn()->isVisible());
     }
 
     // A started stream shows the loading bar until the content is playable.
