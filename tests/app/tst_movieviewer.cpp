@@ -6,6 +6,7 @@
 #include "QFDownloadCenter.h"
 #include "QFDownloadRet.h"
 #include "ScreenShot.h"
+#include "VideoWriter.h"
 #include "ViewerPage.h"
 #include "ServiceFixture.h"
 #include "UnknowFileView.h"
@@ -155,11 +156,10 @@ private Q_SLOTS:
                                                  player->positionSlider(), player->timeLabel()})
             QVERIFY2(!control->isVisibleTo(&page.host.area), control->metaObject()->className());
         QVERIFY(drawnAbove(player->controlBar(), v->coverImage()));
-        saveScreen(&page.host.area, "MovieConsumer-ready.png");
 
         // Thumbnails for another address, or failed ones, change nothing.
         const QString picture = QDir(QDir::tempPath()).filePath("movie-thumb.png");
-        QImage(32, 24, QImage::Format_RGB32).save(picture);
+        QVERIFY(VideoWriter::frame(VideoWriter::Clip(), 0).save(picture));
         auto ret = std::make_shared<QFDownloadRet>();
         ret->mRetCode = 0;
         ret->mDownloadURL = "http://127.0.0.1:1/other.png";
@@ -176,6 +176,8 @@ private Q_SLOTS:
         ZorvNotificationCenter::defaultCenter().postNotification(QFDownloadCenter::kCallBackNotification,
                                                                  QVariant::fromValue(ret));
         QCOMPARE(v->coverImage()->localPath(), picture);
+        QTRY_VERIFY(v->coverImage()->hasPicture());
+        saveScreen(&page.host.area, "MovieConsumer-ready.png");
         QFile::remove(picture);
     }
 
@@ -395,7 +397,13 @@ private Q_SLOTS:
     {
         ZorvWindow *window = ZorvApplication::delegate()->window();
         auto file = video("clip.mp4", "509");
-        cache(file, ModelSamples::audio(20, 440));
+        // A real video, so that full screen shows its picture.
+        VideoWriter::Clip clip;
+        clip.seconds = 20;
+        clip.fps = 10;
+        const QByteArray movie = VideoWriter::cached(clip, VideoWriter::Container::Mp4, QDir::tempPath());
+        QVERIFY(!movie.isEmpty());
+        cache(file, movie);
         const auto removeCopy = qScopeGuard([&] { QFile::remove(FileConsumer::localPathForFile(file)); });
         {
             Page page(file);
@@ -424,6 +432,8 @@ private Q_SLOTS:
             QTest::mouseClick(player->playButton(), Qt::LeftButton);
             QTRY_COMPARE(player->getPlayStatus(), 2);
             QVERIFY(player->isFullscreen());
+            // The paused picture on show: the clip's sky in the middle of the screen.
+            QTRY_VERIFY(qGray(picture->grab().toImage().pixel(512, 300)) > 60);
             saveScreen(window, "MovieConsumer-fullscreen.png");
 
             QTest::mouseClick(picture, Qt::LeftButton);

@@ -448,6 +448,8 @@ private Q_SLOTS:
         for (const QString &text : whilePlaying)
             QVERIFY2(text.endsWith(" / " + total), qPrintable(texts.join(", ")));
         QCOMPARE(label->text(), total + " / " + total);
+        // The track ends before the label: nothing of it runs under the times.
+        QVERIFY(player.positionSlider()->geometry().right() < label->geometry().left());
     }
 
     // The bar shows only controls that can act: none before the media is playable, nor after an
