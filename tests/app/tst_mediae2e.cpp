@@ -272,7 +272,14 @@ private Q_SLOTS:
         FrameSizes frames(player);
         ShotOnShow loading(viewer->view(), "loadingView", "video-loading.png");
         QTest::mouseClick(viewer->playBtn(), Qt::LeftButton);
+        // While the stream's address is asked for, the page's activity indicator spins over the player.
+        auto *page = dynamic_cast<FilePreviewController *>(viewer->controller());
+        QVERIFY(page && page->indicator());
+        QVERIFY(page->indicator()->isAnimating());
+        QVERIFY(page->indicator()->isVisible());
+        saveScreen(mApp->delegate->window(), "video-asking.png");
         QTRY_VERIFY_WITH_TIMEOUT(!frames.sizes.isEmpty(), 20000);
+        QVERIFY(!page->indicator()->isAnimating());
         QVERIFY(loading.shown);
         QVERIFY2(frames.allAre(QSize(320, 240)), qPrintable(QString::number(frames.sizes.first().width())));
         const QUrl source = player->moviePlayer()->source();

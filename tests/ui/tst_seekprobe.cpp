@@ -117,6 +117,31 @@ private Q_SLOTS:
         QTRY_VERIFY(p->segments > before);
         QCOMPARE(qint64(p->segmentStop), stop);
     }
+
+    // The player's URI decoder downloads what it streams; another pipeline's is left as it is.
+    void onlyThePlayersDecoderDownloads_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("the player's pipeline") << true;
+        QTest::newRow("another pipeline") << false;
+    }
+    void onlyThePlayersDecoderDownloads()
+    {
+        QFETCH(bool, own);
+        GstElement *pipeline = gst_pipeline_new(nullptr);
+        GstElement *decoder = gst_element_factory_make("uridecodebin", nullptr);
+        QVERIFY(pipeline && decoder);
+        if (own) {
+            const ZorvOwnPipelineCall call;
+            gst_bin_add(GST_BIN(pipeline), decoder);
+        } else {
+            gst_bin_add(GST_BIN(pipeline), decoder);
+        }
+        gboolean download = FALSE;
+        g_object_get(decoder, "download", &download, nullptr);
+        gst_object_unref(pipeline);
+        QCOMPARE(bool(download), own);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSeekProbe)

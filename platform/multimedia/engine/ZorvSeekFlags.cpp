@@ -81,8 +81,9 @@ void demuxerPadAdded(GstElement *, GstPad *pad, gpointer)
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, accurateSeek, nullptr, nullptr);
 }
 
-// Every bin's "element-added": during a call of the player the bin becomes its own; an MPEG-TS
-// demuxer inside one of its bins gets the probe on each source pad it makes.
+// Every bin's "element-added": during a call of the player the bin becomes its own; inside one of
+// its bins, a URI decoder downloads what it streams and an MPEG-TS demuxer gets the probe on each
+// source pad it makes.
 gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values, gpointer)
 {
     if (count < 2)
@@ -94,8 +95,11 @@ gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values
     if (tOwnCalls > 0)
         g_object_set_qdata(G_OBJECT(bin), ownBinQuark(), GINT_TO_POINTER(1));
     GstElementFactory *factory = gst_element_get_factory(element);
-    if (factory && std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "tsdemux") == 0
-        && insideOwnPipeline(bin))
+    const char *kind = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+    if (std::strcmp(kind, "uridecodebin") == 0 && insideOwnPipeline(bin)
+        && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "download"))
+        g_object_set(element, "download", TRUE, nullptr);
+    if (std::strcmp(kind, "tsdemux") == 0 && insideOwnPipeline(bin))
         g_signal_connect(element, "pad-added", G_CALLBACK(demuxerPadAdded), nullptr);
     return TRUE; // stays installed
 }

@@ -10,8 +10,12 @@
 // that called it. In such a pipeline each MPEG-TS demuxer's source pads get a probe that changes
 // only the seeks Qt's player sends (flush alone, forward, a time to start at and one to stop at):
 // each becomes accurate (the segment starts at the position asked for; what comes before it is
-// decoded and dropped) and runs to the stream's end. Other pipelines of the process and other
-// seeks are left as they are. Idempotent; after GStreamer has been initialised.
+// decoded and dropped) and runs to the stream's end. The pipeline's URI decoder downloads a stream
+// into a temporary file as it plays ("download" buffering), so that the demuxer reads it at will:
+// reading as the HTTP source pushes, it turned a flushing seek into a seek of the source, whose
+// flush could come after the demuxer had already sent its new segment, and the data that followed
+// had none (the picture of the seek never came). Other pipelines of the process and other seeks
+// are left as they are. Idempotent; after GStreamer has been initialised.
 void zorvMakeStreamSeeksAccurate();
 
 // While one lives on a thread, the bins that get elements on that thread belong to the movie
