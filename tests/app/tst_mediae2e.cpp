@@ -272,7 +272,14 @@ private Q_SLOTS:
         FrameSizes frames(player);
         ShotOnShow loading(viewer->view(), "loadingView", "video-loading.png");
         QTest::mouseClick(viewer->playBtn(), Qt::LeftButton);
+        // While the stream's address is asked for, the page's activity indicator spins over the player.
+        auto *page = dynamic_cast<FilePreviewController *>(viewer->controller());
+        QVERIFY(page && page->indicator());
+        QVERIFY(page->indicator()->isAnimating());
+        QVERIFY(page->indicator()->isVisible());
+        saveScreen(mApp->delegate->window(), "video-asking.png");
         QTRY_VERIFY_WITH_TIMEOUT(!frames.sizes.isEmpty(), 20000);
+        QVERIFY(!page->indicator()->isAnimating());
         QVERIFY(loading.shown);
         QVERIFY2(frames.allAre(QSize(320, 240)), qPrintable(QString::number(frames.sizes.first().width())));
         const QUrl source = player->moviePlayer()->source();
@@ -301,6 +308,8 @@ private Q_SLOTS:
         QCOMPARE(times[0], times[1]);
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoopPending(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(player->getPlayStatus(), 2, 20000);
+        // Paused as it was reported buffered; its bar once the media stack has loaded it.
+        QTRY_VERIFY_WITH_TIMEOUT(player->playButton()->isVisible(), 20000);
         QCOMPARE(player->getCurrentPlaybackTime(), 0.0);
         QVERIFY(player->timeLabel()->text().startsWith(QStringLiteral("00:00 / ")));
 
@@ -371,9 +380,9 @@ private Q_SLOTS:
         QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
                  qPrintable(QString::number(player->getCurrentPlaybackTime())));
         QVERIFY2(qAbs(slider->value() - target) < 150, qPrintable(QString::number(slider->value())));
-        // The length is the stream's estimate (about 2 s), which may move by a few frames as it is read.
-        QVERIFY2(player->timeLabel()->text().startsWith(QStringLiteral("00:01 / 00:0")),
-                 qPrintable(player->timeLabel()->text()));
+        // The length is the stream's estimate (about 2 s), which may move by a few frames as it is
+        // read; to the nearest second, both times read 2 s.
+        QCOMPARE(player->timeLabel()->text(), QStringLiteral("00:02 / 00:02"));
         saveScreen(viewer->view(), "video-stream-seek-paused.png");
         // A second seek, back to 40 %, after the first left the stream's length unknown to the media stack.
         target = dragTo(0.4);
@@ -382,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(player->getPlayStatus(), 2);
         QVERIFY2(qAbs(player->getCurrentPlaybackTime() * 1000 - target) < 150,
                  qPrintable(QString::number(player->getCurrentPlaybackTime())));
-        QCOMPARE(player->timeLabel()->text().left(5), QStringLiteral("00:00"));
+        QCOMPARE(player->timeLabel()->text().left(5), QStringLiteral("00:01"));
         // ▶ plays on from there to the end, never from the start.
         frames.sizes.clear();
         QTest::mouseClick(player->playButton(), Qt::LeftButton);

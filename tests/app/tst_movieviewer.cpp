@@ -6,6 +6,7 @@
 #include "QFDownloadCenter.h"
 #include "QFDownloadRet.h"
 #include "ScreenShot.h"
+#include "VideoWriter.h"
 #include "ViewerPage.h"
 #include "ServiceFixture.h"
 #include "UnknowFileView.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
 
@@ -154,11 +156,10 @@ private Q_SLOTS:
                                                  player->positionSlider(), player->timeLabel()})
             QVERIFY2(!control->isVisibleTo(&page.host.area), control->metaObject()->className());
         QVERIFY(drawnAbove(player->controlBar(), v->coverImage()));
-        saveScreen(&page.host.area, "MovieConsumer-ready.png");
 
         // Thumbnails for another address, or failed ones, change nothing.
         const QString picture = QDir(QDir::tempPath()).filePath("movie-thumb.png");
-        QImage(32, 24, QImage::Format_RGB32).save(picture);
+        QVERIFY(VideoWriter::frame(VideoWriter::Clip(), 0).save(picture));
         auto ret = std::make_shared<QFDownloadRet>();
         ret->mRetCode = 0;
         ret->mDownloadURL = "http://127.0.0.1:1/other.png";
@@ -175,6 +176,8 @@ private Q_SLOTS:
         ZorvNotificationCenter::defaultCenter().postNotification(QFDownloadCenter::kCallBackNotification,
                                                                  QVariant::fromValue(ret));
         QCOMPARE(v->coverImage()->localPath(), picture);
+        QTRY_VERIFY(v->coverImage()->hasPicture());
+        saveScreen(&page.host.area, "MovieConsumer-ready.png");
         QFile::remove(picture);
     }
 
@@ -206,6 +209,70 @@ private Q_SLOTS:
         QTRY_VERIFY(page.player()->moviePlayer());
         QVERIFY(page.player()->moviePlayer()->source().isLocalFile());
         page.player()->stop();
+    }
+
+    // While the stream's address is asked for, the page's waiting view shows; it ends with the
+    // answer, a stream that is played or a failed request.
+    void waitsForTheStreamAddress_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("a stream") << true;
+        QTest::newRow("the request fails") << false;
+    }
+    void waitsForTheStreamAddress()
+    {
+        QFETCH(bool, answered);
+        // A path of its own: no request of an earlier case takes the held answer.
+        fx->env.setSetting("service/xml", fx->url("/xml-held?encrypt=0"));
+        const QString stream = fx->url("/s.ts");
+        fx->server.route("/xml-held", [answered, stream](const RecordedRequest &) {
+            if (!answered)
+                return StandInReply::raw("busy", "text/plain", 500);
+            return StandInReply::raw("<?xml version=\"1.0\" encoding=\"utf-8\"?><Pellivo version=\"1.0\">"
+                                     "<Command type=\"playvod_resp\" status=\"0\"><Response><node status=\"0\" "
+                                     "trans_state=\"4\" vod_url=\""
+                                         + stream.toUtf8() + "\"/></Response></Command></Pellivo>",
+                                     "text/xml");
+        });
+        const auto unroute = qScopeGuard([this] {
+            fx->server.removeRoute("/xml-held");
+            fx->env.setSetting("service/xml", fx->url("/xml?encrypt=0"));
+        });
+        fx->server.setFault("/xml-held", {StandInFault::Delay, 1500}, 1);
+        QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
+        Page page(video("asked.mp4", "510"));
+        MovieConsumer *v = page.viewer.get();
+        QCOMPARE(page.host.waiting, 0);
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QCOMPARE(page.host.waiting, 1);
+        // Held by the stand-in: still waiting, nothing else on the player.
+        QTRY_VERIFY(!fx->server.requestsTo("/xml-held").isEmpty());
+        if (written.isEmpty()) {
+            QCOMPARE(page.host.waiting, 1);
+            QVERIFY(!v->loadingView());
+            QVERIFY(!v->fileView());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 10000);
+        QTRY_COMPARE(page.host.waiting, 0);
+        if (answered) {
+            QVERIFY(v->loadingView() && v->loadingView()->isVisible());
+            QCOMPARE(page.player()->moviePlayer()->source(), QUrl(stream));
+        } else {
+            QVERIFY(v->fileView() && v->fileView()->isVisible());
+        }
+        v->stopPlay();
+    }
+
+    // A stop while the address is asked for ends the waiting view: the answer that follows is ignored.
+    void stopWhileAskingEndsTheWaiting()
+    {
+        Page page(video("asked.mp4", "511"));
+        MovieConsumer *v = page.viewer.get();
+        QTest::mouseClick(v->playBtn(), Qt::LeftButton);
+        QCOMPARE(page.host.waiting, 1);
+        post("Jump_to_User_Notification");
+        QCOMPARE(page.host.waiting, 0);
+        QVERIFY(v->playBtn()->isVisible());
     }
 
     // A started stream shows the loading bar until the content is playable.
@@ -330,7 +397,13 @@ private Q_SLOTS:
     {
         ZorvWindow *window = ZorvApplication::delegate()->window();
         auto file = video("clip.mp4", "509");
-        cache(file, ModelSamples::audio(20, 440));
+        // A real video, so that full screen shows its picture.
+        VideoWriter::Clip clip;
+        clip.seconds = 20;
+        clip.fps = 10;
+        const QByteArray movie = VideoWriter::cached(clip, VideoWriter::Container::Mp4, QDir::tempPath());
+        QVERIFY(!movie.isEmpty());
+        cache(file, movie);
         const auto removeCopy = qScopeGuard([&] { QFile::remove(FileConsumer::localPathForFile(file)); });
         {
             Page page(file);
@@ -359,6 +432,8 @@ private Q_SLOTS:
             QTest::mouseClick(player->playButton(), Qt::LeftButton);
             QTRY_COMPARE(player->getPlayStatus(), 2);
             QVERIFY(player->isFullscreen());
+            // The paused picture on show: the clip's sky in the middle of the screen.
+            QTRY_VERIFY(qGray(picture->grab().toImage().pixel(512, 300)) > 60);
             saveScreen(window, "MovieConsumer-fullscreen.png");
 
             QTest::mouseClick(picture, Qt::LeftButton);

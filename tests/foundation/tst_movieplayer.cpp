@@ -5,12 +5,14 @@
 #include "ModelSamples.h"
 #include "QFMovieViewController.h"
 #include "VideoVodPlayInfo.h"
+#include "VideoWriter.h"
 #include "ZorvAudioSession.h"
 #include "ZorvButton.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvTimeScale.h"
 
 #include <QAudioOutput>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QRegularExpression>
 #include <QSlider>
@@ -87,6 +89,24 @@ class TestMoviePlayer : public QObject
             }
         }
         return nullptr;
+    }
+
+    // On show at the video viewer's size, its bar laid out.
+    static void showAtViewerSize(QFMovieViewController &player)
+    {
+        player.view()->resize(655, 426);
+        player.setScreenSize(655, 426);
+        player.view()->show();
+    }
+
+    // A 2-second MPEG-TS clip over HTTP from the stand-in, as the service streams a video.
+    QUrl servedStream()
+    {
+        const QString path = dir.filePath("clip.ts");
+        if (!QFile::exists(path) && !VideoWriter::write(VideoWriter::Clip(), VideoWriter::Container::MpegTs, path))
+            return QUrl();
+        fx->server.route("/clip.ts", [path](const RecordedRequest &) { return StandInReply::file(path, "video/mp2t"); });
+        return QUrl(fx->server.baseUrl() + "/clip.ts");
     }
 
 private Q_SLOTS:
@@ -314,15 +334,20 @@ private Q_SLOTS:
     }
 
     // Playback starts once the media is playable, after the delegate has heard so: a delegate that
-    // pauses then keeps it at its start, one that does nothing sees it play.
+    // pauses then keeps it at its start, one that does nothing sees it play. The service's stream
+    // is reported buffered before it is loaded.
     void playsOnceThePlayableReportIsHeard_data()
     {
+        QTest::addColumn<bool>("stream");
         QTest::addColumn<bool>("pauses");
-        QTest::newRow("the delegate pauses") << true;
-        QTest::newRow("the delegate lets it play") << false;
+        QTest::newRow("a local file, the delegate pauses") << false << true;
+        QTest::newRow("a local file, the delegate lets it play") << false << false;
+        QTest::newRow("a stream, the delegate pauses") << true << true;
+        QTest::newRow("a stream, the delegate lets it play") << true << false;
     }
     void playsOnceThePlayableReportIsHeard()
     {
+        QFETCH(bool, stream);
         QFETCH(bool, pauses);
         struct Pauser : Recorder {
             bool pauses = false;
@@ -339,15 +364,92 @@ private Q_SLOTS:
         QFMovieViewController player;
         player.setDelegate(&rec);
         player.view()->resize(320, 240);
-        player.playWithLocalFile(writeSample("start.wav", ModelSamples::audio(20, 440)));
+        if (stream) {
+            const QUrl clip = servedStream();
+            QVERIFY(!clip.isEmpty());
+            player.playWithURL(clip);
+        } else {
+            player.playWithLocalFile(writeSample("start.wav", ModelSamples::audio(20, 440)));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!rec.statusAtReport.isEmpty(), 15000);
         QCOMPARE(rec.statusAtReport.first(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), pauses ? 2 : 1, 15000);
         if (pauses) {
+            QTRY_VERIFY_WITH_TIMEOUT(player.positionSlider()->isVisibleTo(player.view()), 15000);
             QCOMPARE(player.getCurrentPlaybackTime(), 0.0);
             QCOMPARE(player.positionSlider()->value(), 0);
         }
         player.stop();
+    }
+
+    // The bar's controls show once the media stack has loaded the media, not when a stream reports
+    // itself buffered before that: a seek made then would be lost.
+    void barWaitsForTheLoadedMedia()
+    {
+        struct ShownWhen : QObject {
+            QFMovieViewController *player = nullptr;
+            QList<int> loadStates;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Show)
+                    loadStates << player->loadState();
+                return false;
+            }
+        } shown;
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        showAtViewerSize(player);
+        shown.player = &player;
+        player.positionSlider()->installEventFilter(&shown);
+        const QUrl clip = servedStream();
+        QVERIFY(!clip.isEmpty());
+        player.playWithURL(clip);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.loadStates.isEmpty(), 15000);
+        QVERIFY2(shown.loadStates.first() & QFMovieViewController::LoadPlayable,
+                 qPrintable(QString::number(shown.loadStates.first())));
+        player.stop();
+    }
+
+    // The time label reads both times to the nearest second: a length a few frames short of a
+    // whole second reads as it while playing, and at the end the time played equals it.
+    void timeLabelToTheNearestSecond_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("1.96 s") << 1.96 << "00:02";
+        QTest::newRow("2.3 s") << 2.3 << "00:02";
+        QTest::newRow("2.6 s") << 2.6 << "00:03";
+    }
+    void timeLabelToTheNearestSecond()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, total);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        showAtViewerSize(player);
+        QStringList texts;
+        QLabel *label = player.timeLabel();
+        player.playWithLocalFile(writeSample("length.wav", ModelSamples::audio(seconds, 440)));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (texts.isEmpty() || texts.last() != label->text())
+                    texts << label->text();
+                return rec.calls.contains("end") || rec.calls.contains("error");
+            },
+            15000));
+        QVERIFY(rec.calls.contains("end"));
+        // Every text while it played (after the one from before the length was known): the whole
+        // length after the time played.
+        QCOMPARE(texts.first(), QString("00:00 / 00:00"));
+        QStringList whilePlaying = texts.mid(1).filter(QRegularExpression("^00:0[01] / "));
+        QVERIFY2(!whilePlaying.isEmpty(), qPrintable(texts.join(", ")));
+        for (const QString &text : whilePlaying)
+            QVERIFY2(text.endsWith(" / " + total), qPrintable(texts.join(", ")));
+        QCOMPARE(label->text(), total + " / " + total);
+        // The track ends before the label: nothing of it runs under the times.
+        QVERIFY(player.positionSlider()->geometry().right() < label->geometry().left());
     }
 
     // The bar shows only controls that can act: none before the media is playable, nor after an
@@ -366,9 +468,7 @@ private Q_SLOTS:
         QFMovieViewController player;
         Recorder rec;
         player.setDelegate(&rec);
-        player.view()->resize(655, 426);
-        player.setScreenSize(655, 426);
-        player.view()->show();
+        showAtViewerSize(player);
         QVERIFY(QTest::qWaitForWindowExposed(player.view()));
         QWidget *bar = player.controlBar();
         QVERIFY(bar);
@@ -400,9 +500,7 @@ private Q_SLOTS:
     void pictureIsAPlainWidget()
     {
         QFMovieViewController player;
-        player.view()->resize(655, 426);
-        player.setScreenSize(655, 426);
-        player.view()->show();
+        showAtViewerSize(player);
         QVERIFY(QTest::qWaitForWindowExposed(player.view()));
         QWidget *picture = player.videoWidget();
         QVERIFY(picture && picture->isVisible());
@@ -442,9 +540,7 @@ private Q_SLOTS:
         QFMovieViewController player;
         Recorder rec;
         player.setDelegate(&rec);
-        player.view()->resize(655, 426);
-        player.setScreenSize(655, 426);
-        player.view()->show();
+        showAtViewerSize(player);
         QVERIFY(QTest::qWaitForWindowExposed(player.view()));
         player.playWithLocalFile(writeSample("full.wav", ModelSamples::audio(20, 440)));
         QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), 1, 15000);

@@ -630,6 +630,11 @@ void tst_WindowRoads::video()
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("playing"), QStringLiteral("the play button gone"),
                                    [&](const QImage &i) { return shareNear(i, arrow, qRgb(255, 255, 255), 40) < 0.05; }),
                    s);
+    // Playing: the stream's picture where the button was, the loading bar gone (it goes before the
+    // first picture is drawn).
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("playing"), QStringLiteral("the stream's picture"),
+                                   [&](const QImage &i) { return hasPicture(i, left) && hasPicture(i, arrow); }),
+                   s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("playing"))));
 
     // The bar once it can act; its last button lays the picture over the screen with the bar along

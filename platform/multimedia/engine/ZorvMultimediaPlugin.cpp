@@ -40,12 +40,11 @@ class MoviePlayer : public ZorvMoviePlayer
 {
 public:
     MoviePlayer(QWidget *videoParent, ZorvMoviePlayerListener *listener)
-        : mPlayer(new QMediaPlayer)
+        : mPlayer(makePlayer())
         , mOutput(new QAudioOutput(mPlayer))
         , mVideo(new ZorvVideoView(videoParent))
     {
-        // Qt's backend has started GStreamer by now; before the first source makes a pipeline.
-        zorvMakeStreamSeeksAccurate();
+        const ZorvOwnPipelineCall own;
         mPlayer->setAudioOutput(mOutput);
         mPlayer->setVideoSink(mVideo->videoSink());
         QObject::connect(mPlayer, &QMediaPlayer::mediaStatusChanged, mPlayer,
@@ -67,21 +66,42 @@ public:
         mPlayer->disconnect();
         if (mVideo)
             mVideo->disconnect(mPlayer);
+        const ZorvOwnPipelineCall own;
         mPlayer->stop();
         delete mPlayer;
     }
 
     QWidget *videoWidget() override { return mVideo; }
     QObject *mediaObject() override { return mPlayer; }
-    void setSource(const QUrl &url) override { mPlayer->setSource(url); }
+    void setSource(const QUrl &url) override
+    {
+        const ZorvOwnPipelineCall own;
+        mPlayer->setSource(url);
+    }
     QUrl source() const override { return mPlayer->source(); }
-    void play() override { mPlayer->play(); }
-    void pause() override { mPlayer->pause(); }
-    void stop() override { mPlayer->stop(); }
+    void play() override
+    {
+        const ZorvOwnPipelineCall own;
+        mPlayer->play();
+    }
+    void pause() override
+    {
+        const ZorvOwnPipelineCall own;
+        mPlayer->pause();
+    }
+    void stop() override
+    {
+        const ZorvOwnPipelineCall own;
+        mPlayer->stop();
+    }
     int playbackState() const override { return int(mPlayer->playbackState()); }
     qint64 duration() const override { return mPlayer->duration(); }
     qint64 position() const override { return mPlayer->position(); }
-    void setPosition(qint64 ms) override { mPlayer->setPosition(ms); }
+    void setPosition(qint64 ms) override
+    {
+        const ZorvOwnPipelineCall own;
+        mPlayer->setPosition(ms);
+    }
     float bufferProgress() const override { return mPlayer->bufferProgress(); }
     float volume() const override { return mOutput->volume(); }
     void setVolume(float volume) override { mOutput->setVolume(volume); }
@@ -92,6 +112,15 @@ public:
     }
 
 private:
+    static QMediaPlayer *makePlayer()
+    {
+        // The probe is in place before the player builds its pipeline.
+        zorvMakeStreamSeeksAccurate();
+        zorvEndIdleStreamingThreads();
+        const ZorvOwnPipelineCall own;
+        return new QMediaPlayer;
+    }
+
     QMediaPlayer *mPlayer;
     QAudioOutput *mOutput;
     QPointer<ZorvVideoView> mVideo;

@@ -7,7 +7,54 @@
 
 namespace {
 
-// An upstream probe on a demuxer's source pad. A forward time seek is replaced by the same seek (same
+// Set on a bin that got an element during a call of the movie player.
+GQuark ownBinQuark()
+{
+    static const GQuark quark = g_quark_from_static_string("zorv-movie-player-bin");
+    return quark;
+}
+
+thread_local int tOwnCalls = 0;
+
+bool insideOwnPipeline(GstObject *object)
+{
+    // A parent is held while it is looked at: the element may be taken out of its bin meanwhile.
+    GstObject *at = GST_OBJECT(gst_object_ref(object));
+    while (at) {
+        if (g_object_get_qdata(G_OBJECT(at), ownBinQuark())) {
+            gst_object_unref(at);
+            return true;
+        }
+        GstObject *parent = gst_object_get_parent(at);
+        gst_object_unref(at);
+        at = parent;
+    }
+    return false;
+}
+
+struct Seek {
+    gdouble rate = 1;
+    GstFormat format = GST_FORMAT_UNDEFINED;
+    GstSeekFlags flags = GST_SEEK_FLAG_NONE;
+    GstSeekType startType = GST_SEEK_TYPE_NONE;
+    gint64 start = 0;
+    GstSeekType stopType = GST_SEEK_TYPE_NONE;
+    gint64 stop = 0;
+
+    explicit Seek(GstEvent *event)
+    {
+        gst_event_parse_seek(event, &rate, &format, &flags, &startType, &start, &stopType, &stop);
+    }
+    // One that Qt's player sends, which the demuxer lands early on: flush alone, forward, in time,
+    // from a position to a set end.
+    bool isPlayerSeek() const
+    {
+        return format == GST_FORMAT_TIME && rate > 0 && flags == GST_SEEK_FLAG_FLUSH && startType == GST_SEEK_TYPE_SET
+            && stopType == GST_SEEK_TYPE_SET;
+    }
+};
+
+// An upstream probe on a demuxer's source pad. The player's seek is replaced by the same seek (same
 // sequence number, so the demuxer still handles it once for all its pads) with the accurate flag and
 // no end: Qt passes the length it knows as the end, which on such a stream is the demuxer's estimate
 // from its bit rate. It moves while the stream is read and is 0 once a seek has flushed it; as the end
@@ -17,20 +64,11 @@ GstPadProbeReturn accurateSeek(GstPad *, GstPadProbeInfo *info, gpointer)
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
     if (!event || GST_EVENT_TYPE(event) != GST_EVENT_SEEK)
         return GST_PAD_PROBE_OK;
-    gdouble rate = 1;
-    GstFormat format = GST_FORMAT_UNDEFINED;
-    GstSeekFlags flags = GST_SEEK_FLAG_NONE;
-    GstSeekType startType = GST_SEEK_TYPE_NONE;
-    GstSeekType stopType = GST_SEEK_TYPE_NONE;
-    gint64 start = 0;
-    gint64 stop = 0;
-    gst_event_parse_seek(event, &rate, &format, &flags, &startType, &start, &stopType, &stop);
-    if (format != GST_FORMAT_TIME || startType != GST_SEEK_TYPE_SET || rate <= 0)
+    const Seek seek(event);
+    if (!seek.isPlayerSeek())
         return GST_PAD_PROBE_OK;
-    if ((flags & GST_SEEK_FLAG_ACCURATE) && stopType == GST_SEEK_TYPE_NONE)
-        return GST_PAD_PROBE_OK;
-    GstEvent *mended = gst_event_new_seek(rate, format, GstSeekFlags(flags | GST_SEEK_FLAG_ACCURATE), startType,
-                                          start, GST_SEEK_TYPE_NONE, -1);
+    GstEvent *mended = gst_event_new_seek(seek.rate, seek.format, GstSeekFlags(seek.flags | GST_SEEK_FLAG_ACCURATE),
+                                          seek.startType, seek.start, GST_SEEK_TYPE_NONE, -1);
     gst_event_set_seqnum(mended, gst_event_get_seqnum(event));
     gst_event_unref(event);
     GST_PAD_PROBE_INFO_DATA(info) = mended;
@@ -43,30 +81,49 @@ void demuxerPadAdded(GstElement *, GstPad *pad, gpointer)
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, accurateSeek, nullptr, nullptr);
 }
 
-// Any bin's "element-added": an MPEG-TS demuxer gets the probe on each source pad it makes.
+// Every bin's "element-added": during a call of the player the bin becomes its own; inside one of
+// its bins, a URI decoder downloads what it streams and an MPEG-TS demuxer gets the probe on each
+// source pad it makes.
 gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values, gpointer)
 {
     if (count < 2)
         return TRUE;
+    auto *bin = static_cast<GstObject *>(g_value_get_object(&values[0]));
     auto *element = static_cast<GstElement *>(g_value_get_object(&values[1]));
-    GstElementFactory *factory = element ? gst_element_get_factory(element) : nullptr;
-    if (factory && std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "tsdemux") == 0)
+    if (!bin || !element)
+        return TRUE;
+    if (tOwnCalls > 0)
+        g_object_set_qdata(G_OBJECT(bin), ownBinQuark(), GINT_TO_POINTER(1));
+    GstElementFactory *factory = gst_element_get_factory(element);
+    const char *kind = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+    if (std::strcmp(kind, "uridecodebin") == 0 && insideOwnPipeline(bin)
+        && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "download"))
+        g_object_set(element, "download", TRUE, nullptr);
+    if (std::strcmp(kind, "tsdemux") == 0 && insideOwnPipeline(bin))
         g_signal_connect(element, "pad-added", G_CALLBACK(demuxerPadAdded), nullptr);
     return TRUE; // stays installed
 }
 
 std::once_flag gInstalled;
+std::once_flag gIdleThreads;
 
 } // namespace
+
+ZorvOwnPipelineCall::ZorvOwnPipelineCall()
+{
+    ++tOwnCalls;
+}
+
+ZorvOwnPipelineCall::~ZorvOwnPipelineCall()
+{
+    --tOwnCalls;
+}
 
 void zorvMakeStreamSeeksAccurate()
 {
     std::call_once(gInstalled, [] {
         if (!gst_is_initialized())
             gst_init(nullptr, nullptr);
-        // A pipeline's streaming threads end when it goes, instead of idling in GLib's pool until a
-        // timer of their own ends them at any later moment (also while the process exits).
-        g_thread_pool_set_max_unused_threads(0);
         // The class holds the signal once it has been made.
         gpointer binClass = g_type_class_ref(GST_TYPE_BIN);
         const guint signal = g_signal_lookup("element-added", GST_TYPE_BIN);
@@ -74,4 +131,9 @@ void zorvMakeStreamSeeksAccurate()
             g_signal_add_emission_hook(signal, 0, elementAdded, nullptr, nullptr);
         g_type_class_unref(binClass);
     });
+}
+
+void zorvEndIdleStreamingThreads()
+{
+    std::call_once(gIdleThreads, [] { g_thread_pool_set_max_unused_threads(0); });
 }

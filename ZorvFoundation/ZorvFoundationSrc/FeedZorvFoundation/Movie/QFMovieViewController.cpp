@@ -22,9 +22,10 @@ namespace {
 constexpr qint32 kTranscoded = 5;
 constexpr int kButtonSize = 32;
 
+// To the nearest second, so that a length a few frames short of a whole second reads as it.
 QString clock(qint64 ms)
 {
-    const qint64 s = qMax<qint64>(0, ms / 1000);
+    const qint64 s = qMax<qint64>(0, (ms + 500) / 1000);
     return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
 }
 } // namespace
@@ -185,6 +186,9 @@ bool QFMovieViewController::canAct() const
 {
     if (!mMoviePlayer || mFailed || mStopped || mMoviePlayer->source().isEmpty())
         return false;
+    // Before the media stack has loaded the media (a stream reports buffered first) a seek is lost.
+    if (!mLoaded && mMediaStatus != ZorvMoviePlayer::EndOfMedia)
+        return false;
     switch (mMediaStatus) {
     case ZorvMoviePlayer::LoadedMedia:
     case ZorvMoviePlayer::StalledMedia:
@@ -256,6 +260,7 @@ void QFMovieViewController::playWithURL(const QUrl &url)
     mFailed = false;
     mStopped = false;
     mFurthest = 0;
+    mLoaded = false;
     setLoadState(LoadUnknown);
     if (!createPlayer()) {
         finish(FinishError);
@@ -280,21 +285,22 @@ void QFMovieViewController::playWithLocalFile(const QString &path)
     setAudioSession();
 }
 
-void QFMovieViewController::playWithFile(const std::shared_ptr<File> &file)
+bool QFMovieViewController::playWithFile(const std::shared_ptr<File> &file)
 {
     if (!file)
-        return;
+        return false;
     const bool audio = QFZorvFileNameUtility::isSupportedAudioFile(file->mName);
     if (!audio && !QFZorvFileNameUtility::isSupportedVedioFile(file->mName))
-        return;
+        return false;
     FeedZorv *fz = FeedZorv::instance();
     if (audio) {
         // The node id is the context; it lives in the record, which the caller keeps.
         fz->getAudioDetail(file->mUserId, file->mNodeId, &file->mNodeId, this);
-        return;
+        return true;
     }
     fz->getVideoVodPlayURLForPath(QFDownloadCenter::cloudPathOfFile(*file), QMUserCenterManager::getUserIDString(),
                                   file->mUserId, kVideoWidth, kVideoHeight, QStringLiteral("ts"), nullptr, this);
+    return true;
 }
 
 void QFMovieViewController::playAnswered(const QUrl &url)
@@ -429,11 +435,16 @@ void QFMovieViewController::moviePlayerMediaStatusChanged(int status)
         return;
     }
     switch (status) {
+    // Loaded (prerolled) makes it playable; buffered, that it will play through. The media stack
+    // reports buffered before loaded on a stream: that is "will play through" alone, so the
+    // delegate hears of the media before it can play, and a delegate that pauses then keeps it at
+    // its start.
     case ZorvMoviePlayer::LoadedMedia:
-        setLoadState(LoadPlayable);
+        mLoaded = true;
+        setLoadState(LoadPlayable | (mLoadState & LoadPlaythroughOK));
         break;
     case ZorvMoviePlayer::BufferedMedia:
-        setLoadState(LoadPlayable | LoadPlaythroughOK);
+        setLoadState(LoadPlaythroughOK | (mLoaded ? LoadPlayable : 0));
         break;
     case ZorvMoviePlayer::StalledMedia:
         setLoadState(LoadStalled);

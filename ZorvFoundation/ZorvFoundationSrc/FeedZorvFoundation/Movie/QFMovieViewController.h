@@ -58,7 +58,8 @@ public:
     void setScreenSize(int width, int height);
     void playWithURL(const QUrl &url);
     void playWithLocalFile(const QString &path);
-    void playWithFile(const std::shared_ptr<File> &file);
+    // Whether the stream's address was asked for (a supported audio or video file).
+    bool playWithFile(const std::shared_ptr<File> &file);
     void play();
     void stop();
     void pause();
@@ -144,5 +145,6 @@ private:
     int mMediaStatus = ZorvMoviePlayer::NoMedia;
     qint64 mFurthest = 0;    // the furthest position reported since the source was set
     int mLoadState = LoadUnknown;
+    bool mLoaded = false;    // the media stack has reported the media loaded since the source was set
     QSize mScreenSize; // the player's size in its view, kept while the picture is full screen
 };

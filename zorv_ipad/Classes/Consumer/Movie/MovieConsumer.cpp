@@ -164,6 +164,9 @@ void MovieConsumer::stopPlay()
     mMovieController->stop();
     mMovieController->setIsStopPlaying(true);
     mLoopTimer.stop();
+    // An answer that comes after the stop is ignored: the waiting view ends here.
+    if (FileConsumerHost *host = controller())
+        host->removeWaitingView();
     if (mPlayBtn) {
         mPlayBtn->show();
         mPlayBtn->raise();
@@ -203,7 +206,12 @@ void MovieConsumer::startPlay()
             addPlayErrorScreen();
         return;
     }
-    mMovieController->playWithFile(file);
+    // The host's waiting view shows while the stream's address is asked for: until its answer, the
+    // content being playable, an error or a stop.
+    if (mMovieController->playWithFile(file)) {
+        if (FileConsumerHost *host = controller())
+            host->addWaitingView();
+    }
 }
 
 void MovieConsumer::movieViewController(QFMovieViewController *controller, bool played, const QUrl &)
