@@ -165,17 +165,57 @@ bool titleBarShown(const QImage &i) { return shareNear(i, kNavHead, kNavBlue, 30
 bool hasPicture(const QImage &i, const QRect &r, int atLeast = 24) { return colours(i, r, atLeast) >= atLeast; }
 }
 
-// A wrong password: the "登录失败" alert comes up, opaque, and takes the keys; what is typed while it
-// is up reaches neither field of the form behind it.
+// What is typed while an alert is up reaches neither field of the form behind it, also with a field
+// focused as the alert comes up; Return closes the alert and the next key lands in the password field.
+// First the empty password's alert, over the focused password field; then a wrong password: the
+// "登录失败" alert comes up, opaque, once the form, disabled while its request ran, is back.
 void tst_WindowRoads::failedSignInAlertTakesTheKeys(WindowSession &s)
 {
     s.markRequests();
     s.click(kAccountField);
     s.type(QStringLiteral("alice@zorv.test"));
     s.key(QStringLiteral("Return"));
+    // The password field has the focus; the e-mail completion list gone from over it.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("account"), QStringLiteral("the form with its account"),
+                                    [](const QImage &i) {
+                                        return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15
+                                            && shareNear(i, kPasswordText, qRgb(51, 51, 51), 40) < 0.01;
+                                    },
+                                    kFormFields),
+                   s);
+    const QImage account = s.shot(QStringLiteral("account"));
+    // The panel's own colour, with nothing of the form through it, down its left edge.
+    auto alertUp = [](const QImage &i) { return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).size() >= 60; };
+    auto alertGone = [](const QImage &i) {
+        return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).isEmpty()
+            && shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15;
+    };
+    // Both fields as they were before the alert: a caret may blink in a field; three more characters
+    // would change far more.
+    auto fieldsAsBefore = [](const QImage &before, const QImage &now, const QString &alert) {
+        for (const QRect &field : {kAccountText, kPasswordText}) {
+            const double changed = shareChanged(before, now, field);
+            QVERIFY2(changed < 0.01, qPrintable(QStringLiteral("%1 of the field at %2 changed while the %3 alert was up")
+                                                    .arg(changed)
+                                                    .arg(describe(field), alert)));
+        }
+    };
+
+    s.click(kSignInButton);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("empty-alert"), QStringLiteral("the empty password's alert"), alertUp), s);
+    s.type(QStringLiteral("zzz"));
+    s.key(QStringLiteral("Return"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-empty-alert"), QStringLiteral("the form after Return"),
+                                    alertGone, kFormFields),
+                   s);
+    fieldsAsBefore(account, s.shot(QStringLiteral("after-empty-alert")), QStringLiteral("empty password's"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(s.requestsSinceMark().filter(QStringLiteral("/userInfo/sec2login")).isEmpty(),
+             "an empty password was sent");
+
     s.type(QStringLiteral("wrong-1001"));
-    // The e-mail completion list gone from over the password and the button, and all ten of the
-    // password's dots drawn (a slow program may still be taking the keys).
+    // All ten of the password's dots drawn (a slow program may still be taking the keys).
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("filled"), QStringLiteral("the filled form"),
                                     [](const QImage &i) {
                                         return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15
@@ -185,36 +225,32 @@ void tst_WindowRoads::failedSignInAlertTakesTheKeys(WindowSession &s)
                                     kFormFields),
                    s);
     const QImage filled = s.shot(QStringLiteral("filled"));
-    // The button, not the return key (which gives the fields' focus up): the password field keeps it.
     s.click(kSignInButton);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/userInfo/sec2login")), s);
-    // The panel's own colour, with nothing of the form through it, down its left edge.
-    QList<int> panelRows;
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("alert"), QStringLiteral("the sign-in failure alert"),
-                                    [&](const QImage &i) {
-                                        panelRows = linesNear(i, kAlertPanelEdge, kAlertNavy, 6);
-                                        return panelRows.size() >= 60;
-                                    }),
-                   s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("alert"), QStringLiteral("the sign-in failure alert"), alertUp), s);
     s.shot(QStringLiteral("alert"));
     s.type(QStringLiteral("zzz"));
-    // Its one button, 36 rows above the panel's last.
-    s.click(512, panelRows.last() - 34);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-alert"), QStringLiteral("the form after the alert"),
-                                    [](const QImage &i) {
-                                        return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).isEmpty()
-                                            && shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15;
-                                    },
+    s.key(QStringLiteral("Return"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-alert"), QStringLiteral("the form after Return"), alertGone,
                                     kFormFields),
                    s);
     const QImage after = s.shot(QStringLiteral("after-alert"));
-    // A caret may blink in a field; three more characters would change far more.
-    for (const QRect &field : {kAccountText, kPasswordText}) {
-        const double changed = shareChanged(filled, after, field);
-        QVERIFY2(changed < 0.01, qPrintable(QStringLiteral("%1 of the field at %2 changed while the alert was up")
-                                                .arg(changed)
-                                                .arg(describe(field))));
-    }
+    fieldsAsBefore(filled, after, QStringLiteral("sign-in failure"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // The password field has the focus again: one more dot there, nothing in the account.
+    const double dots = shareNear(after, kPasswordText, qRgb(51, 51, 51), 40);
+    s.type(QStringLiteral("x"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("typed-after-alert"), QStringLiteral("a dot more in the password"),
+                                    [dots](const QImage &i) {
+                                        return shareNear(i, kPasswordText, qRgb(51, 51, 51), 40) > dots + 0.008;
+                                    },
+                                    kFormFields),
+                   s);
+    const double changed = shareChanged(after, s.shot(QStringLiteral("typed-after-alert")), kAccountText);
+    QVERIFY2(changed < 0.01, qPrintable(QStringLiteral("%1 of the account field changed with the key after the alert")
+                                            .arg(changed)));
 }
 
 void tst_WindowRoads::signIn(WindowSession &s, bool checkForm)
