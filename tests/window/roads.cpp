@@ -1110,6 +1110,28 @@ void tst_WindowRoads::refreshFromPageTwo()
                                     }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("page1-again"))));
+
+    // 和我兴趣相似的人 from the title's menu (its second entry here): its page bar's frame reaches over
+    // the refresh button, which still answers at its centre and at its lower right.
+    const QImage feed = s.grab();
+    const QRect menuArea(380, 90, 264, 190);
+    s.click(512, 45);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the title's menu"),
+                                    [&](const QImage &i) { return shareChanged(feed, i, menuArea) > 0.3; }),
+                   s);
+    s.shot(QStringLiteral("menu"));
+    s.markRequests();
+    s.click(512, 184);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/recmd/getSimilarityUser")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("similar"), QStringLiteral("the similar users"),
+                                    [](const QImage &i) { return titleBarShown(i) && hasPicture(i, kChannelPages); }),
+                   s);
+    s.shot(QStringLiteral("similar"));
+    for (const QPoint &tap : {kChannelRefresh, kChannelRefresh + QPoint(25, 15)}) {
+        s.markRequests();
+        s.click(tap);
+        VERIFY_SESSION(s.waitForRequest(QStringLiteral("/recmd/getSimilarityUser")), s);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)
