@@ -584,7 +584,26 @@ void tst_WindowRoads::picture()
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the picture"),
                                    [](const QImage &i) { return hasPicture(i, kViewer.adjusted(20, 40, -20, -20)); }),
                    s);
-    QVERIFY(stripOnly(s.shot(QStringLiteral("page"))));
+    const QImage page = s.shot(QStringLiteral("page"));
+    QVERIFY(stripOnly(page));
+    // Tab finds nothing on the page that takes keys: no focus frame on the "iPad客户端" link.
+    const QRect source(150, 395, 130, 25);
+    s.key(QStringLiteral("Tab"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page-tab"), QStringLiteral("the page after Tab"),
+                                    [&](const QImage &i) { return shareChanged(page, i, source) < 0.01; }),
+                   s);
+    s.shot(QStringLiteral("page-tab"));
+    // The ••• popover: Escape closes it.
+    const QRect beside(750, 160, 265, 45);
+    s.click(959, 126);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("more"), QStringLiteral("the ••• popover"),
+                                    [&](const QImage &i) { return shareChanged(page, i, beside) > 0.3; }),
+                   s);
+    s.shot(QStringLiteral("more"));
+    s.key(QStringLiteral("Escape"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("more-escaped"), QStringLiteral("the page after Escape"),
+                                    [&](const QImage &i) { return shareChanged(page, i, beside) < 0.02; }),
+                   s);
     fullScreenAndBack(s, kViewer.center(), QStringLiteral("picture"), false);
 }
 
