@@ -219,6 +219,8 @@ void tst_RegisterScreen::accountKinds()
     }
     if (zone) {
         QTRY_VERIFY(!f->verifycodeImageView()->pixmap().isNull());
+        // The e-mail suggestions, closing since the field was left, gone from over the form.
+        QTRY_VERIFY(!f->findChild<QWidget *>(QStringLiteral("emailTipView")));
         saveScreen(f, QStringLiteral("register-image-zone.png"));
     }
 }

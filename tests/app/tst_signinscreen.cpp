@@ -9,6 +9,7 @@
 #include "ZorvSettings.h"
 #include "ZorvWebView.h"
 
+#include <QAbstractAnimation>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
@@ -19,6 +20,24 @@ using namespace SignInTest;
 namespace {
 const QString kAccount = QStringLiteral("alice@zorv.test");
 const QString kPassword = QStringLiteral("alice-1001");
+// The tallest a widget has been since the last reset.
+class HeightRecorder : public QObject
+{
+public:
+    int most = 0;
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Resize && w->isVisible())
+            most = qMax(most, w->height());
+        if (event->type() == QEvent::Show)
+            shown = true;
+        return false;
+    }
+};
 } // namespace
 
 class tst_SignInScreen : public QObject
@@ -42,6 +61,9 @@ private slots:
     void emptyFieldsAreRefused();
     void agreementToggleGatesTheButton();
     void suggestionsFollowTheTypedText();
+    void suggestionListIsAsTallAsItsRows_data();
+    void suggestionListIsAsTallAsItsRows();
+    void suggestionListWithoutRowsFromTheStart();
     void editInTheMiddleOfTheText();
     void pickSuggestionThenReturnReturnSignsIn();
     void failureCodes_data();
@@ -340,6 +362,81 @@ void tst_SignInScreen::suggestionsFollowTheTypedText()
     QVERIFY(f->userTxtFldEmailTip());
     click(f->pwdTxtFld());
     QTRY_VERIFY(!f->userTxtFldEmailTip());
+}
+
+void tst_SignInScreen::suggestionListIsAsTallAsItsRows_data()
+{
+    QTest::addColumn<QString>("more");
+    QTest::addColumn<int>("height");
+    QTest::newRow("every domain") << QString() << 175;
+    QTest::newRow("three") << QStringLiteral("1") << 105;
+    QTest::newRow("one") << QStringLiteral("zorv.test") << 35;
+    QTest::newRow("none") << QStringLiteral("zorv.testabc") << 0;
+}
+
+// Typed on at once after the "@", while the list drops down: it is never taller than its rows, and
+// without rows it is not there at all. A tap on the password field beside or under it reaches the
+// field, and the keys after it go there, not into the account.
+void tst_SignInScreen::suggestionListIsAsTallAsItsRows()
+{
+    QFETCH(QString, more);
+    QFETCH(int, height);
+    LoginView *f = form();
+    QWidget *window = f->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    typeInto(f->userTxtFld(), QStringLiteral("alice@"));
+    ZorvEmailTipTableController *list = f->userTxtFldEmailTip();
+    QVERIFY(list);
+    QWidget *v = list->view();
+    HeightRecorder recorder;
+    v->installEventFilter(&recorder);
+    QTest::keyClicks(f->userTxtFld(), more);
+    recorder.most = v->isVisible() ? v->height() : 0;
+    recorder.shown = false;
+    // Dropped down.
+    auto dropping = [list] {
+        const auto animations = list->findChildren<QAbstractAnimation *>();
+        return std::any_of(animations.cbegin(), animations.cend(),
+                           [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+    };
+    QTRY_VERIFY(!dropping());
+    QCOMPARE(v->isVisible() ? v->height() : 0, height);
+    QVERIFY2(recorder.most <= height, qPrintable(QStringLiteral("%1 high on the way").arg(recorder.most)));
+    QCOMPARE(v->isVisible(), height > 0);
+    QCOMPARE(recorder.shown, false);
+    if (height == 0)
+        QCOMPARE(list->numberOfRows(), 0);
+
+    const QRect pwd(f->pwdTxtFld()->mapTo(window, QPoint(0, 0)), f->pwdTxtFld()->size());
+    const QRect shown = v->isVisible() ? QRect(v->mapTo(window, QPoint(0, 0)), v->size()) : QRect();
+    const QPoint tap(pwd.center().x(), shown.isNull() ? pwd.center().y() : shown.bottom() + 8);
+    if (!pwd.adjusted(0, 0, 0, -4).contains(tap))
+        return; // the list covers the whole field
+    QWidget *hit = window->childAt(tap);
+    QVERIFY(hit == f->pwdTxtFld() || f->pwdTxtFld()->isAncestorOf(hit));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, tap);
+    QTRY_VERIFY(f->pwdTxtFld()->hasFocus());
+    QTest::keyClick(window->windowHandle(), 'k');
+    QCOMPARE(f->pwdTxtFld()->text(), QStringLiteral("k"));
+    QCOMPARE(f->userTxtFld()->text(), QStringLiteral("alice@") + more);
+}
+
+// An "@" typed into the middle of a name whose ending fits no domain: the list made has no rows and
+// never shows.
+void tst_SignInScreen::suggestionListWithoutRowsFromTheStart()
+{
+    LoginView *f = form();
+    typeInto(f->userTxtFld(), QStringLiteral("alicezzz"));
+    f->userTxtFld()->setCursorPosition(5);
+    QTest::keyClicks(f->userTxtFld(), QStringLiteral("@"));
+    ZorvEmailTipTableController *list = f->userTxtFldEmailTip();
+    QVERIFY(list);
+    QCOMPARE(list->numberOfRows(), 0);
+    QVERIFY(!list->view()->isVisible());
+    QTest::keyClick(f->userTxtFld(), Qt::Key_Backspace);
+    QTest::keyClicks(f->userTxtFld(), QStringLiteral("@"));
+    QVERIFY(!f->userTxtFldEmailTip() || !f->userTxtFldEmailTip()->view()->isVisible());
 }
 
 void tst_SignInScreen::editInTheMiddleOfTheText()

@@ -165,17 +165,57 @@ bool titleBarShown(const QImage &i) { return shareNear(i, kNavHead, kNavBlue, 30
 bool hasPicture(const QImage &i, const QRect &r, int atLeast = 24) { return colours(i, r, atLeast) >= atLeast; }
 }
 
-// A wrong password: the "登录失败" alert comes up, opaque, and takes the keys; what is typed while it
-// is up reaches neither field of the form behind it.
+// What is typed while an alert is up reaches neither field of the form behind it, also with a field
+// focused as the alert comes up; Return closes the alert and the next key lands in the password field.
+// First the empty password's alert, over the focused password field; then a wrong password: the
+// "登录失败" alert comes up, opaque, once the form, disabled while its request ran, is back.
 void tst_WindowRoads::failedSignInAlertTakesTheKeys(WindowSession &s)
 {
     s.markRequests();
     s.click(kAccountField);
     s.type(QStringLiteral("alice@zorv.test"));
     s.key(QStringLiteral("Return"));
+    // The password field has the focus; the e-mail completion list gone from over it.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("account"), QStringLiteral("the form with its account"),
+                                    [](const QImage &i) {
+                                        return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15
+                                            && shareNear(i, kPasswordText, qRgb(51, 51, 51), 40) < 0.01;
+                                    },
+                                    kFormFields),
+                   s);
+    const QImage account = s.shot(QStringLiteral("account"));
+    // The panel's own colour, with nothing of the form through it, down its left edge.
+    auto alertUp = [](const QImage &i) { return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).size() >= 60; };
+    auto alertGone = [](const QImage &i) {
+        return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).isEmpty()
+            && shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15;
+    };
+    // Both fields as they were before the alert: a caret may blink in a field; three more characters
+    // would change far more.
+    auto fieldsAsBefore = [](const QImage &before, const QImage &now, const QString &alert) {
+        for (const QRect &field : {kAccountText, kPasswordText}) {
+            const double changed = shareChanged(before, now, field);
+            QVERIFY2(changed < 0.01, qPrintable(QStringLiteral("%1 of the field at %2 changed while the %3 alert was up")
+                                                    .arg(changed)
+                                                    .arg(describe(field), alert)));
+        }
+    };
+
+    s.click(kSignInButton);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("empty-alert"), QStringLiteral("the empty password's alert"), alertUp), s);
+    s.type(QStringLiteral("zzz"));
+    s.key(QStringLiteral("Return"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-empty-alert"), QStringLiteral("the form after Return"),
+                                    alertGone, kFormFields),
+                   s);
+    fieldsAsBefore(account, s.shot(QStringLiteral("after-empty-alert")), QStringLiteral("empty password's"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(s.requestsSinceMark().filter(QStringLiteral("/userInfo/sec2login")).isEmpty(),
+             "an empty password was sent");
+
     s.type(QStringLiteral("wrong-1001"));
-    // The e-mail completion list gone from over the password and the button, and all ten of the
-    // password's dots drawn (a slow program may still be taking the keys).
+    // All ten of the password's dots drawn (a slow program may still be taking the keys).
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("filled"), QStringLiteral("the filled form"),
                                     [](const QImage &i) {
                                         return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15
@@ -185,36 +225,32 @@ void tst_WindowRoads::failedSignInAlertTakesTheKeys(WindowSession &s)
                                     kFormFields),
                    s);
     const QImage filled = s.shot(QStringLiteral("filled"));
-    // The button, not the return key (which gives the fields' focus up): the password field keeps it.
     s.click(kSignInButton);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/userInfo/sec2login")), s);
-    // The panel's own colour, with nothing of the form through it, down its left edge.
-    QList<int> panelRows;
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("alert"), QStringLiteral("the sign-in failure alert"),
-                                    [&](const QImage &i) {
-                                        panelRows = linesNear(i, kAlertPanelEdge, kAlertNavy, 6);
-                                        return panelRows.size() >= 60;
-                                    }),
-                   s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("alert"), QStringLiteral("the sign-in failure alert"), alertUp), s);
     s.shot(QStringLiteral("alert"));
     s.type(QStringLiteral("zzz"));
-    // Its one button, 36 rows above the panel's last.
-    s.click(512, panelRows.last() - 34);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-alert"), QStringLiteral("the form after the alert"),
-                                    [](const QImage &i) {
-                                        return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).isEmpty()
-                                            && shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15;
-                                    },
+    s.key(QStringLiteral("Return"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-alert"), QStringLiteral("the form after Return"), alertGone,
                                     kFormFields),
                    s);
     const QImage after = s.shot(QStringLiteral("after-alert"));
-    // A caret may blink in a field; three more characters would change far more.
-    for (const QRect &field : {kAccountText, kPasswordText}) {
-        const double changed = shareChanged(filled, after, field);
-        QVERIFY2(changed < 0.01, qPrintable(QStringLiteral("%1 of the field at %2 changed while the alert was up")
-                                                .arg(changed)
-                                                .arg(describe(field))));
-    }
+    fieldsAsBefore(filled, after, QStringLiteral("sign-in failure"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // The password field has the focus again: one more dot there, nothing in the account.
+    const double dots = shareNear(after, kPasswordText, qRgb(51, 51, 51), 40);
+    s.type(QStringLiteral("x"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("typed-after-alert"), QStringLiteral("a dot more in the password"),
+                                    [dots](const QImage &i) {
+                                        return shareNear(i, kPasswordText, qRgb(51, 51, 51), 40) > dots + 0.008;
+                                    },
+                                    kFormFields),
+                   s);
+    const double changed = shareChanged(after, s.shot(QStringLiteral("typed-after-alert")), kAccountText);
+    QVERIFY2(changed < 0.01, qPrintable(QStringLiteral("%1 of the account field changed with the key after the alert")
+                                            .arg(changed)));
 }
 
 void tst_WindowRoads::signIn(WindowSession &s, bool checkForm)
@@ -548,7 +584,26 @@ void tst_WindowRoads::picture()
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the picture"),
                                    [](const QImage &i) { return hasPicture(i, kViewer.adjusted(20, 40, -20, -20)); }),
                    s);
-    QVERIFY(stripOnly(s.shot(QStringLiteral("page"))));
+    const QImage page = s.shot(QStringLiteral("page"));
+    QVERIFY(stripOnly(page));
+    // Tab finds nothing on the page that takes keys: no focus frame on the "iPad客户端" link.
+    const QRect source(150, 395, 130, 25);
+    s.key(QStringLiteral("Tab"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page-tab"), QStringLiteral("the page after Tab"),
+                                    [&](const QImage &i) { return shareChanged(page, i, source) < 0.01; }),
+                   s);
+    s.shot(QStringLiteral("page-tab"));
+    // The ••• popover: Escape closes it.
+    const QRect beside(750, 160, 265, 45);
+    s.click(959, 126);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("more"), QStringLiteral("the ••• popover"),
+                                    [&](const QImage &i) { return shareChanged(page, i, beside) > 0.3; }),
+                   s);
+    s.shot(QStringLiteral("more"));
+    s.key(QStringLiteral("Escape"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("more-escaped"), QStringLiteral("the page after Escape"),
+                                    [&](const QImage &i) { return shareChanged(page, i, beside) < 0.02; }),
+                   s);
     fullScreenAndBack(s, kViewer.center(), QStringLiteral("picture"), false);
 }
 
@@ -1079,6 +1134,28 @@ void tst_WindowRoads::refreshFromPageTwo()
                                     }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("page1-again"))));
+
+    // 和我兴趣相似的人 from the title's menu (its second entry here): its page bar's frame reaches over
+    // the refresh button, which still answers at its centre and at its lower right.
+    const QImage feed = s.grab();
+    const QRect menuArea(380, 90, 264, 190);
+    s.click(512, 45);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the title's menu"),
+                                    [&](const QImage &i) { return shareChanged(feed, i, menuArea) > 0.3; }),
+                   s);
+    s.shot(QStringLiteral("menu"));
+    s.markRequests();
+    s.click(512, 184);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/recmd/getSimilarityUser")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("similar"), QStringLiteral("the similar users"),
+                                    [](const QImage &i) { return titleBarShown(i) && hasPicture(i, kChannelPages); }),
+                   s);
+    s.shot(QStringLiteral("similar"));
+    for (const QPoint &tap : {kChannelRefresh, kChannelRefresh + QPoint(25, 15)}) {
+        s.markRequests();
+        s.click(tap);
+        VERIFY_SESSION(s.waitForRequest(QStringLiteral("/recmd/getSimilarityUser")), s);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)
