@@ -73,14 +73,21 @@ ZorvFocusKeeper::ZorvFocusKeeper()
 
 ZorvFocusKeeper::~ZorvFocusKeeper()
 {
+    leaveHolding();
+}
+
+bool ZorvFocusKeeper::leaveHolding()
+{
     FocusKeepers &keepers = FocusKeepers::get();
     if (!keepers.holding.contains(this))
-        return;
+        return false;
     keepers.holding.removeAll(this);
+    // A modal view opened over this one and noting a widget inside it gets this one's widget instead.
     for (ZorvFocusKeeper *other : std::as_const(keepers.holding)) {
         if (inside(mModal, other->mSaved))
             other->mSaved = mSaved;
     }
+    return true;
 }
 
 QWidget *ZorvFocusKeeper::focusIn(QWidget *window)
@@ -129,14 +136,8 @@ void ZorvFocusKeeper::focusMoved(QWidget *now)
 
 void ZorvFocusKeeper::giveBack()
 {
-    FocusKeepers &keepers = FocusKeepers::get();
-    if (!keepers.holding.contains(this))
+    if (!leaveHolding())
         return;
-    keepers.holding.removeAll(this);
-    for (ZorvFocusKeeper *other : std::as_const(keepers.holding)) {
-        if (inside(mModal, other->mSaved))
-            other->mSaved = mSaved;
-    }
     QWidget *modal = mModal;
     QWidget *saved = mSaved;
     mModal = nullptr;

@@ -34,6 +34,8 @@ public:
 private:
     friend struct FocusKeepers;
     void focusMoved(QWidget *now);
+    // Leaves the keepers holding the focus; false when this one held none.
+    bool leaveHolding();
 
     QPointer<QWidget> mModal;
     QPointer<QWidget> mTarget;
