@@ -195,12 +195,16 @@ void tst_SocialEndToEnd::curatedTopicsAndSearch()
                                  && !curated->pagingView()->pageView(2)->findChildren<TopicImageView *>().isEmpty(),
                              10000);
     curated->paginationView()->onZorvPaginationSliderValueChanged(1.0f, 1);
+    // Page 1 may first stand as its loading placeholder: the tile is read once the page is built.
+    const auto travelTile = [curated]() -> TopicImageView * {
+        QWidget *page = curated->pagingView()->pageView(1);
+        for (TopicImageView *t : page ? page->findChildren<TopicImageView *>() : QList<TopicImageView *>())
+            if (t->info()->mName == QStringLiteral("旅行"))
+                return t;
+        return nullptr;
+    };
     TopicImageView *travel = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(curated->pagingView()->pageView(1), 10000);
-    for (TopicImageView *t : curated->pagingView()->pageView(1)->findChildren<TopicImageView *>())
-        if (t->info()->mName == QStringLiteral("旅行"))
-            travel = t;
-    QVERIFY(travel);
+    QTRY_VERIFY_WITH_TIMEOUT((travel = travelTile()), 10000);
     click(travel->fileImage());
     mApp->nav()->finishTransition();
     auto *category = qobject_cast<TopicFromExcellentTopicViewController *>(top());
