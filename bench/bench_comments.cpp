@@ -6,7 +6,9 @@
 // the median and the worst page, and the longest single pass, against the 16 ms frame budget, in wall
 // time and in the main thread's CPU time, and the resident memory at pages 1, 100 and 200 with its peak.
 // Before the panel the process draws its first text, as the screens before it have done in the
-// program: that start (the font database read) is printed on its own, in no page.
+// program: that start (the font database read) is printed on its own, in no page, and so is the launched
+// program's settling (its start page's pictures and fonts) before the first page is asked for. Slow pages
+// (BENCH_SHOW_SLOW) show their minor page faults.
 //   bench_comments [pages, default 200] [row width, default 685]
 #include "AccountModel.h"
 #include "BenchServer.h"
@@ -38,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 constexpr int kPageSize = 10;
@@ -162,13 +165,35 @@ int main(int argc, char **argv)
     list->show();
 
     BenchBusyMeter meter;
+    // Runs the events until `passes` passes in a row found next to nothing to do.
+    const auto settle = [&meter](int passes) {
+        for (int quiet = 0; quiet < passes;) {
+            const qint64 before = meter.busyNs;
+            meter.turn();
+            quiet = meter.busyNs - before < 200000 ? quiet + 1 : 0;
+            QThread::msleep(1);
+        }
+    };
+    // The launched program at rest before the panel asks for anything, as when a user opens it: the
+    // start page under the host fetches and decodes its pictures (the first decode loads the image
+    // plugin) and prepares its wall's fonts. That work is timed on its own, in no page.
+    double settleMs = 0;
+    {
+        const qint64 cpu = benchThreadCpuNs();
+        settle(200);
+        settleMs = (benchThreadCpuNs() - cpu) / 1e6;
+        meter = BenchBusyMeter();
+    }
     QList<double> perPageMs, longestPassMs, perPageCpuMs, longestPassCpuMs;
     qint64 rssAtStart = benchMemoryKiB("VmRSS:");
     qint64 rssAt1 = 0, rssAt100 = 0;
     int stalled = 0;
     benchResetPeak();
     QList<std::pair<double, double>> pageClock; // CLOCK_MONOTONIC seconds at a page's start and end, for a profiler
+    QList<long> faults;
     for (int p = 1; p <= pages; ++p) {
+        rusage ru0{};
+        getrusage(RUSAGE_THREAD, &ru0);
         timespec clockStart{};
         clock_gettime(CLOCK_MONOTONIC, &clockStart);
         const qint64 busyBefore = meter.busyNs;
@@ -197,12 +222,10 @@ int main(int argc, char **argv)
             break;
         }
         // The rows' portraits and paints that follow the page, until a few quiet passes.
-        for (int quiet = 0; quiet < 5;) {
-            const qint64 before = meter.busyNs;
-            meter.turn();
-            quiet = meter.busyNs - before < 200000 ? quiet + 1 : 0;
-            QThread::msleep(1);
-        }
+        settle(5);
+        rusage ru1{};
+        getrusage(RUSAGE_THREAD, &ru1);
+        faults << (ru1.ru_minflt - ru0.ru_minflt);
         timespec clockEnd{};
         clock_gettime(CLOCK_MONOTONIC, &clockEnd);
         pageClock << std::pair{clockStart.tv_sec + clockStart.tv_nsec / 1e9, clockEnd.tv_sec + clockEnd.tv_nsec / 1e9};
@@ -247,12 +270,14 @@ int main(int argc, char **argv)
                     int(worstCpu - perPageCpuMs.cbegin()) + 1,
                     static_cast<long long>(std::count_if(perPageCpuMs.cbegin(), perPageCpuMs.cend(),
                                                          [](double ms) { return ms > 16.0; })));
-        std::printf("process start before the panel (first text drawn): %.3f ms CPU, in no page\n", startMs);
+        std::printf("process start before the panel (first text drawn): %.3f ms CPU; the launched program settling "
+                    "before the first page: %.3f ms CPU; both in no page\n",
+                    startMs, settleMs);
         if (qEnvironmentVariableIsSet("BENCH_SHOW_SLOW"))
             for (qsizetype i = 0; i < perPageCpuMs.size(); ++i)
                 if (perPageCpuMs[i] > 12)
-                    std::printf("  page %lld: %.3f ms CPU, longest pass %.3f ms, clock %.6f-%.6f\n",
-                                static_cast<long long>(i + 1), perPageCpuMs[i], longestPassCpuMs[i],
+                    std::printf("  page %lld: %.3f ms CPU, longest pass %.3f ms, faults %ld, clock %.6f-%.6f\n",
+                                static_cast<long long>(i + 1), perPageCpuMs[i], longestPassCpuMs[i], faults[i],
                                 pageClock[i].first, pageClock[i].second);
     }
     const QByteArray at100 = rssAt100 ? QByteArray::number(rssAt100) + " KiB at page 100, " : QByteArray();

@@ -25,6 +25,7 @@
 #include "ZorvLabel.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPaginationView.h"
+#include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
 #include "ZorvReachability.h"
 #include "ZorvScrollView.h"
@@ -114,6 +115,21 @@ class TestHomeChannels : public QObject
         QTRY_VERIFY(!paging->contentView()->isDecelerating());
         QTest::qWait(0);
     }
+    // True when the paged view holds page `page` built, not its loading placeholder.
+    static bool pageBuilt(ZorvPagingView *paging, quint32 page)
+    {
+        auto *cell = qobject_cast<ZorvPagingCellView *>(paging->pageView(page));
+        return cell && cell->pageNumber() == page;
+    }
+    // Swipes on to the next page once it is built, as a user waits for its tiles: a swipe while the
+    // last page still loads would go nowhere.
+    void pageOn(ZorvPagingView *paging)
+    {
+        const quint32 next = paging->currentPageNumber() + 1;
+        QTRY_VERIFY(pageBuilt(paging, next));
+        swipeNext(paging);
+        QTRY_COMPARE(paging->currentPageNumber(), next);
+    }
     // The node ids of the file tiles on the page under the paged view's offset, sorted.
     static QStringList shownTiles(ZorvPagingView *paging)
     {
@@ -198,6 +214,11 @@ private Q_SLOTS:
         bob = fx->signIn("bob@zorv.test", "bob-1002");
         app = std::make_unique<zorv_ipadAppDelegate>();
         QVERIFY(ZorvApplication::launch(app.get()));
+        // The start page drawn and the wall's fonts loaded, as in the program before a channel
+        // opens: the process's first font setup is slow under the sanitizer, and the stand-in
+        // answers on this thread, inside the first request's shortened time-out.
+        app->window()->grab();
+        CompoundedListingFileView::prepareFonts();
     }
     void init()
     {
@@ -235,8 +256,8 @@ private Q_SLOTS:
         QCOMPARE(wallPagesAsked().first(), QStringLiteral("1.js"));
         QTRY_COMPARE(statistics("alllike"), QStringList{bob.userId});
         saveScreen(app->window(), "HomePageViewController-alllike-page1.png");
-        for (int i = 0; i < 30 && screen->compoundListingView()->listItems.size() < 60; ++i)
-            swipeNext(paging);
+        for (int i = 0; i < 30 && screen->compoundListingView()->listItems.size() < 60 && !QTest::currentTestFailed(); ++i)
+            pageOn(paging);
         QTRY_VERIFY(screen->compoundListingView()->listItems.size() >= 60);
         // Pages in order, none twice (the paged view may already ask for the fourth). The
         // connection layer may send a GET once more when a kept connection was lost: such a
@@ -339,8 +360,9 @@ private Q_SLOTS:
         ZorvPagingView *paging = screen->mPagingView();
         ZorvPaginationView *bar = screen->pageinationView();
         QTRY_VERIFY(screen->btnFresh()->isEnabled() && !screen->compoundListingView()->listItems.isEmpty());
+        // The paged view builds its page on the next turn of the event loop.
+        QTRY_VERIFY(!shownTiles(paging).isEmpty());
         const QStringList pageOne = shownTiles(paging);
-        QVERIFY(!pageOne.isEmpty());
         QCOMPARE(pageOne, firstFiles(screen, pageOne.size()));
         swipeNext(paging);
         QTRY_COMPARE(paging->currentPageNumber(), 2u);

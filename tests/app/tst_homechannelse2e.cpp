@@ -13,6 +13,7 @@
 #include "WfFile.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvModalViewManager.h"
+#include "ZorvPagingCellView.h"
 #include "ZorvPagingView.h"
 #include "ZorvScrollView.h"
 #include "ZorvScrollViewDriver.h"
@@ -29,6 +30,21 @@ class tst_HomeChannelsEndToEnd : public QObject
     Q_OBJECT
     E2eApp mE2e;
     std::unique_ptr<App> &mApp = mE2e.app;
+
+    // Swipes on to the next page once it is built, as a user waits for its tiles: a swipe while the
+    // last page still loads would go nowhere.
+    static void pageOn(ZorvPagingView *paging)
+    {
+        const quint32 next = paging->currentPageNumber() + 1;
+        const auto built = [paging, next] {
+            auto *cell = qobject_cast<ZorvPagingCellView *>(paging->pageView(next));
+            return cell && cell->pageNumber() == next;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(built(), 20000);
+        ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(900, 300), QPoint(600, 300));
+        QTRY_VERIFY(!paging->contentView()->isDecelerating());
+        QTRY_COMPARE(paging->currentPageNumber(), next);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -51,11 +67,8 @@ private Q_SLOTS:
         CompoundedListingFactory *wall = channel->compoundListingView();
         QTRY_COMPARE_WITH_TIMEOUT(wall->listItems.size(), 20, 20000);
         // Swiping on until the wall's third service page has come, each page once: no file twice.
-        for (int i = 0; i < 40 && wall->listItems.size() < 60; ++i) {
-            ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(900, 300), QPoint(600, 300));
-            QTRY_VERIFY(!paging->contentView()->isDecelerating());
-            QTest::qWait(0);
-        }
+        for (int i = 0; i < 40 && wall->listItems.size() < 60 && !QTest::currentTestFailed(); ++i)
+            pageOn(paging);
         QTRY_VERIFY_WITH_TIMEOUT(wall->listItems.size() >= 60, 20000);
         QVERIFY(channel->currentPageNum() >= 4);
         QSet<QString> ids;
@@ -64,11 +77,8 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), wall->listItems.size());
 
         // A tile of a page built from the third service page opens the file page.
-        for (int i = 0; i < 10 && wall->firstItemOfPage(paging->currentPageNumber()) < 40; ++i) {
-            ZorvScrollViewDriver::swipe(paging->contentView(), QPoint(900, 300), QPoint(600, 300));
-            QTRY_VERIFY(!paging->contentView()->isDecelerating());
-            QTest::qWait(0);
-        }
+        for (int i = 0; i < 10 && wall->firstItemOfPage(paging->currentPageNumber()) < 40 && !QTest::currentTestFailed(); ++i)
+            pageOn(paging);
         QVERIFY(wall->firstItemOfPage(paging->currentPageNumber()) >= 40);
         QTRY_VERIFY(paging->pageView(paging->currentPageNumber())
                     && !paging->pageView(paging->currentPageNumber())->findChildren<CompoundedListingFileView *>().isEmpty());
