@@ -255,7 +255,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 10000);
         QTRY_COMPARE(page.host.waiting, 0);
         if (answered) {
-            QVERIFY(v->loadingView() && v->loadingView()->isVisible());
+            // The address went to the player, whose loading bar came up (and may already have gone
+            // again on a fast stream: the loading bar's own case follows it).
+            QVERIFY(v->loadingView());
             QCOMPARE(page.player()->moviePlayer()->source(), QUrl(stream));
         } else {
             QVERIFY(v->fileView() && v->fileView()->isVisible());
