@@ -35,7 +35,9 @@ inline bool inMotion(const QWidget *window)
 inline QPixmap grabShown(QWidget *w)
 {
     const QWidget *window = w->window();
-    QTest::qWaitFor([window] { return !ScreenShot::inMotion(window); });
+    // A window still moving after the wait is shot as it is: the picture is for a person to look at.
+    if (!QTest::qWaitFor([window] { return !ScreenShot::inMotion(window); }))
+        qWarning("grabShown: the window still moves");
     QPixmap shot = w->grab();
     if (ZorvImageDecoder::pendingDecodes() > 0 && ZorvImageDecoder::waitForPendingDecodes())
         shot = w->grab();
