@@ -127,12 +127,14 @@ private Q_SLOTS:
         CountListener listener;
         manager()->addCountListener(&listener);
         manager()->startListening();
-        QTRY_COMPARE(listener.counts.size(), 1);
+        // Polls come every 50 ms here: on a busy machine more than one may be told before the wait looks.
+        QTRY_VERIFY(!listener.counts.isEmpty());
         manager()->removeCountListener(nullptr);
         QVERIFY(!manager()->delegate());
+        const qsizetype told = listener.counts.size();
         const int before = polls();
         QTRY_VERIFY(polls() >= before + 2);
-        QCOMPARE(listener.counts.size(), 1);
+        QCOMPARE(listener.counts.size(), told);
 
         manager()->stopListening();
         QVERIFY(!manager()->countListenerTimer()->isActive());

@@ -87,6 +87,17 @@ inline QPair<int, int> inkRows(const QImage &image, const QRect &region, QRgb ba
     return {first, last};
 }
 
+// The rightmost column of the region holding a pixel near `colour` (where a line of text ends), or -1.
+inline int inkRight(const QImage &image, const QRect &region, QRgb colour, int tolerance = 24)
+{
+    const QRect r = region & image.rect();
+    for (int x = r.right(); x >= r.left(); --x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (near(image.pixel(x, y), colour, tolerance))
+                return x;
+    return -1;
+}
+
 // The rows of a column range that are one colour across it, near `colour`: a drawn line or edge.
 inline QList<int> linesNear(const QImage &image, const QRect &region, QRgb colour, int tolerance = 12)
 {

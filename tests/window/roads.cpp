@@ -175,11 +175,13 @@ void tst_WindowRoads::failedSignInAlertTakesTheKeys(WindowSession &s)
     s.click(kAccountField);
     s.type(QStringLiteral("alice@zorv.test"));
     s.key(QStringLiteral("Return"));
-    // The password field has the focus; the e-mail completion list gone from over it.
+    // The password field has the focus; the e-mail completion list gone from over it; the whole account
+    // drawn ("alice@zorv.test" ends at x 542: a slow program may still be taking the keys).
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("account"), QStringLiteral("the form with its account"),
                                     [](const QImage &i) {
                                         return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15
-                                            && shareNear(i, kPasswordText, qRgb(51, 51, 51), 40) < 0.01;
+                                            && shareNear(i, kPasswordText, qRgb(51, 51, 51), 40) < 0.01
+                                            && inkRight(i, kAccountText, qRgb(51, 51, 51), 40) >= 536;
                                     },
                                     kFormFields),
                    s);
