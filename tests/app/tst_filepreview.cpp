@@ -60,6 +60,18 @@
 #include <QtTest>
 
 namespace {
+// The album's picture on show has been read and drawn.
+bool pictureShown(PhotoConsumer *photos)
+{
+    if (!photos)
+        return false;
+    QFImageAlbum *album = photos->imageAlbum();
+    for (QFImageAlbumCell *c : album->visiblePages())
+        if (int(c->index()) == album->curIndex())
+            return c->isSuccessLoadImage();
+    return false;
+}
+
 void saveScreen(const QString &name)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
@@ -157,6 +169,8 @@ class TestFilePreview : public QObject
             a->dismissWithClickedButtonIndex(0);
         }
         ZorvUIManager::gotoRootViewWithAnimated(false);
+        // A toast of the case before (some last their real 1.5 s) is not carried into the next one's screens.
+        qDeleteAll(ZorvApplication::delegate()->window()->findChildren<HintView *>());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -259,8 +273,10 @@ private Q_SLOTS:
             QVERIFY(panel->moreBtn() && panel->moreBtn()->isVisible()); // pictures
             QTRY_VERIFY(panel->infoView()->likeLabel()->text().endsWith("次"));
             QTRY_VERIFY(!panel->infoView()->userNameLabel()->text().isEmpty());
-            if (likeShown)
+            if (likeShown) {
+                QTRY_VERIFY(pictureShown(qobject_cast<PhotoConsumer *>(page->consumer())));
                 saveScreen("FilePreviewController-shown.png");
+            }
         } else {
             QVERIFY(!page->consumer());
             QVERIFY(page->isFirstLaunch());
@@ -804,13 +820,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QFileInfo::exists(page->consumer()->currentLocalPath()));
         auto *photos = qobject_cast<PhotoConsumer *>(page->consumer());
         QVERIFY(photos);
-        const auto pictureShown = [album = photos->imageAlbum()] {
-            for (QFImageAlbumCell *c : album->visiblePages())
-                if (int(c->index()) == album->curIndex())
-                    return c->isSuccessLoadImage();
-            return false;
-        };
-        QTRY_VERIFY(pictureShown());
+        QTRY_VERIFY(pictureShown(photos));
         const QString album = ZorvSettings::albumFolder();
         const auto count = [&] { return QDir(album).exists() ? QDir(album).entryList(QDir::Files).size() : 0; };
         const qsizetype before = count();

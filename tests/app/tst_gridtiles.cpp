@@ -768,7 +768,8 @@ void tst_GridTiles::questionFlow()
     // Another tap adds no second question.
     QTest::mouseClick(tile->mKeyImageBtn(), Qt::LeftButton);
     QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
-    saveScreen(mDelegate->window(), QStringLiteral("topictile-question.png"));
+    // The question on its own: the tile is hosted over whatever screen the window shows.
+    saveScreen(question->panel(), QStringLiteral("topictile-question.png"));
     QTest::keyClicks(field, QStringLiteral("Hangzhou"));
     QTest::mouseClick(question->buttons().at(1), Qt::LeftButton);
     QTRY_COMPARE(int(fx->server.requestsTo(QStringLiteral("/folder/apply")).size()), 1);

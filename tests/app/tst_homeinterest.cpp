@@ -50,8 +50,8 @@ QVariantMap topicsPage(int page, int pages, int perPage)
     QVariantList nodes;
     for (int i = 0; i < perPage; ++i) {
         const int n = (page - 1) * perPage + i + 1;
-        nodes << QVariantMap{{"nodeId", QString::number(5000 + n)}, {"userId", "1003"},
-                             {"name", QStringLiteral("推荐主题%1").arg(n)}, {"status", 1}, {"type", 2}};
+        nodes << QVariantMap{{"nodeId", QString::number(5000 + n)}, {"ownerUserId", "1003"},
+                             {"nodeName", QStringLiteral("推荐主题%1").arg(n)}, {"dirStatus", 1}, {"auth", 1}};
     }
     return {{"rtn", 0},
             {"data", QVariantMap{{"nodes", nodes}, {"pageNo", page}, {"pageNum", pages},
@@ -299,12 +299,13 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(kTopics), 3);
         saveScreen(app->window(), "HomePageInterestViewController-topics.png");
         const auto topic = std::any_cast<std::shared_ptr<SzFolder>>(screen->mGridManager()->listItems.first());
+        QCOMPARE(topic->mName, QStringLiteral("推荐主题1"));
+        QCOMPARE(topic->mNodeId, QStringLiteral("5001"));
         screen->onItemWithData(screen->mGridManager()->listItems.first());
         auto *room = dynamic_cast<UserThemeRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(room);
         fx->server.removeRoute(kTopics);
         ModelFeedRoutes::install(fx->model, fx->server);
-        Q_UNUSED(topic);
     }
 };
 

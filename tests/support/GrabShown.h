@@ -1,19 +1,27 @@
 #pragma once
 
 #include "ZorvImageDecoder.h"
+#include "ZorvScrollIndicatorStyle.h"
 #include "ZorvWindow.h"
 
 #include <QAbstractAnimation>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
 namespace ScreenShot {
 
 // Whether something in the window is on its way somewhere: an animation with an end runs in it (a
-// toast or a dialog fading in), or a screen of the screen area lies off its place (sliding in or out).
+// toast or a dialog fading in), a scroll indicator still shows after its view moved (it fades once the
+// view rests), or a screen of the screen area lies off its place (sliding in or out).
 inline bool inMotion(const QWidget *window)
 {
+    for (const QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        const ZorvScrollIndicatorFader *fader = ZorvScrollIndicatorFader::of(bar);
+        if (fader && fader->opacity() > 0 && bar->isVisible())
+            return true;
+    }
     for (const QAbstractAnimation *a : window->findChildren<QAbstractAnimation *>())
         if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0)
             return true;

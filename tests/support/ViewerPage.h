@@ -27,6 +27,7 @@
 class RecordingHost : public QObject, public FileConsumerHost
 {
 public:
+    QWidget page; // the file page's ground, under the viewer area (declared first: it outlives the area)
     QWidget area;
     DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
     int waiting = 0; // spinner starts since it last stopped
@@ -68,11 +69,17 @@ struct ViewerPage {
     // `prepare` runs between the file and the host, as the file page asks a picture's folder there.
     explicit ViewerPage(const std::shared_ptr<File> &file, const std::function<void(Viewer &)> &prepare = {})
     {
-        host.area.setGeometry(301, 75, 695, 656);
         // In the screen on show, as the file page is: a screen pushed over it (a viewer's full
-        // screen) covers it.
+        // screen) covers it. A plain page fills the screen, so that nothing of the screen below shows
+        // beside the viewer.
         ZorvViewController *screen = ZorvUIManager::getNavigationControllerTopViewController();
-        host.area.setParent(screen ? screen->view() : ZorvApplication::delegate()->window());
+        QWidget *under = screen ? screen->view() : ZorvApplication::delegate()->window();
+        host.page.setParent(under);
+        host.page.setGeometry(under->rect());
+        host.page.setStyleSheet("background: #e8ecf1;");
+        host.page.show();
+        host.area.setParent(&host.page);
+        host.area.setGeometry(301, 75, 695, 656);
         host.area.setStyleSheet("background: #6b6b6b;");
         host.area.show();
         viewer->setFileItem(file);

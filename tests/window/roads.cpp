@@ -1032,6 +1032,10 @@ void tst_WindowRoads::pictureBurst()
     s.markRequests();
     s.click(kLikeButton);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/visit/addLike")), s);
+    // Shot once the like's toast has faded in (or gone), not half seen.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("liked"), QStringLiteral("the page after the like"),
+                                    [](const QImage &) { return true; }, kViewer),
+                   s);
     s.shot(QStringLiteral("liked"));
     const QHash<QString, int> after = likeCounts(s, pictures);
     QStringList liked;
