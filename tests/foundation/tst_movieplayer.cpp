@@ -282,6 +282,25 @@ private Q_SLOTS:
         QCOMPARE(player.getPlayableDuration(), player.getDuration());
     }
 
+    // A seek asked for while the media stack still loads the media (a tap on the slider once the
+    // length shows) is made once it is loaded, not dropped.
+    void seekBeforeTheMediaIsLoaded()
+    {
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        player.view()->resize(320, 240);
+        player.playWithLocalFile(writeSample("three.wav", ModelSamples::audio(3.0, 440)));
+        player.pause();
+        player.seekToTime(2.2);
+        QTRY_VERIFY_WITH_TIMEOUT(player.loadState() & QFMovieViewController::LoadPlayable, 15000);
+        QTRY_VERIFY2(qAbs(player.moviePlayer()->position() - 2200) < 50,
+                     qPrintable(QString::number(player.moviePlayer()->position())));
+        QTRY_COMPARE(qAbs(player.getCurrentPlaybackTime() - 2.2) < 0.05, true);
+        QVERIFY(!rec.calls.contains("error"));
+        player.stop();
+    }
+
     void damagedFileIsAnError()
     {
         QFMovieViewController player;

@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 #include "UploadRoutes.h"
 #include "URLLoader.h"
+#include "ZorvTimeScale.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -128,10 +129,18 @@ struct ModelFixture {
             loader->addArg(k, v);
         for (auto it = cookies.begin(); it != cookies.end(); ++it)
             loader->addCookie(it.key(), it.value());
-        loader->load();
-        loader.reset();
-        if (!QTest::qWaitFor([&] { return observer.done; }, 10000))
+        {
+            // The fixture's request sets a case up: it waits its real time-out, not the one the case's
+            // time scale shortens (the stand-in answers on this thread, late on a busy machine).
+            const double caseScale = ZorvTimeScale::factor();
+            ZorvTimeScale::setFactor(1);
+            loader->load();
+            ZorvTimeScale::setFactor(caseScale);
+        }
+        if (!QTest::qWaitFor([&] { return observer.done; }, 10000)) {
+            loader->cancel(); // no report to the observer, which goes now
             return {};
+        }
         return observer.answer;
     }
 

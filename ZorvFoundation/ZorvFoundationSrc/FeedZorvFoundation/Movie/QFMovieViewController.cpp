@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <utility>
 
 namespace {
 constexpr qint32 kTranscoded = 5;
@@ -261,6 +262,7 @@ void QFMovieViewController::playWithURL(const QUrl &url)
     mStopped = false;
     mFurthest = 0;
     mLoaded = false;
+    mPendingSeekMs = -1;
     setLoadState(LoadUnknown);
     if (!createPlayer()) {
         finish(FinishError);
@@ -403,7 +405,8 @@ double QFMovieViewController::getPlayableDuration() const
 
 double QFMovieViewController::getCurrentPlaybackTime() const
 {
-    const double t = mMoviePlayer ? mMoviePlayer->position() / 1000.0 : 0.0;
+    const qint64 ms = mPendingSeekMs >= 0 ? mPendingSeekMs : (mMoviePlayer ? mMoviePlayer->position() : 0);
+    const double t = ms / 1000.0;
     qCDebug(lcMovie, "currentPlaybackTime:%f", t);
     return t;
 }
@@ -416,7 +419,21 @@ void QFMovieViewController::setCurrentPlaybackTime(double seconds)
     qint64 ms = qint64(qMax(0.0, seconds) * 1000.0);
     if (mMoviePlayer->duration() > 0)
         ms = qMin(ms, mMoviePlayer->duration());
+    // The media stack drops a seek made while it loads the media (its length may be known by then):
+    // the seek waits for the media to be loaded.
+    if (!mLoaded && mMediaStatus != ZorvMoviePlayer::EndOfMedia && !mMoviePlayer->source().isEmpty()) {
+        mPendingSeekMs = ms;
+        return;
+    }
     mMoviePlayer->setPosition(ms);
+}
+
+void QFMovieViewController::makePendingSeek()
+{
+    if (mPendingSeekMs < 0 || !mMoviePlayer || !mLoaded)
+        return;
+    const qint64 ms = std::exchange(mPendingSeekMs, -1);
+    mMoviePlayer->setPosition(mMoviePlayer->duration() > 0 ? qMin(ms, mMoviePlayer->duration()) : ms);
 }
 
 void QFMovieViewController::setAudioSession()
@@ -441,6 +458,10 @@ void QFMovieViewController::moviePlayerMediaStatusChanged(int status)
     // its start.
     case ZorvMoviePlayer::LoadedMedia:
         mLoaded = true;
+        // The stack still drops a seek made while it reports the media loaded: the waiting seek is
+        // made once that report has been handled.
+        if (mPendingSeekMs >= 0)
+            QMetaObject::invokeMethod(this, &QFMovieViewController::makePendingSeek, Qt::QueuedConnection);
         setLoadState(LoadPlayable | (mLoadState & LoadPlaythroughOK));
         break;
     case ZorvMoviePlayer::BufferedMedia:

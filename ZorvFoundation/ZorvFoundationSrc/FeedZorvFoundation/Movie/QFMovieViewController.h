@@ -120,6 +120,8 @@ private:
     void moviePlayerFullScreenChanged(bool fullScreen) override;
     void finish(int reason);
     void setLoadState(int state);
+    // Makes the seek asked for before the media was loaded.
+    void makePendingSeek();
     // Whether the player holds media that its bar's controls can act on.
     bool canAct() const;
     // The media's length as far as known: the reported duration, or the furthest position reached
@@ -146,5 +148,6 @@ private:
     qint64 mFurthest = 0;    // the furthest position reported since the source was set
     int mLoadState = LoadUnknown;
     bool mLoaded = false;    // the media stack has reported the media loaded since the source was set
+    qint64 mPendingSeekMs = -1; // a seek asked for before the media was loaded, made once it is
     QSize mScreenSize; // the player's size in its view, kept while the picture is full screen
 };
