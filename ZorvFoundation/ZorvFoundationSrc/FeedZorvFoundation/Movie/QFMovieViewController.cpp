@@ -183,12 +183,17 @@ void QFMovieViewController::layoutBar(const QSize &size)
     mPositionSlider->setGeometry(sliderLeft, 0, qMax(0, mTimeLabel->x() - 8 - sliderLeft), kBarHeight);
 }
 
+bool QFMovieViewController::loadedForSeeks() const
+{
+    // Before the media stack has loaded the media (a stream reports buffered first) a seek is lost.
+    return mLoaded || mMediaStatus == ZorvMoviePlayer::EndOfMedia;
+}
+
 bool QFMovieViewController::canAct() const
 {
     if (!mMoviePlayer || mFailed || mStopped || mMoviePlayer->source().isEmpty())
         return false;
-    // Before the media stack has loaded the media (a stream reports buffered first) a seek is lost.
-    if (!mLoaded && mMediaStatus != ZorvMoviePlayer::EndOfMedia)
+    if (!loadedForSeeks())
         return false;
     switch (mMediaStatus) {
     case ZorvMoviePlayer::LoadedMedia:
@@ -421,7 +426,7 @@ void QFMovieViewController::setCurrentPlaybackTime(double seconds)
         ms = qMin(ms, mMoviePlayer->duration());
     // The media stack drops a seek made while it loads the media (its length may be known by then):
     // the seek waits for the media to be loaded.
-    if (!mLoaded && mMediaStatus != ZorvMoviePlayer::EndOfMedia && !mMoviePlayer->source().isEmpty()) {
+    if (!loadedForSeeks() && !mMoviePlayer->source().isEmpty()) {
         mPendingSeekMs = ms;
         return;
     }
@@ -432,8 +437,7 @@ void QFMovieViewController::makePendingSeek()
 {
     if (mPendingSeekMs < 0 || !mMoviePlayer || !mLoaded)
         return;
-    const qint64 ms = std::exchange(mPendingSeekMs, -1);
-    mMoviePlayer->setPosition(mMoviePlayer->duration() > 0 ? qMin(ms, mMoviePlayer->duration()) : ms);
+    setCurrentPlaybackTime(std::exchange(mPendingSeekMs, -1) / 1000.0);
 }
 
 void QFMovieViewController::setAudioSession()

@@ -122,6 +122,8 @@ private:
     void setLoadState(int state);
     // Makes the seek asked for before the media was loaded.
     void makePendingSeek();
+    // Whether the media stack takes a seek now: the media is loaded, or has played to its end.
+    bool loadedForSeeks() const;
     // Whether the player holds media that its bar's controls can act on.
     bool canAct() const;
     // The media's length as far as known: the reported duration, or the furthest position reached
