@@ -314,12 +314,24 @@ bool WindowSession::waitForSettled(const QString &step, const QString &what,
                          timeoutMs);
 }
 
+bool WindowSession::waitForQuiet(const QString &step, const QString &what,
+                                 const std::function<bool(const QImage &)> &done, int quietMs, int timeoutMs)
+{
+    return waitForSettled(step, what + QStringLiteral(" (no request for %1 ms)").arg(quietMs),
+                          [&](const QImage &i) {
+                              readLog();
+                              return (!mLastRequest.isValid() || mLastRequest.elapsed() >= quietMs) && done(i);
+                          },
+                          QRect(0, 0, 1024, 768), timeoutMs);
+}
+
 void WindowSession::readLog()
 {
     mLogPending += mService.process.readAllStandardOutput();
     qsizetype end;
     while ((end = mLogPending.indexOf('\n')) >= 0) {
         mLog << QString::fromUtf8(mLogPending.left(end)).trimmed();
+        mLastRequest.start();
         mLogPending.remove(0, end + 1);
     }
 }

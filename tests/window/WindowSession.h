@@ -2,6 +2,7 @@
 
 #include "ServiceProcess.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -57,6 +58,10 @@ public:
     // The same, and the picture at rest: `region` unchanged since the picture before (animations over).
     bool waitForSettled(const QString &step, const QString &what, const std::function<bool(const QImage &)> &done,
                         const QRect &region = QRect(0, 0, 1024, 768), int timeoutMs = kTimeoutMs);
+    // The same, and no request logged for `quietMs`: what the screen asked for has come in (a program
+    // held up on a busy machine can leave a spinner still for two pictures).
+    bool waitForQuiet(const QString &step, const QString &what, const std::function<bool(const QImage &)> &done,
+                      int quietMs = 1500, int timeoutMs = kTimeoutMs);
     // Waits for a request to `path` in the service's log after the mark; a path ending in "/" is a prefix.
     // On time-out the picture then is saved as window-<road>-wire-timeout.png.
     bool waitForRequest(const QString &path, int timeoutMs = kTimeoutMs);
@@ -88,4 +93,5 @@ private:
     QStringList mLog;
     QByteArray mLogPending;
     qsizetype mMark = 0;
+    QElapsedTimer mLastRequest; // since the last line of the log
 };

@@ -1114,10 +1114,9 @@ void tst_WindowRoads::refreshFromPageTwo()
     s.markRequests();
     s.click(kChannelRefresh);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/newsFeed")), s);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("refreshed"), QStringLiteral("page 1 after the refresh"),
-                                    [&](const QImage &i) {
-                                        return hasPicture(i, kChannelPages) && barOnFirstPage(i);
-                                    }),
+    // Its thumbnails in before it is the page to come back to.
+    VERIFY_SESSION(s.waitForQuiet(QStringLiteral("refreshed"), QStringLiteral("page 1 after the refresh"),
+                                  [&](const QImage &i) { return hasPicture(i, kChannelPages) && barOnFirstPage(i); }),
                    s);
     const QImage refreshed = s.shot(QStringLiteral("refreshed"));
     QVERIFY(stripOnly(refreshed));

@@ -75,7 +75,7 @@ public:
     QObject *mediaObject() override { return mPlayer; }
     void setSource(const QUrl &url) override
     {
-        const ZorvOwnPipelineCall own;
+        const ZorvOwnPipelineCall own(ZorvOwnPipelineCall::SettingSource);
         mPlayer->setSource(url);
     }
     QUrl source() const override { return mPlayer->source(); }

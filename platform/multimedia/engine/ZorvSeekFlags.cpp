@@ -15,6 +15,7 @@ GQuark ownBinQuark()
 }
 
 thread_local int tOwnCalls = 0;
+thread_local int tSourceCalls = 0;
 
 bool insideOwnPipeline(GstObject *object)
 {
@@ -81,9 +82,42 @@ void demuxerPadAdded(GstElement *, GstPad *pad, gpointer)
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, accurateSeek, nullptr, nullptr);
 }
 
+// Handed a new source, Qt's player sets its pipeline going towards paused and at once seeks it to
+// the start. That seek travels up from each sink with the sinks' state locks held, and a demuxer
+// takes its stream lock to handle it; meanwhile the demuxer's streaming thread, announcing its new
+// pad with that stream lock held, has the player link an output and set the output's state, which
+// waits for a state lock the seek holds. A pipeline that starts is at its start already: that seek
+// is dropped as it leaves a sink.
+GstPadProbeReturn dropStartingSeek(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (tSourceCalls == 0 || !event || GST_EVENT_TYPE(event) != GST_EVENT_SEEK)
+        return GST_PAD_PROBE_OK;
+    const Seek seek(event);
+    return seek.startType == GST_SEEK_TYPE_SET && seek.start == 0 ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+void probeSinkPads(GstElement *sink)
+{
+    GstIterator *pads = gst_element_iterate_sink_pads(sink);
+    GValue item = G_VALUE_INIT;
+    static const GQuark probed = g_quark_from_static_string("zorv-starting-seek-probe");
+    while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+        // A sink moved from one bin to another is added again: one probe a pad.
+        auto *pad = GST_PAD(g_value_get_object(&item));
+        if (!g_object_get_qdata(G_OBJECT(pad), probed)) {
+            g_object_set_qdata(G_OBJECT(pad), probed, GINT_TO_POINTER(1));
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, dropStartingSeek, nullptr, nullptr);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+}
+
 // Every bin's "element-added": during a call of the player the bin becomes its own; inside one of
-// its bins, a URI decoder downloads what it streams and an MPEG-TS demuxer gets the probe on each
-// source pad it makes.
+// its bins, a URI decoder downloads what it streams, an MPEG-TS demuxer gets the probe on each
+// source pad it makes and a sink the one on its sink pads.
 gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values, gpointer)
 {
     if (count < 2)
@@ -101,6 +135,8 @@ gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values
         g_object_set(element, "download", TRUE, nullptr);
     if (std::strcmp(kind, "tsdemux") == 0 && insideOwnPipeline(bin))
         g_signal_connect(element, "pad-added", G_CALLBACK(demuxerPadAdded), nullptr);
+    if (!GST_IS_BIN(element) && GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK) && insideOwnPipeline(bin))
+        probeSinkPads(element);
     return TRUE; // stays installed
 }
 
@@ -109,14 +145,19 @@ std::once_flag gIdleThreads;
 
 } // namespace
 
-ZorvOwnPipelineCall::ZorvOwnPipelineCall()
+ZorvOwnPipelineCall::ZorvOwnPipelineCall(Call call)
+    : mSettingSource(call == SettingSource)
 {
     ++tOwnCalls;
+    if (mSettingSource)
+        ++tSourceCalls;
 }
 
 ZorvOwnPipelineCall::~ZorvOwnPipelineCall()
 {
     --tOwnCalls;
+    if (mSettingSource)
+        --tSourceCalls;
 }
 
 void zorvMakeStreamSeeksAccurate()

@@ -19,14 +19,21 @@
 void zorvMakeStreamSeeksAccurate();
 
 // While one lives on a thread, the bins that get elements on that thread belong to the movie
-// player: hold one around every call into its QMediaPlayer (construction included).
+// player: hold one around every call into its QMediaPlayer (construction included). Around
+// setSource, SettingSource: the seek to the start that Qt's player sends its pipeline as it
+// starts it is dropped at the pipeline's sinks, since that seek can deadlock with the demuxer's
+// streaming thread (see dropStartingSeek).
 class ZorvOwnPipelineCall
 {
 public:
-    ZorvOwnPipelineCall();
+    enum Call { OtherCall, SettingSource };
+    explicit ZorvOwnPipelineCall(Call call = OtherCall);
     ~ZorvOwnPipelineCall();
     ZorvOwnPipelineCall(const ZorvOwnPipelineCall &) = delete;
     ZorvOwnPipelineCall &operator=(const ZorvOwnPipelineCall &) = delete;
+
+private:
+    bool mSettingSource;
 };
 
 // For the whole process, not only the player: GLib's shared thread pool keeps no idle threads, so
