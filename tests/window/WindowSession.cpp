@@ -304,12 +304,19 @@ bool WindowSession::waitForPixels(const QString &step, const QString &what,
 bool WindowSession::waitForSettled(const QString &step, const QString &what,
                                    const std::function<bool(const QImage &)> &done, const QRect &region, int timeoutMs)
 {
+    // Two pictures alike are not enough: a program held up on a busy machine draws nothing for a
+    // while, also half-way through a move.
     QImage previous;
+    QElapsedTimer unchanged;
     return waitForPixels(step, what + QStringLiteral(" (at rest)"),
                          [&](const QImage &i) {
-                             const bool still = !previous.isNull() && previous.copy(region) == i.copy(region);
-                             previous = i;
-                             return still && done(i);
+                             QImage now = i.copy(region);
+                             if (previous.isNull() || previous != now) {
+                                 previous = std::move(now);
+                                 unchanged.start();
+                                 return false;
+                             }
+                             return unchanged.elapsed() >= kRestMs && done(i);
                          },
                          timeoutMs);
 }

@@ -55,7 +55,7 @@ public:
     // is saved as window-<road>-<step>-timeout.png and why() says `what`.
     bool waitForPixels(const QString &step, const QString &what, const std::function<bool(const QImage &)> &done,
                        int timeoutMs = kTimeoutMs);
-    // The same, and the picture at rest: `region` unchanged since the picture before (animations over).
+    // The same, and the picture at rest: `region` unchanged for kRestMs (animations over).
     bool waitForSettled(const QString &step, const QString &what, const std::function<bool(const QImage &)> &done,
                         const QRect &region = QRect(0, 0, 1024, 768), int timeoutMs = kTimeoutMs);
     // The same, and no request logged for `quietMs`: what the screen asked for has come in (a program
@@ -73,6 +73,7 @@ public:
     bool clientRunning();
 
     static constexpr int kTimeoutMs = 30000;
+    static constexpr int kRestMs = 300;
 
 private:
     void readLog();

@@ -124,6 +124,8 @@ constexpr QPoint kListMode{938, 730};
 constexpr QPoint listItem(int column, int row) { return {135 + 251 * column, 160 + 207 * row}; }
 // The file page: its information panel (white; grey under the first-use guide) and the viewer area.
 const QRect kInfoPanel(40, 300, 240, 80);
+// Inside the info panel's left edge: white once the page stands in place, the screen's grey while it slides in.
+const QRect kInfoPanelEdge(30, 300, 30, 80);
 const QRect kViewer(321, 155, 655, 484);
 constexpr QPoint kGuideTap{160, 650};
 // Full screen: (0, 0, 1024, 748) of the screen, its toolbar (0, 0, 1024, 40) black with a title.
@@ -399,7 +401,10 @@ void tst_WindowRoads::openFilePage(WindowSession &s, QPoint tile, const QString 
         s.click(kGuideTap);
     }
     VERIFY_SESSION(s.waitForSettled(step, QStringLiteral("the file page"),
-                                   [](const QImage &i) { return titleBarShown(i) && brightness(i, kInfoPanel) > 220; }),
+                                   [](const QImage &i) {
+                                       return titleBarShown(i) && brightness(i, kInfoPanel) > 220 &&
+                                              shareNear(i, kInfoPanelEdge, qRgb(255, 255, 255), 4) > 0.98;
+                                   }),
                    s);
 }
 
