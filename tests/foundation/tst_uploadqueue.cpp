@@ -412,6 +412,24 @@ private slots:
         QCOMPARE(QImage(dir->filePath("lib.png")).size(), QSize(64, 48));
     }
 
+    void finishedIsReportedOncePerRun()
+    {
+        // The scheduler is run again after the queue has finished: by a write step that began as the
+        // last file's last bytes went and ends after its upload, or by deleting a done entry.
+        const QString first = file("first.bin", 100);
+        auto entry = queue->uploadFileWithLocalPath(first, "1001", "t1", "f1", "/t/first.bin");
+        QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 20000);
+        QCOMPARE(spy.kinds(), (QStringList{"end", "finished"}));
+        queue->upload();
+        queue->deleteUploadTask(entry);
+        QCOMPARE(spy.kinds(), (QStringList{"end", "finished"}));
+        QVERIFY(queue->finished());
+        // A new run is reported when it ends.
+        queue->uploadFileWithLocalPath(file("second.bin", 100), "1001", "t1", "f1", "/t/second.bin");
+        QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 20000);
+        QCOMPARE(spy.kinds(), (QStringList{"end", "finished", "end", "finished"}));
+    }
+
     void unreadableFileFailsOnTheWritePass()
     {
         auto e = queue->uploadFileWithLocalPath(dir->filePath("nothing.bin"), "1001", "t1", "f1", "/t/nothing.bin");

@@ -169,6 +169,9 @@ void QFUploadManager::upload()
         beginWriteThread();
         return;
     }
+    // Once a run: the scheduler also runs after the end, from a late write step or a deletion.
+    if (mFinished)
+        return;
     mFinished = true;
     if (UploadManagerDelegate *d = mDelegate.get())
         d->uploadFinished(0);
