@@ -460,8 +460,10 @@ private Q_SLOTS:
         QCOMPARE(strip.imageArray().last()->geometry().right() + 1, 1882);
         QCOMPARE(strip.imageArray()[1]->geometry(), QRect(94, 0, 96, 68));
         QCOMPARE(strip.imageArray()[1]->imageView()->geometry(), QRect(14, 14, 68, 40));
-        QCOMPARE(strip.imageArray()[1]->bGView()->geometry(), QRect(7, 7, 82, 54));
-        QCOMPARE(strip.imageArray()[1]->bgActiveView()->geometry(), QRect(-7, -7, 110, 83));
+        // The backgrounds, in tile coordinates.
+        const auto inTile = [&](const QWidget *view) { return view->geometry().translated(-QPoint(94, 0)); };
+        QCOMPARE(inTile(strip.imageArray()[1]->bGView()), QRect(7, 7, 82, 54));
+        QCOMPARE(inTile(strip.imageArray()[1]->bgActiveView()), QRect(-7, -7, 110, 83));
         QVERIFY(strip.imageArray()[1]->bgActiveView()->isHidden());
         // No active tile: the long range; the comparison is unsigned.
         QCOMPARE(strip.visibleRange(0), qMakePair(0u, 15u));
@@ -496,6 +498,42 @@ private Q_SLOTS:
         strip.setOffsetTo(QPoint(900, 0), false);
         strip.setActiveIndex(2, true);
         QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 245);
+    }
+
+    // The active background reaches 7 points past its tile on every side that the strip shows, and
+    // what lies over a neighbour does not take the neighbour's touches.
+    void activeBackgroundReachesPastItsTile()
+    {
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < 8; ++i)
+            files << std::make_shared<File>();
+        QFThumbnailPreview strip;
+        strip.setScrollSize(QSize(655, 83));
+        strip.setThumbnailbackgroundPath("thumbnail_bg");
+        strip.setThumbnailbackgroundPathActive("thumbnail_bg_active");
+        strip.setFileItemList(files);
+        strip.view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(strip.view()));
+        strip.setActiveIndex(3, false);
+        strip.setActiveIndex(2, false);
+        QFThumbnailPreviewCell *tile = strip.imageArray()[2];
+        ZorvImageView *ring = tile->bgActiveView();
+        QVERIFY(ring->isVisible());
+        QVERIFY(strip.imageArray()[3]->bgActiveView()->isHidden());
+        // Left, right and bottom bands of the 110 x 83 background are on show; the strip's top cuts its top.
+        const QRegion shown = ring->visibleRegion();
+        for (const QPoint p : {QPoint(2, 40), QPoint(107, 40), QPoint(55, 80)})
+            QVERIFY2(shown.contains(p), qPrintable(QStringLiteral("(%1, %2) hidden").arg(p.x()).arg(p.y())));
+        QVERIFY(!shown.contains(QPoint(55, 2)));
+        // It lies under its own tile, over its neighbours.
+        QWidget *content = strip.thumbnailScrollView()->contentView();
+        const QList<QObject *> order = content->children();
+        QVERIFY(order.indexOf(ring) < order.indexOf(tile));
+        QVERIFY(order.indexOf(ring) > order.indexOf(strip.imageArray()[3]));
+        // A click on the band over tile 3 (x 282 to 291 in the strip) makes tile 3 active.
+        clickUnder(content, QPoint(286, 40));
+        QCOMPARE(strip.activeIndex(), 3);
+        QVERIFY(ring->isHidden());
     }
 
     // The active tile moved on one by one faster than the strip's moves end: each move goes one

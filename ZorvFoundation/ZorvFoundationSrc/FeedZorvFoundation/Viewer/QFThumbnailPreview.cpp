@@ -66,7 +66,9 @@ void QFThumbnailPreview::setFileItemList(const QList<std::shared_ptr<File>> &lis
     view();
     const qsizetype first = mFileItemList.size();
     mFileItemList = list;
-    mThumbnailScrollView->setContentSize(QSize(kTileWidth * int(list.size()), kTileHeight));
+    // As tall as the active background, which reaches below the tiles.
+    mThumbnailScrollView->setContentSize(
+        QSize(kTileWidth * int(list.size()), QFThumbnailPreviewCell::kActiveBackgroundFrame.bottom() + 1));
     for (qsizetype i = first; i < list.size(); ++i) {
         auto *tile = new QFThumbnailPreviewCell(QFDownloadCenter::thumbnailPathForFile(list[i]), qint32(i),
                                                 mThumbnailScrollView->contentView());

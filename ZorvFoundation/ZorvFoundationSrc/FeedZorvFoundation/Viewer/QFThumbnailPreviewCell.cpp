@@ -18,32 +18,72 @@ QFThumbnailPreviewCell::QFThumbnailPreviewCell(const QString &imagePath, qint32 
     refresh();
 }
 
-QFThumbnailPreviewCell::~QFThumbnailPreviewCell() = default;
+QFThumbnailPreviewCell::~QFThumbnailPreviewCell()
+{
+    delete mBG.view.data();
+    delete mBgActive.view.data();
+}
+
+void QFThumbnailPreviewCell::adoptBackground(Background &slot, ZorvImageView *view)
+{
+    if (view == slot.view)
+        return;
+    delete slot.view.data();
+    slot.view = view;
+    if (view) {
+        slot.frame = view->geometry(); // in tile coordinates
+        view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    placeBackgrounds();
+}
 
 void QFThumbnailPreviewCell::setBGView(ZorvImageView *view)
 {
-    if (view == mBGView)
-        return;
-    delete mBGView.data();
-    mBGView = view;
-    if (view) {
-        view->setParent(this);
-        view->lower();
-        view->show();
-    }
+    adoptBackground(mBG, view);
 }
 
 void QFThumbnailPreviewCell::setBGActiveView(ZorvImageView *view)
 {
-    if (view == mBgActiveView)
-        return;
-    delete mBgActiveView.data();
-    mBgActiveView = view;
-    if (view) {
-        view->setParent(this);
-        view->lower();
-        view->setVisible(mActive);
+    adoptBackground(mBgActive, view);
+}
+
+// A child widget is cut to its parent's rectangle, and the active background reaches 7 points past the
+// tile on every side, so the backgrounds live beside the tile in its parent, just under it.
+void QFThumbnailPreviewCell::placeBackgrounds()
+{
+    QWidget *host = parentWidget();
+    // The inactive background first, so that the active one lies over it.
+    for (const Background *bg : {&mBG, &mBgActive}) {
+        ZorvImageView *view = bg->view;
+        if (!view)
+            continue;
+        if (view->parentWidget() != host)
+            view->setParent(host);
+        view->setGeometry(bg->frame.translated(pos()));
+        if (!host) {
+            view->hide();
+            continue;
+        }
+        view->stackUnder(this);
+        view->setVisible(!isHidden() && (bg == &mBG || mActive));
     }
+}
+
+bool QFThumbnailPreviewCell::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::ZOrderChange:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        placeBackgrounds();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void QFThumbnailPreviewCell::setActivity(bool active)
@@ -53,11 +93,7 @@ void QFThumbnailPreviewCell::setActivity(bool active)
         return;
     mActive = active;
     mImageView->setGeometry(active ? kActiveThumbFrame : kThumbFrame);
-    if (mBgActiveView)
-        mBgActiveView->setVisible(active);
-    if (mBGView)
-        mBGView->show();
-    mImageView->raise();
+    placeBackgrounds();
 }
 
 void QFThumbnailPreviewCell::refresh()

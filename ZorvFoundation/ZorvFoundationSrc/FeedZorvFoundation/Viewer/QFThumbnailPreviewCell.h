@@ -13,7 +13,8 @@ public:
     virtual void touchThumbnailWithIndex(qint32 index) = 0;
 };
 
-// One tile of the thumbnail strip: the thumbnail over an inactive or (larger) active background.
+// One tile of the thumbnail strip: the thumbnail over an inactive or (larger) active background. The
+// backgrounds are given in tile coordinates and are kept there, in the tile's parent, under the tile.
 class QFThumbnailPreviewCell : public QWidget
 {
     Q_OBJECT
@@ -38,18 +39,26 @@ public:
     QString imagePath() const { return mImagePath; }
     QFThumbnailPreviewCellDelegate *delegate() const { return mDelegate.get(); }
     void setDelegate(QFThumbnailPreviewCellDelegate *delegate) { mDelegate.reset(delegate); }
-    ZorvImageView *bGView() const { return mBGView; }
-    ZorvImageView *bgActiveView() const { return mBgActiveView; }
+    ZorvImageView *bGView() const { return mBG.view; }
+    ZorvImageView *bgActiveView() const { return mBgActive.view; }
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    struct Background {
+        QPointer<ZorvImageView> view;
+        QRect frame; // in tile coordinates
+    };
+    void adoptBackground(Background &slot, ZorvImageView *view);
+    void placeBackgrounds();
+
     qint32 mIndexInList = 0;
     bool mActive = false;
     QPointer<ZorvImageView> mImageView;
     QString mImagePath;
     ObserverRef<QFThumbnailPreviewCellDelegate> mDelegate;
-    QPointer<ZorvImageView> mBGView;
-    QPointer<ZorvImageView> mBgActiveView;
+    Background mBG;
+    Background mBgActive;
 };
