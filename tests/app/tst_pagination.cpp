@@ -1,3 +1,6 @@
+#include "GrabShown.h"
+#include "ZorvImage.h"
+#include "ZorvImageView.h"
 #include "ZorvPaginationDotView.h"
 #include "ZorvPaginationPageNumView.h"
 #include "ZorvPaginationParticularItem.h"
@@ -27,11 +30,12 @@ struct BarSpy : QObject, ZorvPaginationViewDelegate
     void zorvPaginationViewOnPageChanged(int page) override { pages.append(page); }
 };
 
+// An item as a topic room marks its guestbook page with: the guestbook's sign, lit when selected.
 ZorvPaginationParticularItem *makeItem()
 {
-    auto *normal = new QLabel(QStringLiteral("n"));
+    auto *normal = new ZorvImageView(ZorvImage::named(QStringLiteral("theme_comment_normal")));
     normal->setObjectName(QStringLiteral("normal"));
-    auto *selected = new QLabel(QStringLiteral("s"));
+    auto *selected = new ZorvImageView(ZorvImage::named(QStringLiteral("theme_comment_hover")));
     selected->setObjectName(QStringLiteral("selected"));
     return new ZorvPaginationParticularItem(QRect(0, 0, 14, 14), normal, selected, QStringLiteral("guestbook"));
 }
@@ -315,7 +319,9 @@ private Q_SLOTS:
 
         const QString dir = QCoreApplication::applicationDirPath() + "/../screens";
         QDir().mkpath(dir);
-        QVERIFY(window.grab(QRect(frame.left() - 100, 0, 500, 120))
+        // With the items' pictures decoded.
+        QVERIFY(grabShown(&window)
+                    .copy(QRect(frame.left() - 100, 0, 500, 120))
                     .save(dir + "/page_bar_" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png"));
     }
 

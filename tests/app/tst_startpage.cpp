@@ -271,6 +271,13 @@ void tst_StartPage::rememberedStartSignsInWithoutTheScreen()
 {
     remember(kAccount, kPassword);
     ZorvReachability::setSimulatedStatus(1);
+    // The stand-in answers the sign-in once the screen waiting for that answer is saved.
+    bool saved = false;
+    mService->server.route(kLoginPath, [this, &saved](const RecordedRequest &request) {
+        saveScreen(view(), QStringLiteral("startpage-signing-in.png"));
+        saved = true;
+        return mService->accounts.signIn(request);
+    });
     QVERIFY(launch());
     // The spinner on the disabled sign-in button while the password is read and the request runs.
     ZorvActivityIndicatorView *spinner = view()->autoLoginIndicator();
@@ -280,9 +287,9 @@ void tst_StartPage::rememberedStartSignsInWithoutTheScreen()
     QCOMPARE(QFSystem::loginStatus(), 2);
     QTRY_COMPARE(mService->server.requestsTo(kLoginPath).size(), 1);
     QVERIFY(!signInOnStack());
-    saveScreen(view(), QStringLiteral("startpage-signing-in.png"));
 
     QTRY_VERIFY(page()->haveLogin());
+    QVERIFY(saved);
     QCOMPARE(QFSystem::loginStatus(), 1);
     QVERIFY(!view()->autoLoginIndicator());
     QVERIFY(view()->loginBtn()->isEnabled());
@@ -994,6 +1001,8 @@ void tst_StartPage::guidePictureOnTheFirstStartOnly()
     QCOMPARE(guide->image().name(), QStringLiteral("newUser_guide1"));
     // On top of everything.
     QCOMPARE(view()->children().last(), static_cast<QObject *>(guide));
+    // The guide lies over the wall, which fills with the service's pictures.
+    QTRY_VERIFY(wallPicturesShown());
     saveScreen(view(), QStringLiteral("startpage-first-time.png"));
 
     QPointer<ZorvImageView> alive(guide);

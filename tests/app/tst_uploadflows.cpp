@@ -77,6 +77,17 @@ class TestUploadFlows : public QObject
     {
         return qobject_cast<SelectDirController *>(nav->navigation()->topViewController());
     }
+    // The library screen's grid shows the library's three photos, each tile with its thumbnail.
+    static bool libraryShown(UploadLocalPhotoViewController *screen)
+    {
+        LocalPhotoListViewController *grid = screen ? screen->photoList() : nullptr;
+        if (!grid || grid->mPhotoItemArray.size() != 3 || grid->thumbnailsHeld() != 3)
+            return false;
+        for (const PhotoItemRef &item : grid->mPhotoItemArray)
+            if (PhotoItemView *tile = grid->tileFor(item); !tile || !tile->isVisible())
+                return false;
+        return true;
+    }
     void choose(ZorvBarNavigationController *nav, const QString &topic)
     {
         QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
@@ -108,8 +119,9 @@ private Q_SLOTS:
         auto source = std::make_unique<ZorvTestCaptureSource>();
         camera = source.get();
         ZorvCaptureSource::setCurrent(std::move(source));
+        // Where the start page lies: below the status strip.
         host = new QWidget(f.window());
-        host->setGeometry(0, 0, 1024, 768);
+        host->setGeometry(ZorvWindow::kScreenArea);
         host->show();
     }
     void init()
@@ -515,6 +527,7 @@ private Q_SLOTS:
         QCOMPARE(manager->popoverRect, QRect(884, 10, 66, 33));
         QVERIFY(manager->uploadPopover()->isVisible());
         QCOMPARE(manager->localUpload()->footerBtn()->title(), QString("/旅行照片"));
+        QTRY_VERIFY(libraryShown(manager->localUpload()));
         saveScreen(f.window(), "upload-from-topicroom.png");
         manager->uploadPopover()->dismiss(false);
         // Same destination: the same starter.
@@ -568,7 +581,10 @@ private Q_SLOTS:
         QVERIFY(manager->uploadPopover()->isVisible());
         QCOMPARE(manager->uploadPopover()->popover()->popoverArrowDirection(), ZorvPopoverArrowDirectionRight);
         QVERIFY(manager->localUpload()->needSavePath());
-        saveScreen(f.window(), "upload-from-startpage.png");
+        // Without a destination the screen soon brings its picker over the grid: the panel rests on it.
+        ZorvBarNavigationController *nav = manager->uploadNav();
+        QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
+        QVERIFY(saveScreenShowing(topPicker(nav)->view(), "upload-from-startpage.png"));
         delete manager;
         QVERIFY(!open(nullptr, QRect(), 1).manager);
     }

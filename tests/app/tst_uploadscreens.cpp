@@ -206,7 +206,8 @@ private Q_SLOTS:
             const double contrast = contrastOnWhite(kind->palette().color(QPalette::WindowText));
             QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
         }
-        saveScreen(f.window(), "picker-topics.png");
+        // Once the push has brought the picker to its place: until then the grid under it shows.
+        QVERIFY(saveScreenShowing(level1->view(), "picker-topics.png"));
         {
             // A toast shown while the panel is open lies over it, also when the panel comes up again.
             ZorvUIManager::showHintAtCenter(QStringLiteral("主题创建成功"), 1000, 227);
@@ -230,14 +231,14 @@ private Q_SLOTS:
         QCOMPARE(nav->titleLabel()->text(), QString("旅行照片"));
         QCOMPARE(level2->footerBtn()->title(), QString("新建目录"));
         QCOMPARE(rowTexts(level2), (QStringList{"2012 春天|文件夹", "视频|文件夹"}));
-        saveScreen(f.window(), "picker-folders.png");
+        QVERIFY(saveScreenShowing(level2->view(), "picker-folders.png"));
 
         UploadScreenFixture::click(rowNamed(level2, "2012 春天"));
         QTRY_VERIFY(topPicker(nav) != level2);
         QTRY_VERIFY(pickerAnswered(nav));
         SelectDirController *level3 = topPicker(nav);
         QCOMPARE(UploadTipView::textOf(level3->tipView()), QString("当前目录没有子目录,点击下方按钮新建子目录"));
-        saveScreen(f.window(), "picker-nosubfolders.png");
+        QVERIFY(saveScreenShowing(level3->view(), "picker-nosubfolders.png"));
 
         // Back, then into the other folder: the chain holds the topic and that folder only.
         level3->leftBtn()->trigger();

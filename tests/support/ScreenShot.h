@@ -6,7 +6,7 @@
 #include <QWidget>
 
 // Saves a widget's picture as build/screens/<name> for people to look at.
-inline void saveScreen(QWidget *w, const QString &name)
+inline void saveScreen(QWidget *w, const QString &name, ScreenShot::Wait wait = ScreenShot::Wait::ForRest)
 {
-    grabShown(w).save(ScreenShot::screensDir() + QLatin1Char('/') + name);
+    grabShown(w, wait).save(ScreenShot::screensDir() + QLatin1Char('/') + name);
 }

@@ -821,7 +821,9 @@ void tst_PlatformUi::scrollIndicators()
     const ZorvScrollIndicatorFader *fader = ZorvScrollIndicatorFader::of(bar);
     QVERIFY(fader);
     QCOMPARE(fader->opacity(), 1.0);
-    saveScreen(&window, QStringLiteral("scroll-indicator-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+    // Taken while it shows: waiting for the window to rest would wait for the fade.
+    saveScreen(&window, QStringLiteral("scroll-indicator-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())),
+               ScreenShot::Wait::NotAtAll);
     QTRY_COMPARE(fader->opacity(), 0.0);
 }
 
@@ -876,8 +878,10 @@ void tst_PlatformUi::scrollViewIndicators()
     }
     QCOMPARE(bar->value(), 200);
     QCOMPARE(fader->opacity(), 1.0);
-    saveScreen(&window, QStringLiteral("scrollview-indicator-%1.png")
-                            .arg(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0)));
+    saveScreen(&window,
+               QStringLiteral("scrollview-indicator-%1.png")
+                   .arg(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0)),
+               ScreenShot::Wait::NotAtAll);
     QTRY_COMPARE(fader->opacity(), 0.0);
 }
 
