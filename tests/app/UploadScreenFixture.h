@@ -12,6 +12,9 @@
 #include "ZorvListView.h"
 #include "ZorvReachability.h"
 #include "StartPageView.h"
+#include "StartPageViewController.h"
+#include "UploadPopover.h"
+#include "ViewController.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
@@ -62,16 +65,24 @@ struct UploadScreenFixture {
 
     QWidget *window() const { return app->window(); }
 
-    // Shows a navigation's view in the window, as a popover would, at its top-right.
+    // Shows a navigation in its popover from the start page's upload button, as the start page's
+    // upload menu does. The popover goes with the navigation, and the navigation's view with it.
     static void host(ZorvBarNavigationController *nav, QWidget *window)
     {
-        QWidget *view = nav->view();
-        // The navigation's view goes with it, as a popover's would.
-        QObject::connect(nav, &QObject::destroyed, view, [view] { delete view; });
-        nav->view()->setParent(window);
-        nav->view()->move(window->width() - nav->view()->width() - 40, 60);
-        nav->view()->show();
-        nav->view()->raise();
+        StartPageView *page = ZorvUIManager::rootViewController()->startPage()->startPageView();
+        auto *popover = new UploadPopover(nav, window);
+        QObject::connect(nav, &QObject::destroyed, window, [popover = QPointer(popover), view = QPointer(nav->view())] {
+            delete popover.data();
+            delete view.data();
+        });
+        popover->present(StartPageViewController::kUploadRect, page,
+                         unsigned(StartPageViewController::kUploadArrowDirection));
+    }
+    // Takes away the popovers host() showed.
+    static void closePanels(QWidget *window)
+    {
+        for (UploadPopover *p : window->findChildren<UploadPopover *>(Qt::FindDirectChildrenOnly))
+            p->dismiss(false);
     }
 
     // The hints shown since the last clearHints(), faded or not.

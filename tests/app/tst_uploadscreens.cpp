@@ -148,8 +148,7 @@ private Q_SLOTS:
     {
         f.clearHints();
         ZorvUIManager::rootViewController()->getGlobalUploadManager()->clearAllTask();
-        for (auto *nav : f.window()->findChildren<QWidget *>("barNavigationView", Qt::FindDirectChildrenOnly))
-            nav->hide();
+        UploadScreenFixture::closePanels(f.window());
     }
 
     void kindLabels_data()
