@@ -429,6 +429,11 @@ void tst_WaterfallTiles::cachedThumbnailShowsAtOnce()
     QVERIFY(t2->fileImage()->hasPicture());
     QVERIFY(!t2->imageLoadingActivity());
     QVERIFY(fx->server.requestsTo(QStringLiteral("/thumb/tall.png")).isEmpty());
+    // Until the picture is decoded, off the main thread, the type icon stays; then the picture alone.
+    QVERIFY(!t2->fileImage()->isPictureReady());
+    QCOMPARE(t2->fileImage()->shownImage().name(), QStringLiteral("compounded_filetype_picture"));
+    QTRY_VERIFY(t2->fileImage()->isPictureReady());
+    QVERIFY(t2->fileImage()->shownImage().isNull());
 }
 
 void tst_WaterfallTiles::destroyedMidDownloadWithdraws()
