@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QtMath>
+#include <utility>
 
 ZorvImageView::ZorvImageView(QWidget *parent)
     : QWidget(parent)
@@ -19,6 +20,7 @@ void ZorvImageView::setImage(const ZorvImage &image)
 {
     ++mImageSerial;
     mImage = image;
+    mStandIn = ZorvImage();
     mLocalPath.clear();
     mPictureSize = QSize();
     mModified = 0;
@@ -60,12 +62,23 @@ void ZorvImageView::setImageWithContentsOfFileInBackground(const QString &path, 
 void ZorvImageView::takePicture(const QString &path, const ZorvImageDecoder::Header &header)
 {
     ++mImageSerial;
-    mImage = ZorvImage();
+    if (!mImage.isNull()) {
+        mStandIn = std::exchange(mImage, ZorvImage());
+        mStandInModeSet = mImageModeSet;
+        mStandInMode = mMode;
+    }
     mLocalPath = path;
     mPictureSize = header.size;
     mModified = header.modified;
     dropDecoded();
     update();
+}
+
+ZorvImage ZorvImageView::shownImage() const
+{
+    if (mLocalPath.isEmpty())
+        return mImage;
+    return mDecoded.isNull() ? mStandIn : ZorvImage();
 }
 
 void ZorvImageView::clear()
@@ -153,14 +166,21 @@ void ZorvImageView::paintEvent(QPaintEvent *)
         if (!mDecoded.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(target, mDecoded);
+        } else {
+            drawImage(p, mStandIn, mStandInModeSet, mStandInMode);
         }
         return;
     }
-    if (mImage.isNull())
+    drawImage(p, mImage, mImageModeSet, mMode);
+}
+
+void ZorvImageView::drawImage(QPainter &p, const ZorvImage &image, bool modeSet, ContentMode mode) const
+{
+    if (image.isNull())
         return;
-    if (!mImageModeSet || mMode == ScaleToFill || mImage.leftCapWidth() || mImage.topCapHeight()) {
-        mImage.draw(&p, rect());
+    if (!modeSet || mode == ScaleToFill || image.leftCapWidth() || image.topCapHeight()) {
+        image.draw(&p, rect());
         return;
     }
-    mImage.draw(&p, targetRect(QSizeF(mImage.size()), QRectF(rect()), mMode));
+    image.draw(&p, targetRect(QSizeF(image.size()), QRectF(rect()), mode));
 }

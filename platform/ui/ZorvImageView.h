@@ -8,10 +8,13 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 // A view that shows a bundle image or a local picture, or its background colour without one.
 // Bundle images are stretched over the bounds unless a content mode is set; local pictures are
 // placed by the content mode (fill by default) and decoded no larger than they are drawn, off the main
-// thread: until the decoded picture arrives the view shows only its background.
+// thread: until the decoded picture arrives the view shows the bundle image it showed before (a type
+// icon, a silhouette), or only its background.
 // It takes no touches of its own: they go on to the view under it.
 class ZorvImageView : public QWidget
 {
@@ -23,6 +26,9 @@ public:
     ZorvImageView(const ZorvImage &image, QWidget *parent = nullptr);
 
     ZorvImage image() const { return mImage; }
+    // The bundle image drawn now: the one set, or while a local picture is not decoded yet the one it
+    // replaced; null when none is.
+    ZorvImage shownImage() const;
     // A bundle image; drops a local picture.
     void setImage(const ZorvImage &image);
     // A local picture; false (and the view unchanged) when the file is no readable picture.
@@ -59,8 +65,14 @@ private:
     void dropDecoded();
     void takePicture(const QString &path, const ZorvImageDecoder::Header &header);
 
+    void drawImage(QPainter &p, const ZorvImage &image, bool modeSet, ContentMode mode) const;
+
     ZorvImage mImage;
     bool mImageModeSet = false;
+    // The bundle image a local picture replaced, drawn as it was until the picture is decoded.
+    ZorvImage mStandIn;
+    bool mStandInModeSet = false;
+    ContentMode mStandInMode = ScaleToFill;
     QString mLocalPath;
     QSize mPictureSize;
     qint64 mModified = 0;

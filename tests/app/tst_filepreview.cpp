@@ -58,6 +58,7 @@
 #include <QLineEdit>
 #include <QInputMethodEvent>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 // The album's picture on show has been read and drawn.
@@ -70,6 +71,17 @@ bool pictureShown(PhotoConsumer *photos)
         if (int(c->index()) == album->curIndex())
             return c->isSuccessLoadImage();
     return false;
+}
+
+// The strip's tiles in view show their thumbnails.
+bool stripShown(PhotoConsumer *photos)
+{
+    if (!photos || !photos->preview() || photos->preview()->imageArray().isEmpty())
+        return false;
+    const auto &tiles = photos->preview()->imageArray();
+    return std::all_of(tiles.cbegin(), tiles.cend(), [](const QFThumbnailPreviewCell *c) {
+        return c->visibleRegion().isEmpty() || (c->imageView() && c->imageView()->hasPicture());
+    });
 }
 
 void saveScreen(const QString &name)
@@ -275,6 +287,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!panel->infoView()->userNameLabel()->text().isEmpty());
             if (likeShown) {
                 QTRY_VERIFY(pictureShown(qobject_cast<PhotoConsumer *>(page->consumer())));
+                QTRY_VERIFY(stripShown(qobject_cast<PhotoConsumer *>(page->consumer())));
                 saveScreen("FilePreviewController-shown.png");
             }
         } else {

@@ -17,6 +17,7 @@
 #include "QMUserCenterManager.h"
 #include "ScreenShot.h"
 #include "User.h"
+#include "WallShown.h"
 #include "WfFile.h"
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
@@ -255,6 +256,7 @@ private Q_SLOTS:
         QCOMPARE(screen->allLikeCategoryButton()->geometry(), QRect(892, 10, 108, 32));
         QCOMPARE(wallPagesAsked().first(), QStringLiteral("1.js"));
         QTRY_COMPARE(statistics("alllike"), QStringList{bob.userId});
+        QTRY_VERIFY(wallThumbnailsIn(paging));
         saveScreen(app->window(), "HomePageViewController-alllike-page1.png");
         for (int i = 0; i < 30 && screen->compoundListingView()->listItems.size() < 60 && !QTest::currentTestFailed(); ++i)
             pageOn(paging);

@@ -283,6 +283,9 @@ private Q_SLOTS:
         Page page(listed("A 调.wav"));
         MusicConsumer *v = page.viewer.get();
         QCOMPARE(page.bar()->volumeStatus(), 2);
+        // The bar as it stands once the folder's list is in: "next" leads on to its second file.
+        QTRY_VERIFY(v->fileModel()->fileItemList().has_value());
+        QVERIFY(page.bar()->nextBtn()->isEnabled());
         QTest::mouseClick(page.bar()->volumeBtn(), Qt::LeftButton);
         QVERIFY(v->volumeSlider()->isVisible());
         QVERIFY(v->bigBtn()->isVisible());

@@ -14,6 +14,7 @@
 #include "GuestbookView.h"
 #include "ModalViewController.h"
 #include "UserPortraitView.h"
+#include "WallShown.h"
 #include "ZorvScrollView.h"
 #include "ZorvScrollViewDriver.h"
 #include "ZorvTextView.h"
@@ -240,6 +241,7 @@ private slots:
         QCOMPARE(fx->server.requestsTo("/waterfall/listByTheme").first().query.value("pageNo"), QStringLiteral("1"));
         QCOMPARE(room->mTitleView()->mTitleBtn()->title(), QStringLiteral("我的主题-旅行照片"));
         QCOMPARE(room->titleMenuArray().first()->mMenuName, QStringLiteral("我的空间"));
+        QTRY_VERIFY(wallThumbnailsIn(room->view()));
         saveScreen(room->view()->window(), "themeroom-wall.png");
         // The list view: one listing, every node stamped with the topic.
         toList(room);

@@ -17,6 +17,7 @@
 #include "UserFansRoom.h"
 #include "UserMainRoom.h"
 #include "UserThemeRoom.h"
+#include "WallShown.h"
 #include "WfFileList.h"
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
@@ -83,12 +84,14 @@ private Q_SLOTS:
         QCOMPARE(requests("/fans/checkFollowing"), 0);
         QTRY_VERIFY(room->pagingView()->pageView(1)
                     && !room->pagingView()->pageView(1)->findChildren<TopicItemView *>().isEmpty());
+        QTRY_VERIFY(wallThumbnailsIn(room->pagingView()));
         saveScreen(app->window(), "usermainroom-one-page.png");
         // The first switch to the files asks page 1; switching back shows the held topics.
         tapSegment(room, UserMainRoom::kFiles);
         QTRY_COMPARE(requests("/waterfall/listByUser"), 1);
         QCOMPARE(fx->server.requestsTo("/waterfall/listByUser").first().query.value("pageNo"), QStringLiteral("1"));
         QTRY_VERIFY(room->mFileList());
+        QTRY_VERIFY(wallThumbnailsIn(room->pagingView()));
         saveScreen(app->window(), "usermainroom-files.png");
         tapSegment(room, UserMainRoom::kTopics);
         QTRY_VERIFY(room->pagingView()->pageView(1)

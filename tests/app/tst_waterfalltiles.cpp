@@ -429,6 +429,11 @@ void tst_WaterfallTiles::cachedThumbnailShowsAtOnce()
     QVERIFY(t2->fileImage()->hasPicture());
     QVERIFY(!t2->imageLoadingActivity());
     QVERIFY(fx->server.requestsTo(QStringLiteral("/thumb/tall.png")).isEmpty());
+    // Until the picture is decoded, off the main thread, the type icon stays; then the picture alone.
+    QVERIFY(!t2->fileImage()->isPictureReady());
+    QCOMPARE(t2->fileImage()->shownImage().name(), QStringLiteral("compounded_filetype_picture"));
+    QTRY_VERIFY(t2->fileImage()->isPictureReady());
+    QVERIFY(t2->fileImage()->shownImage().isNull());
 }
 
 void tst_WaterfallTiles::destroyedMidDownloadWithdraws()
@@ -734,10 +739,15 @@ void tst_WaterfallTiles::favouritesMarks()
     QFETCH(bool, own);
     QFETCH(QString, image);
     FeedZorv::instance()->setUserId(QStringLiteral("1001"), QStringLiteral("s"));
-    ZorvUIManager::showViewControllerWithNavigationController(new UserFavoriteRoom(own ? "1001" : "1002"), false);
+    auto *room = new UserFavoriteRoom(own ? "1001" : "1002");
+    ZorvUIManager::showViewControllerWithNavigationController(room, false);
     auto f = file(QStringLiteral("海边日落.jpg"), files->thumbUrl(QStringLiteral("wide.png")));
     f->mFileStatus = status;
-    auto *t = tile(f);
+    // In the room, where its wall places the first tile, so that the alert's shot shows it there.
+    QWidget *wall = room->pagingView();
+    auto *t = new CompoundedListingFileView(frameOf(QRectF(7, 7, 327, 286), -1), f, wall->parentWidget());
+    t->move(t->pos() + wall->pos() + QPoint(18, 0));
+    t->show();
     QCOMPARE(t->fileImage()->image().name(), image);
     QCOMPARE(t->fileImage()->geometry(), t->fileImageBkg()->rect());
     QVERIFY(!t->imageLoadingActivity());

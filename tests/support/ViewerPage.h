@@ -80,7 +80,7 @@ struct ViewerPage {
         host.page.show();
         host.area.setParent(&host.page);
         host.area.setGeometry(301, 75, 695, 656);
-        host.area.setStyleSheet("background: #6b6b6b;");
+        host.area.setStyleSheet("background: white;"); // the file page's viewer area, which its viewer inherits
         host.area.show();
         viewer->setFileItem(file);
         if (prepare)

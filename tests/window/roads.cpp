@@ -571,8 +571,8 @@ void tst_WindowRoads::channel()
     s.markRequests();
     s.click(980, 184);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/save")), s);
-    VERIFY_SESSION(s.waitForPixels(QStringLiteral("saved"), QStringLiteral("the file page after the save"),
-                                   [&](const QImage &i) { return shareChanged(page, i, popover) < 0.05; }),
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("saved"), QStringLiteral("the file page after the save"),
+                                    [&](const QImage &i) { return shareChanged(page, i, popover) < 0.05; }),
                    s);
     QVERIFY(stripOnly(s.shot(QStringLiteral("saved"))));
 }
@@ -1057,6 +1057,10 @@ void tst_WindowRoads::pictureBurst()
                             .arg(liked.first(), moved ? QStringLiteral("moved on") : QStringLiteral("stayed"))));
     QCOMPARE(after.value(likedPicture->node), before.value(likedPicture->node) + 1);
 
+    // The like's toast gone: the viewer shows the picture as it did before the like.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("liked-toast-gone"), QStringLiteral("the page after the like's toast"),
+                                    [&](const QImage &i) { return shareChanged(first, i, kViewer) < 0.01; }, kViewer),
+                   s);
     // Full screen, thirty flicks on towards the last picture, one picture each: the picture on show
     // is drawn, not an empty page, under a title that follows it.
     s.click(kViewer.center());
