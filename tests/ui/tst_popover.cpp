@@ -86,6 +86,8 @@ private slots:
             << QRect(400, 700, 20, 20) << 1u << small << QRect(410 - w / 2, 720, w, 768 - 5 - 720) << 1;
         QTest::newRow("none permitted counts as any") << QRect(400, 100, 20, 20) << 0u << small
                                                       << QRect(410 - w / 2, 120, w, h + a) << 1;
+        QTest::newRow("up only below the window: no room there, moved inside the window")
+            << QRect(400, 1000, 20, 20) << 1u << small << QRect(410 - w / 2, 768 - 5 - h - a, w, h + a) << 1;
         // The upload panel under the topic room's bar button.
         QTest::newRow("up only under a top bar, too tall: below, cut to the room there")
             << QRect(884, 10, 66, 33) << 1u << QSize(320, 712) << QRect(1024 - 5 - 332, 43, 332, 768 - 5 - 43) << 1;

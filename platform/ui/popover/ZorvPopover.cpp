@@ -185,6 +185,17 @@ QRect ZorvPopover::panelFrame(const QSize &contentSize, const QRect &anchor, con
             bestArea = area;
         }
     }
+    if (bestArea <= 0) {
+        // No room on any of them: the rectangle lies at or past the bounds' edge (a view still sliding
+        // in); the first side's whole frame, moved inside the bounds.
+        best = sides.first();
+        QRect r = wholeFrame(best);
+        r.moveLeft(along(r.x(), left, right - r.width()));
+        r.moveTop(along(r.y(), top, bottom - r.height()));
+        if (direction)
+            *direction = best;
+        return r;
+    }
     if (direction)
         *direction = best;
     return frameFor(best, bestSize.width(), bestSize.height());
