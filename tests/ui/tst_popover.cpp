@@ -68,31 +68,41 @@ private slots:
     {
         QTest::addColumn<QRect>("anchor");
         QTest::addColumn<uint>("permitted");
+        QTest::addColumn<QSize>("content");
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<int>("direction");
-        const int b = ZorvPopover::kBorder, a = ZorvPopover::kArrowHeight;
+        const int b = 6, a = 13; // the frame around the content, the arrow's height
         const int w = 300 + 2 * b, h = 180 + 2 * b;
-        QTest::newRow("up: below, centred") << QRect(400, 100, 20, 20) << 1u << QRect(410 - w / 2, 120, w, h + a)
-                                            << 1;
+        const QSize small(300, 180);
+        QTest::newRow("up: below, centred") << QRect(400, 100, 20, 20) << 1u << small
+                                            << QRect(410 - w / 2, 120, w, h + a) << 1;
         QTest::newRow("up: kept inside the right edge")
-            << QRect(1000, 10, 20, 20) << 1u << QRect(1024 - 5 - w, 30, w, h + a) << 1;
+            << QRect(1000, 10, 20, 20) << 1u << small << QRect(1024 - 5 - w, 30, w, h + a) << 1;
         QTest::newRow("right: to the left, centred on the rectangle")
-            << QRect(884, 300, 66, 33) << 8u << QRect(884 - w - a, 316 - h / 2, w + a, h) << 8;
+            << QRect(884, 300, 66, 33) << 8u << small << QRect(884 - w - a, 316 - h / 2, w + a, h) << 8;
         QTest::newRow("up or down near the bottom: above")
-            << QRect(400, 700, 20, 20) << 3u << QRect(410 - w / 2, 700 - h - a, w, h + a) << 2;
-        QTest::newRow("up only near the bottom: moved inside the window")
-            << QRect(400, 700, 20, 20) << 1u << QRect(410 - w / 2, 768 - 5 - h - a, w, h + a) << 1;
-        QTest::newRow("none permitted counts as any") << QRect(400, 100, 20, 20) << 0u
+            << QRect(400, 700, 20, 20) << 3u << small << QRect(410 - w / 2, 700 - h - a, w, h + a) << 2;
+        QTest::newRow("up only near the bottom: below, cut to the room there")
+            << QRect(400, 700, 20, 20) << 1u << small << QRect(410 - w / 2, 720, w, 768 - 5 - 720) << 1;
+        QTest::newRow("none permitted counts as any") << QRect(400, 100, 20, 20) << 0u << small
                                                       << QRect(410 - w / 2, 120, w, h + a) << 1;
+        QTest::newRow("up only below the window: no room there, moved inside the window")
+            << QRect(400, 1000, 20, 20) << 1u << small << QRect(410 - w / 2, 768 - 5 - h - a, w, h + a) << 1;
+        // The upload panel under the topic room's bar button.
+        QTest::newRow("up only under a top bar, too tall: below, cut to the room there")
+            << QRect(884, 10, 66, 33) << 1u << QSize(320, 712) << QRect(1024 - 5 - 332, 43, 332, 768 - 5 - 43) << 1;
+        QTest::newRow("up or right, too tall for both: the side with more room, cut to it")
+            << QRect(400, 700, 20, 20) << 9u << QSize(300, 760) << QRect(400 - w - a, 5, w + a, 768 - 10) << 8;
     }
     void placement()
     {
         QFETCH(QRect, anchor);
         QFETCH(uint, permitted);
+        QFETCH(QSize, content);
         QFETCH(QRect, frame);
         QFETCH(int, direction);
         ZorvPopoverArrowDirection d = ZorvPopoverArrowDirection(0);
-        QCOMPARE(ZorvPopover::panelFrame(QSize(300, 180), anchor, QRect(0, 0, 1024, 768), permitted, &d), frame);
+        QCOMPARE(ZorvPopover::panelFrame(content, anchor, QRect(0, 0, 1024, 768), permitted, &d), frame);
         QCOMPARE(int(d), direction);
     }
 

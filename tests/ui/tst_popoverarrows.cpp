@@ -110,21 +110,27 @@ class tst_PopoverArrows : public QObject
     QWidget *mHost = nullptr;
 
     // Buttons near every edge of the screen area (1024 x 748 below the status strip), in its coordinates.
+    static QList<std::pair<const char *, QRect>> buttonList()
+    {
+        return {{"top left corner", QRect(0, 0, 44, 44)},
+                {"top, middle", QRect(490, 0, 44, 44)},
+                {"top right corner", QRect(980, 0, 44, 44)},
+                {"the room's more button", QRect(964, 11, 39, 32)},
+                {"the room's delete button", QRect(823, 11, 100, 32)},
+                {"a wide button at the top right", QRect(892, 11, 108, 30)},
+                {"the topic room's upload button", QRect(870, 11, 84, 31)},
+                {"left side, middle", QRect(0, 350, 44, 44)},
+                {"right side, middle", QRect(980, 350, 44, 44)},
+                {"the start page's upload button", QRect(920, 490, 42, 42)},
+                {"bottom left corner", QRect(0, 704, 44, 44)},
+                {"bottom, middle", QRect(490, 704, 44, 44)},
+                {"bottom right corner", QRect(980, 704, 44, 44)}};
+    }
     static void buttons()
     {
         QTest::addColumn<QRect>("button");
-        QTest::newRow("top left corner") << QRect(0, 0, 44, 44);
-        QTest::newRow("top, middle") << QRect(490, 0, 44, 44);
-        QTest::newRow("top right corner") << QRect(980, 0, 44, 44);
-        QTest::newRow("the room's more button") << QRect(964, 11, 39, 32);
-        QTest::newRow("the room's delete button") << QRect(823, 11, 100, 32);
-        QTest::newRow("a wide button at the top right") << QRect(892, 11, 108, 30);
-        QTest::newRow("left side, middle") << QRect(0, 350, 44, 44);
-        QTest::newRow("right side, middle") << QRect(980, 350, 44, 44);
-        QTest::newRow("the start page's upload button") << QRect(920, 490, 42, 42);
-        QTest::newRow("bottom left corner") << QRect(0, 704, 44, 44);
-        QTest::newRow("bottom, middle") << QRect(490, 704, 44, 44);
-        QTest::newRow("bottom right corner") << QRect(980, 704, 44, 44);
+        for (const auto &[tag, rect] : buttonList())
+            QTest::newRow(tag) << rect;
     }
 
 private slots:
@@ -144,18 +150,31 @@ private slots:
     }
 
     // A sheet's arrow tip lies on the middle of the edge it faces of the button it was shown from.
-    void sheetArrowOnTheButtonsEdge_data() { buttons(); }
+    // Also a list longer than the window, which fits on no side.
+    void sheetArrowOnTheButtonsEdge_data()
+    {
+        QTest::addColumn<QRect>("button");
+        QTest::addColumn<int>("extraRows");
+        for (const auto &[tag, rect] : buttonList()) {
+            QTest::newRow(tag) << rect << 0;
+            QTest::addRow("%s, too long", tag) << rect << 16;
+        }
+    }
     void sheetArrowOnTheButtonsEdge()
     {
         QFETCH(QRect, button);
-        auto *sheet = new ZorvActionSheet(QString(), nullptr, QStringLiteral("取消"), QString(),
-                                          {QStringLiteral("相机拍摄"), QStringLiteral("系统相册")});
+        QFETCH(int, extraRows);
+        QStringList titles{QStringLiteral("相机拍摄"), QStringLiteral("系统相册")};
+        for (int i = 0; i < extraRows; ++i)
+            titles << QStringLiteral("选项%1").arg(i);
+        auto *sheet = new ZorvActionSheet(QString(), nullptr, QStringLiteral("取消"), QString(), titles);
         sheet->showFromRect(button, mHost, false);
         const ZorvPopoverArrowDirection direction = sheet->arrowDirection();
         const QPoint tip = sheet->arrowTip();
         const QPoint want = edgeMiddle(button, direction);
         QVERIFY2(tip == want, qPrintable(text(tip) + QStringLiteral(" for ") + text(want)));
         QVERIFY(!sheet->panel()->geometry().intersects(button));
+        QVERIFY(mHost->rect().contains(sheet->panel()->geometry()));
         QVERIFY(paintedUnderArrow(sheet->panel(), tip, direction));
         auto *shown = new QWidget(mHost);
         shown->setGeometry(button);
@@ -168,22 +187,49 @@ private slots:
         sheet->dismissWithClickedButtonIndex(-1);
     }
 
-    // So does a popover's, whichever side it takes.
-    void popoverArrowOnTheButtonsEdge_data() { buttons(); }
+    // So does a popover's, whichever side it takes, also when its content fits on no side: it then stays
+    // beside the button, cut to the room there, and its content view gets the part that shows.
+    void popoverArrowOnTheButtonsEdge_data()
+    {
+        QTest::addColumn<QRect>("button");
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<uint>("permitted");
+        for (const auto &[tag, rect] : buttonList()) {
+            QTest::newRow(tag) << rect << QSize(300, 180) << 15u;
+            // Taller than the window: whole on no side.
+            QTest::addRow("%s, too tall", tag) << rect << QSize(320, 760) << 15u;
+            // The upload panel's height, below or above only: taller than the room on either.
+            QTest::addRow("%s, too tall, below or above", tag) << rect << QSize(320, 712) << 3u;
+        }
+    }
     void popoverArrowOnTheButtonsEdge()
     {
         QFETCH(QRect, button);
-        ZorvPopover popover(new Content);
-        popover.presentPopoverFromRect(button, mHost, ZorvPopoverArrowDirectionAny, false);
+        QFETCH(QSize, content);
+        QFETCH(uint, permitted);
+        auto *controller = new Content;
+        ZorvPopover popover(controller);
+        popover.setPopoverContentSize(content);
+        popover.presentPopoverFromRect(button, mHost, permitted, false);
         auto *panel = qobject_cast<ZorvPopoverPanel *>(popover.panel());
         QVERIFY(panel);
         const QRect inWindow = button.translated(0, 20);
         const ZorvPopoverArrowDirection direction = popover.popoverArrowDirection();
+        QVERIFY(direction & permitted);
         const QPoint tip = panel->arrowTip();
         const QPoint want = edgeMiddle(inWindow, direction);
         QVERIFY2(tip == want, qPrintable(text(tip) + QStringLiteral(" for ") + text(want)));
-        QVERIFY(!panel->geometry().intersects(inWindow));
+        const QRect frame = panel->geometry();
+        QVERIFY2(!frame.intersects(inWindow), qPrintable(QStringLiteral("panel %1 %2x%3 over the button")
+                                                            .arg(text(frame.topLeft())).arg(frame.width()).arg(frame.height())));
+        QVERIFY(mWindow->rect().adjusted(5, 5, -5, -5).contains(frame));
         QVERIFY(paintedUnderArrow(panel, tip, direction));
+        // The content view lies inside the panel's body, no larger than asked.
+        const QRect view = controller->view()->geometry();
+        QCOMPARE(controller->view()->parentWidget(), panel);
+        QVERIFY(panel->rect().contains(view));
+        QVERIFY(view.width() <= content.width() && view.height() <= content.height());
+        QVERIFY(view.height() > 0);
     }
 
     // An arrow whose base reaches into a rounded corner of the frame meets a square corner there; the

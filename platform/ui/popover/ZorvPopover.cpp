@@ -125,39 +125,80 @@ QRect ZorvPopover::panelFrame(const QSize &contentSize, const QRect &anchor, con
     const QPoint centre(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
     auto along = [](int want, int lo, int hi) { return hi < lo ? lo : qBound(lo, want, hi); };
 
-    auto frameFor = [&](ZorvPopoverArrowDirection d) {
+    // The frame of `fw` x `fh` (arrow included) beside the anchor on `d`'s side.
+    auto frameFor = [&](ZorvPopoverArrowDirection d, int fw, int fh) {
         switch (d) {
         case ZorvPopoverArrowDirectionUp:
-            return QRect(along(centre.x() - w / 2, left, right - w), anchorBottom, w, h + kArrowHeight);
+            return QRect(along(centre.x() - fw / 2, left, right - fw), anchorBottom, fw, fh);
         case ZorvPopoverArrowDirectionDown:
-            return QRect(along(centre.x() - w / 2, left, right - w), anchor.y() - h - kArrowHeight, w,
-                         h + kArrowHeight);
+            return QRect(along(centre.x() - fw / 2, left, right - fw), anchor.y() - fh, fw, fh);
         case ZorvPopoverArrowDirectionLeft:
-            return QRect(anchorRight, along(centre.y() - h / 2, top, bottom - h), w + kArrowHeight, h);
+            return QRect(anchorRight, along(centre.y() - fh / 2, top, bottom - fh), fw, fh);
         default:
-            return QRect(anchor.x() - w - kArrowHeight, along(centre.y() - h / 2, top, bottom - h),
-                         w + kArrowHeight, h);
+            return QRect(anchor.x() - fw, along(centre.y() - fh / 2, top, bottom - fh), fw, fh);
+        }
+    };
+    auto vertical = [](ZorvPopoverArrowDirection d) {
+        return d == ZorvPopoverArrowDirectionUp || d == ZorvPopoverArrowDirectionDown;
+    };
+    auto wholeFrame = [&](ZorvPopoverArrowDirection d) {
+        return vertical(d) ? frameFor(d, w, h + kArrowHeight) : frameFor(d, w + kArrowHeight, h);
+    };
+    // The room inside the margins on `d`'s side of the anchor.
+    auto room = [&](ZorvPopoverArrowDirection d) {
+        switch (d) {
+        case ZorvPopoverArrowDirectionUp:
+            return QSize(right - left, bottom - anchorBottom);
+        case ZorvPopoverArrowDirectionDown:
+            return QSize(right - left, anchor.y() - top);
+        case ZorvPopoverArrowDirectionLeft:
+            return QSize(right - anchorRight, bottom - top);
+        default:
+            return QSize(anchor.x() - left, bottom - top);
         }
     };
     auto fits = [&](const QRect &r) {
         return r.x() >= left && r.y() >= top && r.x() + r.width() <= right && r.y() + r.height() <= bottom;
     };
 
-    const ZorvPopoverArrowDirection first = order.isEmpty() ? ZorvPopoverArrowDirectionUp : order.first();
     for (ZorvPopoverArrowDirection d : order) {
-        const QRect r = frameFor(d);
+        const QRect r = wholeFrame(d);
         if (fits(r)) {
             if (direction)
                 *direction = d;
             return r;
         }
     }
-    QRect r = frameFor(first);
-    r.moveLeft(along(r.x(), left, right - r.width()));
-    r.moveTop(along(r.y(), top, bottom - r.height()));
+    // Whole on no side: beside the anchor on the side that keeps the most of it, cut to the room there.
+    const QList<ZorvPopoverArrowDirection> sides = order.isEmpty() ? QList{ZorvPopoverArrowDirectionUp} : order;
+    ZorvPopoverArrowDirection best = sides.first();
+    QSize bestSize;
+    qint64 bestArea = -1;
+    for (ZorvPopoverArrowDirection d : sides) {
+        const QSize whole = wholeFrame(d).size();
+        const QSize space = room(d);
+        const QSize kept(qMax(0, qMin(whole.width(), space.width())), qMax(0, qMin(whole.height(), space.height())));
+        const qint64 area = qint64(kept.width()) * kept.height();
+        if (area > bestArea) {
+            best = d;
+            bestSize = kept;
+            bestArea = area;
+        }
+    }
+    if (bestArea <= 0) {
+        // No room on any of them: the rectangle lies at or past the bounds' edge (a view still sliding
+        // in); the first side's whole frame, moved inside the bounds.
+        best = sides.first();
+        QRect r = wholeFrame(best);
+        r.moveLeft(along(r.x(), left, right - r.width()));
+        r.moveTop(along(r.y(), top, bottom - r.height()));
+        if (direction)
+            *direction = best;
+        return r;
+    }
     if (direction)
-        *direction = first;
-    return r;
+        *direction = best;
+    return frameFor(best, bestSize.width(), bestSize.height());
 }
 
 int ZorvPopover::arrowOffset(const QRect &frame, const QRect &anchor, ZorvPopoverArrowDirection direction)

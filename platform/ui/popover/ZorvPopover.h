@@ -41,8 +41,11 @@ public:
 //   viewWillDisappear/viewDidDisappear on dismissing. A content controller without a QObject parent
 //   becomes the popover's child (deleted with it); one with a parent stays its parent's.
 // - presentPopoverFromRect places the panel by the first permitted direction, in the order Up, Down,
-//   Left, Right, whose panel fits in the window, else by the first permitted one, moved inside the
-//   window. Presenting a visible popover again moves it.
+//   Left, Right, whose panel fits in the window, else beside the rectangle on the permitted side that
+//   keeps the most of the panel, cut to the room there (the content view gets the smaller size). The
+//   panel never covers the rectangle, unless no permitted side has any room (a rectangle at or past
+//   the window's edge): then it takes the first, moved inside the window. Presenting a visible popover
+//   again moves it.
 // - dismissPopoverAnimated takes it away without telling the delegate. A press outside the panel
 //   takes it away and only then tells the delegate.
 // - The delegate is a QObject implementing ZorvPopoverDelegate; it is not owned, and a delegate that
@@ -85,7 +88,8 @@ public:
     static QRect panelFrame(const QSize &contentSize, const QRect &anchor, const QRect &bounds,
                             unsigned permitted, ZorvPopoverArrowDirection *direction);
     // The same for directions tried in the order given, with `border` around the content: the first
-    // whose panel fits, else the first, moved inside the bounds.
+    // whose panel fits, else the one whose room keeps the largest part of the panel (the first of equals),
+    // the panel cut to that room; with no room on any, the first, moved inside the bounds.
     static QRect panelFrame(const QSize &contentSize, const QRect &anchor, const QRect &bounds,
                             const QList<ZorvPopoverArrowDirection> &order, int border,
                             ZorvPopoverArrowDirection *direction);

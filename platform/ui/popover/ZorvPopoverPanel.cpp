@@ -14,10 +14,14 @@ ZorvPopoverPanel::ZorvPopoverPanel(const Look &look, QWidget *parent)
 void ZorvPopoverPanel::place(const QSize &contentSize, int border, const QRect &anchor, const QRect &bounds,
                              const QList<ZorvPopoverArrowDirection> &order)
 {
-    mContentSize = contentSize;
     mBorder = border;
     const QRect frame = ZorvPopover::panelFrame(contentSize, anchor, bounds, order, border, &mDirection);
     mArrowAt = ZorvPopover::arrowOffset(frame, anchor, mDirection);
+    // A frame cut to the room beside the anchor cuts the content as much.
+    const bool vertical = mDirection == ZorvPopoverArrowDirectionUp || mDirection == ZorvPopoverArrowDirectionDown;
+    const int a = ZorvPopover::kArrowHeight;
+    mContentSize = QSize(qMax(0, frame.width() - 2 * border - (vertical ? 0 : a)),
+                         qMax(0, frame.height() - 2 * border - (vertical ? a : 0)));
     setGeometry(frame);
     update();
 }

@@ -22,13 +22,15 @@ public:
     ZorvPopoverPanel(const Look &look, QWidget *parent);
 
     // Lays the panel beside `anchor` for content of `contentSize` with `border` around it, both in the
-    // parent's coordinates, inside `bounds`: on the first side of `order` where it fits, else on the first
-    // one, moved inside the bounds (ZorvPopover::panelFrame). The arrow points at the anchor's middle.
+    // parent's coordinates, inside `bounds`: on the first side of `order` where it fits, else cut to the
+    // room on the side of `order` that keeps the most of it (ZorvPopover::panelFrame). The arrow points at
+    // the anchor's middle.
     void place(const QSize &contentSize, int border, const QRect &anchor, const QRect &bounds,
                const QList<ZorvPopoverArrowDirection> &order);
 
     ZorvPopoverArrowDirection direction() const { return mDirection; }
-    // The content's area inside the panel: past the border and the arrow.
+    // The content's area inside the panel: past the border and the arrow; smaller than the content size
+    // given to place() when the frame was cut to the room.
     QRect contentRect() const;
     // The arrow's tip in the parent's coordinates.
     QPoint arrowTip() const;
