@@ -2,6 +2,7 @@
 
 #include "ZorvNavigationItem.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -112,6 +113,17 @@ void ZorvBarNavigationController::loadView()
     mToolbar->setStyleSheet(QStringLiteral("#navigationToolbar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                                            " stop:0 #5d6672, stop:1 #363d47); }"));
     setView(v);
+    v->installEventFilter(this);
+}
+
+bool ZorvBarNavigationController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A size that layoutBars did not set came from the host (a resize of a hidden view arrives late).
+    if (event->type() == QEvent::Resize && isViewLoaded() && watched == view() && view()->size() != mLaidOut) {
+        mHostHeight = view()->height();
+        layoutBars();
+    }
+    return ZorvViewController::eventFilter(watched, event);
 }
 
 void ZorvBarNavigationController::viewDidLoad()
@@ -214,7 +226,10 @@ void ZorvBarNavigationController::layoutBars()
     const QSize content = contentSize();
     const QSize size = preferredSize();
     const int w = size.width();
-    view()->resize(size);
+    // Never taller than the host made it.
+    const int h = mHostHeight > 0 ? qMin(mHostHeight, size.height()) : size.height();
+    mLaidOut = QSize(w, h);
+    view()->resize(mLaidOut);
     const int top = mBarHidden ? 0 : kBarHeight;
     mBar->setGeometry(0, 0, w, kBarHeight);
     mBar->setVisible(!mBarHidden);
@@ -229,8 +244,9 @@ void ZorvBarNavigationController::layoutBars()
     mTitle->setGeometry(side, 0, titleWidth, kBarHeight);
     if (mItem)
         mTitle->setText(mTitle->fontMetrics().elidedText(mItem->title(), Qt::ElideMiddle, titleWidth));
-    mNavigation->view()->setGeometry(0, top, w, content.height());
-    mToolbar->setGeometry(0, top + content.height(), w, kToolbarHeight);
+    const int middle = qBound(0, h - top - (mToolbarHidden ? 0 : kToolbarHeight), content.height());
+    mNavigation->view()->setGeometry(0, top, w, middle);
+    mToolbar->setGeometry(0, top + middle, w, kToolbarHeight);
     mToolbar->setVisible(!mToolbarHidden);
     if (size != mLastSize) {
         mLastSize = size;

@@ -13,7 +13,9 @@ class QPushButton;
 // A navigation stack with a navigation bar above it (the top screen's title and two bar buttons)
 // and a toolbar below it. The toolbar's items belong to this controller, not to a screen, so every
 // screen of the stack shares them. The size is the top screen's content size plus the bars shown;
-// it changes as screens come and go (preferredSizeChanged), which is how a popover sizes itself.
+// it changes as screens come and go (preferredSizeChanged), which is how a popover sizes itself. A host
+// that gives the view less height (a popover cut to the room beside its button) shortens the stack's
+// area; the bars keep theirs.
 class ZorvBarNavigationController : public ZorvViewController, public ZorvNavigationControllerDelegate
 {
     Q_OBJECT
@@ -56,6 +58,9 @@ public:
 Q_SIGNALS:
     void preferredSizeChanged(const QSize &size);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void follow(ZorvViewController *vc);
     void updateBar();
@@ -73,4 +78,6 @@ private:
     bool mBarHidden = false;
     bool mToolbarHidden = true;
     QSize mLastSize;
+    int mHostHeight = 0; // the view's height as its host last set it
+    QSize mLaidOut;      // the view's size as layoutBars last set it
 };

@@ -332,6 +332,33 @@ private Q_SLOTS:
         QCOMPARE(nav.view()->size(), QSize(320, 588));
     }
 
+    // A host that gives the view less height than it asks for (a popover cut to the room beside its
+    // button) shortens the screens' area: the toolbar stays whole at the bottom, and the view keeps the
+    // host's height as screens come and go until the host gives it room again.
+    void barNavigationCutByItsHost()
+    {
+        auto *root = new Screen("根", QSize(320, 600));
+        ZorvBarNavigationController nav(root);
+        nav.setToolbarHidden(false);
+        nav.view()->show();
+        QCOMPARE(nav.view()->size(), QSize(320, 688));
+
+        nav.view()->setGeometry(0, 0, 320, 675);
+        QCOMPARE(nav.view()->size(), QSize(320, 675));
+        QCOMPARE(nav.navigation()->view()->geometry(), QRect(0, 44, 320, 587));
+        QCOMPARE(nav.toolbar()->geometry(), QRect(0, 631, 320, 44));
+
+        nav.navigation()->pushViewController(new Screen("第二层", QSize(320, 620)), false);
+        QCOMPARE(nav.view()->size(), QSize(320, 675));
+        QCOMPARE(nav.toolbar()->geometry(), QRect(0, 631, 320, 44));
+        nav.navigation()->popViewControllerAnimated(false);
+        QCOMPARE(nav.toolbar()->geometry(), QRect(0, 631, 320, 44));
+
+        nav.view()->setGeometry(0, 0, 320, 700);
+        QCOMPARE(nav.view()->size(), QSize(320, 688));
+        QCOMPARE(nav.toolbar()->geometry(), QRect(0, 644, 320, 44));
+    }
+
     // A title longer than the room between the bar's buttons is shortened to it, whatever its script
     // and before the bar is first shown: nothing of it lies under a button.
     void barTitleKeepsClearOfTheButtons_data()
