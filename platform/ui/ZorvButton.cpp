@@ -75,6 +75,39 @@ ZorvButton::State ZorvButton::currentState() const
     return Normal;
 }
 
+ZorvButton::Content ZorvButton::contentFor(State state, const QSize &size) const
+{
+    Content c;
+    const ZorvImage img = image(state);
+    const QString text = title(state);
+    const QSize imgSize = img.isNull() ? QSize() : img.size().boundedTo(size);
+    const QFontMetrics fm(font());
+    const int gap = (!img.isNull() && !text.isEmpty()) ? 4 : 0;
+    const int lead = mLeftAligned ? mLeftInset : 0;
+    if (!text.isEmpty())
+        c.shownTitle = fm.elidedText(text, Qt::ElideMiddle, qMax(0, size.width() - lead - imgSize.width() - gap));
+    // Centred by the text as cut, not as it would be whole.
+    const int textWidth = c.shownTitle.isEmpty() ? 0 : fm.horizontalAdvance(c.shownTitle);
+    const int total = imgSize.width() + gap + textWidth;
+    int x = mLeftAligned ? lead : (size.width() - total) / 2;
+    if (!img.isNull()) {
+        c.image = QRectF(x, (size.height() - imgSize.height()) / 2.0, imgSize.width(), imgSize.height());
+        x += imgSize.width() + gap;
+    }
+    c.title = QRect(x, 0, textWidth, size.height());
+    return c;
+}
+
+QString ZorvButton::titleFittedTo(int width, State state) const
+{
+    return contentFor(state, QSize(width, height())).shownTitle;
+}
+
+QRect ZorvButton::titleRect(State state) const
+{
+    return contentFor(state, size()).title;
+}
+
 void ZorvButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -85,22 +118,14 @@ void ZorvButton::paintEvent(QPaintEvent *)
         p.setOpacity(kDimmedOpacity);
     backgroundImage(state).draw(&p, rect());
 
-    const ZorvImage img = image(state);
-    const QString text = title(state);
-    const QSize imgSize = img.isNull() ? QSize() : img.size().boundedTo(size());
-    const QFontMetrics fm(font());
-    const int textWidth = text.isEmpty() ? 0 : qMin(fm.horizontalAdvance(text), width());
-    const int gap = (!img.isNull() && textWidth > 0) ? 4 : 0;
-    const int total = imgSize.width() + gap + textWidth;
-    int x = mLeftAligned ? mLeftInset : (width() - total) / 2;
-    if (!img.isNull()) {
-        img.draw(&p, QRectF(x, (height() - imgSize.height()) / 2.0, imgSize.width(), imgSize.height()));
-        x += imgSize.width() + gap;
-    }
-    if (!text.isEmpty()) {
+    const Content c = contentFor(state, size());
+    if (!c.image.isEmpty())
+        image(state).draw(&p, c.image);
+    if (!c.shownTitle.isEmpty()) {
         p.setPen(titleColor(state));
         p.setFont(font());
-        const QString shown = fm.elidedText(text, Qt::ElideMiddle, width() - x);
-        p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+        const int x = c.title.x();
+        p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   c.shownTitle);
     }
 }

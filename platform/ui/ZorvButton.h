@@ -28,6 +28,11 @@ public:
 
     // Title and image flush left with this inset, or centred (the default).
     void setContentLeftAligned(bool left, int leftInset = 0);
+    // The title of `state` as a button `width` wide draws it: one line, cut in its middle when longer
+    // than the room beside the image.
+    QString titleFittedTo(int width, State state = Normal) const;
+    // Where the title of `state` is drawn, as wide as the text drawn.
+    QRect titleRect(State state = Normal) const;
 
     static constexpr qreal kDimmedOpacity = 0.4;
 
@@ -41,6 +46,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Content {
+        QRectF image;
+        QRect title;
+        QString shownTitle;
+    };
+    // The image and the title of `state` placed in a button of `size`: centred as drawn, or flush left.
+    Content contentFor(State state, const QSize &size) const;
     template <typename T> T pick(const QHash<int, T> &map, State state) const;
     template <typename T> void store(QHash<int, T> &map, const T &value, State state);
 

@@ -73,6 +73,19 @@ qreal advanceOf(const QString &line, const QFont &font)
     return advance;
 }
 
+// `line` cut by `elide` to fit `width`. The engine keeps only what is narrower than the width, so that a
+// label sized to a cut text would cut it once more, shorter; what is as wide as the width is kept here.
+QString elideLine(const QString &line, const QFont &font, Qt::TextElideMode elide, qreal width)
+{
+    if (elide == Qt::ElideNone)
+        return line;
+    const QFontMetricsF fm(font);
+    width = qMax<qreal>(0, width);
+    // One step of the engine's fixed-point widths past the width.
+    const QString cut = fm.elidedText(line, elide, width + 1.0 / 64);
+    return advanceOf(cut, font) <= width ? cut : fm.elidedText(line, elide, width);
+}
+
 // Where a line starts in a frame `width` wide; left-aligned lines need no measuring.
 qreal lineOffset(const QFont &font, const QString &line, Qt::Alignment align, int width)
 {
@@ -283,14 +296,11 @@ QStringList ZorvLabel::fitText(const QString &text, const QFont &font, qreal wid
     if (text.isEmpty())
         return {};
     maxLines = qMax(1, maxLines);
-    const QFontMetricsF fm(font);
     const Qt::TextElideMode elide = elideMode(mode);
     if (maxLines == 1 || width <= 0) {
         const QString line = oneLine(text);
         // A line that fits stays whole, as the engine's own cut keeps it.
-        const QString cut = elide == Qt::ElideNone || advanceOf(line, font) <= width
-                                ? line
-                                : fm.elidedText(line, elide, qMax<qreal>(0, width));
+        const QString cut = advanceOf(line, font) <= width ? line : elideLine(line, font, elide, width);
         if (truncated)
             *truncated = cut != line;
         return {cut};
@@ -312,7 +322,7 @@ QStringList ZorvLabel::fitText(const QString &text, const QFont &font, qreal wid
         const bool last = i == spans.size() - 1;
         if (last && more) {
             const QString rest = oneLine(text.mid(spans[i].first));
-            lines.append(elide == Qt::ElideNone ? rest : fm.elidedText(rest, elide, width));
+            lines.append(elideLine(rest, font, elide, width));
         } else {
             QString part = text.mid(spans[i].first, spans[i].second);
             while (part.endsWith(QLatin1Char('\n')) || part.endsWith(QChar(QChar::LineSeparator)))

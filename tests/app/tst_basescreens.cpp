@@ -346,8 +346,10 @@ void tst_BaseScreens::titleBarFrames()
     QVERIFY(bar->mDownIcon()->isVisible());
     QCOMPARE(bar->mDownIcon()->size(), QSize(18, 18));
     QCOMPARE(bar->mDownIcon()->image().name(), QStringLiteral("down_normal"));
-    // The arrow stands just right of the text, on the title's centre line.
-    const qreal w = qMin<qreal>(QFontMetricsF(bar->mTitleBtn()->font()).horizontalAdvance(title), 550);
+    // The arrow stands just right of the text as drawn (a long one cut in its middle to 550 points), on the
+    // title's centre line.
+    const QFontMetrics fm(bar->mTitleBtn()->font());
+    const qreal w = fm.horizontalAdvance(fm.elidedText(title, Qt::ElideMiddle, 550));
     QVERIFY(qAbs(bar->mDownIcon()->geometry().center().x() - (512 + w / 2 + 10)) <= 2);
     QVERIFY(qAbs(bar->mDownIcon()->geometry().center().y() - 25) <= 1);
 }

@@ -107,6 +107,8 @@ private slots:
     void staleTileIsIgnored();
     void fileTile();
     void folderTile();
+    void folderCountFollowsTheDrawnName_data();
+    void folderCountFollowsTheDrawnName();
     void thumbnailsOnlyWhileShown();
     void typeIcons_data();
     void typeIcons();
@@ -432,6 +434,39 @@ void tst_GridTiles::folderTile()
     t->viewDidAppear();
     QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
     QVERIFY(fx->server.requestsTo(QStringLiteral("/thumb/t0.png")).isEmpty());
+}
+
+// The name, cut in its middle within 160 points, and the count are as wide as their texts drawn, 10
+// points apart, however long the name.
+void tst_GridTiles::folderCountFollowsTheDrawnName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << QStringLiteral("旅行照片") << false;
+    QTest::newRow("long") << QStringLiteral("一个名字很长很长很长的文件夹") << true;
+}
+
+void tst_GridTiles::folderCountFollowsTheDrawnName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    auto f = fileRecord(name);
+    f->mIsDir = true;
+    auto *t = FileItemView::create(f, host.get());
+    const QFontMetricsF fm(t->nameLabel()->font());
+    const QString drawn = fm.elidedText(name, Qt::ElideMiddle, 160);
+    QCOMPARE(drawn != name, cut);
+    QCOMPARE(t->nameLabel()->displayedText(), drawn);
+    QCOMPARE(t->countLabel()->displayedText(), QStringLiteral("(12)"));
+    const qreal nameWidth = fm.horizontalAdvance(drawn);
+    const qreal countWidth = fm.horizontalAdvance(QStringLiteral("(12)"));
+    QVERIFY(qAbs(t->nameLabel()->width() - nameWidth) < 1);
+    QVERIFY(qAbs(t->countLabel()->width() - countWidth) < 1);
+    const QRect n = t->nameLabel()->geometry();
+    const QRect c = t->countLabel()->geometry();
+    const qreal gap = c.x() - (n.x() + nameWidth);
+    QVERIFY2(qAbs(gap - 10) <= 1, qPrintable(QStringLiteral("gap %1").arg(gap)));
+    QVERIFY(qAbs(n.x() + nameWidth / 2 - (115 - countWidth / 2 - 5)) <= 1);
 }
 
 void tst_GridTiles::thumbnailsOnlyWhileShown()

@@ -482,6 +482,41 @@ private slots:
         QTRY_COMPARE(canned->requests("/waterfall/listByTheme"), 3);
     }
 
+    // The arrow stands 10 points right of the title as the button draws it: centred, a long one cut in
+    // its middle to one line of 550 points.
+    void titleArrowFollowsTheDrawnTitle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << QStringLiteral("旅行照片") << false;
+        QTest::newRow("long") << QString(40, u'长') + QStringLiteral("的主题名字") << true;
+    }
+    void titleArrowFollowsTheDrawnTitle()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        useCanned(true);
+        canned->folder = {{"dirStatus", 1}, {"nodeId", "77"}, {"nodeName", name}, {"userId", 1002}};
+        canned->wallPages = {{1, Canned::wallPage(1, 3, 0)}};
+        UserThemeRoom *room = openTopic("1002", "1002", QString());
+        waitForTopic(room);
+        MainTitleView *bar = room->mTitleView();
+        ZorvButton *button = bar->mTitleBtn();
+        const QString title = "他的主题-" + name;
+        QTRY_COMPARE(button->title(), title);
+        const QFontMetrics fm(button->font());
+        const QString drawn = fm.elidedText(title, Qt::ElideMiddle, 550);
+        QCOMPARE(drawn != title, cut);
+        const int textWidth = fm.horizontalAdvance(drawn);
+        QCOMPARE(button->titleRect().width(), textWidth);
+        QVERIFY(qAbs(button->titleRect().x() * 2 + textWidth - button->width()) <= 1);
+        const qreal textRight = button->x() + (button->width() + textWidth) / 2.0;
+        QVERIFY(bar->mDownIcon()->isVisible());
+        const QRect arrow = bar->mDownIcon()->geometry();
+        QVERIFY2(qAbs(arrow.x() + arrow.width() / 2.0 - (textRight + 10)) <= 1,
+                 qPrintable(QStringLiteral("arrow %1, text ends at %2").arg(arrow.x()).arg(textRight)));
+    }
+
     // ---- head and more menu
 
     void moreMenuEntries_data()

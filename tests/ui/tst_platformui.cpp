@@ -111,6 +111,8 @@ private slots:
     void scrollViewIndicators();
     void disabledButtonDimsWithoutALookOfItsOwn_data();
     void disabledButtonDimsWithoutALookOfItsOwn();
+    void labelSizedToItsCutTextDrawsIt_data();
+    void labelSizedToItsCutTextDrawsIt();
 
 private:
     std::unique_ptr<TestEnv> mEnv;
@@ -920,6 +922,49 @@ void tst_PlatformUi::disabledButtonDimsWithoutALookOfItsOwn()
     button.setEnabled(enabled);
     QCOMPARE(button.currentState(), enabled ? ZorvButton::Normal : ZorvButton::Disabled);
     QCOMPARE(button.drawsDimmed(), dimmed);
+}
+
+// A label sized to a text it cuts is as wide as the cut text and draws that same text in its frame.
+void tst_PlatformUi::labelSizedToItsCutTextDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSizeF>("bounds");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("drawn");
+    const QString name = QStringLiteral("一个名字很长很长很长的文件夹");
+    QTest::newRow("middle") << name << int(ZorvLabel::TruncateMiddle) << QSizeF(160, 20) << 1
+                            << QStringList{QStringLiteral("一个名字很…长的文件夹")};
+    QTest::newRow("tail") << name << int(ZorvLabel::TruncateTail) << QSizeF(160, 20) << 1
+                          << QStringList{QStringLiteral("一个名字很长很长很长…")};
+    QTest::newRow("head") << name << int(ZorvLabel::TruncateHead) << QSizeF(160, 20) << 1
+                          << QStringList{QStringLiteral("…很长很长很长的文件夹")};
+    QTest::newRow("two lines") << name + QStringLiteral("里面还有很多很多的文件")
+                               << int(ZorvLabel::TruncateTail) << QSizeF(112, 40) << 2
+                               << QStringList{QStringLiteral("一个"), QStringLiteral("名字很长很长很…")};
+}
+
+void tst_PlatformUi::labelSizedToItsCutTextDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    QFETCH(QSizeF, bounds);
+    QFETCH(int, lines);
+    QFETCH(QStringList, drawn);
+    ZorvLabel label(text);
+    label.setFontSize(14);
+    label.setNumberOfLines(lines);
+    label.setLineBreakMode(ZorvLabel::LineBreakMode(mode));
+    const QSizeF fits = label.sizeThatFits(bounds);
+    label.sizeToFitWithin(bounds);
+    QCOMPARE(label.displayedLines(), drawn);
+    QVERIFY(label.isTruncated());
+    const QFontMetricsF fm(label.font());
+    qreal widest = 0;
+    for (const QString &line : drawn)
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    QVERIFY2(qAbs(fits.width() - widest) < 1, qPrintable(QString::number(fits.width())));
+    QCOMPARE(label.width(), qCeil(widest));
 }
 
 #include "tst_platformui.moc"

@@ -77,8 +77,8 @@ void MainTitleView::updateTitle()
     const QString text = mTitle->title(ZorvButton::Normal);
     if (text.isEmpty())
         return;
-    // One line, as the button shows it, within 550 x 40.
-    const qreal w = qMin<qreal>(QFontMetricsF(mTitle->font()).horizontalAdvance(text), 550);
+    // The text as the button draws it in one line 550 wide: a longer one cut in its middle.
+    const qreal w = QFontMetricsF(mTitle->font()).horizontalAdvance(mTitle->titleFittedTo(550));
     const TitleSizing sizing = titleSizingForTextWidth(w);
     mTitle->setGeometry(ZorvView::centeredRect(QSize(sizing.buttonWidth, mTitle->height()), QPointF(width() / 2.0, 25)));
     if (!mMenuItems.isEmpty()) {
