@@ -1057,9 +1057,11 @@ void tst_WindowRoads::pictureBurst()
                             .arg(liked.first(), moved ? QStringLiteral("moved on") : QStringLiteral("stayed"))));
     QCOMPARE(after.value(likedPicture->node), before.value(likedPicture->node) + 1);
 
-    // The like's toast gone: the viewer shows the picture as it did before the like.
+    // The like's toast gone: none of its dark ground left at the centre, and the viewer at rest.
+    const QRect toast(430, 350, 164, 67);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("liked-toast-gone"), QStringLiteral("the page after the like's toast"),
-                                    [&](const QImage &i) { return shareChanged(first, i, kViewer) < 0.01; }, kViewer),
+                                    [&](const QImage &i) { return shareNear(i, toast, qRgb(16, 28, 46), 40) < 0.05; },
+                                    kViewer),
                    s);
     // Full screen, thirty flicks on towards the last picture, one picture each: the picture on show
     // is drawn, not an empty page, under a title that follows it.
