@@ -45,6 +45,7 @@ public:
     QWidget area;
     DownloadProgressView panel{QRect(234, 219, 228, 209), &area};
     void addWaitingView() override {}
+    void addWaitingViewOver(const QWidget *) override {}
     void removeWaitingView() override {}
     DownloadProgressView *progressView() override { return &panel; }
     void setProgress(quint64 done, quint64 total) override

@@ -277,6 +277,11 @@ private Q_SLOTS:
         QVERIFY(page && page->indicator());
         QVERIFY(page->indicator()->isAnimating());
         QVERIFY(page->indicator()->isVisible());
+        // At the player's centre, as the failure panel is: the viewer's (321, 135, 655, 426) of the
+        // screen, under the 20-point status strip.
+        const QPointF spinner = page->indicator()->mapTo(mApp->delegate->window(), QRectF(page->indicator()->rect()).center());
+        QVERIFY2(std::abs(spinner.x() - 648.5) <= 1 && std::abs(spinner.y() - 368) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(spinner.x()).arg(spinner.y())));
         saveScreen(mApp->delegate->window(), "video-asking.png");
         QTRY_VERIFY_WITH_TIMEOUT(!frames.sizes.isEmpty(), 20000);
         QVERIFY(!page->indicator()->isAnimating());

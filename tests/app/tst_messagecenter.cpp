@@ -1,6 +1,7 @@
 // The message centre against the stand-in's model: pages, kinds, pass and ignore with their
 // refusals, rows built again while a request runs, and closing the screen during a request.
 #include "Barrier.h"
+#include "ClickUnder.h"
 #include "FeedZorv.h"
 #include "HintRecorder.h"
 #include "Message.h"
@@ -97,6 +98,11 @@ class TestMessageCenter : public QObject, protected PagedScreens::ScreenHost
         ZorvUIManager::showViewControllerWithNavigationController(centre, false);
         QTRY_VERIFY(list());
         QTRY_VERIFY(!list()->indicator());
+    }
+    static bool hintOnShow()
+    {
+        const QWidgetList all = QApplication::allWidgets();
+        return std::any_of(all.cbegin(), all.cend(), [](QWidget *w) { return qobject_cast<HintView *>(w) && w->isVisible(); });
     }
     void shoot(const QString &state) { saveScreen(app->window(), QStringLiteral("messagecenter-%1.png").arg(state)); }
     MessageMoreCell *moreRow()
@@ -206,7 +212,8 @@ private Q_SLOTS:
     }
 
     // A first page that fails (refused, or an answer that does not parse) ends the cover with the failure
-    // notice the other lists show; the screen opened again asks again and lists the messages.
+    // notice the other lists show, and leaves the load-more row to ask the page again, as after a
+    // later page; the screen opened again asks again too.
     void aFailedFirstPageShowsTheFailureNotice_data()
     {
         QTest::addColumn<int>("fault");
@@ -224,12 +231,30 @@ private Q_SLOTS:
         open();
         QCOMPARE(listRequests(), 1);
         QCOMPARE(shown(), 0);
-        QVERIFY(!list()->noItemTipsView());
         QTRY_COMPARE(hint(), QStringLiteral("获取数据失败"));
         QCOMPARE(mHints.last().icon, QString());
         QCOMPARE(mHints.last().seconds, 1.5);
         shoot(shot);
         ZorvTimeScale::setFactor(0.1);
+
+        // Once the toast has gone, the page still says so, not that there are no messages, and the
+        // row to ask again is there; it lists the messages and the notice goes.
+        QTRY_VERIFY(!hintOnShow());
+        auto *notice = qobject_cast<promotedView *>(list()->noItemTipsView());
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->promotedInfo()->text(), QStringLiteral("获取数据失败"));
+        QVERIFY(moreRow());
+        QCOMPARE(list()->tableView()->numberOfRows(), 1);
+        if (fault == int(StandInFault::Status500))
+            shoot(QStringLiteral("failed-later"));
+        // A click there reaches the row's button, not the notice.
+        ZorvButton *again = moreRow()->moreButton();
+        QWidget *hit = widgetUnder(again, again->rect().center());
+        QVERIFY(hit == again || again->isAncestorOf(hit));
+        clickUnder(again, again->rect().center());
+        QTRY_COMPARE(shown(), 2);
+        QCOMPARE(pagesAsked(), (QStringList{"1", "1"}));
+        QVERIFY(!list()->noItemTipsView());
 
         // Back, and in again: the page is asked again.
         QPointer<MessageCenterController> failed = centre;
@@ -237,7 +262,7 @@ private Q_SLOTS:
         QTRY_VERIFY(top() != failed);
         open();
         QTRY_COMPARE(shown(), 2);
-        QCOMPARE(pagesAsked(), (QStringList{"1", "1"}));
+        QCOMPARE(pagesAsked(), (QStringList{"1", "1", "1"}));
         QCOMPARE(mHints.shown().size(), 1);
     }
 

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 #include <QtTest>
 
 namespace {
@@ -395,6 +396,25 @@ private Q_SLOTS:
                          qPrintable(QStringLiteral("%1 %2 %3").arg(page.imageView()->geometry().x()).arg(page.imageView()->geometry().y()).arg(page.imageView()->geometry().width())));
         else
             QCOMPARE(page.imageView()->geometry().topLeft(), f.topLeft());
+    }
+
+    // A page given a new picture while the last one springs back from a pinch: that zoom ends
+    // once, and the new picture shows at rest in the middle of the page.
+    void newImageDuringTheSpringBackShowsAtRest()
+    {
+        QFImageAlbumCell page(QRect(0, 0, 655, 484));
+        page.show();
+        page.displayImagePath(writePicture(dir.filePath("zoomed.png"), 1300, 950), QSize(645, 474));
+        QList<double> ended;
+        connect(&page, &ZorvScrollView::didEndZooming, &page, [&](double scale) { ended << scale; });
+        ZorvScrollViewDriver::pinch(&page, QPointF(327, 242), {1.5, 3.0});
+        QVERIFY(ended.isEmpty()); // springing back to 2.0
+        page.displayImagePath(writePicture(dir.filePath("next.png"), 800, 600), QSize(645, 474));
+        QTRY_VERIFY(page.findChildren<QVariantAnimation *>().isEmpty());
+        QCOMPARE(ended, QList<double>{2.0});
+        QCOMPARE(page.zoomScale(), 1.0);
+        QCOMPARE(page.imageView()->geometry(), QRect(5, 5, 645, 474));
+        QCOMPARE(page.contentSize(), QSize(655, 484));
     }
 
     void newImageDropsTheOverlay()

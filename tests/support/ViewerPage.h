@@ -38,6 +38,7 @@ public:
 
     RecordingHost() { panel.hide(); }
     void addWaitingView() override { ++waiting; }
+    void addWaitingViewOver(const QWidget *) override { ++waiting; }
     void removeWaitingView() override
     {
         waiting = 0;

@@ -129,6 +129,48 @@ private Q_SLOTS:
         QCOMPARE(ended.size(), 2);
     }
 
+    // Zooms that meet a settle under way: each settle ends once, with its report, before the next
+    // step acts; a scale set without animation stands and is not reported.
+    void zoomsThatMeetASettle_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "pinch F": a pinch to factor F; "animated S", "set S"
+        QTest::addColumn<QList<double>>("reported");
+        QTest::addColumn<double>("rest");
+        QTest::addColumn<QSize>("childSize");
+        QTest::newRow("animated, then animated") << QStringList{"animated 2.0", "animated 1.5"}
+                                                 << QList<double>{2.0, 1.5} << 1.5 << QSize(450, 300);
+        QTest::newRow("spring-back, then animated") << QStringList{"pinch 3.0", "animated 1.5"}
+                                                    << QList<double>{2.0, 1.5} << 1.5 << QSize(450, 300);
+        QTest::newRow("spring-back, then set") << QStringList{"pinch 3.0", "set 1.2"} << QList<double>{2.0} << 1.2
+                                               << QSize(360, 240);
+        QTest::newRow("animated, then set") << QStringList{"animated 2.0", "set 1.0"} << QList<double>{2.0} << 1.0
+                                            << QSize(300, 200);
+    }
+    void zoomsThatMeetASettle()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<double>, reported);
+        QFETCH(double, rest);
+        QFETCH(QSize, childSize);
+        ZorvScrollView *view = zoomingView(window.get());
+        view->show();
+        QList<double> ended;
+        connect(view, &ZorvScrollView::didEndZooming, view, [&](double scale) { ended << scale; });
+        // The steps follow one another at once: the first settle is still under way at the second.
+        for (const QString &step : steps) {
+            const QStringList parts = step.split(' ');
+            const double value = parts[1].toDouble();
+            if (parts[0] == "pinch")
+                ZorvScrollViewDriver::pinch(view, QPointF(200, 150), {1.5, value});
+            else
+                view->setZoomScale(value, parts[0] == "animated");
+        }
+        QTRY_VERIFY(view->findChildren<QVariantAnimation *>().isEmpty());
+        QCOMPARE(ended, reported);
+        QCOMPARE(view->zoomScale(), rest);
+        QCOMPARE(view->zoomView()->size(), childSize);
+    }
+
     void pinchBouncesBackInsideTheLimits_data()
     {
         QTest::addColumn<double>("factor");

@@ -126,10 +126,13 @@ void ZorvTableView::dynamicOnGetListItems(qint32 retCode, const QList<ZorvTableI
         mListedItems = -1;
     }
     if (retCode != 0) {
-        // A failure keeps the page: the same page is asked again next time. Nothing waits any more.
+        // A failure keeps the page: the same page is asked again next time, from the load-more row,
+        // which stays also when nothing is listed yet. Nothing waits any more.
+        mPageFailed = true;
         showList();
         return;
     }
+    mPageFailed = false;
     const quint32 asked = mCurPageNum;
     mCurPageNum = pageNo + 1;
     mTotalPageNum = totalPageNo;
@@ -146,6 +149,7 @@ void ZorvTableView::refresh()
     mCurPageNum = 1;
     mTotalPageNum = 1;
     mItemList.clear();
+    mPageFailed = false;
     reloadRows();
     getList(kGetListRefresh);
 }
@@ -344,7 +348,7 @@ qint32 ZorvTableView::getCellHeightFromItem(const ZorvTableItem &item, int index
 
 int ZorvTableView::rowCount() const
 {
-    return int(mItemList.size()) + (needShowMoreInfoCell() && !mItemList.isEmpty() ? 1 : 0);
+    return int(mItemList.size()) + (needShowMoreInfoCell() && (!mItemList.isEmpty() || mPageFailed) ? 1 : 0);
 }
 
 int ZorvTableView::numberOfRows(ZorvListView *list)

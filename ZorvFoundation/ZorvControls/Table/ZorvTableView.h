@@ -140,6 +140,8 @@ private:
     QPointer<QWidget> mScrollUpdateView;
     qint32 mScrollUpdateStatus = kTipsNone;
     bool mIsMoreUpdating = false;
+    // The last page asked failed: the load-more row shows, to ask it again, even with no items.
+    bool mPageFailed = false;
     ZorvTableViewDelegate *mDelegate = nullptr;
     QPointer<QObject> mDelegateGuard;
     qint32 mRowsNum = 0;

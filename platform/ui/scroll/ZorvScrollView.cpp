@@ -455,6 +455,8 @@ bool ZorvScrollView::innerViewTakes(const QPointF &global) const
 
 void ZorvScrollView::setZoomView(QWidget *view)
 {
+    // A settle under way belongs to the view it scales: it ends before another takes its place.
+    finishZoomSettle();
     mZoomView = view;
     mZoomScale = 1.0;
     if (view) {
@@ -489,10 +491,12 @@ void ZorvScrollView::setZoomScale(double scale, bool animated)
     if (!mZoomView)
         return;
     scale = std::clamp(scale, mMinZoom, mMaxZoom);
+    // A settle under way ends first, with its report; the scale set here is the one that stands.
+    finishZoomSettle();
     if (mZoomScale == 1.0 && scale == 1.0)
         mZoomBase = mZoomView->geometry();
     if (animated) {
-        settleZoom(mZoomScale, scale);
+        settleZoom(scale);
         return;
     }
     applyZoom(scale, QPointF(width() / 2.0, height() / 2.0));
@@ -529,7 +533,7 @@ void ZorvScrollView::zoomGestureEnded()
         Q_EMIT didEndZooming(mZoomScale);
         return;
     }
-    settleZoom(mZoomScale, target);
+    settleZoom(target);
 }
 
 // The end step of the zoom's settle under way, when it runs its course or now: the scale it was going
@@ -547,13 +551,14 @@ void ZorvScrollView::finishZoomSettle()
     Q_EMIT didEndZooming(mZoomScale);
 }
 
-// Springs the scale back inside the limits, then reports the end of the zoom.
-void ZorvScrollView::settleZoom(double from, double to)
+// Animates the scale from where it is to `to`, then reports the end of the zoom. A settle already
+// under way runs its end step first, so that each one is reported once.
+void ZorvScrollView::settleZoom(double to)
 {
-    delete mZoomAnimation;
+    finishZoomSettle();
     mZoomAnimation = new QVariantAnimation(this);
     mZoomTarget = to;
-    mZoomAnimation->setStartValue(from);
+    mZoomAnimation->setStartValue(mZoomScale);
     mZoomAnimation->setEndValue(to);
     mZoomAnimation->setDuration(std::max(1, ZorvTimeScale::scaledMs(kSettleSeconds)));
     mZoomAnimation->setEasingCurve(QEasingCurve::OutCubic);

@@ -24,7 +24,9 @@ class QVariantAnimation;
 // zoom scale by a pinch (QPinchGesture) or Ctrl+wheel; the content size follows the scaled view, so
 // a zoomed view can be dragged around while one at rest leaves the drag to an outer scroll view. A
 // pinch may pass the limits (bouncesZoom) and springs back when it ends; didEndZooming follows every
-// pinch or wheel step with the scale it came to rest at.
+// pinch, wheel step and animated setZoomScale once, with the scale it came to rest at. A settle that
+// anything else meets (another zoom, a set without animation, a new zoom view) runs its end step
+// first: its scale and its report.
 //
 // Signals follow the scroll life cycle: didScroll for every change of the offset (by code too),
 // willBeginDragging when a press turns into a drag, didEndDragging when the finger lifts (with
@@ -150,7 +152,7 @@ private:
     int pagedOffset(Qt::Orientation axis) const;
     bool innerViewTakes(const QPointF &global) const;
     void applyZoom(double scale, QPointF centre);
-    void settleZoom(double from, double to);
+    void settleZoom(double to);
     void finishZoomSettle();
 
     QWidget *mContent = nullptr;

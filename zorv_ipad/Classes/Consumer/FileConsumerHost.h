@@ -9,6 +9,7 @@
 class DownloadProgressView;
 class FileConsumer;
 class FilePreview;
+class QWidget;
 struct File;
 struct FileDetail;
 
@@ -18,8 +19,10 @@ class FileConsumerHost : public virtual ZorvObserver
 public:
     static constexpr const char *kDidDismissNotification = "NOTIFICATION_FILEPREVIEW_DID_DISSMISS";
 
-    // The page's spinner: started, stopped.
+    // The page's spinner: started at the page's centre, or at the centre of a view of the viewer's
+    // (the one the wait is about); stopped.
     virtual void addWaitingView() = 0;
+    virtual void addWaitingViewOver(const QWidget *view) = 0;
     virtual void removeWaitingView() = 0;
     // The page's progress panel, hidden until a viewer shows it.
     virtual DownloadProgressView *progressView() = 0;

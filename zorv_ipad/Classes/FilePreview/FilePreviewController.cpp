@@ -136,10 +136,24 @@ void FilePreviewController::viewDidLoad()
 
 void FilePreviewController::addWaitingView()
 {
-    if (!mIndicator) {
-        mIndicator = new ZorvActivityIndicatorView(ZorvActivityIndicatorView::Gray, view());
-        mIndicator->setGeometry(ZorvView::centeredRect(QSize(20, 20), QPointF(view()->width() / 2.0, view()->height() / 2.0)));
+    startWaitingAt(QPointF(view()->width() / 2.0, view()->height() / 2.0));
+}
+
+void FilePreviewController::addWaitingViewOver(const QWidget *over)
+{
+    if (!over) {
+        addWaitingView();
+        return;
     }
+    startWaitingAt(view()->mapFromGlobal(over->mapToGlobal(QRectF(over->rect()).center())));
+}
+
+// The one spinner, made on first use, placed anew at each start.
+void FilePreviewController::startWaitingAt(const QPointF &centre)
+{
+    if (!mIndicator)
+        mIndicator = new ZorvActivityIndicatorView(ZorvActivityIndicatorView::Gray, view());
+    mIndicator->setGeometry(ZorvView::centeredRect(QSize(20, 20), centre));
     mIndicator->raise();
     mIndicator->startAnimating();
 }

@@ -50,6 +50,7 @@ public:
 
     // Host contract
     void addWaitingView() override;
+    void addWaitingViewOver(const QWidget *over) override;
     void removeWaitingView() override;
     DownloadProgressView *progressView() override;
     void setProgress(quint64 done, quint64 total) override;
@@ -93,6 +94,7 @@ public:
     QString fileUserId() const { return mFileUserId; }
 
 private:
+    void startWaitingAt(const QPointF &centre);
     void setViewerFor(const std::shared_ptr<File> &file);
     void placeConsumer();
     void setPortrait();

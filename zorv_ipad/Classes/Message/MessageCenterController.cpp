@@ -105,6 +105,14 @@ void MessageCenterController::pageFailed(qint32 retCode)
 {
     ZorvUIManager::showHintAtCenter(QStringLiteral("获取数据失败"), kFailureHintSeconds);
     mMessageList->dynamicOnGetListItems(retCode, {}, mMessageList->curPageNum(), mMessageList->totalPageNum());
+    // With nothing listed the failure stays said on the page, in the place of the empty-list view;
+    // the load-more row above it asks again, so the notice lets the touches through.
+    if (mMessageList && mMessageList->itemList().isEmpty()) {
+        QWidget *notice = promotedView::createWithMessagePicture(QRect(QPoint(0, 0), view()->size()),
+                                                                 QStringLiteral("获取数据失败"));
+        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mMessageList->addNoItemTipsView(notice);
+    }
 }
 
 void MessageCenterController::getMessageListRet(const std::shared_ptr<MessageList> &list, qint32 retCode,

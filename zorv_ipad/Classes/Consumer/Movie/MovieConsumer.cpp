@@ -206,11 +206,11 @@ void MovieConsumer::startPlay()
             addPlayErrorScreen();
         return;
     }
-    // The host's waiting view shows while the stream's address is asked for: until its answer, the
-    // content being playable, an error or a stop.
+    // The host's waiting view shows over the player while the stream's address is asked for: until
+    // its answer, the content being playable, an error or a stop.
     if (mMovieController->playWithFile(file)) {
         if (FileConsumerHost *host = controller())
-            host->addWaitingView();
+            host->addWaitingViewOver(mMovieController->view());
     }
 }
 
