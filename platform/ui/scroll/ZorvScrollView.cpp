@@ -455,8 +455,6 @@ bool ZorvScrollView::innerViewTakes(const QPointF &global) const
 
 void ZorvScrollView::setZoomView(QWidget *view)
 {
-    // A settle under way belongs to the view it scales: it ends before another takes its place.
-    finishZoomSettle();
     mZoomView = view;
     mZoomScale = 1.0;
     if (view) {

@@ -25,8 +25,8 @@ class QVariantAnimation;
 // a zoomed view can be dragged around while one at rest leaves the drag to an outer scroll view. A
 // pinch may pass the limits (bouncesZoom) and springs back when it ends; didEndZooming follows every
 // pinch, wheel step and animated setZoomScale once, with the scale it came to rest at. A settle that
-// anything else meets (another zoom, a set without animation, a new zoom view) runs its end step
-// first: its scale and its report.
+// another zoom or a set without animation meets runs its end step first: its scale and its report;
+// the set then stands.
 //
 // Signals follow the scroll life cycle: didScroll for every change of the offset (by code too),
 // willBeginDragging when a press turns into a drag, didEndDragging when the finger lifts (with
