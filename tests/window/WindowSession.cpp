@@ -10,6 +10,9 @@
 #include <QTest>
 
 // Xlib last: its macros (None, Bool, Status...) clash with Qt's names.
+#include <csignal>
+#include <sys/types.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -46,6 +49,7 @@ WindowSession::~WindowSession()
         }
     }
     QObject::disconnect(&mService.process, nullptr, nullptr, nullptr);
+    holdService(false);
     mX.reset();
     if (mXServer.state() != QProcess::NotRunning) {
         mXServer.terminate();
@@ -54,6 +58,12 @@ WindowSession::~WindowSession()
             mXServer.waitForFinished();
         }
     }
+}
+
+void WindowSession::holdService(bool held)
+{
+    if (mService.process.state() == QProcess::Running)
+        ::kill(pid_t(mService.process.processId()), held ? SIGSTOP : SIGCONT);
 }
 
 QString WindowSession::photosFolder() const { return mHome->filePath(QStringLiteral("Photos")); }
@@ -98,6 +108,8 @@ bool WindowSession::start(const Options &options)
     env.insert(QStringLiteral("ZORV_HOME"), mHome->path());
     env.insert(QStringLiteral("ZORV_CONFIG"), config);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), mHome->path());
+    if (options.timeScale > 0)
+        env.insert(QStringLiteral("ZORV_TIME_SCALE"), QString::number(options.timeScale));
     // Under AddressSanitizer: the reports of system libraries that only an X connection meets.
     if (const QString asan = env.value(QStringLiteral("ASAN_OPTIONS")); !asan.isEmpty()) {
         env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":suppressions=") +

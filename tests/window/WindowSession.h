@@ -26,6 +26,8 @@ public:
     struct Options {
         // The client's uploads pointed at the service's upload host.
         bool uploadHost = false;
+        // The program's time scale (ZORV_TIME_SCALE); 0 leaves it as the environment has it.
+        double timeScale = 0;
     };
     // X server, service and program started, the program's window mapped and focused; false with why().
     bool start(const Options &options);
@@ -68,6 +70,10 @@ public:
     // Requests logged from now on count for waitForRequest and requestsSinceMark.
     void markRequests();
     QStringList requestsSinceMark();
+
+    // Holds the service still (stopped: connections wait, nothing is answered) or lets it go on, so
+    // that the program can be seen waiting for an answer, or running out of time for one.
+    void holdService(bool held);
 
     // The program still runs; otherwise why() says how it ended.
     bool clientRunning();

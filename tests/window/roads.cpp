@@ -82,6 +82,7 @@ private Q_SLOTS:
     void upload();
     void pictureBurst();
     void refreshFromPageTwo();
+    void messagesFailThenAgain();
 };
 
 namespace {
@@ -114,6 +115,11 @@ constexpr QPoint kUploadButton{940, 511};
 const QRect kNavHead(150, 24, 250, 16);
 const QRgb kNavBlue = qRgb(43, 89, 149);
 constexpr QPoint kBack{33, 47};
+// The start page's message button, (920, 550, 42, 42) as the upload button above it.
+constexpr QPoint kMessageButton{941, 571};
+// The message centre: its load-more row's button, and the notice's bubble where the empty-list view's is.
+const QRect kMessageMoreRow(290, 118, 444, 43);
+const QRect kMessageNotice(290, 205, 420, 70);
 // One's own topic room: the green "上传" of its head, where 我的空间's head has only the artwork.
 const QRect kRoomUpload(880, 50, 60, 8);
 // 我的空间: the topic cards.
@@ -685,9 +691,22 @@ void tst_WindowRoads::video()
     QVERIFY2(shareNear(ready, kBarFullScreen, qRgb(255, 255, 255), 60) < 0.01,
              "a bar button right of the poster before playing");
 
-    // The button plays: the stream is asked for and the button makes way.
+    // The button plays: the stream's address is asked for, and while the service holds it up the page's
+    // spinner turns at the player's centre on its black, not at the window's.
     s.markRequests();
+    s.holdService(true);
     s.click(kPlayPoint);
+    const QRect atPlayer(kPlayer.center().x() - 11, kPlayer.center().y() - 10, 24, 24);
+    const QRect atWindow(512 - 12, 394 - 12, 24, 24);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("asking"), QStringLiteral("the spinner at the player's centre"),
+                                   [&](const QImage &i) {
+                                       return shareNear(i, arrow, qRgb(255, 255, 255), 40) < 0.05
+                                           && shareNear(i, atPlayer, qRgb(0, 0, 0), 30) < 0.9
+                                           && shareNear(i, atWindow, qRgb(0, 0, 0), 30) > 0.99;
+                                   }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("asking"))));
+    s.holdService(false);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/media/stream/")), s);
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("playing"), QStringLiteral("the play button gone"),
                                    [&](const QImage &i) { return shareNear(i, arrow, qRgb(255, 255, 255), 40) < 0.05; }),
@@ -766,6 +785,59 @@ void tst_WindowRoads::video()
     QVERIFY(stripOnly(failed));
     QVERIFY2(shareNear(failed, message, qRgb(255, 255, 255), 40) > 0.05,
              qPrintable(QStringLiteral("no \"播放失败，请重试。\" at %1").arg(describe(message))));
+}
+
+// The message centre's first page held up past the request's time: the toast, then the notice stays
+// on the page with the row that asks again; asked again with the service back, the list answers.
+void tst_WindowRoads::messagesFailThenAgain()
+{
+    WindowSession s(QStringLiteral("messages"));
+    // A quarter of the time: the page runs out of time in 9 s instead of 36.
+    VERIFY_SESSION(s.start({.timeScale = 0.25}), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    s.holdService(true);
+    s.click(kMessageButton);
+    const QRect bubbleText(330, 226, 360, 30);
+    // The row's button: its top and bottom edges, grey-blue across it.
+    const auto rowShown = [](const QImage &i) {
+        return linesNear(i, QRect(kMessageMoreRow.x() + 100, kMessageMoreRow.y() - 6, 200, kMessageMoreRow.height() + 12),
+                         qRgb(0xc9, 0xd1, 0xdc), 24)
+                   .size()
+            >= 2;
+    };
+    const auto noticeShown = [&](const QImage &i) {
+        return titleBarShown(i) && shareNear(i, kMessageNotice, qRgb(255, 255, 255), 8) > 0.6
+            && inkRows(i, bubbleText, qRgb(255, 255, 255)).first >= 0 && rowShown(i);
+    };
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("failed"), QStringLiteral("the failure notice and the row to ask again"),
+                                    noticeShown),
+                   s);
+    const QImage failed = s.shot(QStringLiteral("failed"));
+    QVERIFY(stripOnly(failed));
+    // "查看更多消息": the row's text, dark on the button, above the notice.
+    QVERIFY2(shareNear(failed, kMessageMoreRow.adjusted(150, 10, -150, -10), qRgb(0x55, 0x55, 0x55), 60) > 0.03,
+             qPrintable(QStringLiteral("no text on the row at %1").arg(describe(kMessageMoreRow))));
+
+    // The toast goes; the notice and the row stay.
+    const QRect toast(440, 355, 144, 56);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("failed-later"), QStringLiteral("the notice without the toast"),
+                                    [&](const QImage &i) { return brightness(i, toast) > 200 && noticeShown(i); }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("failed-later"))));
+
+    s.holdService(false);
+    s.markRequests();
+    s.click(kMessageMoreRow.center());
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/message/getList")), s);
+    // The list's answer in the notice's place, and no row to ask again.
+    VERIFY_SESSION(s.waitForQuiet(QStringLiteral("again"), QStringLiteral("the list's answer"),
+                                  [&](const QImage &i) {
+                                      return shareChanged(failed, i, bubbleText) > 0.02 && !rowShown(i);
+                                  }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("again"))));
 }
 
 void tst_WindowRoads::audio()
