@@ -65,4 +65,5 @@ function(zorv_module target)
   set_source_files_properties("${dir}/${ARG_CONSUMER}" PROPERTIES COMPILE_DEFINITIONS
     "${ARG_PREFIX}_PLUGIN_NAME=\"$<TARGET_FILE_NAME:${target}>\";${ARG_PREFIX}_PLUGIN_FILE=\"$<TARGET_FILE:${target}>\"")
   add_dependencies(platform ${target})
+  set_property(GLOBAL APPEND PROPERTY ZORV_MODULES ${target})
 endfunction()

@@ -18,6 +18,7 @@ struct Pipeline {
     GstElement *pipeline = nullptr;
     std::atomic<gint64> segmentStop{0};
     std::atomic<int> segments{0};
+    std::atomic<int> flushes{0}; // flush-starts that reached the sink
 
     explicit Pipeline(const QString &file)
     {
@@ -33,7 +34,8 @@ struct Pipeline {
             return;
         GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
         GstPad *pad = gst_element_get_static_pad(sink, "sink");
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, segmentSeen, this, nullptr);
+        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                          segmentSeen, this, nullptr);
         gst_object_unref(pad);
         gst_object_unref(sink);
     }
@@ -54,6 +56,8 @@ struct Pipeline {
     static GstPadProbeReturn segmentSeen(GstPad *, GstPadProbeInfo *info, gpointer self)
     {
         GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START)
+            ++static_cast<Pipeline *>(self)->flushes;
         if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
             const GstSegment *segment = nullptr;
             gst_event_parse_segment(event, &segment);
@@ -116,6 +120,57 @@ private Q_SLOTS:
         QVERIFY(gst_element_get_state(p->pipeline, nullptr, nullptr, 20 * kSecond) == GST_STATE_CHANGE_SUCCESS);
         QTRY_VERIFY(p->segments > before);
         QCOMPARE(qint64(p->segmentStop), stop);
+    }
+
+    // While a source is being set, the seek to the start that Qt's player sends then is dropped at the
+    // sinks of the player's pipeline, and only that one: a flushing seek that was not dropped has
+    // flushed the pipeline by the time it returns.
+    void onlyTheStartingSeekDropped_data()
+    {
+        QTest::addColumn<bool>("settingSource");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<int>("stopType");
+        QTest::addColumn<qint64>("stop");
+        QTest::addColumn<bool>("dropped");
+        const int set = GST_SEEK_TYPE_SET;
+        const int flush = GST_SEEK_FLAG_FLUSH;
+        QTest::newRow("the starting seek, the length known") << true << flush << qint64(0) << set << qint64(3 * kSecond) << true;
+        QTest::newRow("the starting seek, no length known") << true << flush << qint64(0) << set << qint64(0) << true;
+        QTest::newRow("the same seek, outside a source change")
+            << false << flush << qint64(0) << set << qint64(3 * kSecond) << false;
+        QTest::newRow("to the start, key unit") << true << int(flush | GST_SEEK_FLAG_KEY_UNIT) << qint64(0) << set
+                                                << qint64(3 * kSecond) << false;
+        QTest::newRow("to the start, accurate") << true << int(flush | GST_SEEK_FLAG_ACCURATE) << qint64(0) << set
+                                                << qint64(3 * kSecond) << false;
+        QTest::newRow("to the start, no end") << true << flush << qint64(0) << int(GST_SEEK_TYPE_NONE) << qint64(-1)
+                                              << false;
+        QTest::newRow("to another position") << true << flush << qint64(kSecond) << set << qint64(3 * kSecond) << false;
+    }
+    void onlyTheStartingSeekDropped()
+    {
+        QFETCH(bool, settingSource);
+        QFETCH(int, flags);
+        QFETCH(qint64, start);
+        QFETCH(int, stopType);
+        QFETCH(qint64, stop);
+        QFETCH(bool, dropped);
+        std::unique_ptr<Pipeline> p;
+        {
+            const ZorvOwnPipelineCall call;
+            p = std::make_unique<Pipeline>(mStream);
+        }
+        QVERIFY(p->pipeline);
+        QVERIFY(p->paused());
+        const int before = p->flushes;
+        {
+            const ZorvOwnPipelineCall call(settingSource ? ZorvOwnPipelineCall::SettingSource
+                                                         : ZorvOwnPipelineCall::OtherCall);
+            QVERIFY(gst_element_seek(p->pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(flags), GST_SEEK_TYPE_SET, start,
+                                     GstSeekType(stopType), stop));
+        }
+        QCOMPARE(p->flushes > before, !dropped);
+        QVERIFY(gst_element_get_state(p->pipeline, nullptr, nullptr, 20 * kSecond) == GST_STATE_CHANGE_SUCCESS);
     }
 
     // The player's URI decoder downloads what it streams; another pipeline's is left as it is.

@@ -53,6 +53,9 @@ struct Seek {
         return format == GST_FORMAT_TIME && rate > 0 && flags == GST_SEEK_FLAG_FLUSH && startType == GST_SEEK_TYPE_SET
             && stopType == GST_SEEK_TYPE_SET;
     }
+    // The one Qt's player sends as it starts a new source: its seek, to the start (the end is the
+    // length it knows then, 0 while it knows none).
+    bool isStartingSeek() const { return isPlayerSeek() && start == 0; }
 };
 
 // An upstream probe on a demuxer's source pad. The player's seek is replaced by the same seek (same
@@ -87,14 +90,14 @@ void demuxerPadAdded(GstElement *, GstPad *pad, gpointer)
 // takes its stream lock to handle it; meanwhile the demuxer's streaming thread, announcing its new
 // pad with that stream lock held, has the player link an output and set the output's state, which
 // waits for a state lock the seek holds. A pipeline that starts is at its start already: that seek
-// is dropped as it leaves a sink.
+// is dropped as it leaves a sink. Only that one: any other seek sent meanwhile on that thread (in
+// bytes, with other flags, backwards, or to another position) goes on.
 GstPadProbeReturn dropStartingSeek(GstPad *, GstPadProbeInfo *info, gpointer)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
     if (tSourceCalls == 0 || !event || GST_EVENT_TYPE(event) != GST_EVENT_SEEK)
         return GST_PAD_PROBE_OK;
-    const Seek seek(event);
-    return seek.startType == GST_SEEK_TYPE_SET && seek.start == 0 ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+    return Seek(event).isStartingSeek() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
 void probeSinkPads(GstElement *sink)

@@ -21,8 +21,9 @@ void zorvMakeStreamSeeksAccurate();
 // While one lives on a thread, the bins that get elements on that thread belong to the movie
 // player: hold one around every call into its QMediaPlayer (construction included). Around
 // setSource, SettingSource: the seek to the start that Qt's player sends its pipeline as it
-// starts it is dropped at the pipeline's sinks, since that seek can deadlock with the demuxer's
-// streaming thread (see dropStartingSeek).
+// starts it (flush alone, forward, in time, from 0 to a set end) is dropped at the pipeline's
+// sinks, since that seek can deadlock with the demuxer's streaming thread (see dropStartingSeek);
+// every other seek passes.
 class ZorvOwnPipelineCall
 {
 public:
