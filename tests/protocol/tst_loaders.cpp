@@ -1,3 +1,4 @@
+#include "AnswerShapes.h"
 #include "Barrier.h"
 #include "DataLoader.h"
 #include "FeedZorv.h"
@@ -472,6 +473,93 @@ private Q_SLOTS:
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().contains("/xml"), qPrintable(warnings.first()));
         QVERIFY(log.linesWith({"s3cr3t", "encrypt"}).isEmpty());
+    }
+
+    // An answer of many small parts, under the cap on an answer's bytes, fails as a timed-out request
+    // does, long before the time-out, with one warning that leaves the query out; the largest ordinary
+    // answer, 10,000 file records, is read whole by both loaders.
+    void answersOfManyPartsFailLikeATimeOut_data()
+    {
+        QTest::addColumn<bool>("xml");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("XML, 60 MB of elements of 256 attributes")
+            << true << AnswerShapes::xmlElementsOfAttributes(60000000, 256) << true;
+        QTest::newRow("XML, 15,000,000 empty elements") << true << AnswerShapes::xmlEmptyElements(15000000) << true;
+        QTest::newRow("JSON, 2,300,000 small objects") << false << AnswerShapes::jsonSmallObjects(2300000) << true;
+        QTest::newRow("XML, 10,000 file records") << true << AnswerShapes::xmlFileList(10000) << false;
+        QTest::newRow("JSON, 10,000 file records") << false << AnswerShapes::jsonFileList(10000) << false;
+    }
+    void answersOfManyPartsFailLikeATimeOut()
+    {
+        QFETCH(bool, xml);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, refused);
+        QVERIFY(answer.size() < 64 * 1024 * 1024);
+        fx->server.route("/many", [answer, xml](const RecordedRequest &) {
+            return StandInReply::raw(answer, xml ? "text/xml" : "application/json");
+        });
+        LogCapture log;
+        Recorder rec;
+        std::shared_ptr<DataLoader> loader;
+        if (xml)
+            loader = XMLLoader::create();
+        else
+            loader = JSONLoader::create();
+        loader->setURL(fx->url("/many") + "?onlyjson=1&sessionid=s3cr3t");
+        loader->setObserver(&rec);
+        loader->load();
+        // 60 MB through the stand-in can take a while on a loaded machine; a refusal still tells itself
+        // from the 36 s time-out by its warning.
+        QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 1, 60000);
+        const Report r = rec.reports.first();
+        const QStringList warnings = log.linesWith({"answer refused"});
+        if (!refused) {
+            QCOMPARE(r.code, 200);
+            QVERIFY(r.dict);
+            const QVariantList nodes = xml ? r.dict->value("list").toMap().value("node").toList()
+                                           : r.dict->value("data").toMap().value("nodes").toList();
+            QCOMPARE(nodes.size(), 10000);
+            QCOMPARE(nodes.last().toMap().value("nodeId").toString(), QStringLiteral("100000009999"));
+            QVERIFY(warnings.isEmpty());
+            return;
+        }
+        QCOMPARE(r.code, -100);
+        QVERIFY(!r.hadHeaders);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(!r.dict);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains("nodes"), qPrintable(warnings.first()));
+        QVERIFY2(warnings.first().contains("/many"), qPrintable(warnings.first()));
+        QVERIFY(log.linesWith({"s3cr3t", "onlyjson"}).isEmpty());
+    }
+
+    // The service's file list of 10,000 records reaches the folder room's callback whole.
+    void tenThousandFileRecordsReachTheObserver()
+    {
+        struct Listener : FileListener {
+            std::shared_ptr<FileList> list;
+            qint32 code = 1;
+            bool called = false;
+            void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32 retCode, void *) override
+            {
+                list = l;
+                code = retCode;
+                called = true;
+            }
+        } obs;
+        const QByteArray answer = AnswerShapes::jsonFileList(10000);
+        fx->server.route("/file/getUserFileList", [answer](const RecordedRequest &) {
+            return StandInReply::raw(answer, "application/json");
+        });
+        signIn();
+        QCOMPARE(FeedZorv::instance()->getUserFileList("15", "/docs/", nullptr, &obs), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(obs.called, 30000);
+        QCOMPARE(obs.code, 0);
+        QVERIFY(obs.list);
+        QCOMPARE(obs.list->mList.size(), 10000);
+        QCOMPARE(obs.list->mNodesTotalNum, 10000);
+        QCOMPARE(obs.list->mList.last()->mNodeId, QStringLiteral("100000009999"));
     }
 
     void connectionRefusedIsAnError()
