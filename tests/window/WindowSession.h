@@ -26,6 +26,8 @@ public:
     struct Options {
         // The client's uploads pointed at the service's upload host.
         bool uploadHost = false;
+        // The client's XML interface ([service] xml) at this address instead of the service's.
+        QString xmlUrl;
     };
     // X server, service and program started, the program's window mapped and focused; false with why().
     bool start(const Options &options);
@@ -68,6 +70,11 @@ public:
     // Requests logged from now on count for waitForRequest and requestsSinceMark.
     void markRequests();
     QStringList requestsSinceMark();
+
+    // What the program has written to its standard error so far (its log).
+    QByteArray clientLog() const;
+    // The program's process id (0 when it does not run).
+    qint64 clientPid() const { return mClient.processId(); }
 
     // The program still runs; otherwise why() says how it ended.
     bool clientRunning();
