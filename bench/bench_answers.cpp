@@ -27,6 +27,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -133,7 +134,8 @@ void manyParts(TestEnv &env, bool uncapped)
 {
     if (uncapped)
         env.setSetting(QStringLiteral("limits/answerNodes"), QStringLiteral("1000000000000"));
-    std::printf("answers of many parts, %s: time and resident memory beyond the answer's own bytes\n",
+    std::printf("answers of many parts, %s: time (median of 5) and resident memory beyond the answer's own\n"
+                "bytes, at the peak and after the reader returned\n",
                 uncapped ? "without a node cap" : "under the default node cap ([limits] answerNodes)");
     std::printf("  %-44s %7s %8s %9s %10s %10s\n", "answer", "MB", "result", "ms", "peak +MiB", "after +MiB");
     const Shape shapes[] = {
@@ -142,9 +144,18 @@ void manyParts(TestEnv &env, bool uncapped)
         {"JSON, 2,300,000 small objects", false, AnswerShapes::jsonSmallObjects(2300000)},
         {"JSON, 10,000 file records", false, AnswerShapes::jsonFileList(10000)},
         {"XML, 10,000 file records", true, AnswerShapes::xmlFileList(10000)},
+        // The costliest answers within the default cap (500,000 nodes): what one read may hold.
+        {"JSON, 249,999 objects of one member", false,
+         "{\"list\":[" + QByteArray("{\"a\":1},").repeated(249998) + "{\"a\":1}]}"},
+        {"JSON, 499,998 empty objects", false, "{\"list\":[" + QByteArray("{},").repeated(499997) + "{}]}"},
+        {"XML, 499,999 empty elements", true, AnswerShapes::xmlEmptyElements(499998)},
+        {"XML, 249,999 elements of one attribute", true,
+         "<r>" + QByteArray("<e a=\"1\"/>").repeated(249999) + "</r>"},
     };
     for (const Shape &shape : shapes) {
         ZorvDisposer::drain();
+        // What earlier work freed goes back first, so that a read cannot reuse it unseen.
+        malloc_trim(0);
         const qint64 before = benchMemoryKiB("VmRSS:");
         benchResetPeak();
         bool read = false;
