@@ -199,13 +199,8 @@ private Q_SLOTS:
     {
         QList<QVariantMap> answers = mAnswers;
         AnswerGenerator g(20260101, mKeys);
-        for (int i = 0; i < 300; ++i) {
-            QVariantMap m;
-            const quint32 n = 1 + g.below(6);
-            for (quint32 k = 0; k < n; ++k)
-                m.insert(g.key(), g.value(5));
-            answers << m;
-        }
+        for (int i = 0; i < 300; ++i)
+            answers << g.answer();
         for (const QVariantMap &answer : std::as_const(answers)) {
             for (const QByteArray &text : {compact(answer), indented(answer)}) {
                 const std::optional<QVariantMap> read = ZorvJsonReader::readObject(text);
@@ -411,13 +406,8 @@ private Q_SLOTS:
                 c.check(g.mangledText(answer), QStringLiteral("mangled answer"));
             }
         }
-        for (int i = 0; i < 400; ++i) {
-            QVariantMap m;
-            const quint32 n = 1 + g.below(6);
-            for (quint32 k = 0; k < n; ++k)
-                m.insert(g.key(), g.value(5));
-            c.check(compact(m), QStringLiteral("random answer"));
-        }
+        for (int i = 0; i < 400; ++i)
+            c.check(compact(g.answer()), QStringLiteral("random answer"));
         expectNoFaults(c);
         QVERIFY(c.fast > c.total / 2);
     }

@@ -115,6 +115,21 @@ class TestLoaders : public QObject
         FeedZorv::instance()->setJumpKey("jk-9");
     }
 
+    // A refused answer: reported as a time-out with nothing of the answer, and one warning that names
+    // the path and `why` but leaves out the query (`hidden`: words of it).
+    static void verifyRefused(const Report &r, const LogCapture &log, const QString &path, const QString &why,
+                              const QStringList &hidden)
+    {
+        QCOMPARE(r.code, DataLoader::kTimeOutCode);
+        QVERIFY(!r.hadHeaders);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(!r.dict);
+        const QStringList warnings = log.linesWith({"answer refused"});
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(path) && warnings.first().contains(why), qPrintable(warnings.first()));
+        QVERIFY(log.linesWith(hidden).isEmpty());
+    }
+
     // Starts a JSON load of `url` that reports to `rec`; the loader, kept by the caller.
     static std::shared_ptr<JSONLoader> startLoad(const QString &url, Recorder *rec)
     {
@@ -417,13 +432,7 @@ private Q_SLOTS:
             QVERIFY(warnings.isEmpty());
             return;
         }
-        QCOMPARE(r.code, DataLoader::kTimeOutCode);
-        QVERIFY(!r.hadHeaders);
-        QVERIFY(r.body.isEmpty());
-        QVERIFY(!r.dict);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains("/big"), qPrintable(warnings.first()));
-        QVERIFY(log.linesWith({"s3cr3t", "onlyjson"}).isEmpty());
+        verifyRefused(r, log, "/big", "bytes", {"s3cr3t", "onlyjson"});
     }
 
     // An XML answer the parser refuses unread (an element past the attribute cap, an internal subset,
@@ -466,13 +475,7 @@ private Q_SLOTS:
             QVERIFY(warnings.isEmpty());
             return;
         }
-        QCOMPARE(r.code, -100);
-        QVERIFY(!r.hadHeaders);
-        QVERIFY(r.body.isEmpty());
-        QVERIFY(!r.dict);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains("/xml"), qPrintable(warnings.first()));
-        QVERIFY(log.linesWith({"s3cr3t", "encrypt"}).isEmpty());
+        verifyRefused(r, log, "/xml", "", {"s3cr3t", "encrypt"});
     }
 
     // An answer of many small parts, under the cap on an answer's bytes, fails as a timed-out request
@@ -524,14 +527,7 @@ private Q_SLOTS:
             QVERIFY(warnings.isEmpty());
             return;
         }
-        QCOMPARE(r.code, -100);
-        QVERIFY(!r.hadHeaders);
-        QVERIFY(r.body.isEmpty());
-        QVERIFY(!r.dict);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains("nodes"), qPrintable(warnings.first()));
-        QVERIFY2(warnings.first().contains("/many"), qPrintable(warnings.first()));
-        QVERIFY(log.linesWith({"s3cr3t", "onlyjson"}).isEmpty());
+        verifyRefused(r, log, "/many", "nodes", {"s3cr3t", "onlyjson"});
     }
 
     // The service's file list of 10,000 records reaches the folder room's callback whole.
