@@ -6,7 +6,8 @@
 // to refuse documents in UTF-16 (attribute names that begin with U+3E00, an internal subset). (3)
 // Answers of many small parts under the byte cap, read by the client's readers: the time and the peak
 // of resident memory to refuse each (60 MB of XML elements of 256 attributes, 15,000,000 empty XML
-// elements, a 60 MB JSON list of 2,300,000 small objects), and to read the largest ordinary answer,
+// elements, a 60 MB JSON list of 2,300,000 small objects, and XML the reader only steps over: comments,
+// instructions, references; a JSON string of escapes is one value), and to read the largest ordinary answer,
 // 10,000 file records, in JSON and XML; with --uncapped also without the node cap, as before it.
 // Usage: bench_answers [GiB] (2 unless given); bench_answers --parts [--uncapped]: (3) alone.
 #include "AnswerShapes.h"
@@ -144,6 +145,11 @@ void manyParts(TestEnv &env, bool uncapped)
         {"JSON, 2,300,000 small objects", false, AnswerShapes::jsonSmallObjects(2300000)},
         {"JSON, 10,000 file records", false, AnswerShapes::jsonFileList(10000)},
         {"XML, 10,000 file records", true, AnswerShapes::xmlFileList(10000)},
+        {"XML, 8,500,000 comments", true, "<r>" + QByteArray("<!---->").repeated(8500000) + "</r>"},
+        {"XML, 12,000,000 instructions", true, "<r>" + QByteArray("<?a?>").repeated(12000000) + "</r>"},
+        {"XML, 12,000,000 references", true, "<r>" + QByteArray("&amp;").repeated(12000000) + "</r>"},
+        {"JSON, a string of 9,000,000 escapes", false,
+         "{\"a\":\"" + QByteArray("\\u4e2d").repeated(9000000) + "\"}"},
         // The costliest answers within the default cap (500,000 nodes): what one read may hold.
         {"JSON, 249,999 objects of one member", false,
          "{\"list\":[" + QByteArray("{\"a\":1},").repeated(249998) + "{\"a\":1}]}"},

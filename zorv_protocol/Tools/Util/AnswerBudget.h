@@ -3,8 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// The nodes one answer may make the client hold, whatever its shape: every value of a JSON answer
-// (object, array, string, number, literal), every element, attribute and text of an XML answer. The
+// The nodes one answer may make the client hold or its reader step over, whatever its shape: every
+// value of a JSON answer (object, array, string, number, literal); every element, attribute, run of
+// text, reference, comment and processing instruction of an XML answer. The
 // readers count an answer's nodes in one pass over its bytes before they build anything, and refuse
 // it unread once the count passes the cap ([limits] answerNodes), so a refused answer costs its bytes
 // and one scan, not the tree it would have made.

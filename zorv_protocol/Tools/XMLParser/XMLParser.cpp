@@ -143,11 +143,23 @@ bool holdsText(const char *from, const char *to)
     return from < to;
 }
 
+// The references ("&amp;", "&#20013;") in [from, to): each is a step of the reader.
+qint64 references(const char *from, const char *to)
+{
+    qint64 n = 0;
+    while ((from = static_cast<const char *>(std::memchr(from, '&', size_t(to - from))))) {
+        ++n;
+        ++from;
+    }
+    return n;
+}
+
 // Reads over the markup alone, once: the reason to refuse the document before the reader sees it, or
 // an empty string. The reader checks each attribute of an element against all those before it (and
 // the defaults of an internal subset against the element's), which makes a long element quadratic.
-// The nodes the reader would make (elements, attributes, runs of character data) are counted against
-// the budget; the scan stops as soon as they pass it.
+// The nodes the reader would make or step over (elements, attributes, runs of character data and the
+// references in them, comments, processing instructions) are counted against the budget; the scan
+// stops as soon as they pass it.
 QString refusal(const QByteArray &data, qint64 maxAttributes, AnswerBudget &budget)
 {
     if (!readAsUtf8(data))
@@ -158,19 +170,23 @@ QString refusal(const QByteArray &data, qint64 maxAttributes, AnswerBudget &budg
     const auto past = [](const char *at, qsizetype n) { return at ? at + n : nullptr; };
     const char *lt;
     while ((lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))))) {
-        if (holdsText(p, lt) && !budget.take())
+        if (holdsText(p, lt) && !budget.take(1 + references(p, lt)))
             return budget.refusal();
         p = lt + 1;
         const qsizetype left = end - p;
         qint64 count = 0;
         bool bracket = false;
         if (left >= 3 && std::memcmp(p, "!--", 3) == 0) {
+            if (!budget.take())
+                return budget.refusal();
             p = past(find(p + 3, end, "-->"), 3);
         } else if (left >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
             if (!budget.take())
                 return budget.refusal();
             p = past(find(p + 8, end, "]]>"), 3);
         } else if (left >= 1 && *p == '?') {
+            if (!budget.take())
+                return budget.refusal();
             p = past(find(p + 1, end, "?>"), 2);
         } else if (left >= 1 && *p == '/') {
             p = past(static_cast<const char *>(std::memchr(p, '>', size_t(left))), 1);
@@ -179,10 +195,11 @@ QString refusal(const QByteArray &data, qint64 maxAttributes, AnswerBudget &budg
             if (bracket)
                 return QStringLiteral("Document type declarations with an internal subset are not read");
         } else {
+            const char *const tag = p;
             p = skipMarkup(p, end, '>', &count, &bracket);
             if (count > maxAttributes)
                 return QStringLiteral("An element has more than %1 attributes").arg(maxAttributes);
-            if (!budget.take(1 + count))
+            if (!budget.take(1 + count + references(tag, p ? p : end)))
                 return budget.refusal();
         }
         if (!p)
