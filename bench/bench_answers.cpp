@@ -245,7 +245,9 @@ int main(int argc, char *argv[])
     child.kill();
     child.waitForFinished();
 
-    // Documents of elements of 256 attributes (the cap) each, of doubling size.
+    // Documents of elements of 256 attributes (the cap) each, of doubling size: the reader's own time,
+    // past the node cap too.
+    env.setSetting(QStringLiteral("limits/answerNodes"), QStringLiteral("1000000000000"));
     const int cap = int(ZorvSettings::xmlAttributes());
     std::printf("XML documents of elements of %d attributes: time per MB (flat: linear)\n", cap);
     std::printf("  %10s %10s %10s %10s\n", "MB", "ms", "ms/MB", "ratio");
@@ -262,6 +264,7 @@ int main(int argc, char *argv[])
             firstPerMB = ms / mb;
         std::printf("  %10.2f %10.1f %10.1f %10.2f%s\n", mb, ms, ms / mb, ms / mb / firstPerMB, read ? "" : " (not read)");
     }
+    env.setSetting(QStringLiteral("limits/answerNodes"), QString());
     std::printf("one element of many attributes (refused past %d): time per MB (flat: linear)\n", cap);
     std::printf("  %10s %10s %10s %10s %10s\n", "attributes", "MB", "ms", "ms/MB", "ratio");
     firstPerMB = 0;
