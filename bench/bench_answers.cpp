@@ -3,12 +3,20 @@
 // with the cap on an answer held in memory ([limits] answerBytes), not with the answer. (2) XML answers
 // read by the client's parser: the time per megabyte of documents of elements at the attribute cap
 // stays flat as they grow, and so does the time to refuse one element of ever more attributes, and
-// to refuse documents in UTF-16 (attribute names that begin with U+3E00, an internal subset).
-// Usage: bench_answers [GiB] (2 unless given).
+// to refuse documents in UTF-16 (attribute names that begin with U+3E00, an internal subset). (3)
+// Answers of many small parts under the byte cap, read by the client's readers: the time and the peak
+// of resident memory to refuse each (60 MB of XML elements of 256 attributes, 15,000,000 empty XML
+// elements, a 60 MB JSON list of 2,300,000 small objects, and XML the reader only steps over: comments,
+// instructions, references; a JSON string of escapes is one value), and to read the largest ordinary answer,
+// 10,000 file records, in JSON and XML; with --uncapped also without the node cap, as before it.
+// Usage: bench_answers [GiB] (2 unless given); bench_answers --parts [--uncapped]: (3) alone.
+#include "AnswerShapes.h"
 #include "BenchServer.h"
 #include "JSONLoader.h"
 #include "TestEnv.h"
 #include "XMLParser.h"
+#include "ZorvDisposer.h"
+#include "ZorvJsonReader.h"
 #include "ZorvTimeScale.h"
 #include "ZorvSettings.h"
 
@@ -20,6 +28,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -108,6 +117,64 @@ QByteArray elementWith(int attributes, int index)
     return e + "/>";
 }
 
+struct Shape {
+    const char *name;
+    bool xml;
+    QByteArray text;
+};
+
+// Reads `text` with the client's reader: whether it gave a tree (freed before this returns).
+bool readWhole(const Shape &shape)
+{
+    if (shape.xml)
+        return XMLParser::dictionaryForXMLData(shape.text).has_value();
+    return ZorvJsonReader::readObject(shape.text).has_value();
+}
+
+void manyParts(TestEnv &env, bool uncapped)
+{
+    if (uncapped)
+        env.setSetting(QStringLiteral("limits/answerNodes"), QStringLiteral("1000000000000"));
+    std::printf("answers of many parts, %s: time (median of 5) and resident memory beyond the answer's own\n"
+                "bytes, at the peak and after the reader returned\n",
+                uncapped ? "without a node cap" : "under the default node cap ([limits] answerNodes)");
+    std::printf("  %-44s %7s %8s %9s %10s %10s\n", "answer", "MB", "result", "ms", "peak +MiB", "after +MiB");
+    const Shape shapes[] = {
+        {"XML, elements of 256 attributes", true, AnswerShapes::xmlElementsOfAttributes(60000000, 256)},
+        {"XML, 15,000,000 empty elements", true, AnswerShapes::xmlEmptyElements(15000000)},
+        {"JSON, 2,300,000 small objects", false, AnswerShapes::jsonSmallObjects(2300000)},
+        {"JSON, 10,000 file records", false, AnswerShapes::jsonFileList(10000)},
+        {"XML, 10,000 file records", true, AnswerShapes::xmlFileList(10000)},
+        {"XML, 8,500,000 comments", true, "<r>" + QByteArray("<!---->").repeated(8500000) + "</r>"},
+        {"XML, 12,000,000 instructions", true, "<r>" + QByteArray("<?a?>").repeated(12000000) + "</r>"},
+        {"XML, 12,000,000 references", true, "<r>" + QByteArray("&amp;").repeated(12000000) + "</r>"},
+        {"JSON, a string of 9,000,000 escapes", false,
+         "{\"a\":\"" + QByteArray("\\u4e2d").repeated(9000000) + "\"}"},
+        // The costliest answers within the default cap (500,000 nodes): what one read may hold.
+        {"JSON, 249,999 objects of one member", false,
+         "{\"list\":[" + QByteArray("{\"a\":1},").repeated(249998) + "{\"a\":1}]}"},
+        {"JSON, 499,998 empty objects", false, "{\"list\":[" + QByteArray("{},").repeated(499997) + "{}]}"},
+        {"XML, 499,999 empty elements", true, AnswerShapes::xmlEmptyElements(499998)},
+        {"XML, 249,999 elements of one attribute", true,
+         "<r>" + QByteArray("<e a=\"1\"/>").repeated(249999) + "</r>"},
+    };
+    for (const Shape &shape : shapes) {
+        ZorvDisposer::drain();
+        // What earlier work freed goes back first, so that a read cannot reuse it unseen.
+        malloc_trim(0);
+        const qint64 before = benchMemoryKiB("VmRSS:");
+        benchResetPeak();
+        bool read = false;
+        const int runs = uncapped && shape.text.size() > 10000000 ? 1 : 5;
+        const double ms = medianMs(runs, [&] { read = readWhole(shape); });
+        const double peakMiB = (benchMemoryKiB("VmHWM:") - before) / 1024.0;
+        const double afterMiB = (benchMemoryKiB("VmRSS:") - before) / 1024.0;
+        std::printf("  %-44s %7.1f %8s %9.1f %10.0f %10.0f\n", shape.name, shape.text.size() / 1e6,
+                    read ? "read" : "refused", ms, peakMiB, afterMiB);
+    }
+    env.setSetting(QStringLiteral("limits/answerNodes"), QString());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,6 +183,10 @@ int main(int argc, char *argv[])
         return serveHuge(argc, argv);
     QCoreApplication app(argc, argv);
     TestEnv env;
+    if (argc >= 2 && qstrcmp(argv[1], "--parts") == 0) {
+        manyParts(env, argc >= 3 && qstrcmp(argv[2], "--uncapped") == 0);
+        return 0;
+    }
     ZorvTimeScale::setFactor(1.0); // the loader's time-out as in use
     const qint64 total = qint64(argc > 1 ? QByteArray(argv[1]).toDouble() : 2.0) * 1024 * 1024 * 1024;
 
@@ -174,7 +245,9 @@ int main(int argc, char *argv[])
     child.kill();
     child.waitForFinished();
 
-    // Documents of elements of 256 attributes (the cap) each, of doubling size.
+    // Documents of elements of 256 attributes (the cap) each, of doubling size: the reader's own time,
+    // past the node cap too.
+    env.setSetting(QStringLiteral("limits/answerNodes"), QStringLiteral("1000000000000"));
     const int cap = int(ZorvSettings::xmlAttributes());
     std::printf("XML documents of elements of %d attributes: time per MB (flat: linear)\n", cap);
     std::printf("  %10s %10s %10s %10s\n", "MB", "ms", "ms/MB", "ratio");
@@ -191,6 +264,7 @@ int main(int argc, char *argv[])
             firstPerMB = ms / mb;
         std::printf("  %10.2f %10.1f %10.1f %10.2f%s\n", mb, ms, ms / mb, ms / mb / firstPerMB, read ? "" : " (not read)");
     }
+    env.setSetting(QStringLiteral("limits/answerNodes"), QString());
     std::printf("one element of many attributes (refused past %d): time per MB (flat: linear)\n", cap);
     std::printf("  %10s %10s %10s %10s %10s\n", "attributes", "MB", "ms", "ms/MB", "ratio");
     firstPerMB = 0;
@@ -219,5 +293,6 @@ int main(int argc, char *argv[])
                         doc.size() / 1e6, ms * 1000);
         }
     }
+    manyParts(env, false);
     return bounded ? 0 : 1;
 }

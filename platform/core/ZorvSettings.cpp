@@ -73,6 +73,7 @@ QHash<QString, QString> defaults()
         {QStringLiteral("archive/maxRatio"), QStringLiteral("200")},
         {QStringLiteral("limits/answerBytes"), QStringLiteral("67108864")},
         {QStringLiteral("limits/xmlAttributes"), QStringLiteral("256")},
+        {QStringLiteral("limits/answerNodes"), QStringLiteral("500000")},
         {QStringLiteral("forms/emailDomains"),
          QStringLiteral("163.com,126.com,qq.com,sina.com,sohu.com,yeah.net,139.com,gmail.com,hotmail.com,yahoo.com")},
     };
@@ -189,6 +190,7 @@ qint64 positiveOr(const QString &key, qint64 fallback)
 }
 qint64 answerBytes() { return positiveOr(QStringLiteral("limits/answerBytes"), 67108864); }
 qint64 xmlAttributes() { return positiveOr(QStringLiteral("limits/xmlAttributes"), 256); }
+qint64 answerNodes() { return positiveOr(QStringLiteral("limits/answerNodes"), 500000); }
 
 QStringList emailDomains()
 {

@@ -47,6 +47,7 @@ qint64 archiveMaxRatio();   // bytes written per archive byte once past 64 MiB, 
 // Group [limits]: caps on what a service answer may make the client hold
 qint64 answerBytes();   // bytes of one answer held in memory (downloads go to disk), default 64 MiB
 qint64 xmlAttributes(); // attributes of one element of an XML answer, default 256
+qint64 answerNodes();   // nodes of one answer (JSON values; XML elements, attributes, texts...), default 500000
 
 // Any key, for keys added later: "group/key".
 QString value(const QString &key, const QString &defaultValue = QString());

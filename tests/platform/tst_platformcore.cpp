@@ -53,12 +53,18 @@ private Q_SLOTS:
         QVERIFY(ZorvSettings::avatarBase().endsWith('/'));
     }
 
-    // The caps on an answer: 64 MiB held in memory, 256 attributes an element; a value that is not a
-    // positive number leaves the default.
+    // The caps on an answer: 64 MiB held in memory, 256 attributes an element, 500,000 nodes; a
+    // value that is not a positive number leaves the default.
     void answerCapsDefaults()
     {
         QCOMPARE(ZorvSettings::answerBytes(), qint64(67108864));
         QCOMPARE(ZorvSettings::xmlAttributes(), qint64(256));
+        QCOMPARE(ZorvSettings::answerNodes(), qint64(500000));
+        env->setSetting("limits/answerNodes", "0");
+        QCOMPARE(ZorvSettings::answerNodes(), qint64(500000));
+        env->setSetting("limits/answerNodes", "2000000");
+        QCOMPARE(ZorvSettings::answerNodes(), qint64(2000000));
+        env->setSetting("limits/answerNodes", "");
         env->setSetting("limits/answerBytes", "4096");
         env->setSetting("limits/xmlAttributes", "-3");
         QCOMPARE(ZorvSettings::answerBytes(), qint64(4096));

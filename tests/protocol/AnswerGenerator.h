@@ -77,6 +77,16 @@ public:
         return l;
     }
 
+    // A random answer: one to six members of random values five levels deep at most.
+    QVariantMap answer()
+    {
+        QVariantMap m;
+        const quint32 n = 1 + below(6);
+        for (quint32 k = 0; k < n; ++k)
+            m.insert(key(), value(5));
+        return m;
+    }
+
     QVariant nested(QVariant inner, int levels, bool asArray)
     {
         for (int i = 0; i < levels; ++i)

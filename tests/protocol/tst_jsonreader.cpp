@@ -2,8 +2,11 @@
 // types, the same strings (null or not), the same bits of every double, the same outcome and error
 // text for text that is not an answer. Checked over every fixture answer, a table of edge cases, and
 // the record fuzz test's generated, mutated and mangled answers.
+#include "AnswerBudget.h"
 #include "AnswerGenerator.h"
+#include "AnswerShapes.h"
 #include "FixtureAnswers.h"
+#include "TestEnv.h"
 #include "ZorvJsonReader.h"
 
 #include <QSet>
@@ -105,6 +108,29 @@ QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
 QByteArray compact(const QVariantMap &m) { return QJsonDocument(QJsonObject::fromVariantMap(m)).toJson(QJsonDocument::Compact); }
 QByteArray indented(const QVariantMap &m) { return QJsonDocument(QJsonObject::fromVariantMap(m)).toJson(QJsonDocument::Indented); }
 
+// The values of a parsed tree, itself included.
+qint64 valuesIn(const QVariant &v)
+{
+    qint64 n = 1;
+    if (v.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap m = v.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            n += valuesIn(it.value());
+    } else if (v.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &e : v.toList())
+            n += valuesIn(e);
+    }
+    return n;
+}
+
+// The values withinBudget counts in `text`.
+qint64 countedValues(const QByteArray &text)
+{
+    AnswerBudget budget(qint64(1) << 60);
+    ZorvJsonReader::withinBudget(text, budget);
+    return budget.nodes();
+}
+
 } // namespace
 
 class TestJsonReader : public QObject
@@ -114,6 +140,7 @@ class TestJsonReader : public QObject
     QList<QByteArray> mFixtureTexts;
     QList<QVariantMap> mAnswers;
     QStringList mKeys;
+    std::unique_ptr<TestEnv> mEnv;
 
     static void expectNoFaults(const Comparison &c)
     {
@@ -123,6 +150,7 @@ class TestJsonReader : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        mEnv = std::make_unique<TestEnv>();
         QSet<QString> keys;
         for (const QString &family : FixtureAnswers::families()) {
             QFile f(QDir(FixtureAnswers::folder()).filePath(family + QStringLiteral(".json")));
@@ -138,6 +166,101 @@ private Q_SLOTS:
         QVERIFY(mAnswers.size() >= 40);
         mKeys = keys.values();
         mKeys.sort();
+    }
+
+    // The values of an answer are counted over its text before it is read: every value once (object,
+    // array, string, number, literal), whatever the strings hold and however it is spaced.
+    void valuesAreCounted_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("values");
+        QTest::newRow("empty object") << j("{}") << 1;
+        QTest::newRow("one member") << j("{'a':1}") << 2;
+        QTest::newRow("empty containers") << j("{'a':[],'b':{},'c':[{}]}") << 5;
+        QTest::newRow("spaced empty containers") << QByteArray("{ \"a\" : [ \n ] , \"b\" : [ [ ] , [ 1 ] ] }") << 6;
+        QTest::newRow("commas and brackets in strings") << j("{'a,[{':'x,[{]},','b':['[',',']}") << 5;
+        QTest::newRow("escaped quotes and backslashes")
+            << QByteArray("{\"a\":\"\\\",[\",\"b\":\"\\\\\",\"c\":\"\\\\\\\",{\",\"d\":[true,false,null,-1.5e3]}") << 9;
+    }
+    void valuesAreCounted()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, values);
+        QCOMPARE(countedValues(text), qint64(values));
+        AnswerBudget enough(values);
+        QVERIFY(ZorvJsonReader::withinBudget(text, enough));
+        AnswerBudget short1(values - 1);
+        QVERIFY(!ZorvJsonReader::withinBudget(text, short1));
+    }
+
+    // Counted over the text, the values are those of the tree read, for every fixture answer and the
+    // generated ones, compact and indented.
+    void countedValuesAreThoseRead()
+    {
+        QList<QVariantMap> answers = mAnswers;
+        AnswerGenerator g(20260101, mKeys);
+        for (int i = 0; i < 300; ++i)
+            answers << g.answer();
+        for (const QVariantMap &answer : std::as_const(answers)) {
+            for (const QByteArray &text : {compact(answer), indented(answer)}) {
+                const std::optional<QVariantMap> read = ZorvJsonReader::readObject(text);
+                if (!read)
+                    continue; // NaN and the like, which QJsonDocument writes as no JSON
+                QCOMPARE(countedValues(text), valuesIn(QVariant(*read)));
+            }
+        }
+    }
+
+    // A list of 2,300,000 small objects (60 MB, under the cap on an answer's bytes) is refused unread
+    // under the default value cap, also when the fast reader leaves it to QJsonDocument (a byte order
+    // mark); the largest ordinary answer, 10,000 file records, is read whole.
+    void answersOfManyParts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray list = AnswerShapes::jsonSmallObjects(2300000);
+        QTest::newRow("2,300,000 small objects") << list;
+        QTest::newRow("2,300,000 small objects after a byte order mark") << QByteArray("\xef\xbb\xbf" + list);
+    }
+    void answersOfManyParts()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY(text.size() > 59000000 && text.size() < 64 * 1024 * 1024);
+        QString error;
+        bool refused = false;
+        QVERIFY(!ZorvJsonReader::readObject(text, &error, &refused));
+        QVERIFY(refused);
+        QVERIFY2(error.contains("nodes"), qPrintable(error));
+    }
+    void tenThousandFileRecordsAreRead()
+    {
+        const QByteArray text = AnswerShapes::jsonFileList(10000);
+        QString error;
+        bool refused = true;
+        const std::optional<QVariantMap> d = ZorvJsonReader::readObject(text, &error, &refused);
+        QVERIFY2(d, qPrintable(error));
+        QVERIFY(!refused);
+        const QVariantList nodes = d->value("data").toMap().value("nodes").toList();
+        QCOMPARE(nodes.size(), 10000);
+        const QVariantMap last = nodes.last().toMap();
+        QCOMPARE(last.size(), 26);
+        QCOMPARE(last.value("nodeId").toString(), QStringLiteral("100000009999"));
+        QCOMPARE(last.value("size").toLongLong(), 3221225472LL);
+        Comparison c;
+        c.check(text, QStringLiteral("10,000 file records"));
+        expectNoFaults(c);
+    }
+
+    // The value cap follows [limits] answerNodes.
+    void valueCapFromTheSettings()
+    {
+        mEnv->setSetting("limits/answerNodes", "3");
+        const auto restore = qScopeGuard([&] { mEnv->setSetting("limits/answerNodes", ""); });
+        QVERIFY(ZorvJsonReader::readObject(j("{'a':[1]}")));
+        QString error;
+        bool refused = false;
+        QVERIFY(!ZorvJsonReader::readObject(j("{'a':[1,2]}"), &error, &refused));
+        QVERIFY(refused);
+        QVERIFY2(error.contains("3"), qPrintable(error));
     }
 
     // Every fixture file and every answer in it, as written and as QJsonDocument writes it: all read
@@ -283,13 +406,8 @@ private Q_SLOTS:
                 c.check(g.mangledText(answer), QStringLiteral("mangled answer"));
             }
         }
-        for (int i = 0; i < 400; ++i) {
-            QVariantMap m;
-            const quint32 n = 1 + g.below(6);
-            for (quint32 k = 0; k < n; ++k)
-                m.insert(g.key(), g.value(5));
-            c.check(compact(m), QStringLiteral("random answer"));
-        }
+        for (int i = 0; i < 400; ++i)
+            c.check(compact(g.answer()), QStringLiteral("random answer"));
         expectNoFaults(c);
         QVERIFY(c.fast > c.total / 2);
     }

@@ -1,3 +1,4 @@
+#include "AnswerShapes.h"
 #include "Barrier.h"
 #include "DataLoader.h"
 #include "FeedZorv.h"
@@ -112,6 +113,21 @@ class TestLoaders : public QObject
         FeedZorv::instance()->setUserId("1001", "sess-1");
         FeedZorv::instance()->setCookie("vc-77");
         FeedZorv::instance()->setJumpKey("jk-9");
+    }
+
+    // A refused answer: reported as a time-out with nothing of the answer, and one warning that names
+    // the path and `why` but leaves out the query (`hidden`: words of it).
+    static void verifyRefused(const Report &r, const LogCapture &log, const QString &path, const QString &why,
+                              const QStringList &hidden)
+    {
+        QCOMPARE(r.code, DataLoader::kTimeOutCode);
+        QVERIFY(!r.hadHeaders);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(!r.dict);
+        const QStringList warnings = log.linesWith({"answer refused"});
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(path) && warnings.first().contains(why), qPrintable(warnings.first()));
+        QVERIFY(log.linesWith(hidden).isEmpty());
     }
 
     // Starts a JSON load of `url` that reports to `rec`; the loader, kept by the caller.
@@ -416,13 +432,7 @@ private Q_SLOTS:
             QVERIFY(warnings.isEmpty());
             return;
         }
-        QCOMPARE(r.code, DataLoader::kTimeOutCode);
-        QVERIFY(!r.hadHeaders);
-        QVERIFY(r.body.isEmpty());
-        QVERIFY(!r.dict);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains("/big"), qPrintable(warnings.first()));
-        QVERIFY(log.linesWith({"s3cr3t", "onlyjson"}).isEmpty());
+        verifyRefused(r, log, "/big", "bytes", {"s3cr3t", "onlyjson"});
     }
 
     // An XML answer the parser refuses unread (an element past the attribute cap, an internal subset,
@@ -465,13 +475,87 @@ private Q_SLOTS:
             QVERIFY(warnings.isEmpty());
             return;
         }
-        QCOMPARE(r.code, -100);
-        QVERIFY(!r.hadHeaders);
-        QVERIFY(r.body.isEmpty());
-        QVERIFY(!r.dict);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains("/xml"), qPrintable(warnings.first()));
-        QVERIFY(log.linesWith({"s3cr3t", "encrypt"}).isEmpty());
+        verifyRefused(r, log, "/xml", "", {"s3cr3t", "encrypt"});
+    }
+
+    // An answer of many small parts, under the cap on an answer's bytes, fails as a timed-out request
+    // does, long before the time-out, with one warning that leaves the query out; the largest ordinary
+    // answer, 10,000 file records, is read whole by both loaders.
+    void answersOfManyPartsFailLikeATimeOut_data()
+    {
+        QTest::addColumn<bool>("xml");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("XML, 60 MB of elements of 256 attributes")
+            << true << AnswerShapes::xmlElementsOfAttributes(60000000, 256) << true;
+        QTest::newRow("XML, 15,000,000 empty elements") << true << AnswerShapes::xmlEmptyElements(15000000) << true;
+        QTest::newRow("JSON, 2,300,000 small objects") << false << AnswerShapes::jsonSmallObjects(2300000) << true;
+        QTest::newRow("XML, 10,000 file records") << true << AnswerShapes::xmlFileList(10000) << false;
+        QTest::newRow("JSON, 10,000 file records") << false << AnswerShapes::jsonFileList(10000) << false;
+    }
+    void answersOfManyPartsFailLikeATimeOut()
+    {
+        QFETCH(bool, xml);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, refused);
+        QVERIFY(answer.size() < 64 * 1024 * 1024);
+        fx->server.route("/many", [answer, xml](const RecordedRequest &) {
+            return StandInReply::raw(answer, xml ? "text/xml" : "application/json");
+        });
+        LogCapture log;
+        Recorder rec;
+        std::shared_ptr<DataLoader> loader;
+        if (xml)
+            loader = XMLLoader::create();
+        else
+            loader = JSONLoader::create();
+        loader->setURL(fx->url("/many") + "?onlyjson=1&sessionid=s3cr3t");
+        loader->setObserver(&rec);
+        loader->load();
+        // 60 MB through the stand-in can take a while on a loaded machine; a refusal still tells itself
+        // from the 36 s time-out by its warning.
+        QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 1, 60000);
+        const Report r = rec.reports.first();
+        const QStringList warnings = log.linesWith({"answer refused"});
+        if (!refused) {
+            QCOMPARE(r.code, 200);
+            QVERIFY(r.dict);
+            const QVariantList nodes = xml ? r.dict->value("list").toMap().value("node").toList()
+                                           : r.dict->value("data").toMap().value("nodes").toList();
+            QCOMPARE(nodes.size(), 10000);
+            QCOMPARE(nodes.last().toMap().value("nodeId").toString(), QStringLiteral("100000009999"));
+            QVERIFY(warnings.isEmpty());
+            return;
+        }
+        verifyRefused(r, log, "/many", "nodes", {"s3cr3t", "onlyjson"});
+    }
+
+    // The service's file list of 10,000 records reaches the folder room's callback whole.
+    void tenThousandFileRecordsReachTheObserver()
+    {
+        struct Listener : FileListener {
+            std::shared_ptr<FileList> list;
+            qint32 code = 1;
+            bool called = false;
+            void getUserFileListRet(const std::shared_ptr<FileList> &l, qint32 retCode, void *) override
+            {
+                list = l;
+                code = retCode;
+                called = true;
+            }
+        } obs;
+        const QByteArray answer = AnswerShapes::jsonFileList(10000);
+        fx->server.route("/file/getUserFileList", [answer](const RecordedRequest &) {
+            return StandInReply::raw(answer, "application/json");
+        });
+        signIn();
+        QCOMPARE(FeedZorv::instance()->getUserFileList("15", "/docs/", nullptr, &obs), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(obs.called, 30000);
+        QCOMPARE(obs.code, 0);
+        QVERIFY(obs.list);
+        QCOMPARE(obs.list->mList.size(), 10000);
+        QCOMPARE(obs.list->mNodesTotalNum, 10000);
+        QCOMPARE(obs.list->mList.last()->mNodeId, QStringLiteral("100000009999"));
     }
 
     void connectionRefusedIsAnError()

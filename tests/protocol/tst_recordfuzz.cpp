@@ -139,10 +139,7 @@ private Q_SLOTS:
     {
         AnswerGenerator g(1234567, mKeys);
         for (int i = 0; i < 800; ++i) {
-            QVariantMap m;
-            const quint32 n = 1 + g.below(6);
-            for (quint32 k = 0; k < n; ++k)
-                m.insert(g.key(), g.value(5));
+            QVariantMap m = g.answer();
             if (g.chance(40))
                 m.insert(QStringLiteral("data"), g.value(5));
             feed(m);

@@ -1,3 +1,4 @@
+#include "AnswerShapes.h"
 #include "TestEnv.h"
 #include "XMLParser.h"
 #include "XmlEncodings.h"
@@ -149,6 +150,91 @@ private Q_SLOTS:
         QVERIFY(XMLParser::dictionaryForXMLData(elementWith(3)));
         QString error;
         QVERIFY(!XMLParser::dictionaryForXMLData(elementWith(4), &error));
+        QVERIFY2(error.contains("3"), qPrintable(error));
+    }
+
+    // The nodes of a document, counted against the cap before it is read: every element, attribute and
+    // run of character data the dictionaries would hold, and every reference, comment and processing
+    // instruction (the XML declaration too) the reader steps over; nothing for whitespace between
+    // elements, or markup inside values and character data sections.
+    void nodeCap_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("nodes");
+        QTest::newRow("one empty element") << QByteArray("<r/>") << 1;
+        QTest::newRow("two attributes") << QByteArray("<r a=\"1\" b='2'/>") << 3;
+        QTest::newRow("text") << QByteArray("<r>x y</r>") << 2;
+        QTest::newRow("references in text and values") << QByteArray("<r a=\"&lt;&#x4e2d;\">x &amp; y</r>") << 6;
+        QTest::newRow("text on both sides of a child") << QByteArray("<r>x<c/>y</r>") << 4;
+        QTest::newRow("indented children") << QByteArray("<r>\n  <c/>\n\t<c></c>\r\n</r>\n") << 3;
+        QTest::newRow("'=' and '>' in a value") << QByteArray("<r a=\"b='1' c='2'/>\"/>") << 2;
+        QTest::newRow("markup in a character data section") << QByteArray("<r><![CDATA[<c/><c/>]]></r>") << 2;
+        QTest::newRow("declaration, comment, instruction")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- <c a=\"1\"/> --><?x y=\"1\"?><r/>") << 4;
+        QTest::newRow("document type without a subset") << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r/>") << 1;
+    }
+    void nodeCap()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, nodes);
+        QString error;
+        XMLParser parser(&error);
+        parser.setMaxNodes(nodes);
+        QVERIFY2(parser.objectWithData(xml), qPrintable(error));
+        parser.setMaxNodes(nodes - 1);
+        if (nodes > 1) {
+            QVERIFY(!parser.objectWithData(xml));
+            QVERIFY(parser.wasRefused());
+            QVERIFY2(error.contains("nodes"), qPrintable(error));
+        }
+    }
+
+    // Answers of many small parts, each under the cap on an answer's bytes, are refused unread under
+    // the default node cap: 60 MB of elements at the attribute cap (256), 15,000,000 empty elements,
+    // and what the reader only steps over, comments and references.
+    // The largest ordinary answer, 10,000 file records, is read whole.
+    void answersOfManyParts_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("60 MB of elements of 256 attributes") << AnswerShapes::xmlElementsOfAttributes(60000000, 256);
+        QTest::newRow("15,000,000 empty elements") << AnswerShapes::xmlEmptyElements(15000000);
+        QTest::newRow("60 MB of comments") << QByteArray("<r>" + QByteArray("<!---->").repeated(8500000) + "</r>");
+        QTest::newRow("60 MB of references") << QByteArray("<r>" + QByteArray("&amp;").repeated(12000000) + "</r>");
+    }
+    void answersOfManyParts()
+    {
+        QFETCH(QByteArray, xml);
+        QVERIFY(xml.size() > 59000000 && xml.size() < 64 * 1024 * 1024);
+        QString error;
+        XMLParser parser(&error);
+        QVERIFY(!parser.objectWithData(xml));
+        QVERIFY(parser.wasRefused());
+        QVERIFY2(error.contains("nodes"), qPrintable(error));
+    }
+    void tenThousandFileRecordsAreRead()
+    {
+        const QByteArray xml = AnswerShapes::xmlFileList(10000);
+        QString error;
+        XMLParser parser(&error);
+        const std::optional<QVariantMap> d = parser.objectWithData(xml);
+        QVERIFY2(d, qPrintable(error));
+        const QVariantList nodes = d->value("list").toMap().value("node").toList();
+        QCOMPARE(nodes.size(), 10000);
+        const QVariantMap last = nodes.last().toMap();
+        QCOMPARE(last.size(), 26);
+        QCOMPARE(last.value("nodeId").toString(), QStringLiteral("100000009999"));
+        QCOMPARE(last.value("name").toString(), QStringLiteral("file9999.txt"));
+        QCOMPARE(last.value("url").toString(), QStringLiteral("http://download.example.test/f?g=G1&ni=123456789012&"));
+    }
+
+    // The node cap follows [limits] answerNodes.
+    void nodeCapFromTheSettings()
+    {
+        env->setSetting("limits/answerNodes", "3");
+        const auto restore = qScopeGuard([&] { env->setSetting("limits/answerNodes", ""); });
+        QVERIFY(XMLParser::dictionaryForXMLData("<r><c/><c/></r>"));
+        QString error;
+        QVERIFY(!XMLParser::dictionaryForXMLData("<r><c/><c/><c/></r>", &error));
         QVERIFY2(error.contains("3"), qPrintable(error));
     }
 

@@ -97,6 +97,8 @@ bool WindowSession::start(const Options &options)
         writeServiceSettings(s, mService.port());
         if (options.uploadHost)
             s.setValue(QStringLiteral("service/upload"), mService.uploadBase);
+        if (!options.xmlUrl.isEmpty())
+            s.setValue(QStringLiteral("service/xml"), options.xmlUrl);
         s.setValue(QStringLiteral("library/photos"), photosFolder());
         s.setValue(QStringLiteral("library/album"), mHome->filePath(QStringLiteral("Album")));
         s.sync();
@@ -130,6 +132,12 @@ bool WindowSession::start(const Options &options)
     if (!mClient.waitForStarted())
         return fail(QStringLiteral("the program did not start: ") + mClient.errorString());
     return waitForWindow();
+}
+
+QByteArray WindowSession::clientLog() const
+{
+    QFile log(mHome ? mHome->filePath(QStringLiteral("client.log")) : QString());
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 bool WindowSession::startXServer()

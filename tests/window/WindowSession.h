@@ -28,6 +28,8 @@ public:
         bool uploadHost = false;
         // The program's time scale (ZORV_TIME_SCALE); 0 leaves it as the environment has it.
         double timeScale = 0;
+        // The client's XML interface ([service] xml) at this address instead of the service's.
+        QString xmlUrl;
     };
     // X server, service and program started, the program's window mapped and focused; false with why().
     bool start(const Options &options);
@@ -74,6 +76,10 @@ public:
     // Holds the service still (stopped: connections wait, nothing is answered) or lets it go on, so
     // that the program can be seen waiting for an answer, or running out of time for one.
     void holdService(bool held);
+    // What the program has written to its standard error so far (its log).
+    QByteArray clientLog() const;
+    // The program's process id (0 when it does not run).
+    qint64 clientPid() const { return mClient.processId(); }
 
     // The program still runs; otherwise why() says how it ended.
     bool clientRunning();

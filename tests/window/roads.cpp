@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <QTest>
 
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void pictureBurst();
     void refreshFromPageTwo();
     void messagesFailThenAgain();
+    void hostileSignInAnswer();
 };
 
 namespace {
@@ -167,6 +170,61 @@ QPoint pointOnPicture(const QImage &i, const QRect &area)
     return {};
 }
 
+// The alert panel's own colour, with nothing of the form through it, down its left edge.
+bool alertShown(const QImage &i) { return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).size() >= 60; }
+bool alertGoneFromTheForm(const QImage &i)
+{
+    return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).isEmpty() && shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15;
+}
+
+// A line of /proc/<pid>/status ("VmRSS:", "VmHWM:") in MiB; -1 when it cannot be read.
+double processMiB(qint64 pid, const QByteArray &key)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// Answers every request, once its body has come, with one XML answer.
+class XmlAnswerHost : public QTcpServer
+{
+public:
+    explicit XmlAnswerHost(QByteArray answer) : mAnswer(std::move(answer))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            auto request = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                *request += socket->readAll();
+                const qsizetype headEnd = request->indexOf("\r\n\r\n");
+                if (headEnd < 0)
+                    return;
+                const qsizetype at = request->toLower().indexOf("content-length:");
+                const qsizetype length = at >= 0 && at < headEnd
+                    ? request->mid(at + 15, request->indexOf("\r\n", at) - at - 15).trimmed().toLongLong() : 0;
+                if (request->size() < headEnd + 4 + length)
+                    return;
+                request->clear();
+                ++asked;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: "
+                              + QByteArray::number(mAnswer.size()) + "\r\n\r\n");
+                socket->write(mAnswer);
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/xml?encrypt=0").arg(serverPort()); }
+    int asked = 0;
+
+private:
+    QByteArray mAnswer;
+};
+
 // A main screen's title bar is there, not dimmed.
 bool titleBarShown(const QImage &i) { return shareNear(i, kNavHead, kNavBlue, 30) > 0.8; }
 // Something drawn in the region: many colours, not a plain fill.
@@ -195,11 +253,8 @@ void tst_WindowRoads::failedSignInAlertTakesTheKeys(WindowSession &s)
                    s);
     const QImage account = s.shot(QStringLiteral("account"));
     // The panel's own colour, with nothing of the form through it, down its left edge.
-    auto alertUp = [](const QImage &i) { return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).size() >= 60; };
-    auto alertGone = [](const QImage &i) {
-        return linesNear(i, kAlertPanelEdge, kAlertNavy, 6).isEmpty()
-            && shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15;
-    };
+    auto alertUp = alertShown;
+    auto alertGone = alertGoneFromTheForm;
     // Both fields as they were before the alert: a caret may blink in a field; three more characters
     // would change far more.
     auto fieldsAsBefore = [](const QImage &before, const QImage &now, const QString &alert) {
@@ -1244,6 +1299,54 @@ void tst_WindowRoads::refreshFromPageTwo()
         s.click(tap);
         VERIFY_SESSION(s.waitForRequest(QStringLiteral("/recmd/getSimilarityUser")), s);
     }
+}
+
+// The sign-in's last step, the storage session, answered with 15,000,000 empty elements (60 MB, under
+// the cap on an answer's bytes): the answer is refused unread, with its warning, the sign-in fails with the
+// "登录失败" alert long before the request's 36 s time-out, and the form takes the keys again. The
+// time from Return to the alert and the program's memory (at its peak, and once the alert is up) are
+// logged.
+void tst_WindowRoads::hostileSignInAnswer()
+{
+    XmlAnswerHost host("<r>" + QByteArray("<e/>").repeated(15000000) + "</r>");
+    WindowSession s(QStringLiteral("hostile-signin"));
+    WindowSession::Options options;
+    options.xmlUrl = host.url();
+    VERIFY_SESSION(s.start(options), s);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("form"), QStringLiteral("the sign-in form"),
+                                   [](const QImage &i) { return shareNear(i, kSignInButtonArea, kSignInGreen, 40) > 0.15; }),
+                   s);
+    s.click(kAccountField);
+    s.type(QStringLiteral("alice@zorv.test"));
+    s.key(QStringLiteral("Return"));
+    s.type(QStringLiteral("alice-1001"));
+    const double before = processMiB(s.clientPid(), "VmRSS:");
+    s.markRequests();
+    QElapsedTimer sinceReturn;
+    sinceReturn.start();
+    s.key(QStringLiteral("Return"));
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/userInfo/sec2login")), s);
+    // Long before the request's time-out (36 s) would show the same alert.
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("alert"), QStringLiteral("the sign-in failure alert"), alertShown,
+                                   30000),
+                   s);
+    const qint64 ms = sinceReturn.elapsed();
+    const double peak = processMiB(s.clientPid(), "VmHWM:");
+    const double after = processMiB(s.clientPid(), "VmRSS:");
+    QCOMPARE(host.asked, 1);
+    s.shot(QStringLiteral("alert"));
+    // Refused as too many nodes, not read and found of another shape.
+    const QByteArray log = s.clientLog();
+    QVERIFY2(log.contains("answer refused: more than"), log.constData());
+    QVERIFY2(!log.contains("encrypt"), log.constData());
+    qInfo("the alert came %lld ms after Return; the program held %.0f MiB before, %.0f MiB at its peak, %.0f MiB "
+          "with the alert up",
+          ms, before, peak, after);
+    s.key(QStringLiteral("Return"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-alert"), QStringLiteral("the form after Return"),
+                                    alertGoneFromTheForm, kFormFields),
+                   s);
+    s.shot(QStringLiteral("after-alert"));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)

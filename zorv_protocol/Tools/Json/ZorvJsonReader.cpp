@@ -1,5 +1,6 @@
 #include "ZorvJsonReader.h"
 
+#include "AnswerBudget.h"
 #include "Util.h"
 
 #include <QJsonDocument>
@@ -582,8 +583,54 @@ std::optional<QVariantMap> readObjectWithQJsonDocument(const QByteArray &text, Q
     return doc.object().toVariantMap();
 }
 
-std::optional<QVariantMap> readObject(const QByteArray &text, QString *error)
+bool withinBudget(const QByteArray &text, AnswerBudget &budget)
 {
+    const char *p = text.constData();
+    const char *const end = p + text.size();
+    const qint64 max = budget.maxNodes();
+    qint64 values = 1;
+    while (p < end && values <= max) {
+        const char c = *p++;
+        if (c == '"') {
+            // To the closing quote: the first one after an even run of backslashes.
+            for (;;) {
+                const char *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
+                if (!quote) {
+                    p = end;
+                    break;
+                }
+                const char *run = quote;
+                while (run > p && run[-1] == '\\')
+                    --run;
+                p = quote + 1;
+                if ((quote - run) % 2 == 0)
+                    break;
+            }
+        } else if (c == ',') {
+            ++values;
+        } else if (c == '[' || c == '{') {
+            // A container holds one value more than its commas, an empty one none.
+            while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+                ++p;
+            if (p < end && *p != ']' && *p != '}')
+                ++values;
+        }
+    }
+    return budget.take(values);
+}
+
+std::optional<QVariantMap> readObject(const QByteArray &text, QString *error, bool *refused)
+{
+    if (refused)
+        *refused = false;
+    AnswerBudget budget;
+    if (!withinBudget(text, budget)) {
+        if (error)
+            *error = budget.refusal();
+        if (refused)
+            *refused = true;
+        return std::nullopt;
+    }
     QVariantMap out;
     if (readObjectFast(text, out))
         return out;

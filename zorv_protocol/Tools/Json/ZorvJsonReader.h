@@ -5,6 +5,8 @@
 #include <QVariantMap>
 #include <optional>
 
+class AnswerBudget;
+
 // Reads a JSON answer straight into QVariantMap / QVariantList in one pass. The result is exactly what
 // QJsonDocument::fromJson(text).object().toVariantMap() gives for the same text: integers (and doubles
 // with an integral value that fits) as qlonglong, other numbers as double, null as std::nullptr_t,
@@ -16,9 +18,16 @@ namespace ZorvJsonReader {
 
 constexpr int kMaxDepth = 512;
 
-// The top-level object of `text`; nothing (with `error` set when given) when the text is not a JSON object.
-std::optional<QVariantMap> readObject(const QByteArray &text, QString *error = nullptr);
+// The top-level object of `text`; nothing (with `error` set when given) when the text is not a JSON
+// object, or when it holds more values than the node cap ([limits] answerNodes, see AnswerBudget):
+// then it is refused unread (`refused` set when given) and nothing of it is built.
+std::optional<QVariantMap> readObject(const QByteArray &text, QString *error = nullptr, bool *refused = nullptr);
 
+// Whether the values of `text` (counted over its bytes alone: the top value, and for each non-empty
+// array or object one more than the commas in it) stay within the budget; the count stops once past it.
+bool withinBudget(const QByteArray &text, AnswerBudget &budget);
+
+// The two readers below are unbounded: readObject counts first.
 // The fast reader alone: false when it declines the text (readObject then asks QJsonDocument).
 bool readObjectFast(const QByteArray &text, QVariantMap &out);
 

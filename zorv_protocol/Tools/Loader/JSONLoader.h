@@ -2,7 +2,8 @@
 
 #include "DataLoader.h"
 
-// Parses the body as JSON; the answer is its top-level object.
+// Parses the body as JSON; the answer is its top-level object. An answer of more values than the node
+// cap ([limits] answerNodes) is refused unread, reported as a time-out.
 class JSONLoader : public DataLoader
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "XMLParser.h"
 
+#include "AnswerBudget.h"
 #include "ZorvSettings.h"
 
 #include <QStringConverter>
@@ -134,36 +135,72 @@ bool readAsUtf8(const QByteArray &data)
     return true;
 }
 
+// Whether [from, to) holds more than whitespace: character data the reader keeps.
+bool holdsText(const char *from, const char *to)
+{
+    while (from < to && isXmlSpace(*from))
+        ++from;
+    return from < to;
+}
+
+// The references ("&amp;", "&#20013;") in [from, to): each is a step of the reader.
+qint64 references(const char *from, const char *to)
+{
+    qint64 n = 0;
+    while ((from = static_cast<const char *>(std::memchr(from, '&', size_t(to - from))))) {
+        ++n;
+        ++from;
+    }
+    return n;
+}
+
 // Reads over the markup alone, once: the reason to refuse the document before the reader sees it, or
 // an empty string. The reader checks each attribute of an element against all those before it (and
 // the defaults of an internal subset against the element's), which makes a long element quadratic.
-QString refusal(const QByteArray &data, qint64 maxAttributes)
+// The nodes the reader would make or step over (elements, attributes, runs of character data and the
+// references in them, comments, processing instructions) are counted against the budget; the scan
+// stops as soon as they pass it.
+QString refusal(const QByteArray &data, qint64 maxAttributes, AnswerBudget &budget)
 {
     if (!readAsUtf8(data))
         return QStringLiteral("Documents in other encodings than UTF-8 are not read");
     const char *p = data.constData();
     const char *const end = p + data.size();
-    while ((p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))))) {
-        ++p;
+    // Past the markup that ends at `at` with n bytes, or null when it does not end.
+    const auto past = [](const char *at, qsizetype n) { return at ? at + n : nullptr; };
+    const char *lt;
+    while ((lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))))) {
+        if (holdsText(p, lt) && !budget.take(1 + references(p, lt)))
+            return budget.refusal();
+        p = lt + 1;
         const qsizetype left = end - p;
         qint64 count = 0;
         bool bracket = false;
         if (left >= 3 && std::memcmp(p, "!--", 3) == 0) {
-            p = find(p + 3, end, "-->");
+            if (!budget.take())
+                return budget.refusal();
+            p = past(find(p + 3, end, "-->"), 3);
         } else if (left >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
-            p = find(p + 8, end, "]]>");
+            if (!budget.take())
+                return budget.refusal();
+            p = past(find(p + 8, end, "]]>"), 3);
         } else if (left >= 1 && *p == '?') {
-            p = find(p + 1, end, "?>");
+            if (!budget.take())
+                return budget.refusal();
+            p = past(find(p + 1, end, "?>"), 2);
         } else if (left >= 1 && *p == '/') {
-            p = static_cast<const char *>(std::memchr(p, '>', size_t(left)));
+            p = past(static_cast<const char *>(std::memchr(p, '>', size_t(left))), 1);
         } else if (left >= 1 && *p == '!') {
             p = skipMarkup(p, end, '>', &count, &bracket);
             if (bracket)
                 return QStringLiteral("Document type declarations with an internal subset are not read");
         } else {
+            const char *const tag = p;
             p = skipMarkup(p, end, '>', &count, &bracket);
             if (count > maxAttributes)
                 return QStringLiteral("An element has more than %1 attributes").arg(maxAttributes);
+            if (!budget.take(1 + count + references(tag, p ? p : end)))
+                return budget.refusal();
         }
         if (!p)
             break;
@@ -174,7 +211,8 @@ QString refusal(const QByteArray &data, qint64 maxAttributes)
 } // namespace
 
 XMLParser::XMLParser(QString *errorPointer)
-    : errorPointer(errorPointer), mMaxAttributes(ZorvSettings::xmlAttributes())
+    : errorPointer(errorPointer), mMaxAttributes(ZorvSettings::xmlAttributes()),
+      mMaxNodes(AnswerBudget().maxNodes())
 {
 }
 
@@ -185,7 +223,8 @@ std::optional<QVariantMap> XMLParser::objectWithData(const QByteArray &data)
     textInProgress.clear();
     mRefused = false;
 
-    if (const QString refused = refusal(data, mMaxAttributes); !refused.isEmpty()) {
+    AnswerBudget budget(mMaxNodes);
+    if (const QString refused = refusal(data, mMaxAttributes, budget); !refused.isEmpty()) {
         mRefused = true;
         parseErrorOccurred(refused);
         dictionaryStack.clear();

@@ -19,16 +19,21 @@ class QXmlStreamAttributes;
 class XMLParser
 {
 public:
-    // A parser that stores the reason of a failed parse at errorPointer (may be null), with the cap
-    // on an element's attributes of the settings ([limits] xmlAttributes).
+    // A parser that stores the reason of a failed parse at errorPointer (may be null), with the caps
+    // of the settings on an element's attributes ([limits] xmlAttributes) and on the document's nodes
+    // ([limits] answerNodes, see AnswerBudget).
     explicit XMLParser(QString *errorPointer = nullptr);
 
     qint64 maxAttributes() const { return mMaxAttributes; }
     void setMaxAttributes(qint64 count) { mMaxAttributes = count; }
+    qint64 maxNodes() const { return mMaxNodes; }
+    void setMaxNodes(qint64 count) { mMaxNodes = count; }
 
     // One parse: the root dictionary, or nothing when the document is not well-formed or is refused
     // unread. Refused are documents the reader would not decode as UTF-8, with an element of more
-    // attributes than the cap, or with a document type declaration that has an internal subset.
+    // attributes than the cap, with more nodes in all than the node cap (elements, attributes, runs of
+    // character data, references, comments, processing instructions), or with a document type
+    // declaration that has an internal subset.
     std::optional<QVariantMap> objectWithData(const QByteArray &data);
     // Whether the last parse was refused unread (rather than found not well-formed).
     bool wasRefused() const { return mRefused; }
@@ -63,5 +68,6 @@ private:
     QString textInProgress;
     QString *errorPointer;
     qint64 mMaxAttributes;
+    qint64 mMaxNodes;
     bool mRefused = false;
 };
