@@ -626,7 +626,7 @@ void StandInBodyClock::hold(bool held)
         return;
     mHeld = held;
     if (held) {
-        mCountedBeforeMs += mSince.elapsed();
+        mCountedBeforeMs += mSince.isValid() ? mSince.elapsed() : 0;
         mTimer.stop();
     } else {
         mSince.start();

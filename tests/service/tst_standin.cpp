@@ -555,7 +555,8 @@ private Q_SLOTS:
     // A body that keeps above the rate is served however long it takes: 40 KiB in pieces of 2 KiB
     // 50 ms apart, three times the grace. On the upload host a body is not read while receiving is
     // paused, and that time does not count: paused past the grace (a slow body on the service cut
-    // meanwhile shows it), an upload of 4 MiB sent at once is stored once resumed.
+    // meanwhile shows it), an upload of 4 MiB sent at once is stored once resumed, at a minimum rate of
+    // 1 MiB/s.
     void bodiesAboveTheRateAreServed_data()
     {
         QTest::addColumn<bool>("uploadHost");
@@ -573,6 +574,9 @@ private Q_SLOTS:
         QFETCH(bool, paused);
         UploadFixture fx;
         fx.server.setBodyGrace(300);
+        // What is read at once, 256 KiB, would keep a paused body above 1 KiB/s for minutes.
+        if (paused)
+            fx.server.setMinBodyRate(1024 * 1024);
         fx.server.route("/echo", [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
         const qint64 kBody = paused ? 4 * 1024 * 1024 : 40 * 1024;
         QString transaction;
