@@ -553,8 +553,8 @@ private Q_SLOTS:
     }
 
     // A body that keeps above the rate is served however long it takes: 40 KiB in pieces of 2 KiB
-    // 50 ms apart, three times the grace. On the upload host a body is not read while receiving is
-    // paused, and that time does not count: paused past the grace (a slow body on the service cut
+    // 50 ms apart, three times the grace (300 ms). On the upload host a body is not read while receiving is
+    // paused, and that time does not count: paused past the grace (1 s; a slow body on the service cut
     // meanwhile shows it), an upload of 4 MiB sent at once is stored once resumed, at a minimum rate of
     // 1 MiB/s.
     void bodiesAboveTheRateAreServed_data()
@@ -565,15 +565,16 @@ private Q_SLOTS:
         QTest::newRow("service, a body of a known length") << false << false << false;
         QTest::newRow("service, a chunked body") << false << true << false;
         QTest::newRow("upload host") << true << false << false;
-        QTest::newRow("upload host, paused") << true << false << true;
+        QTest::newRow("upload host, paused before it begins") << true << false << true;
+        QTest::newRow("upload host, paused while it comes") << true << true << true;
     }
     void bodiesAboveTheRateAreServed()
     {
         QFETCH(bool, uploadHost);
-        QFETCH(bool, chunked);
+        QFETCH(bool, chunked); // on the upload host when paused: the pause comes after its first KiB
         QFETCH(bool, paused);
         UploadFixture fx;
-        fx.server.setBodyGrace(300);
+        fx.server.setBodyGrace(paused ? 1000 : 300);
         // What is read at once, 256 KiB, would keep a paused body above 1 KiB/s for minutes.
         if (paused)
             fx.server.setMinBodyRate(1024 * 1024);
@@ -587,12 +588,16 @@ private Q_SLOTS:
         const quint16 port = uploadHost ? fx.uploads.uploadPort() : fx.server.port();
         QByteArray answer;
         if (paused) {
-            fx.uploads.setReceivingPaused(true);
+            const qint64 firstPart = chunked ? 1024 : 0;
+            fx.uploads.setReceivingPaused(!chunked);
             QTcpSocket upload;
             upload.connectToHost(QHostAddress::LocalHost, port);
             QVERIFY(upload.waitForConnected(10000));
-            upload.write(head + QByteArray(kBody, 'b'));
+            upload.write(head + QByteArray(firstPart, 'b'));
             QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Receiving));
+            QTRY_COMPARE(fx.uploads.transaction(transaction)->received, quint64(firstPart));
+            fx.uploads.setReceivingPaused(true);
+            upload.write(QByteArray(kBody - firstPart, 'b'));
             const QByteArray witness = dripHead(fx.server.port(), "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n", 'b');
             QVERIFY2(witness.startsWith("HTTP/1.1 408 "), witness.left(200).constData());
             fx.uploads.setReceivingPaused(false);
