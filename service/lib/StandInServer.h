@@ -181,7 +181,7 @@ public:
     // For connections accepted from now on.
     void setHeadDeadline(int ms) { mHeadDeadlineMs = ms; }
     int headDeadline() const { return mHeadDeadlineMs; }
-    // Bodies on the upload host are written to disk and bounded in time only.
+    // The cap holds on this host: the upload host writes a body to disk as it comes.
     static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
     static constexpr int kBodyGraceMs = 30000;
     static constexpr qint64 kMinBodyBytesPerSecond = 1024;
