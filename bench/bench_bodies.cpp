@@ -6,12 +6,11 @@
 //   - 1,000 bodies on the service and 500 on the upload host held at once, one byte every 5 s each,
 //     until each is cut at its minimum rate once its grace has passed.
 //   bench_bodies [size in MiB of the big bodies, default 300]
-#include "StandInServer.h"
-#include "UploadRoutes.h"
+#include "BenchServer.h"
+#include "ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,40 +28,8 @@
 
 namespace {
 
-qint64 statusKiB(qint64 pid, const char *key)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// The peak starts again from the present resident memory.
-void resetPeak(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/clear_refs").arg(pid));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-int serve(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    StandInServer server;
-    server.start(0);
-    server.route(QStringLiteral("/echo"),
-                 [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
-    UploadRoutes routes(server, QString::fromLocal8Bit(argv[2]));
-    if (!routes.install())
-        return 1;
-    routes.installRegistration();
-    std::printf("%u %u\n", unsigned(server.port()), unsigned(routes.uploadPort()));
-    std::fflush(stdout);
-    return app.exec();
-}
+using ProcessMemory::resetPeak;
+using ProcessMemory::statusKiB;
 
 // The stand-in in a child process of its own, fresh for each measure.
 struct Child {
@@ -243,8 +210,12 @@ int slowCrowd(QCoreApplication &app, quint16 port, qint64 pid, const QList<QByte
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--serve") == 0)
-        return serve(argc, argv);
+    if (benchIsServer(argc, argv)) {
+        return benchServeUploads(argc, argv, [](StandInServer &server) {
+            server.route(QStringLiteral("/echo"),
+                         [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        });
+    }
 
     QCoreApplication app(argc, argv);
     const qint64 bigMiB = argc > 1 ? QByteArray(argv[1]).toLongLong() : 300;

@@ -1,10 +1,10 @@
 #include "JSONLoader.h"
+#include "ProcessMemory.h"
 #include "ServiceFixture.h"
 #include "ServiceProcess.h"
 #include "UploadRoutes.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -162,24 +162,6 @@ QList<int> statuses(const QByteArray &answers)
     for (auto it = status.globalMatch(QString::fromLatin1(answers)); it.hasNext();)
         out << it.next().captured(1).toInt();
     return out;
-}
-
-// Of this process, in KiB: "VmRSS" or "VmHWM" (the peak since the last resetPeak()).
-qint64 statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 } // namespace
@@ -746,11 +728,11 @@ private Q_SLOTS:
         constexpr qint64 kBody = 128 * 1024 * 1024;
         QString transaction;
         const QByteArray head = fx.uploadHead(kBody, {}, &transaction);
-        const qint64 before = statusKiB("VmRSS:");
-        if (!resetPeak())
+        const qint64 before = ProcessMemory::statusKiB(0, "VmRSS:");
+        if (!ProcessMemory::resetPeak(0))
             QSKIP("the peak resident memory cannot be reset here");
         const QByteArray answer = sendBody(fx.uploads.uploadPort(), head, pieces(kBody, 1024 * 1024));
-        const qint64 grown = statusKiB("VmHWM:") - before;
+        const qint64 grown = ProcessMemory::statusKiB(0, "VmHWM:") - before;
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
         QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Stored));
         QCOMPARE(QFileInfo(fx.uploads.transaction(transaction)->storedFile).size(), kBody);
