@@ -5,7 +5,9 @@
 // stand-in's stateful model on a thread of its own (BenchModelServer).
 #include "FileServing.h"
 #include "ModelFixture.h"
+#include "ProcessMemory.h"
 #include "StandInServer.h"
+#include "UploadRoutes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +93,25 @@ inline int benchServe(int argc, char **argv, const std::function<void(StandInSer
     return app.exec();
 }
 
+// The child side of a benchmark that runs the stand-in's service and upload host in a child process
+// (this program run again with "--serve <folder>"): the upload host stores bodies under the folder
+// and "/file/addFile" registers uploads. Prints the two ports on one line.
+inline int benchServeUploads(int argc, char **argv, const std::function<void(StandInServer &)> &routes = {})
+{
+    QCoreApplication app(argc, argv);
+    StandInServer server;
+    server.start(0);
+    if (routes)
+        routes(server);
+    UploadRoutes uploads(server, QString::fromLocal8Bit(argv[2]));
+    if (!uploads.install())
+        return 1;
+    uploads.installRegistration();
+    std::printf("%u %u\n", unsigned(server.port()), unsigned(uploads.uploadPort()));
+    std::fflush(stdout);
+    return app.exec();
+}
+
 // The stand-in serving `folder` in a child process: this program run again with "--serve <folder>".
 struct BenchServerProcess {
     QProcess process;
@@ -172,19 +193,11 @@ inline double benchThreadCpuSeconds(const QByteArray &name)
 // Resident memory of this process in KiB: "VmRSS" now, "VmHWM" the peak.
 inline qint64 benchMemoryKiB(const char *key)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLongLong();
-    return -1;
+    return ProcessMemory::statusKiB(0, (QByteArray(key) + ':').constData());
 }
 
 // Resets the peak so that VmHWM measures from here on (Linux: write 5 to clear_refs).
 inline void benchResetPeak()
 {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    ProcessMemory::resetPeak(0);
 }

@@ -2,6 +2,7 @@
 // throughput ratio and the client's peak resident memory growth.
 //   bench_upload [size in MiB, default 1024]
 // The stand-in runs in a child process (this program with --serve), so the client's memory is its own.
+#include "BenchServer.h"
 #include "FeedZorv.h"
 #include "FileServing.h"
 #include "QFUploadManager.h"
@@ -26,38 +27,6 @@
 
 namespace {
 
-qint64 statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-int serve(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    StandInServer server;
-    server.start(0);
-    UploadRoutes routes(server, QString::fromLocal8Bit(argv[2]));
-    if (!routes.install())
-        return 1;
-    routes.installRegistration();
-    std::printf("%u %u\n", unsigned(server.port()), unsigned(routes.uploadPort()));
-    std::fflush(stdout);
-    return app.exec();
-}
-
 class Done : public UploadManagerDelegate
 {
 public:
@@ -71,8 +40,8 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--serve") == 0)
-        return serve(argc, argv);
+    if (benchIsServer(argc, argv))
+        return benchServeUploads(argc, argv);
 
     QTemporaryDir dir;
     qputenv("ZORV_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
@@ -115,8 +84,8 @@ int main(int argc, char **argv)
     QFUploadManager queue;
     Done done;
     queue.setDelegate(&done);
-    resetPeak();
-    const qint64 rssBefore = statusKiB("VmRSS:");
+    benchResetPeak();
+    const qint64 rssBefore = benchMemoryKiB("VmRSS");
     QElapsedTimer clock;
     clock.start();
     queue.uploadFileWithLocalPath(file, QStringLiteral("1001"), QStringLiteral("topic"), QStringLiteral("folder"),
@@ -124,7 +93,7 @@ int main(int argc, char **argv)
     while (done.ended + done.failed == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     const qint64 clientMs = qMax<qint64>(1, clock.elapsed());
-    const qint64 peak = statusKiB("VmHWM:");
+    const qint64 peak = benchMemoryKiB("VmHWM");
     if (done.failed) {
         out << "bench_upload: the queue's upload failed\n";
         return 1;

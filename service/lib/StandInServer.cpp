@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <cstring>
+#include <limits>
 
 #include <sys/socket.h>
 
@@ -32,6 +33,7 @@ QByteArray reasonPhrase(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 408: return "Request Timeout";
+    case 413: return "Content Too Large";
     case 414: return "URI Too Long";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
@@ -165,49 +167,115 @@ private:
 // How long a refused connection drops what its peer still sends before it is closed.
 constexpr int kLingerMs = 2000;
 
-// Reads along with a connection's consumer, before it (the bytes are peeked, never taken), and
-// bounds each request head: whole within the deadline from its first byte, its request line and its
-// headers within their caps. Past a bound the head is answered (408, 414, 431), nothing more of the
-// connection is read and it is closed. Leading blank lines count as part of the request line.
-class HeadWatch : public QObject
+class Lingering : public QObject
 {
 public:
-    HeadWatch(QTcpSocket *socket, int deadlineMs, bool everyHead)
-        : QObject(socket), mSocket(socket), mEveryHead(everyHead)
+    explicit Lingering(QTcpSocket *socket) : QObject(socket), mSocket(socket)
+    {
+        mSocket->skip(mSocket->bytesAvailable());
+        connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->skip(socket->bytesAvailable()); });
+        connect(socket, &QTcpSocket::bytesWritten, this, &Lingering::closeWhenWritten);
+        closeWhenWritten();
+    }
+
+private:
+    void closeWhenWritten()
+    {
+        if (mSocket->bytesToWrite() > 0 || mClosing)
+            return;
+        mClosing = true;
+        if (mSocket->state() != QAbstractSocket::ConnectedState || ::shutdown(int(mSocket->socketDescriptor()), SHUT_WR) != 0) {
+            mSocket->abort();
+            return;
+        }
+        QTimer::singleShot(kLingerMs, mSocket, &QTcpSocket::abort);
+    }
+
+    QTcpSocket *mSocket;
+    bool mClosing = false;
+};
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexValue(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// Reads along with a connection's consumer, before it (the bytes are peeked, never taken), and
+// bounds each request: its head whole within the deadline from its first byte, its request line and
+// headers within their caps; its body within its cap, in its framing, and at the minimum rate once
+// its grace has passed. Past a bound the request is answered (400, 408, 413, 414, 431) once the
+// requests before it on the connection are, nothing more of the connection is read and it is
+// closed. Leading blank lines count as part of the request line.
+class RequestWatch : public QObject
+{
+public:
+    RequestWatch(QTcpSocket *socket, const StandInServer *limits, bool everyHead)
+        : QObject(socket), mSocket(socket), mEveryHead(everyHead),
+          mBodyClock(limits->bodyGrace(), limits->minBodyRate(), [this] { bound(408); })
     {
         mDeadline.setSingleShot(true);
-        mDeadline.setInterval(deadlineMs);
-        connect(&mDeadline, &QTimer::timeout, this, [this] { refuse(408); });
-        connect(socket, &QTcpSocket::readyRead, this, &HeadWatch::onReadyRead);
+        mDeadline.setInterval(limits->headDeadline());
+        connect(&mDeadline, &QTimer::timeout, this, [this] { bound(408); });
+        connect(socket, &QTcpSocket::readyRead, this, &RequestWatch::onReadyRead);
+    }
+
+    // Once the consumer reads the connection: what it leaves unread is seen again at the next read.
+    void followConsumer()
+    {
+        connect(mSocket, &QTcpSocket::readyRead, this, [this] { mConsumed = mArrived - mSocket->bytesAvailable(); });
     }
 
     qsizetype firstHeadLength() const { return mFirstHeadLength; }
 
     void requestAnswered()
     {
-        if (mState == State::Unframed)
-            mState = State::Between;
+        if (mUnanswered > 0)
+            --mUnanswered;
+        if (mRefusal && mUnanswered == 0)
+            refuse(mRefusal);
     }
 
 private:
-    enum class State { Between, RequestLine, Headers, Body, Unframed, Done };
+    enum class State {
+        Between, RequestLine, Headers, Body, ChunkSize, ChunkData, ChunkDataEnd, LastChunkEnd, Unframed, Done
+    };
 
     void onReadyRead()
     {
-        if (mState == State::Done || mState == State::Unframed)
+        if (mState == State::Done && !mRefusal)
             return;
         const qint64 available = mSocket->bytesAvailable();
-        if (mState == State::Body && available <= mBodyLeft) {
-            mBodyLeft -= available;
-            if (mBodyLeft == 0)
-                mState = State::Between;
+        const qint64 fresh = available - (mArrived - mConsumed);
+        if (fresh <= 0)
+            return;
+        mArrived += fresh;
+        if (mRefusal) {
+            // Bytes that the consumer would read into the refused request, past the ones it has not
+            // answered yet (an answer held back): refused now.
+            if (mConsumed > mRequestStart)
+                refuse(mRefusal);
             return;
         }
-        const QByteArray fresh = mSocket->peek(available);
-        const char *p = fresh.constData();
-        const char *const end = p + fresh.size();
-        while (p < end && mState != State::Done && mState != State::Unframed)
-            p = step(p, end);
+        if (mState == State::Unframed)
+            return;
+        if (mState == State::Body && fresh <= mBodyLeft) {
+            takeBody(fresh);
+            return;
+        }
+        const QByteArray bytes = mSocket->peek(available);
+        const char *p = bytes.constData() + (available - fresh);
+        const char *const end = bytes.constData() + bytes.size();
+        mAt = mArrived - fresh;
+        while (p < end && mState != State::Done && mState != State::Unframed) {
+            const char *next = step(p, end);
+            mAt += next - p;
+            p = next;
+        }
     }
 
     // Reads from p in the current state; gives where the next state starts.
@@ -216,6 +284,7 @@ private:
         switch (mState) {
         case State::Between:
             mState = State::RequestLine;
+            mRequestStart = mAt;
             mLineBytes = 0;
             mLineHasText = false;
             mHeadBytes = 0;
@@ -236,7 +305,7 @@ private:
             // A line end's CR is not counted, once it is known to be one.
             if (mLineBytes - (lf && mLastWasCR ? 1 : 0) > (lf ? StandInServer::kMaxRequestLineBytes
                                                                : StandInServer::kMaxRequestLineBytes + 1)) {
-                refuse(414);
+                bound(414);
                 return end;
             }
             if (lf && mLineHasText)
@@ -249,7 +318,7 @@ private:
             mHeaderBytes += next - p;
             mHeadBytes += next - p;
             if (mHeaderBytes > StandInServer::kMaxHeaderBytes) {
-                refuse(431);
+                bound(431);
                 return end;
             }
             mLine.append(p, (lf ? lf : end) - p);
@@ -259,16 +328,120 @@ private:
         }
         case State::Body: {
             const qint64 taken = qMin<qint64>(mBodyLeft, end - p);
+            takeBody(taken);
+            return p + taken;
+        }
+        case State::ChunkSize:
+            return chunkSize(p, end);
+        case State::ChunkData: {
+            const qint64 taken = qMin<qint64>(mBodyLeft, end - p);
             mBodyLeft -= taken;
             if (mBodyLeft == 0)
-                mState = State::Between;
+                mState = State::ChunkDataEnd;
+            countBody(taken);
             return p + taken;
+        }
+        case State::ChunkDataEnd:
+        case State::LastChunkEnd: {
+            // Exactly CR LF: after a chunk's data, and after the last chunk (no trailer).
+            const char expected = mLineBytes == 0 ? '\r' : '\n';
+            if (*p != expected) {
+                bound(400);
+                return end;
+            }
+            countBody(1);
+            if (mState == State::Done)
+                return end;
+            if (++mLineBytes < 2)
+                return p + 1;
+            mLineBytes = 0;
+            if (mState == State::LastChunkEnd) {
+                mBodyClock.stop();
+                requestComplete();
+            } else {
+                startChunk();
+            }
+            return p + 1;
         }
         case State::Unframed:
         case State::Done:
             break;
         }
         return end;
+    }
+
+    // A chunk's size line: hex digits, then blanks and a ";" extension, then CR LF.
+    const char *chunkSize(const char *p, const char *end)
+    {
+        const char *c = p;
+        for (; c < end && mState == State::ChunkSize; ++c) {
+            int refusal = 0;
+            if (mChunkCR) {
+                if (*c == '\n') {
+                    mLineBytes = 0;
+                    mBodyLeft = mChunkSize;
+                    mState = mChunkSize == 0 ? State::LastChunkEnd : State::ChunkData;
+                } else {
+                    refusal = 400;
+                }
+            } else if (*c == '\r') {
+                mChunkCR = true;
+                refusal = mChunkDigits == 0 ? 400 : 0;
+            } else if (mChunkExtension) {
+                continue;
+            } else if (!mChunkAfterDigits && isHexDigit(*c)) {
+                ++mChunkDigits;
+                mChunkSize = mChunkSize * 16 + hexValue(*c);
+                refusal = mChunkSize > StandInServer::kMaxBodyBytes ? 413 : 0;
+            } else if (mChunkDigits > 0 && (*c == ' ' || *c == '\t')) {
+                mChunkAfterDigits = true;
+            } else if (mChunkDigits > 0 && *c == ';') {
+                mChunkExtension = true;
+            } else {
+                refusal = 400;
+            }
+            if (refusal) {
+                bound(refusal);
+                return end;
+            }
+        }
+        countBody(c - p);
+        return c;
+    }
+
+    void startChunk()
+    {
+        mState = State::ChunkSize;
+        mChunkSize = 0;
+        mChunkDigits = 0;
+        mChunkAfterDigits = false;
+        mChunkExtension = false;
+        mChunkCR = false;
+    }
+
+    void takeBody(qint64 bytes)
+    {
+        mBodyLeft -= bytes;
+        mBodyClock.received(bytes);
+        if (mBodyLeft == 0) {
+            mBodyClock.stop();
+            requestComplete();
+        }
+    }
+
+    // Bytes of a chunked body as sent.
+    void countBody(qint64 bytes)
+    {
+        mBodyClock.received(bytes);
+        mBodyBytes += bytes;
+        if (mBodyBytes > StandInServer::kMaxBodyBytes)
+            bound(413);
+    }
+
+    void requestComplete()
+    {
+        ++mUnanswered;
+        mState = State::Between;
     }
 
     void endHeaderLine()
@@ -293,22 +466,50 @@ private:
             return;
         }
         const StandInContentLength length = standInContentLength(mFraming);
+        // As the server reads it: chunked when the first "Transfer-Encoding" names it, else sized.
         bool chunked = false;
-        for (const auto &h : mFraming)
-            chunked = chunked || h.first.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
-        if (chunked || length.kind == StandInContentLength::Bad) {
-            // Its end is the server's to find.
-            mState = State::Unframed;
-        } else {
-            mBodyLeft = length.kind == StandInContentLength::Valid ? length.length : 0;
-            mState = mBodyLeft > 0 ? State::Body : State::Between;
+        for (const auto &h : mFraming) {
+            if (h.first.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
+                chunked = h.second.toLower().contains("chunked");
+                break;
+            }
         }
+        mBodyBytes = 0;
+        if (chunked) {
+            startChunk();
+            mBodyClock.start();
+        } else if (length.kind == StandInContentLength::Bad) {
+            // The server refuses it; what follows cannot be told from the body.
+            mState = State::Unframed;
+        } else if (length.kind == StandInContentLength::Valid && length.length > StandInServer::kMaxBodyBytes) {
+            bound(413);
+        } else if (length.kind == StandInContentLength::Valid && length.length > 0) {
+            mBodyLeft = length.length;
+            mState = State::Body;
+            mBodyClock.start();
+        } else {
+            requestComplete();
+        }
+    }
+
+    // The current request is past a bound: refused once the ones before it are answered.
+    void bound(int status)
+    {
+        mDeadline.stop();
+        mBodyClock.stop();
+        mState = State::Done;
+        if (mUnanswered > 0)
+            mRefusal = status;
+        else
+            refuse(status);
     }
 
     void refuse(int status)
     {
         mState = State::Done;
+        mRefusal = 0;
         mDeadline.stop();
+        mBodyClock.stop();
         QTcpSocket *socket = mSocket;
         // Nothing more reaches the consumer; what still comes is dropped as it comes.
         QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
@@ -317,30 +518,23 @@ private:
         StandInReply reply = StandInReply::json({{"rtn", status}}, status);
         reply.headers.append({QByteArray("Connection"), QByteArray("close")});
         writeStandInReply(socket, reply);
-        socket->skip(socket->bytesAvailable());
-        connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->skip(socket->bytesAvailable()); });
-        // Closed with bytes of the peer unread, the connection would be reset and the answer could be
-        // lost: once it is written the sending side is shut, and the rest waited for a moment.
-        connect(socket, &QTcpSocket::bytesWritten, this, &HeadWatch::closeWhenWritten);
-        closeWhenWritten();
-    }
-
-    void closeWhenWritten()
-    {
-        if (mSocket->bytesToWrite() > 0 || mClosing)
-            return;
-        mClosing = true;
-        if (mSocket->state() != QAbstractSocket::ConnectedState || ::shutdown(int(mSocket->socketDescriptor()), SHUT_WR) != 0) {
-            mSocket->abort();
-            return;
-        }
-        QTimer::singleShot(kLingerMs, mSocket, &QTcpSocket::abort);
+        closeStandInLingering(socket);
     }
 
     QTcpSocket *mSocket;
     const bool mEveryHead;
     QTimer mDeadline;
+    StandInBodyClock mBodyClock;
     State mState = State::Between;
+    // Stream offsets: bytes arrived (all seen by the watch), taken by the consumer, where the byte
+    // being read lies, where the current request began.
+    qint64 mArrived = 0;
+    qint64 mConsumed = 0;
+    qint64 mAt = 0;
+    qint64 mRequestStart = 0;
+    // Requests read whole whose answers are not written yet; the status of a refusal waiting for them.
+    int mUnanswered = 0;
+    int mRefusal = 0;
     qsizetype mLineBytes = 0;
     bool mLineHasText = false;
     bool mLastWasCR = false;
@@ -349,15 +543,20 @@ private:
     QByteArray mLine;
     QList<QPair<QByteArray, QByteArray>> mFraming;
     qint64 mBodyLeft = 0;
+    qint64 mBodyBytes = 0;
+    qint64 mChunkSize = 0;
+    int mChunkDigits = 0;
+    bool mChunkAfterDigits = false;
+    bool mChunkExtension = false;
+    bool mChunkCR = false;
     qsizetype mFirstHeadLength = -1;
-    bool mClosing = false;
 };
 
-HeadWatch *headWatchOf(QTcpSocket *socket)
+RequestWatch *requestWatchOf(QTcpSocket *socket)
 {
     if (socket)
         for (QObject *child : socket->children())
-            if (auto *watch = dynamic_cast<HeadWatch *>(child))
+            if (auto *watch = dynamic_cast<RequestWatch *>(child))
                 return watch;
     return nullptr;
 }
@@ -386,8 +585,9 @@ protected:
         }
         watchStandInIdle(socket, mLimits->idleTimeout());
         // Before the consumer connects: the watch sees each read first.
-        new HeadWatch(socket, mLimits->headDeadline(), mEveryHead);
+        auto *watch = new RequestWatch(socket, mLimits, mEveryHead);
         addPendingConnection(socket);
+        watch->followConsumer();
     }
 
 private:
@@ -396,6 +596,64 @@ private:
 };
 
 } // namespace
+
+StandInBodyClock::StandInBodyClock(int graceMs, qint64 minBytesPerSecond, std::function<void()> cut)
+    : mGraceMs(graceMs), mMinRate(minBytesPerSecond), mCut(std::move(cut))
+{
+    mTimer.setSingleShot(true);
+    QObject::connect(&mTimer, &QTimer::timeout, &mTimer, [this] { check(); });
+}
+
+void StandInBodyClock::start()
+{
+    mRunning = mGraceMs > 0 && mMinRate > 0;
+    mReceived = 0;
+    mCountedBeforeMs = 0;
+    mSince.start();
+    if (mRunning && !mHeld)
+        mTimer.start(mGraceMs);
+}
+
+void StandInBodyClock::stop()
+{
+    mRunning = false;
+    mTimer.stop();
+}
+
+void StandInBodyClock::hold(bool held)
+{
+    if (held == mHeld)
+        return;
+    mHeld = held;
+    if (held) {
+        mCountedBeforeMs += mSince.isValid() ? mSince.elapsed() : 0;
+        mTimer.stop();
+    } else {
+        mSince.start();
+        if (mRunning)
+            check();
+    }
+}
+
+qint64 StandInBodyClock::countedMs() const
+{
+    return mCountedBeforeMs + (mHeld ? 0 : mSince.elapsed());
+}
+
+void StandInBodyClock::check()
+{
+    if (!mRunning || mHeld)
+        return;
+    const qint64 elapsed = countedMs();
+    if (elapsed >= mGraceMs && mReceived * 1000 < mMinRate * elapsed) {
+        stop();
+        mCut();
+        return;
+    }
+    // The time at which what has come falls below the rate.
+    const qint64 due = qMax<qint64>(mGraceMs, mReceived * 1000 / mMinRate + 1);
+    mTimer.start(int(qMin<qint64>(qMax<qint64>(due - elapsed, 1), std::numeric_limits<int>::max())));
+}
 
 void watchStandInIdle(QTcpSocket *socket, int ms)
 {
@@ -414,14 +672,20 @@ void holdStandInIdle(QTcpSocket *socket, bool held)
 
 qsizetype standInHeadLength(QTcpSocket *socket)
 {
-    const HeadWatch *watch = headWatchOf(socket);
+    const RequestWatch *watch = requestWatchOf(socket);
     return watch ? watch->firstHeadLength() : -1;
 }
 
 void standInRequestAnswered(QTcpSocket *socket)
 {
-    if (HeadWatch *watch = headWatchOf(socket))
+    if (RequestWatch *watch = requestWatchOf(socket))
         watch->requestAnswered();
+}
+
+void closeStandInLingering(QTcpSocket *socket)
+{
+    if (socket)
+        new Lingering(socket);
 }
 
 QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const StandInServer *limits, bool everyHead,
@@ -679,7 +943,6 @@ StandInServer::Handler StandInServer::findHandler(const QString &path) const
 
 bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    standInRequestAnswered(socket);
     RecordedRequest rec = record(request);
     // A body read to a length other than the one announced (the parser gives up on a length it
     // cannot read, and takes one of two) means the framing is unknown.
@@ -723,6 +986,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         QTimer::singleShot(fault.delayMs, this, [this, sock, answer, path = rec.path]() {
             holdStandInIdle(sock, false);
             writeStandInReply(sock, answer());
+            standInRequestAnswered(sock);
             Q_EMIT delayedAnswerWritten(path);
         });
         break;
@@ -752,6 +1016,8 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         break;
     }
     }
+    if (fault.kind != StandInFault::Delay && fault.kind != StandInFault::NoAnswer)
+        standInRequestAnswered(sock);
     Q_EMIT requestRecorded(count, rec.method, rec.path);
     return true;
 }

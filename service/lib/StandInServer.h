@@ -2,6 +2,7 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QMutex>
 #include <QPair>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <functional>
 
@@ -82,16 +84,49 @@ void holdStandInIdle(QTcpSocket *socket, bool held);
 // The bytes of the connection's first request head (its blank line included) once all of it has
 // arrived, else -1; for a host that reads heads itself.
 qsizetype standInHeadLength(QTcpSocket *socket);
-// The server has answered a request of the connection: a body whose end its head did not tell is over.
+// The server has written its answer to a request of the connection (the oldest not yet answered).
 void standInRequestAnswered(QTcpSocket *socket);
+// Once what is queued on the socket is written, shuts its sending side, drops what the peer still
+// sends for a moment and closes it: closed with bytes of the peer unread, the connection would be
+// reset and the answer could be lost.
+void closeStandInLingering(QTcpSocket *socket);
 // A listening server with the stand-in's backlog whose connections are watched for idleness and
-// for the time and size of their request heads (the limits of `limits` as each is accepted): every
-// head of a connection, or only its first (a host that answers one request a connection); null
-// when it cannot listen.
+// for the time and size of their requests (the limits of `limits` as each is accepted): every
+// request of a connection, heads and bodies, or only its first head (a host that answers one request
+// a connection and reads its body itself); null when it cannot listen. A consumer connects to a
+// connection's reading when the connection is added (pendingConnectionAvailable), so that the watch
+// sees each read before it and what it took after it.
 class QTcpServer;
 class StandInServer;
 QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const StandInServer *limits, bool everyHead,
                           QObject *parent);
+
+// The clock of one request body: once `graceMs` have passed since the body began, it must have come
+// at `minBytesPerSecond` or more on average, else `cut` is called (once). Time while held does not
+// count.
+class StandInBodyClock
+{
+public:
+    StandInBodyClock(int graceMs, qint64 minBytesPerSecond, std::function<void()> cut);
+    void start();
+    void received(qint64 bytes) { mReceived += bytes; }
+    void stop();
+    void hold(bool held);
+
+private:
+    qint64 countedMs() const;
+    void check();
+
+    const int mGraceMs;
+    const qint64 mMinRate;
+    const std::function<void()> mCut;
+    QTimer mTimer;
+    QElapsedTimer mSince; // since the start or the last release
+    qint64 mCountedBeforeMs = 0;
+    qint64 mReceived = 0;
+    bool mRunning = false;
+    bool mHeld = false;
+};
 
 // A small HTTP service on a loopback port: answers from handlers registered per path and keeps the
 // most recent requests (kKeptRequests of them, at most kKeptRequestBytes together; the newest always),
@@ -99,7 +134,12 @@ QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const Stand
 // "Content-Length" is answered 400 and its connection closed; a connection idle for
 // kIdleTimeoutMs is closed. A request head must arrive whole within kHeadDeadlineMs of its first
 // byte (else 408), with a request line of at most kMaxRequestLineBytes (its line end aside; else
-// 414) and at most kMaxHeaderBytes of headers in all (else 431); the connection is closed then.
+// 414) and at most kMaxHeaderBytes of headers in all (else 431). A body (sized or chunked) may be
+// at most kMaxBodyBytes as sent, a chunked body's framing included (else 413, as soon as its length
+// or what has come tells), and once kBodyGraceMs have passed since its head ended it must have come
+// at kMinBodyBytesPerSecond on average (else 408); a chunked body framed otherwise than as
+// "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered 400. The connection is closed then,
+// after the answers to the requests before it on the connection.
 class StandInServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -141,6 +181,15 @@ public:
     // For connections accepted from now on.
     void setHeadDeadline(int ms) { mHeadDeadlineMs = ms; }
     int headDeadline() const { return mHeadDeadlineMs; }
+    // The cap holds on this host: the upload host writes a body to disk as it comes.
+    static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
+    static constexpr int kBodyGraceMs = 30000;
+    static constexpr qint64 kMinBodyBytesPerSecond = 1024;
+    // For connections accepted from now on.
+    void setBodyGrace(int ms) { mBodyGraceMs = ms; }
+    int bodyGrace() const { return mBodyGraceMs; }
+    void setMinBodyRate(qint64 bytesPerSecond) { mMinBodyRate = bytesPerSecond; }
+    qint64 minBodyRate() const { return mMinBodyRate; }
 
     // The kept requests, oldest first.
     QList<RecordedRequest> requests() const;
@@ -182,6 +231,8 @@ private:
     qsizetype mKeptBytes = 0;
     int mIdleTimeoutMs = kIdleTimeoutMs;
     int mHeadDeadlineMs = kHeadDeadlineMs;
+    int mBodyGraceMs = kBodyGraceMs;
+    qint64 mMinBodyRate = kMinBodyBytesPerSecond;
 };
 
 // Writes a complete HTTP/1.1 response on the socket.

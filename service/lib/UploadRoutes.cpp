@@ -32,13 +32,19 @@ QByteArray replyBytes(int status, const QByteArray &reason, const QByteArray &bo
 class UploadRoutes::Connection : public QObject
 {
 public:
-    Connection(UploadRoutes *routes, QTcpSocket *socket) : QObject(socket), mRoutes(routes), mSocket(socket)
+    Connection(UploadRoutes *routes, QTcpSocket *socket)
+        : QObject(socket), mRoutes(routes), mSocket(socket),
+          mBodyClock(routes->mServer.bodyGrace(), routes->mServer.minBodyRate(), [this] { bodyTooSlow(); })
     {
         setObjectName(QStringLiteral("uploadConnection"));
         socket->setReadBufferSize(kReadBufferBytes);
+        mBodyClock.hold(routes->receivingPaused());
         connect(socket, &QTcpSocket::readyRead, this, [this]() { onReadyRead(); });
         connect(socket, &QTcpSocket::disconnected, this, [this]() { onDisconnected(); });
     }
+
+    // While receiving is paused the body is not read: its time does not count.
+    void setPaused(bool paused) { mBodyClock.hold(paused); }
 
 private:
     void onReadyRead()
@@ -91,7 +97,8 @@ private:
         r.parseQuery();
         r.parseCookies();
         const StandInContentLength length = standInContentLength(r.headers);
-        if (length.kind == StandInContentLength::Bad) {
+        // Only a body of a known length is read here, as it comes: any other framing is refused.
+        if (length.kind == StandInContentLength::Bad || r.hasHeader("Transfer-Encoding")) {
             refuse(400, "Bad Request");
             return false;
         }
@@ -113,6 +120,8 @@ private:
             mSocket->write("HTTP/1.1 100 Continue\r\n\r\n");
         if (mLength == 0)
             finishBody();
+        else
+            mBodyClock.start();
         return true;
     }
 
@@ -127,14 +136,23 @@ private:
                 return;
             }
             mUpload.received += quint64(wanted);
+            mBodyClock.received(wanted);
             mRoutes->bodyProgress(mUpload.transactionId, mUpload.received);
         }
         if (qint64(mUpload.received) == mLength)
             finishBody();
     }
 
+    void bodyTooSlow()
+    {
+        mFile.reset();
+        mRoutes->bodyEnded(mUpload.transactionId, false, mFilePath);
+        refuse(408, "Request Timeout");
+    }
+
     void finishBody()
     {
+        mBodyClock.stop();
         mFile->close();
         mFile.reset();
         mRoutes->bodyEnded(mUpload.transactionId, true, mFilePath);
@@ -149,10 +167,15 @@ private:
     void reply(int status, const QByteArray &reason, const QByteArray &body)
     {
         mFinished = true;
+        mBodyClock.stop();
         mUpload.replyStatus = status;
         mRoutes->recordUpload(mUpload);
         mSocket->write(replyBytes(status, reason, body));
-        mSocket->disconnectFromHost();
+        // A refused body may still be coming.
+        if (status == 200)
+            mSocket->disconnectFromHost();
+        else
+            closeStandInLingering(mSocket);
     }
 
     void onDisconnected()
@@ -176,6 +199,7 @@ private:
     UploadRequest mUpload;
     QString mFilePath;
     std::unique_ptr<QFile> mFile;
+    StandInBodyClock mBodyClock;
 };
 
 UploadRoutes::UploadRoutes(StandInServer &server, const QString &folder)
@@ -196,7 +220,7 @@ bool UploadRoutes::install(quint16 uploadPort, const QHostAddress &address)
         mReceiver = listenStandIn(address, uploadPort, &mServer, false, nullptr);
         if (!mReceiver)
             return false;
-        QObject::connect(mReceiver, &QTcpServer::newConnection, mReceiver, [this] {
+        QObject::connect(mReceiver, &QTcpServer::pendingConnectionAvailable, mReceiver, [this] {
             while (QTcpSocket *socket = mReceiver->nextPendingConnection())
                 new Connection(this, socket);
         });
@@ -223,7 +247,13 @@ QString UploadRoutes::uploadBase() const
 void UploadRoutes::setReceivingPaused(bool paused)
 {
     mPaused = paused;
-    if (paused || !mReceiver)
+    if (!mReceiver)
+        return;
+    for (QTcpSocket *socket : mReceiver->findChildren<QTcpSocket *>())
+        for (QObject *child : socket->children())
+            if (auto *connection = dynamic_cast<Connection *>(child))
+                connection->setPaused(paused);
+    if (paused)
         return;
     // Resume the bodies that waited.
     for (QTcpSocket *socket : mReceiver->findChildren<QTcpSocket *>())

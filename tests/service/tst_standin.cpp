@@ -1,4 +1,5 @@
 #include "JSONLoader.h"
+#include "ProcessMemory.h"
 #include "ServiceFixture.h"
 #include "ServiceProcess.h"
 #include "UploadRoutes.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -76,7 +79,90 @@ struct UploadFixture : ServiceFixture {
     QTemporaryDir dir;
     UploadRoutes uploads{server, dir.filePath(QStringLiteral("uploads"))};
     UploadFixture() { uploads.install(); }
+
+    // Registers an upload of `size` bytes and gives the head of its POST (`extra` among its headers).
+    QByteArray uploadHead(quint64 size, const QByteArray &extra = {}, QString *transactionId = nullptr)
+    {
+        const UploadRoutes::Transaction t = uploads.registerUpload("1001", "topic", "a.bin", size);
+        if (transactionId)
+            *transactionId = t.transactionId;
+        const QByteArray n = QByteArray::number(size);
+        return "POST /upload/a.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: sessionid=s; userid=1001; nodeid="
+               + t.nodeId.toLatin1() + "; transactionid=" + t.transactionId.toLatin1() + "; filesize=" + n
+               + "; chunksize=" + n + "; chunkseq=0; encrypttype=0; iscompress=0\r\n" + extra
+               + "Content-Length: " + n + "\r\n\r\n";
+    }
 };
+
+// Writes `head` on a fresh connection, then the pieces `next` gives until it gives an empty one:
+// as fast as they are taken (at most 4 MiB queued), or one every `intervalMs`. Gives what came back
+// once the peer closed, or once `answers` answers have begun (0: only a close ends it).
+QByteArray sendBody(quint16 port, const QByteArray &head, const std::function<QByteArray()> &next, int intervalMs = 0,
+                    int answers = 0)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return {};
+    socket.write(head);
+    bool over = false;
+    const auto pump = [&] {
+        while (!over && socket.state() == QAbstractSocket::ConnectedState && socket.bytesToWrite() < 4 * 1024 * 1024) {
+            const QByteArray piece = next();
+            over = piece.isEmpty();
+            socket.write(piece);
+            if (intervalMs > 0)
+                break;
+        }
+    };
+    QTimer timer;
+    if (intervalMs > 0) {
+        timer.setInterval(intervalMs);
+        QObject::connect(&timer, &QTimer::timeout, &socket, pump);
+        timer.start();
+    } else {
+        QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
+        pump();
+    }
+    QByteArray answer;
+    QTest::qWaitFor([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState
+               || (answers > 0 && answer.count("HTTP/1.1 ") >= answers && answer.endsWith('}'));
+    }, 60000);
+    return answer + socket.readAll();
+}
+
+// Pieces of `count` chunks of `size` bytes each, then the last chunk.
+std::function<QByteArray()> chunks(int count, qsizetype size)
+{
+    const QByteArray chunk = QByteArray::number(size, 16) + "\r\n" + QByteArray(size, 'c') + "\r\n";
+    return [chunk, count, sent = 0]() mutable {
+        ++sent;
+        return sent <= count ? chunk : sent == count + 1 ? QByteArray("0\r\n\r\n") : QByteArray();
+    };
+}
+
+// Pieces of `size` bytes making `total` in all.
+std::function<QByteArray()> pieces(qint64 total, qsizetype size)
+{
+    const QByteArray piece(size, 'b');
+    return [piece, total, sent = qint64(0)]() mutable {
+        const qint64 n = qMin<qint64>(piece.size(), total - sent);
+        sent += n;
+        return piece.left(n);
+    };
+}
+
+// The statuses of the answers, in order.
+QList<int> statuses(const QByteArray &answers)
+{
+    QList<int> out;
+    static const QRegularExpression status(QStringLiteral("HTTP/1\\.1 (\\d{3}) "));
+    for (auto it = status.globalMatch(QString::fromLatin1(answers)); it.hasNext();)
+        out << it.next().captured(1).toInt();
+    return out;
+}
 
 } // namespace
 
@@ -413,6 +499,254 @@ private Q_SLOTS:
         }
         QCOMPARE(fx.server.requestsTo("/echo").size(), 4);
         QCOMPARE(answers.count("HTTP/1.1 "), 4);
+    }
+
+    // Once its grace (300 ms here) has passed since its head ended, a body that has come slower than
+    // 1 KiB/s on average is answered 408 and its connection closed, though each byte comes sooner than
+    // the idle time-out: on the service and on its upload host, sized or chunked.
+    void slowBodiesAreCut_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("service, a body of a known length") << false << false;
+        QTest::newRow("service, a chunked body") << false << true;
+        QTest::newRow("upload host") << true << false;
+    }
+    void slowBodiesAreCut()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(bool, chunked);
+        UploadFixture fx;
+        fx.server.setIdleTimeout(2000);
+        fx.server.setBodyGrace(300);
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        QString transaction;
+        const QByteArray start =
+            uploadHost ? fx.uploadHead(1000, {}, &transaction)
+            : chunked  ? QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n")
+                       : QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n");
+        // One byte every 50 ms.
+        const QByteArray answer = dripHead(uploadHost ? fx.uploads.uploadPort() : fx.server.port(), start, 'b');
+        QVERIFY2(answer.startsWith("HTTP/1.1 408 "), answer.left(200).constData());
+        QCOMPARE(answer.count("HTTP/1.1 "), 1);
+        QVERIFY(fx.server.requestsTo("/echo").isEmpty());
+        if (uploadHost)
+            QCOMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Failed));
+    }
+
+    // A body that keeps above the rate is served however long it takes: 40 KiB in pieces of 2 KiB
+    // 50 ms apart, three times the grace (300 ms). On the upload host a body is not read while receiving is
+    // paused, and that time does not count: paused past the grace (1 s; a slow body on the service cut
+    // meanwhile shows it), an upload of 4 MiB sent at once is stored once resumed, at a minimum rate of
+    // 1 MiB/s.
+    void bodiesAboveTheRateAreServed_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("service, a body of a known length") << false << false << false;
+        QTest::newRow("service, a chunked body") << false << true << false;
+        QTest::newRow("upload host") << true << false << false;
+        QTest::newRow("upload host, paused before it begins") << true << false << true;
+        QTest::newRow("upload host, paused while it comes") << true << true << true;
+    }
+    void bodiesAboveTheRateAreServed()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(bool, chunked); // on the upload host when paused: the pause comes after its first KiB
+        QFETCH(bool, paused);
+        UploadFixture fx;
+        fx.server.setBodyGrace(paused ? 1000 : 300);
+        // What is read at once, 256 KiB, would keep a paused body above 1 KiB/s for minutes.
+        if (paused)
+            fx.server.setMinBodyRate(1024 * 1024);
+        fx.server.route("/echo", [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        const qint64 kBody = paused ? 4 * 1024 * 1024 : 40 * 1024;
+        QString transaction;
+        const QByteArray head =
+            uploadHost ? fx.uploadHead(kBody, {}, &transaction)
+            : chunked  ? QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n")
+                       : "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(kBody) + "\r\n\r\n";
+        const quint16 port = uploadHost ? fx.uploads.uploadPort() : fx.server.port();
+        QByteArray answer;
+        if (paused) {
+            const qint64 firstPart = chunked ? 1024 : 0;
+            fx.uploads.setReceivingPaused(!chunked);
+            QTcpSocket upload;
+            upload.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(upload.waitForConnected(10000));
+            upload.write(head + QByteArray(firstPart, 'b'));
+            QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Receiving));
+            QTRY_COMPARE(fx.uploads.transaction(transaction)->received, quint64(firstPart));
+            fx.uploads.setReceivingPaused(true);
+            upload.write(QByteArray(kBody - firstPart, 'b'));
+            const QByteArray witness = dripHead(fx.server.port(), "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n", 'b');
+            QVERIFY2(witness.startsWith("HTTP/1.1 408 "), witness.left(200).constData());
+            fx.uploads.setReceivingPaused(false);
+            QTRY_VERIFY_WITH_TIMEOUT((answer += upload.readAll()).contains("\r\n\r\n"), 20000);
+        } else {
+            answer = sendBody(port, head, chunked ? chunks(20, 2048) : pieces(kBody, 2048), 50, 1);
+        }
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
+        if (uploadHost) {
+            QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Stored));
+        } else {
+            QCOMPARE(fx.server.requestsTo("/echo").size(), 1);
+            QCOMPARE(fx.server.requestsTo("/echo").first().body.size(), kBody);
+        }
+    }
+
+    // The service takes a body of at most 32 MiB as sent (a chunked body's framing counted): past it
+    // the request is answered 413 and its connection closed, as soon as its length or what has come
+    // tells, before the rest is read; nothing of it reaches a handler. On one connection, then a
+    // request at the cap is served.
+    void bigBodiesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("chunkCount"); // chunks of 1 MiB, then the last one; -1: the length's bytes
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<int>("status");
+        const QByteArray post = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        const QByteArray chunked = post + "Transfer-Encoding: chunked\r\n\r\n";
+        const auto sized = [&](qint64 n) { return post + "Content-Length: " + QByteArray::number(n) + "\r\n\r\n"; };
+        QTest::newRow("32 MiB") << sized(33554432) << -1 << qint64(33554432) << 200;
+        QTest::newRow("32 MiB and a byte, the length alone sent") << sized(33554433) << -1 << qint64(0) << 413;
+        QTest::newRow("300 MiB, the length alone sent") << sized(314572800) << -1 << qint64(0) << 413;
+        // 31 chunks of 1 MiB take 31 MiB and 280 bytes.
+        QTest::newRow("chunked, 31 MiB") << chunked << 31 << qint64(0) << 200;
+        QTest::newRow("chunked, 40 MiB") << chunked << 40 << qint64(0) << 413;
+        QTest::newRow("chunked, one chunk of 32 MiB and a byte announced")
+            << chunked + "2000001\r\n" << 0 << qint64(0) << 413;
+    }
+    void bigBodiesAreRefused()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, chunkCount);
+        QFETCH(qint64, length);
+        QFETCH(int, status);
+        ServiceFixture fx;
+        fx.server.route("/echo", [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        const auto body = chunkCount < 0 ? pieces(length, 1024 * 1024)
+                          : chunkCount == 0 ? std::function<QByteArray()>([] { return QByteArray(); })
+                                            : chunks(chunkCount, 1024 * 1024);
+        const QByteArray answer = sendBody(fx.server.port(), head, body, 0, status == 200 ? 1 : 0);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), answer.left(200).constData());
+        QCOMPARE(answer.count("HTTP/1.1 "), 1);
+        if (status == 200) {
+            QCOMPARE(fx.server.requestsTo("/echo").size(), 1);
+            QCOMPARE(fx.server.requestsTo("/echo").first().body.size(), chunkCount < 0 ? length : chunkCount * 1024 * 1024);
+        } else {
+            QVERIFY(fx.server.requestsTo("/echo").isEmpty());
+        }
+    }
+
+    // A chunked body framed otherwise than "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered
+    // 400 and its connection closed: what follows is never read as a request of its own.
+    void badChunkFramingIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a trailer") << QByteArray("5\r\nabcde\r\n0\r\nX-Trailer: 1\r\n\r\n");
+        QTest::newRow("no line end after the data") << QByteArray("5\r\nabcdeXY0\r\n\r\n");
+        QTest::newRow("a size that is not hexadecimal") << QByteArray("5x\r\nabcde\r\n0\r\n\r\n");
+        QTest::newRow("a bare LF after the size") << QByteArray("5\nabcde\r\n0\r\n\r\n");
+        QTest::newRow("no size") << QByteArray("\r\nabcde\r\n0\r\n\r\n");
+    }
+    void badChunkFramingIsRefused()
+    {
+        QFETCH(QByteArray, body);
+        ServiceFixture fx;
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx.server.route("/smuggled", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        const QByteArray answer = exchange(fx.server.port(), "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                                 + body + "GET /smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY2(answer.startsWith("HTTP/1.1 400 "), answer.left(200).constData());
+        QCOMPARE(answer.count("HTTP/1.1 "), 1);
+        QVERIFY(fx.server.requestsTo("/echo").isEmpty());
+        QVERIFY(fx.server.requestsTo("/smuggled").isEmpty());
+    }
+
+    // Requests sent one after another on a connection without waiting are answered in order up to one
+    // past a bound; then comes its refusal, and the connection is closed. A request whose start came
+    // with the one before it is bounded by its own bytes alone: sent in two parts, a request line of
+    // 5,000 bytes is served.
+    void pipelinedRequestsAreAnsweredInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("rest"); // sent once the answers to the first part have come
+        QTest::addColumn<QList<int>>("answers");
+        const QByteArray good = "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const QByteArray sized = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nabcde";
+        const QByteArray chunked = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n0\r\n\r\n";
+        const QByteArray longLine = "GET /bad?pad=" + QByteArray(9000, 'p') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const QByteArray longHeaders = "GET /bad HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + QByteArray(70000, 'h') + "\r\n\r\n";
+        const QByteArray bigBody = "POST /bad HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 33554433\r\n\r\n";
+        const QByteArray badChunks = "POST /bad HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n";
+        QTest::newRow("then a request line past its cap") << good + longLine << QByteArray() << QList<int>{200, 414};
+        QTest::newRow("then headers past their cap") << good + longHeaders << QByteArray() << QList<int>{200, 431};
+        QTest::newRow("then a body past its cap") << good + bigBody << QByteArray() << QList<int>{200, 413};
+        QTest::newRow("then bad chunks") << good + badChunks << QByteArray() << QList<int>{200, 400};
+        QTest::newRow("three with bodies, then a request line past its cap")
+            << sized + chunked + good + longLine << QByteArray() << QList<int>{200, 200, 200, 414};
+        QTest::newRow("then a head never finished") << good + "GET /bad HTTP/1.1\r\n" << QByteArray() << QList<int>{200, 408};
+        const QByteArray line = "GET /echo?pad=" + QByteArray(5000, 'p');
+        QTest::newRow("then half of a request line of 5,000 bytes")
+            << good + line << QByteArray(" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << QList<int>{200, 200};
+    }
+    void pipelinedRequestsAreAnsweredInOrder()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, rest);
+        QFETCH(QList<int>, answers);
+        ServiceFixture fx;
+        fx.server.setHeadDeadline(300);
+        for (const char *path : {"/echo", "/bad"})
+            fx.server.route(path, [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(first);
+        QByteArray answer;
+        const bool refused = answers.last() != 200;
+        if (!rest.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).count("HTTP/1.1 ") == answers.size() - 1, 20000);
+            socket.write(rest);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll(), refused ? socket.state() == QAbstractSocket::UnconnectedState
+                                                                      : answer.count("HTTP/1.1 ") == answers.size()),
+                                 20000);
+        answer += socket.readAll();
+        QCOMPARE(statuses(answer), answers);
+        QCOMPARE(fx.server.requestsTo("/echo").size(), answers.size() - (refused ? 1 : 0));
+        QVERIFY(fx.server.requestsTo("/bad").isEmpty());
+    }
+
+    // The upload host writes a body to its file as it comes: 128 MiB take the process up by less
+    // than 32 MiB. It reads bodies of a known length only: a chunked one is refused with 400.
+    void uploadBodiesAreWrittenAsTheyCome()
+    {
+        UploadFixture fx;
+        constexpr qint64 kBody = 128 * 1024 * 1024;
+        QString transaction;
+        const QByteArray head = fx.uploadHead(kBody, {}, &transaction);
+        const qint64 before = ProcessMemory::statusKiB(0, "VmRSS:");
+        if (!ProcessMemory::resetPeak(0))
+            QSKIP("the peak resident memory cannot be reset here");
+        const QByteArray answer = sendBody(fx.uploads.uploadPort(), head, pieces(kBody, 1024 * 1024));
+        const qint64 grown = ProcessMemory::statusKiB(0, "VmHWM:") - before;
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
+        QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Stored));
+        QCOMPARE(QFileInfo(fx.uploads.transaction(transaction)->storedFile).size(), kBody);
+        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+
+        for (const QByteArray &length : {QByteArray("Content-Length: 10\r\n"), QByteArray()}) {
+            QString chunkedTransaction;
+            QByteArray chunkedHead = fx.uploadHead(10, "Transfer-Encoding: chunked\r\n", &chunkedTransaction);
+            if (length.isEmpty())
+                chunkedHead.replace("Content-Length: 10\r\n", "");
+            const QByteArray refused = exchange(fx.uploads.uploadPort(), chunkedHead + "a\r\n0123456789\r\n0\r\n\r\n");
+            QVERIFY2(refused.startsWith("HTTP/1.1 400 "), refused.left(200).constData());
+            QVERIFY(fx.uploads.transaction(chunkedTransaction)->status != UploadRoutes::Stored);
+        }
     }
 
     // 4,096 connections made at once, before the service accepts any, are all queued by the system.

@@ -1,0 +1,286 @@
+// The stand-in's memory under request bodies: the peak resident memory of the stand-in, in a child
+// process (this program with --serve: the service and its upload host), while it takes
+//   - bodies of 300 MiB, sized and chunked, sent as fast as taken, on the service (refused past its
+//     cap) and on the upload host (written to disk as they come; a chunked one refused);
+//   - bodies at the service's cap, sized and chunked;
+//   - 1,000 bodies on the service and 500 on the upload host held at once, one byte every 5 s each,
+//     until each is cut at its minimum rate once its grace has passed.
+//   bench_bodies [size in MiB of the big bodies, default 300]
+#include "BenchServer.h"
+#include "ProcessMemory.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+using ProcessMemory::resetPeak;
+using ProcessMemory::statusKiB;
+
+// The stand-in in a child process of its own, fresh for each measure.
+struct Child {
+    QProcess process;
+    quint16 port = 0;
+    quint16 uploadPort = 0;
+    qint64 pid = 0;
+
+    explicit Child(const QString &folder)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), folder});
+        if (!process.waitForStarted() || !process.waitForReadyRead(20000))
+            return;
+        const QList<QByteArray> ports = process.readLine().trimmed().split(' ');
+        port = quint16(ports.value(0).toUInt());
+        uploadPort = quint16(ports.value(1).toUInt());
+        pid = process.processId();
+    }
+    ~Child()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+struct Outcome {
+    QByteArray answer;
+    qint64 sent = 0;
+    double seconds = 0;
+};
+
+// Writes `head`, then what `next` gives until it gives nothing, as fast as it is taken; until the
+// peer closes or an answer has come whole after all was sent.
+Outcome send(QCoreApplication &app, quint16 port, const QByteArray &head, const std::function<QByteArray()> &next)
+{
+    Outcome out;
+    QTcpSocket socket;
+    QElapsedTimer timer;
+    timer.start();
+    bool over = false;
+    const auto pump = [&] {
+        while (!over && socket.state() == QAbstractSocket::ConnectedState && socket.bytesToWrite() < 4 * 1024 * 1024) {
+            const QByteArray piece = next();
+            over = piece.isEmpty();
+            out.sent += socket.write(piece);
+        }
+    };
+    QObject::connect(&socket, &QTcpSocket::connected, &socket, [&] {
+        socket.write(head);
+        pump();
+    });
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
+        out.answer += socket.readAll();
+        if (over && out.answer.endsWith('}'))
+            app.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &app, &QCoreApplication::quit);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &app, &QCoreApplication::quit);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    app.exec();
+    out.answer += socket.readAll();
+    out.seconds = timer.elapsed() / 1000.0;
+    return out;
+}
+
+std::function<QByteArray()> sized(qint64 total)
+{
+    const QByteArray piece(1024 * 1024, 'b');
+    return [piece, total, sent = qint64(0)]() mutable {
+        const qint64 n = qMin<qint64>(piece.size(), total - sent);
+        sent += n;
+        return piece.left(n);
+    };
+}
+
+std::function<QByteArray()> chunked(qint64 total)
+{
+    const QByteArray piece(1024 * 1024, 'c');
+    return [piece, total, sent = qint64(0), ended = false]() mutable {
+        const qint64 n = qMin<qint64>(piece.size(), total - sent);
+        sent += n;
+        if (n > 0)
+            return QByteArray::number(n, 16) + "\r\n" + piece.left(n) + "\r\n";
+        if (ended)
+            return QByteArray();
+        ended = true;
+        return QByteArray("0\r\n\r\n");
+    };
+}
+
+QByteArray statusLine(const QByteArray &answer)
+{
+    const qsizetype end = answer.indexOf("\r\n");
+    return end < 0 ? QByteArray("(no answer)") : answer.left(end);
+}
+
+// Registers an upload of `size` bytes on the service and gives the head of its POST.
+QByteArray uploadHead(QCoreApplication &app, quint16 port, qint64 size, const QByteArray &framing)
+{
+    const QByteArray get = "GET /file/addFile?onlyjson=1&userId=1001&nodeId=topic&path=%2Fa.bin&size="
+                           + QByteArray::number(size) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const Outcome registration = send(app, port, get, [] { return QByteArray(); });
+    const QByteArray json = registration.answer.mid(registration.answer.indexOf("\r\n\r\n") + 4);
+    const QJsonObject data = QJsonDocument::fromJson(json).object().value("data").toArray().first().toObject();
+    const QByteArray n = QByteArray::number(size);
+    return "POST /upload/%2Fa.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: sessionid=s; userid=1001; nodeid="
+           + data.value("_nodeid").toString().toLatin1() + "; transactionid="
+           + data.value("_transaction_id").toString().toLatin1() + "; filesize=" + n + "; chunksize=" + n
+           + "; chunkseq=0; encrypttype=0; iscompress=0\r\n" + framing + "\r\n";
+}
+
+void report(const char *what, qint64 pid, const Outcome &o, qint64 beforeKiB)
+{
+    std::printf("  %-44s %-34s %9.1f %7.2f %9lld %9lld\n", what, statusLine(o.answer).constData(), o.sent / 1048576.0,
+                o.seconds, statusKiB(pid, "VmHWM:") - beforeKiB, statusKiB(pid, "VmRSS:"));
+}
+
+// `count` connections that send `head` and then one body byte every 5 s, until each is answered;
+// the number not answered 408.
+int slowCrowd(QCoreApplication &app, quint16 port, qint64 pid, const QList<QByteArray> &heads)
+{
+    const int count = int(heads.size());
+    int answered = 0;
+    int wrong = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < count; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket *socket = sockets.back().get();
+        auto answer = std::make_shared<QByteArray>();
+        auto done = std::make_shared<bool>(false);
+        const auto end = [=, &answered, &wrong, &app](bool ok) {
+            if (*done)
+                return;
+            *done = true;
+            ++(ok ? answered : wrong);
+            socket->abort();
+            if (answered + wrong == count)
+                app.quit();
+        };
+        const QByteArray h = heads[i];
+        QObject::connect(socket, &QTcpSocket::connected, socket, [socket, h] { socket->write(h); });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [=] {
+            *answer += socket->readAll();
+            if (answer->contains("\r\n"))
+                end(answer->startsWith("HTTP/1.1 408 "));
+        });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [=] { end(false); });
+        socket->connectToHost(QHostAddress::LocalHost, port);
+    }
+    QTimer drip;
+    drip.setInterval(5000);
+    QObject::connect(&drip, &QTimer::timeout, &drip, [&] {
+        for (const auto &socket : sockets)
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write("b");
+    });
+    drip.start();
+    QTimer tick;
+    tick.setInterval(5000);
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        std::printf("  %8.1f %10d %10lld %10lld\n", elapsed.elapsed() / 1000.0, answered, statusKiB(pid, "VmRSS:"),
+                    statusKiB(pid, "VmHWM:"));
+        if (elapsed.elapsed() > 90000)
+            app.quit();
+    });
+    tick.start();
+    app.exec();
+    std::printf("  %8.1f %10d %10lld %10lld\n", elapsed.elapsed() / 1000.0, answered, statusKiB(pid, "VmRSS:"),
+                statusKiB(pid, "VmHWM:"));
+    return count - answered;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (benchIsServer(argc, argv)) {
+        return benchServeUploads(argc, argv, [](StandInServer &server) {
+            server.route(QStringLiteral("/echo"),
+                         [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        });
+    }
+
+    QCoreApplication app(argc, argv);
+    const qint64 bigMiB = argc > 1 ? QByteArray(argv[1]).toLongLong() : 300;
+    const qint64 big = (bigMiB > 0 ? bigMiB : 300) * 1024 * 1024;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    QTemporaryDir dir;
+    const QByteArray post = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const auto sizedHead = [&](qint64 n) { return post + "Content-Length: " + QByteArray::number(n) + "\r\n\r\n"; };
+    const QByteArray chunkedHead = post + "Transfer-Encoding: chunked\r\n\r\n";
+    const qint64 cap = StandInServer::kMaxBodyBytes;
+
+    std::printf("bodies: peak resident memory of the stand-in over each (growth from its resident memory before)\n");
+    std::printf("  %-44s %-34s %9s %7s %9s %9s\n", "body", "answer", "sent MiB", "s", "peak +KiB", "KiB after");
+    struct Case {
+        QByteArray name;
+        std::function<QByteArray(quint16)> head; // called when the case runs (an upload registers then)
+        std::function<QByteArray()> body;
+        bool upload;
+    };
+    const QByteArray bigName = QByteArray::number(bigMiB);
+    const std::vector<Case> cases{
+        {"service, sized, " + bigName + " MiB", [&](quint16) { return sizedHead(big); }, sized(big), false},
+        {"service, chunked, " + bigName + " MiB", [&](quint16) { return chunkedHead; }, chunked(big), false},
+        {"service, sized, at the cap", [&](quint16) { return sizedHead(cap); }, sized(cap), false},
+        {"service, chunked, 31 MiB (within the cap)", [&](quint16) { return chunkedHead; }, chunked(31 * 1024 * 1024),
+         false},
+        {"upload host, sized, " + bigName + " MiB",
+         [&](quint16 port) { return uploadHead(app, port, big, "Content-Length: " + QByteArray::number(big) + "\r\n"); },
+         sized(big), true},
+        {"upload host, chunked, " + bigName + " MiB",
+         [&](quint16 port) { return uploadHead(app, port, big, "Transfer-Encoding: chunked\r\n"); }, chunked(big), true},
+    };
+    for (const Case &c : cases) {
+        Child child(dir.path());
+        if (!child.pid) {
+            std::printf("bodies: the stand-in did not start\n");
+            return 1;
+        }
+        const QByteArray head = c.head(child.port);
+        const qint64 before = statusKiB(child.pid, "VmRSS:");
+        resetPeak(child.pid);
+        const Outcome o = send(app, c.upload ? child.uploadPort : child.port, head, c.body);
+        report(c.name.constData(), child.pid, o, before);
+    }
+
+    std::printf("bodies: slow bodies held at once, one byte every 5 s each, until each is answered 408\n");
+    std::printf("  %8s %10s %10s %10s\n", "s", "answered", "KiB", "peak KiB");
+    int failed = 0;
+    {
+        Child child(dir.path());
+        std::printf(" 1,000 on the service; the stand-in at %lld KiB before them\n", statusKiB(child.pid, "VmRSS:"));
+        failed += slowCrowd(app, child.port, child.pid, QList<QByteArray>(1000, sizedHead(1000)));
+    }
+    {
+        Child child(dir.path());
+        QList<QByteArray> uploads;
+        for (int i = 0; i < 500; ++i)
+            uploads << uploadHead(app, child.port, 1000, "Content-Length: 1000\r\n");
+        std::printf(" 500 on the upload host; the stand-in at %lld KiB before them\n", statusKiB(child.pid, "VmRSS:"));
+        failed += slowCrowd(app, child.uploadPort, child.pid, uploads);
+    }
+    std::printf("bodies: %d slow bodies not answered 408\n", failed);
+    return failed == 0 ? 0 : 1;
+}
