@@ -8,6 +8,7 @@
 
 #include "ZorvFocusKeeper.h"
 #include "ZorvPopover.h"
+#include "ZorvTapRule.h"
 #include "ZorvViewController.h"
 
 class ZorvActionSheet;
@@ -52,9 +53,13 @@ public:
     void dismissWithClickedButtonIndex(int index);
 
 protected:
+    // A tap outside the panel cancels the sheet.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    ZorvTapTracker mOutsideTap;
     // The sheet takes the keys while it shows; Escape closes it as a tap outside does.
     void holdKeys();
 

@@ -536,6 +536,64 @@ private Q_SLOTS:
         QVERIFY(ring->isHidden());
     }
 
+    // The strip holds a press on a tile until it knows whether it is a drag: a drag along the strip
+    // (400 points in 0.3 s, or a flick) scrolls it and chooses nothing; a touch held still chooses
+    // its tile before the finger lifts, and a quick tap chooses as it lifts.
+    void stripDragChoosesNothing_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("msPerStep");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("drag, 400 points in 0.3 s") << 10 << 30 << 0;
+        QTest::newRow("drag, then held before lifting") << 10 << 30 << 200;
+        QTest::newRow("flick, 40 ms") << 4 << 10 << 0;
+    }
+    void stripDragChoosesNothing()
+    {
+        QFETCH(int, steps);
+        QFETCH(int, msPerStep);
+        QFETCH(int, holdMs);
+        QStringList many;
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < 48; ++i) {
+            many << paths[i % paths.size()];
+            files << std::make_shared<File>();
+        }
+        Recorder rec;
+        auto a = album(&rec, 0);
+        a->setImageList(many, 0);
+        QFThumbnailPreview strip;
+        strip.setScrollSize(QSize(655, 83));
+        strip.setFileItemList(files);
+        strip.setActiveIndex(0, false);
+        a->setPreview(&strip);
+        strip.setAlbum(a.get());
+        strip.view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(strip.view()));
+        ZorvScrollView *scroll = strip.thumbnailScrollView();
+
+        // From tile 5 (x 470 to 566), 400 points to the left.
+        ZorvScrollViewDriver::gesture(scroll, QPoint(500, 34), QPoint(100, 34), steps, msPerStep, holdMs);
+        QTRY_VERIFY(!scroll->isDecelerating());
+        QVERIFY(scroll->contentOffset().x() >= 300);
+        QCOMPARE(strip.activeIndex(), 0);
+        QCOMPARE(a->curIndex(), 0);
+
+        // A finger put down on a tile and held still chooses it before it lifts.
+        const int x0 = scroll->contentOffset().x();
+        const int held = (x0 + 300) / 94;
+        {
+            ZorvScrollViewDriver::Touch touch(scroll, QPoint(held * 94 + 48 - x0, 34));
+            QTRY_COMPARE(strip.activeIndex(), held);
+            QCOMPARE(a->curIndex(), held);
+        }
+        // A quick tap chooses as it lifts.
+        const int tapped = held + 1;
+        clickUnder(scroll, QPoint(tapped * 94 + 48 - x0 - (scroll->contentOffset().x() - x0), 34));
+        QCOMPARE(strip.activeIndex(), tapped);
+        QCOMPARE(a->curIndex(), tapped);
+    }
+
     // The active tile moved on one by one faster than the strip's moves end: each move goes one
     // page on from where the last one was going, and the strip comes to rest with the tile in view.
     void stripFollowsQuickChanges_data()
