@@ -92,6 +92,32 @@ QByteArray modelWithDocuments()
     return QJsonDocument::fromVariant(model).toJson();
 }
 
+// A finger moved sideways over `w` from `from` by `dx` points in `steps` moves `msPerStep` apart,
+// lifted while moving: press, moves and release go to the widget under the press, as the window
+// system delivers them.
+void slideSideways(QWidget *w, QPoint from, int dx, int steps, int msPerStep)
+{
+    static ulong clock = 1000;
+    clock += 10000;
+    QPointer<QWidget> receiver = widgetUnder(w, from);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        if (!receiver)
+            return;
+        const QPointF global = w->mapToGlobal(QPointF(at));
+        QMouseEvent e(type, receiver->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        e.setTimestamp(clock);
+        QApplication::sendEvent(receiver, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    QPoint at = from;
+    for (int i = 1; i <= steps; ++i) {
+        at = from + QPoint(dx * i / steps, 0);
+        clock += ulong(msPerStep);
+        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
 } // namespace
 
 class TestDocViewer : public QObject, protected ViewerSession
@@ -402,6 +428,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.viewer->switchProgressView());
         QVERIFY(page.album()->modeSwitchItem()->isEnabled());
         QVERIFY(!page.viewer->inFullScreen());
+    }
+
+    // A sideways drag or flick on the windowed document is no tap: it opens nothing full screen, on
+    // the pages as on the original. A tap then does.
+    void sidewaysDragOpensNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("msPerStep");
+        QTest::newRow("pages, 400 points in 0.5 s") << "讲义.pdf" << 10 << 50;
+        QTest::newRow("pages, 40 ms flick") << "讲义.pdf" << 4 << 10;
+        QTest::newRow("original, 400 points in 0.5 s") << "无转换.pdf" << 10 << 50;
+        QTest::newRow("original, 40 ms flick") << "无转换.pdf" << 4 << 10;
+    }
+    void sidewaysDragOpensNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, steps);
+        QFETCH(int, msPerStep);
+        auto file = listed(name);
+        QVERIFY(file);
+        Page page(file);
+        const bool pages = name == QStringLiteral("讲义.pdf");
+        QWidget *surface = nullptr;
+        if (pages) {
+            QTRY_VERIFY(page.shown() && page.shown()->isSuccessLoadImage());
+            surface = page.album()->pagingScrollView();
+        } else {
+            QTRY_VERIFY(page.viewer->webView() && page.viewer->webView()->isVisible());
+            QTRY_COMPARE(page.viewer->webView()->status(), ZorvPdfView::Status::Ready);
+            surface = page.viewer->webView()->viewport();
+        }
+        QTRY_VERIFY(!page.host.panel.isVisible());
+        const auto opened = [&] { return pages ? page.album()->isFullScreen() : page.viewer->inFullScreen(); };
+        slideSideways(surface, QPoint(500, 200), -400, steps, msPerStep);
+        slideSideways(surface, QPoint(100, 250), 400, steps, msPerStep);
+        QTRY_VERIFY(!page.album()->pagingScrollView()->isDecelerating());
+        QVERIFY(!opened());
+        clickUnder(surface, QPoint(300, 200));
+        QTRY_VERIFY(opened());
     }
 
     // Without a conversion (or with one of no pages) a PDF shows as itself; a docx as other types.
