@@ -494,10 +494,13 @@ private Q_SLOTS:
         QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 559);
         for (int i = 10; i <= 16; ++i)
             QVERIFY(asked().contains(i));
-        // Tile 2 made active at offset 900: 0 to 6 asked, one page back to 245.
+        // Tile 2 made active at offset 900: 0 to 6 asked, one page back (245) would still leave it
+        // out of view; the strip goes on until tile 2 and its frame (x 181 to 290) stand whole, at 181.
         strip.setOffsetTo(QPoint(900, 0), false);
         strip.setActiveIndex(2, true);
-        QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 245);
+        QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 181);
+        for (int i = 0; i <= 6; ++i)
+            QVERIFY(asked().contains(i));
     }
 
     // The active background reaches 7 points past its tile on every side that the strip shows, and
@@ -534,6 +537,69 @@ private Q_SLOTS:
         clickUnder(content, QPoint(286, 40));
         QCOMPARE(strip.activeIndex(), 3);
         QVERIFY(ring->isHidden());
+    }
+
+    // Flicks on the album, each while the last one settles (or one at leisure): at rest the strip's
+    // active tile stands whole in view with its frame, 7 points past it on each side, however the
+    // page steps fell.
+    void stripKeepsTheActiveTileInViewAfterFlicks_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("flicks");
+        QTest::addColumn<int>("travel"); // finger travel of each flick; positive: back towards the first
+        QTest::addColumn<bool>("burst");
+        QTest::newRow("five back from 48/48, in a burst") << 47 << 5 << 400 << true;
+        QTest::newRow("five back from 48/48, one by one") << 47 << 5 << 400 << false;
+        QTest::newRow("one back from 44/48") << 43 << 1 << 400 << false;
+        QTest::newRow("twelve back from 48/48, in a burst") << 47 << 12 << 400 << true;
+        QTest::newRow("seven on from 1/48, in a burst") << 0 << 7 << -400 << true;
+    }
+    void stripKeepsTheActiveTileInViewAfterFlicks()
+    {
+        QFETCH(int, start);
+        QFETCH(int, flicks);
+        QFETCH(int, travel);
+        QFETCH(bool, burst);
+        QStringList many;
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < 48; ++i) {
+            many << paths[i % paths.size()];
+            files << std::make_shared<File>();
+        }
+        Recorder rec;
+        auto a = album(&rec, 0);
+        a->setImageList(many, quint32(start));
+        QFThumbnailPreview strip;
+        strip.setScrollSize(QSize(655, 83));
+        strip.setFileItemList(files);
+        // As the picture viewer places it: the current tile at the left, within the strip's range.
+        strip.setOffsetTo(QPoint(std::clamp(94 * start, 0, 96 * 48 - 655), 0), false);
+        strip.setActiveIndex(start, false);
+        a->setPreview(&strip);
+        strip.setAlbum(a.get());
+        ZorvScrollView *paging = a->pagingScrollView();
+        ZorvScrollView *scroll = strip.thumbnailScrollView();
+        const QPoint from(travel > 0 ? 100 : 550, 200);
+        for (int i = 0; i < flicks; ++i) {
+            ZorvScrollViewDriver::swipe(paging, from, from + QPoint(travel, 0));
+            if (!burst)
+                QTRY_VERIFY(!paging->isDecelerating() && scroll->contentOffset() == scroll->destinationOffset());
+        }
+        const int shown = start + (travel > 0 ? -flicks : flicks);
+        QTRY_VERIFY(!paging->isDecelerating());
+        QTRY_COMPARE(a->curIndex(), shown);
+        QCOMPARE(strip.activeIndex(), shown);
+        QTRY_COMPARE(scroll->contentOffset(), scroll->destinationOffset());
+        const int x0 = scroll->contentOffset().x();
+        const int left = std::max(0, 94 * shown - 7);
+        const int right = std::min(96 * 48, 94 * shown + 96 + 7);
+        QVERIFY2(left >= x0 && right <= x0 + 655,
+                 qPrintable(QStringLiteral("tile %1's frame at %2 to %3, the strip shows %4 to %5")
+                                .arg(shown)
+                                .arg(left)
+                                .arg(right)
+                                .arg(x0)
+                                .arg(x0 + 655)));
     }
 
     // The strip holds a press on a tile until it knows whether it is a drag: a drag along the strip
