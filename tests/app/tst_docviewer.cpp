@@ -4,6 +4,7 @@
 #include "File.h"
 #include "FileList.h"
 #include "FileManager.h"
+#include "FingerSlide.h"
 #include "FullScreenViewController.h"
 #include "ModelFixture.h"
 #include "ViewerPage.h"
@@ -90,32 +91,6 @@ QByteArray modelWithDocuments()
                                                  doc("无转换.docx", 2, "none")}}};
     model.insert("topics", topics);
     return QJsonDocument::fromVariant(model).toJson();
-}
-
-// A finger moved sideways over `w` from `from` by `dx` points in `steps` moves `msPerStep` apart,
-// lifted while moving: press, moves and release go to the widget under the press, as the window
-// system delivers them.
-void slideSideways(QWidget *w, QPoint from, int dx, int steps, int msPerStep)
-{
-    static ulong clock = 1000;
-    clock += 10000;
-    QPointer<QWidget> receiver = widgetUnder(w, from);
-    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        if (!receiver)
-            return;
-        const QPointF global = w->mapToGlobal(QPointF(at));
-        QMouseEvent e(type, receiver->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
-        e.setTimestamp(clock);
-        QApplication::sendEvent(receiver, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    QPoint at = from;
-    for (int i = 1; i <= steps; ++i) {
-        at = from + QPoint(dx * i / steps, 0);
-        clock += ulong(msPerStep);
-        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-    }
-    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace
@@ -462,8 +437,8 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!page.host.panel.isVisible());
         const auto opened = [&] { return pages ? page.album()->isFullScreen() : page.viewer->inFullScreen(); };
-        slideSideways(surface, QPoint(500, 200), -400, steps, msPerStep);
-        slideSideways(surface, QPoint(100, 250), 400, steps, msPerStep);
+        slideFinger(surface, QPoint(500, 200), QPoint(100, 200), steps, msPerStep);
+        slideFinger(surface, QPoint(100, 250), QPoint(500, 250), steps, msPerStep);
         QTRY_VERIFY(!page.album()->pagingScrollView()->isDecelerating());
         QVERIFY(!opened());
         clickUnder(surface, QPoint(300, 200));

@@ -3,6 +3,7 @@
 // (40 ms) and then a tap: the drags do nothing, the tap acts once.
 #include "ClickUnder.h"
 #include "File.h"
+#include "FingerSlide.h"
 #include "ItemView.h"
 #include "MoreTouchFilter.h"
 #include "QFImageAlbum.h"
@@ -50,31 +51,6 @@ struct Counter : touchesDelegate, ZorvPaginationParticularItemDelegate, TopicTyp
     int heightForRow(ZorvListView *, int) override { return 80; }
     void didSelectRow(ZorvListView *, int) override { ++count; }
 };
-
-// A finger on the host as the window system delivers it: the press to the widget under the point,
-// the moves and the release to the same widget, with timestamps that give the speed.
-void gesture(QWidget *host, QPoint from, QPoint to, int steps, int msPerStep)
-{
-    static ulong clock = 1000;
-    clock += 10000;
-    QPointer<QWidget> receiver = widgetUnder(host, from);
-    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        if (!receiver)
-            return;
-        const QPointF global = host->mapToGlobal(QPointF(at));
-        QMouseEvent e(type, receiver->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
-        e.setTimestamp(clock);
-        QApplication::sendEvent(receiver, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    QPoint at = from;
-    for (int i = 1; i <= steps; ++i) {
-        at = from + (to - from) * i / steps;
-        clock += ulong(msPerStep);
-        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-    }
-    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
 
 bool atRest(QWidget *host)
 {
@@ -217,13 +193,13 @@ private slots:
         QFETCH(Builder, build);
         const Surface s = build(host.get());
         QCOMPARE(s.acted(), 0);
-        gesture(host.get(), s.from, s.to, 10, 50); // 0.5 s
+        slideFinger(host.get(), s.from, s.to, 10, 50); // 0.5 s
         QTRY_VERIFY(atRest(host.get()));
         QCOMPARE(s.acted(), 0);
         // Back where the surface started, then a 40 ms flick.
         for (ZorvScrollView *view : host->findChildren<ZorvScrollView *>())
             view->setContentOffset(QPoint(0, 0));
-        gesture(host.get(), s.from, s.to, 4, 10);
+        slideFinger(host.get(), s.from, s.to, 4, 10);
         QTRY_VERIFY(atRest(host.get()));
         QCOMPARE(s.acted(), 0);
         for (ZorvScrollView *view : host->findChildren<ZorvScrollView *>())

@@ -73,6 +73,36 @@ class TestImageAlbum : public QObject
         return a;
     }
 
+    // An album of `count` pictures and its strip, linked and both at `start`, the strip placed as the
+    // picture viewer places it: the current tile at the left, within the strip's range.
+    struct Linked {
+        Recorder rec;
+        std::unique_ptr<QFImageAlbum> album;
+        QFThumbnailPreview strip;
+        QStringList pictures;
+    };
+    std::unique_ptr<Linked> linked(int count, int start, bool vertical = false)
+    {
+        auto l = std::make_unique<Linked>();
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < count; ++i) {
+            l->pictures << paths[i % paths.size()];
+            files << std::make_shared<File>();
+        }
+        l->album = album(&l->rec, 0);
+        if (vertical)
+            l->album->setSlideOrientation(QFImageAlbum::kVertical);
+        l->album->setImageList(l->pictures, quint32(start));
+        l->strip.setScrollSize(QSize(655, 83));
+        l->strip.setFileItemList(files);
+        l->strip.setOffsetTo(QPoint(std::clamp(94 * start, 0, 96 * count - 655), 0), false);
+        l->strip.setActiveIndex(start, false);
+        l->album->setPreview(&l->strip);
+        l->strip.setAlbum(l->album.get());
+        l->rec.calls.clear();
+        return l;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -285,26 +315,12 @@ private Q_SLOTS:
         QFETCH(int, flicks);
         QFETCH(int, travel);
         QFETCH(int, shown);
-        QStringList twelve;
-        QList<std::shared_ptr<File>> files;
-        for (int i = 0; i < 12; ++i) {
-            twelve << paths[i % paths.size()];
-            files << std::make_shared<File>();
-        }
-        Recorder rec;
-        auto a = album(&rec, 0);
-        if (vertical)
-            a->setSlideOrientation(QFImageAlbum::kVertical);
-        a->setImageList(twelve, quint32(start));
-        QFThumbnailPreview strip;
-        strip.setScrollSize(QSize(655, 83));
-        strip.setFileItemList(files);
-        strip.setOffsetTo(QPoint(std::min(94 * start, 96 * 12 - 655), 0), false);
-        strip.setActiveIndex(start, false);
-        a->setPreview(&strip);
-        strip.setAlbum(a.get());
+        const auto l = linked(12, start, vertical);
+        QFImageAlbum *a = l->album.get();
+        QFThumbnailPreview &strip = l->strip;
+        const Recorder &rec = l->rec;
+        const QStringList &twelve = l->pictures;
         ZorvScrollView *paging = a->pagingScrollView();
-        rec.calls.clear();
 
         const QPoint from = vertical ? QPoint(300, travel > 0 ? 40 : 440) : QPoint(travel > 0 ? 100 : 550, 200);
         const QPoint step = vertical ? QPoint(0, travel) : QPoint(travel, 0);
@@ -560,23 +576,9 @@ private Q_SLOTS:
         QFETCH(int, flicks);
         QFETCH(int, travel);
         QFETCH(bool, burst);
-        QStringList many;
-        QList<std::shared_ptr<File>> files;
-        for (int i = 0; i < 48; ++i) {
-            many << paths[i % paths.size()];
-            files << std::make_shared<File>();
-        }
-        Recorder rec;
-        auto a = album(&rec, 0);
-        a->setImageList(many, quint32(start));
-        QFThumbnailPreview strip;
-        strip.setScrollSize(QSize(655, 83));
-        strip.setFileItemList(files);
-        // As the picture viewer places it: the current tile at the left, within the strip's range.
-        strip.setOffsetTo(QPoint(std::clamp(94 * start, 0, 96 * 48 - 655), 0), false);
-        strip.setActiveIndex(start, false);
-        a->setPreview(&strip);
-        strip.setAlbum(a.get());
+        const auto l = linked(48, start);
+        QFImageAlbum *a = l->album.get();
+        QFThumbnailPreview &strip = l->strip;
         ZorvScrollView *paging = a->pagingScrollView();
         ZorvScrollView *scroll = strip.thumbnailScrollView();
         const QPoint from(travel > 0 ? 100 : 550, 200);
@@ -619,21 +621,9 @@ private Q_SLOTS:
         QFETCH(int, steps);
         QFETCH(int, msPerStep);
         QFETCH(int, holdMs);
-        QStringList many;
-        QList<std::shared_ptr<File>> files;
-        for (int i = 0; i < 48; ++i) {
-            many << paths[i % paths.size()];
-            files << std::make_shared<File>();
-        }
-        Recorder rec;
-        auto a = album(&rec, 0);
-        a->setImageList(many, 0);
-        QFThumbnailPreview strip;
-        strip.setScrollSize(QSize(655, 83));
-        strip.setFileItemList(files);
-        strip.setActiveIndex(0, false);
-        a->setPreview(&strip);
-        strip.setAlbum(a.get());
+        const auto l = linked(48, 0);
+        QFImageAlbum *a = l->album.get();
+        QFThumbnailPreview &strip = l->strip;
         strip.view()->show();
         QVERIFY(QTest::qWaitForWindowExposed(strip.view()));
         ZorvScrollView *scroll = strip.thumbnailScrollView();
