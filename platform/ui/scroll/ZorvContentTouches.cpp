@@ -5,6 +5,7 @@
 #include "ZorvTimeScale.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -16,11 +17,12 @@ struct HeldPress {
     std::unique_ptr<QMouseEvent> press;
     // The scroll views around the receiver, innermost first.
     QList<QPointer<ZorvScrollView>> views;
-    QTimer timer;
 };
 
 ZorvContentTouches *sInstance = nullptr;
 std::unique_ptr<HeldPress> sHeld;
+// Ends the hold of a still finger.
+QTimer *sHoldTimer = nullptr;
 // Set while the held press is handed on: it goes its ordinary way then.
 bool sDelivering = false;
 
@@ -40,6 +42,19 @@ QList<QPointer<ZorvScrollView>> scrollViewsAround(QWidget *w)
 ZorvContentTouches::ZorvContentTouches(QObject *parent)
     : QObject(parent)
 {
+    sHoldTimer = new QTimer(this);
+    sHoldTimer->setSingleShot(true);
+    connect(sHoldTimer, &QTimer::timeout, this, &ZorvContentTouches::deliver);
+}
+
+// Goes with the application, and the press it holds with it.
+ZorvContentTouches::~ZorvContentTouches()
+{
+    sHeld.reset();
+    if (sInstance == this) {
+        sInstance = nullptr;
+        sHoldTimer = nullptr;
+    }
 }
 
 void ZorvContentTouches::install()
@@ -60,6 +75,7 @@ bool ZorvContentTouches::dropHeldPress(const QWidget *widget)
 
 void ZorvContentTouches::drop()
 {
+    sHoldTimer->stop();
     sHeld.reset();
 }
 
@@ -68,6 +84,7 @@ void ZorvContentTouches::deliver()
 {
     if (!sHeld)
         return;
+    sHoldTimer->stop();
     const std::unique_ptr<HeldPress> held = std::move(sHeld);
     if (!held->receiver)
         return;
@@ -92,10 +109,8 @@ bool ZorvContentTouches::hold(QWidget *receiver, QMouseEvent *event)
     held->receiver = receiver;
     held->press.reset(static_cast<QMouseEvent *>(event->clone()));
     held->views = std::move(views);
-    held->timer.setSingleShot(true);
-    connect(&held->timer, &QTimer::timeout, this, &ZorvContentTouches::deliver);
-    held->timer.start(ZorvTimeScale::scaledMs(kHoldSeconds));
     sHeld = std::move(held);
+    sHoldTimer->start(ZorvTimeScale::scaledMs(kHoldSeconds));
     return true;
 }
 

@@ -19,6 +19,8 @@ public:
     // How long a still finger is held back from the content; scaled by ZorvTimeScale.
     static constexpr double kHoldSeconds = 0.15;
 
+    ~ZorvContentTouches() override;
+
     static void install();
     // Called by a scroll view whose drag begins from a press on `widget`: true when that press was
     // still held back, which is then dropped (the widget never sees the touch); false when the
