@@ -59,7 +59,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    ZorvTapTracker mOutsideTap;
     // The sheet takes the keys while it shows; Escape closes it as a tap outside does.
     void holdKeys();
 
@@ -68,6 +67,7 @@ private:
     int mCancelIndex = -1;
     bool mHasDestructive = false;
     QPointer<QObject> mDelegate;
+    ZorvTapTracker mOutsideTap;
     QList<ZorvButton *> mButtons;
     ZorvPopoverPanel *mPanel = nullptr;
     bool mDismissed = false;
