@@ -107,9 +107,20 @@ QWidget *ZorvActionSheet::panel() const
     return mPanel;
 }
 
+void ZorvActionSheet::mousePressEvent(QMouseEvent *event)
+{
+    mOutsideTap.press(event);
+    event->accept();
+}
+
+void ZorvActionSheet::mouseMoveEvent(QMouseEvent *event)
+{
+    mOutsideTap.move(event);
+}
+
 void ZorvActionSheet::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (mPanel && !mPanel->geometry().contains(event->position().toPoint()))
+    if (mOutsideTap.release(event) && mPanel && !mPanel->geometry().contains(event->position().toPoint()))
         dismissWithClickedButtonIndex(mCancelIndex);
 }
 

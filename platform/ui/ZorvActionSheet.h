@@ -8,6 +8,7 @@
 
 #include "ZorvFocusKeeper.h"
 #include "ZorvPopover.h"
+#include "ZorvTapRule.h"
 #include "ZorvViewController.h"
 
 class ZorvActionSheet;
@@ -52,6 +53,9 @@ public:
     void dismissWithClickedButtonIndex(int index);
 
 protected:
+    // A tap outside the panel cancels the sheet.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -63,6 +67,7 @@ private:
     int mCancelIndex = -1;
     bool mHasDestructive = false;
     QPointer<QObject> mDelegate;
+    ZorvTapTracker mOutsideTap;
     QList<ZorvButton *> mButtons;
     ZorvPopoverPanel *mPanel = nullptr;
     bool mDismissed = false;

@@ -1,5 +1,6 @@
 #include "ZorvButton.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 ZorvButton::ZorvButton(QWidget *parent)
@@ -128,4 +129,28 @@ void ZorvButton::paintEvent(QPaintEvent *)
         p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                    c.shownTitle);
     }
+}
+
+void ZorvButton::mousePressEvent(QMouseEvent *event)
+{
+    mTap.press(event);
+    QAbstractButton::mousePressEvent(event);
+}
+
+void ZorvButton::mouseMoveEvent(QMouseEvent *event)
+{
+    mTap.move(event);
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void ZorvButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        mTap.move(event->globalPosition());
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+bool ZorvButton::hitButton(const QPoint &pos) const
+{
+    return QAbstractButton::hitButton(pos) && (!mTap.isPressed() || mTap.isTapSoFar());
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ZorvImage.h"
+#include "ZorvTapRule.h"
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QHash>
 
-// A button drawn from per-state images and titles. The action is `clicked()` (touch up inside).
+// A button drawn from per-state images and titles. The action is `clicked()`: a tap on the button
+// (ZorvTapTracker), a press and a release inside it within a few points.
 // The highlighted state is the pressed one; a state without its own value uses the normal one.
 // A disabled button given no disabled image or title colour is drawn dimmed, at kDimmedOpacity.
 class ZorvButton : public QAbstractButton
@@ -44,6 +46,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // Inside the button, while the press is still a tap.
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     struct Content {
@@ -62,4 +69,5 @@ private:
     QHash<int, ZorvImage> mBackgrounds;
     bool mLeftAligned = false;
     int mLeftInset = 0;
+    ZorvTapTracker mTap;
 };

@@ -23,18 +23,17 @@ ZorvTapGestureRecognizer *ZorvTapGestureRecognizer::of(const QWidget *view)
     return view ? view->findChild<ZorvTapGestureRecognizer *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void ZorvTapGestureRecognizer::begin(int touches)
+void ZorvTapGestureRecognizer::begin(int touches, QPointF global)
 {
-    mPressed = true;
+    mTap.press(global);
     mTouches = touches;
     if (mBegan)
         mBegan(touches);
 }
 
-void ZorvTapGestureRecognizer::end(bool inside)
+void ZorvTapGestureRecognizer::end(bool inside, QPointF global)
 {
-    const bool fire = mPressed && inside && mEnabled;
-    mPressed = false;
+    const bool fire = mTap.release(global) && inside && mEnabled;
     if (fire && mAction) {
         // The action may delete the view and this recogniser with it.
         const Action action = mAction;
@@ -52,25 +51,30 @@ bool ZorvTapGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() != Qt::LeftButton)
             return false;
-        begin(1);
+        begin(1, e->globalPosition());
         return true;
     }
+    case QEvent::MouseMove:
+        mTap.move(static_cast<QMouseEvent *>(event));
+        return false;
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (e->button() != Qt::LeftButton || !mPressed)
+        if (e->button() != Qt::LeftButton || !mTap.isPressed())
             return false;
-        end(mView->rect().contains(e->position().toPoint()));
+        end(mView->rect().contains(e->position().toPoint()), e->globalPosition());
         return true;
     }
     case QEvent::TouchBegin: {
         auto *e = static_cast<QTouchEvent *>(event);
-        begin(int(e->points().size()));
+        begin(int(e->points().size()), e->points().isEmpty() ? QPointF() : e->points().first().globalPosition());
         e->accept();
         return true;
     }
     case QEvent::TouchUpdate: {
         auto *e = static_cast<QTouchEvent *>(event);
         mTouches = qMax(mTouches, int(e->points().size()));
+        if (!e->points().isEmpty())
+            mTap.move(e->points().first().globalPosition());
         if (mBegan)
             mBegan(mTouches);
         return true;
@@ -79,11 +83,11 @@ bool ZorvTapGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QTouchEvent *>(event);
         mTouches = qMax(mTouches, int(e->points().size()));
         const bool inside = !e->points().isEmpty() && mView->rect().contains(e->points().first().position().toPoint());
-        end(inside);
+        end(inside, e->points().isEmpty() ? QPointF() : e->points().first().globalPosition());
         return true;
     }
     case QEvent::TouchCancel:
-        mPressed = false;
+        mTap.cancel();
         return true;
     default:
         return false;

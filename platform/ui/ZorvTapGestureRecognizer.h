@@ -5,9 +5,12 @@
 #include <QWidget>
 #include <functional>
 
-// A tap on a view: a press and a release inside it, by mouse (one touch) or by touch (the gesture's
-// touches counted as the most points seen at once). The view takes the press, so the views under it
-// see nothing of the tap. Deleted with its view.
+#include "ZorvTapRule.h"
+
+// A tap on a view: a press and a release inside it within a few points of the press (ZorvTapTracker),
+// by mouse (one touch) or by touch (the gesture's touches counted as the most points seen at once). A
+// drag or a flick is no tap. The view takes the press, so the views under it see nothing of the tap.
+// Deleted with its view.
 class ZorvTapGestureRecognizer : public QObject
 {
     Q_OBJECT
@@ -32,13 +35,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void begin(int touches);
-    void end(bool inside);
+    void begin(int touches, QPointF global);
+    void end(bool inside, QPointF global);
 
     QPointer<QWidget> mView;
     Action mAction;
     std::function<void(int)> mBegan;
     int mTouches = 0;
-    bool mPressed = false;
+    ZorvTapTracker mTap;
     bool mEnabled = true;
 };

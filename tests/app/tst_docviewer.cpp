@@ -4,6 +4,7 @@
 #include "File.h"
 #include "FileList.h"
 #include "FileManager.h"
+#include "FingerSlide.h"
 #include "FullScreenViewController.h"
 #include "ModelFixture.h"
 #include "ViewerPage.h"
@@ -402,6 +403,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.viewer->switchProgressView());
         QVERIFY(page.album()->modeSwitchItem()->isEnabled());
         QVERIFY(!page.viewer->inFullScreen());
+    }
+
+    // A sideways drag or flick on the windowed document is no tap: it opens nothing full screen, on
+    // the pages as on the original. A tap then does.
+    void sidewaysDragOpensNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("msPerStep");
+        QTest::newRow("pages, 400 points in 0.5 s") << "讲义.pdf" << 10 << 50;
+        QTest::newRow("pages, 40 ms flick") << "讲义.pdf" << 4 << 10;
+        QTest::newRow("original, 400 points in 0.5 s") << "无转换.pdf" << 10 << 50;
+        QTest::newRow("original, 40 ms flick") << "无转换.pdf" << 4 << 10;
+    }
+    void sidewaysDragOpensNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, steps);
+        QFETCH(int, msPerStep);
+        auto file = listed(name);
+        QVERIFY(file);
+        Page page(file);
+        const bool pages = name == QStringLiteral("讲义.pdf");
+        QWidget *surface = nullptr;
+        if (pages) {
+            QTRY_VERIFY(page.shown() && page.shown()->isSuccessLoadImage());
+            surface = page.album()->pagingScrollView();
+        } else {
+            QTRY_VERIFY(page.viewer->webView() && page.viewer->webView()->isVisible());
+            QTRY_COMPARE(page.viewer->webView()->status(), ZorvPdfView::Status::Ready);
+            surface = page.viewer->webView()->viewport();
+        }
+        QTRY_VERIFY(!page.host.panel.isVisible());
+        const auto opened = [&] { return pages ? page.album()->isFullScreen() : page.viewer->inFullScreen(); };
+        slideFinger(surface, QPoint(500, 200), QPoint(100, 200), steps, msPerStep);
+        slideFinger(surface, QPoint(100, 250), QPoint(500, 250), steps, msPerStep);
+        QTRY_VERIFY(!page.album()->pagingScrollView()->isDecelerating());
+        QVERIFY(!opened());
+        clickUnder(surface, QPoint(300, 200));
+        QTRY_VERIFY(opened());
     }
 
     // Without a conversion (or with one of no pages) a PDF shows as itself; a docx as other types.

@@ -74,6 +74,36 @@ class TestImageAlbum : public QObject
         return a;
     }
 
+    // An album of `count` pictures and its strip, linked and both at `start`, the strip placed as the
+    // picture viewer places it: the current tile at the left, within the strip's range.
+    struct Linked {
+        Recorder rec;
+        std::unique_ptr<QFImageAlbum> album;
+        QFThumbnailPreview strip;
+        QStringList pictures;
+    };
+    std::unique_ptr<Linked> linked(int count, int start, bool vertical = false)
+    {
+        auto l = std::make_unique<Linked>();
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < count; ++i) {
+            l->pictures << paths[i % paths.size()];
+            files << std::make_shared<File>();
+        }
+        l->album = album(&l->rec, 0);
+        if (vertical)
+            l->album->setSlideOrientation(QFImageAlbum::kVertical);
+        l->album->setImageList(l->pictures, quint32(start));
+        l->strip.setScrollSize(QSize(655, 83));
+        l->strip.setFileItemList(files);
+        l->strip.setOffsetTo(QPoint(std::clamp(94 * start, 0, 96 * count - 655), 0), false);
+        l->strip.setActiveIndex(start, false);
+        l->album->setPreview(&l->strip);
+        l->strip.setAlbum(l->album.get());
+        l->rec.calls.clear();
+        return l;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -286,26 +316,12 @@ private Q_SLOTS:
         QFETCH(int, flicks);
         QFETCH(int, travel);
         QFETCH(int, shown);
-        QStringList twelve;
-        QList<std::shared_ptr<File>> files;
-        for (int i = 0; i < 12; ++i) {
-            twelve << paths[i % paths.size()];
-            files << std::make_shared<File>();
-        }
-        Recorder rec;
-        auto a = album(&rec, 0);
-        if (vertical)
-            a->setSlideOrientation(QFImageAlbum::kVertical);
-        a->setImageList(twelve, quint32(start));
-        QFThumbnailPreview strip;
-        strip.setScrollSize(QSize(655, 83));
-        strip.setFileItemList(files);
-        strip.setOffsetTo(QPoint(std::min(94 * start, 96 * 12 - 655), 0), false);
-        strip.setActiveIndex(start, false);
-        a->setPreview(&strip);
-        strip.setAlbum(a.get());
+        const auto l = linked(12, start, vertical);
+        QFImageAlbum *a = l->album.get();
+        QFThumbnailPreview &strip = l->strip;
+        const Recorder &rec = l->rec;
+        const QStringList &twelve = l->pictures;
         ZorvScrollView *paging = a->pagingScrollView();
-        rec.calls.clear();
 
         const QPoint from = vertical ? QPoint(300, travel > 0 ? 40 : 440) : QPoint(travel > 0 ? 100 : 550, 200);
         const QPoint step = vertical ? QPoint(0, travel) : QPoint(travel, 0);
@@ -514,10 +530,13 @@ private Q_SLOTS:
         QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 559);
         for (int i = 10; i <= 16; ++i)
             QVERIFY(asked().contains(i));
-        // Tile 2 made active at offset 900: 0 to 6 asked, one page back to 245.
+        // Tile 2 made active at offset 900: 0 to 6 asked, one page back (245) would still leave it
+        // out of view; the strip goes on until tile 2 and its frame (x 181 to 290) stand whole, at 181.
         strip.setOffsetTo(QPoint(900, 0), false);
         strip.setActiveIndex(2, true);
-        QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 245);
+        QTRY_COMPARE(strip.thumbnailScrollView()->contentOffset().x(), 181);
+        for (int i = 0; i <= 6; ++i)
+            QVERIFY(asked().contains(i));
     }
 
     // The active background reaches 7 points past its tile on every side that the strip shows, and
@@ -554,6 +573,101 @@ private Q_SLOTS:
         clickUnder(content, QPoint(286, 40));
         QCOMPARE(strip.activeIndex(), 3);
         QVERIFY(ring->isHidden());
+    }
+
+    // Flicks on the album, each while the last one settles (or one at leisure): at rest the strip's
+    // active tile stands whole in view with its frame, 7 points past it on each side, however the
+    // page steps fell.
+    void stripKeepsTheActiveTileInViewAfterFlicks_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("flicks");
+        QTest::addColumn<int>("travel"); // finger travel of each flick; positive: back towards the first
+        QTest::addColumn<bool>("burst");
+        QTest::newRow("five back from 48/48, in a burst") << 47 << 5 << 400 << true;
+        QTest::newRow("five back from 48/48, one by one") << 47 << 5 << 400 << false;
+        QTest::newRow("one back from 44/48") << 43 << 1 << 400 << false;
+        QTest::newRow("twelve back from 48/48, in a burst") << 47 << 12 << 400 << true;
+        QTest::newRow("seven on from 1/48, in a burst") << 0 << 7 << -400 << true;
+    }
+    void stripKeepsTheActiveTileInViewAfterFlicks()
+    {
+        QFETCH(int, start);
+        QFETCH(int, flicks);
+        QFETCH(int, travel);
+        QFETCH(bool, burst);
+        const auto l = linked(48, start);
+        QFImageAlbum *a = l->album.get();
+        QFThumbnailPreview &strip = l->strip;
+        ZorvScrollView *paging = a->pagingScrollView();
+        ZorvScrollView *scroll = strip.thumbnailScrollView();
+        const QPoint from(travel > 0 ? 100 : 550, 200);
+        for (int i = 0; i < flicks; ++i) {
+            ZorvScrollViewDriver::swipe(paging, from, from + QPoint(travel, 0));
+            if (!burst)
+                QTRY_VERIFY(!paging->isDecelerating() && scroll->contentOffset() == scroll->destinationOffset());
+        }
+        const int shown = start + (travel > 0 ? -flicks : flicks);
+        QTRY_VERIFY(!paging->isDecelerating());
+        QTRY_COMPARE(a->curIndex(), shown);
+        QCOMPARE(strip.activeIndex(), shown);
+        QTRY_COMPARE(scroll->contentOffset(), scroll->destinationOffset());
+        const int x0 = scroll->contentOffset().x();
+        const int left = std::max(0, 94 * shown - 7);
+        const int right = std::min(96 * 48, 94 * shown + 96 + 7);
+        QVERIFY2(left >= x0 && right <= x0 + 655,
+                 qPrintable(QStringLiteral("tile %1's frame at %2 to %3, the strip shows %4 to %5")
+                                .arg(shown)
+                                .arg(left)
+                                .arg(right)
+                                .arg(x0)
+                                .arg(x0 + 655)));
+    }
+
+    // The strip holds a press on a tile until it knows whether it is a drag: a drag along the strip
+    // (400 points in 0.3 s, or a flick) scrolls it and chooses nothing; a touch held still chooses
+    // its tile before the finger lifts, and a quick tap chooses as it lifts.
+    void stripDragChoosesNothing_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("msPerStep");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("drag, 400 points in 0.3 s") << 10 << 30 << 0;
+        QTest::newRow("drag, then held before lifting") << 10 << 30 << 200;
+        QTest::newRow("flick, 40 ms") << 4 << 10 << 0;
+    }
+    void stripDragChoosesNothing()
+    {
+        QFETCH(int, steps);
+        QFETCH(int, msPerStep);
+        QFETCH(int, holdMs);
+        const auto l = linked(48, 0);
+        QFImageAlbum *a = l->album.get();
+        QFThumbnailPreview &strip = l->strip;
+        strip.view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(strip.view()));
+        ZorvScrollView *scroll = strip.thumbnailScrollView();
+
+        // From tile 5 (x 470 to 566), 400 points to the left.
+        ZorvScrollViewDriver::gesture(scroll, QPoint(500, 34), QPoint(100, 34), steps, msPerStep, holdMs);
+        QTRY_VERIFY(!scroll->isDecelerating());
+        QVERIFY(scroll->contentOffset().x() >= 300);
+        QCOMPARE(strip.activeIndex(), 0);
+        QCOMPARE(a->curIndex(), 0);
+
+        // A finger put down on a tile and held still chooses it before it lifts.
+        const int x0 = scroll->contentOffset().x();
+        const int held = (x0 + 300) / 94;
+        {
+            ZorvScrollViewDriver::Touch touch(scroll, QPoint(held * 94 + 48 - x0, 34));
+            QTRY_COMPARE(strip.activeIndex(), held);
+            QCOMPARE(a->curIndex(), held);
+        }
+        // A quick tap chooses as it lifts.
+        const int tapped = held + 1;
+        clickUnder(scroll, QPoint(tapped * 94 + 48 - x0 - (scroll->contentOffset().x() - x0), 34));
+        QCOMPARE(strip.activeIndex(), tapped);
+        QCOMPARE(a->curIndex(), tapped);
     }
 
     // The active tile moved on one by one faster than the strip's moves end: each move goes one

@@ -47,19 +47,25 @@ void ZorvListCell::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    mPressed = true;
+    mTap.press(event);
     event->accept();
+}
+
+void ZorvListCell::mouseMoveEvent(QMouseEvent *event)
+{
+    mTap.move(event);
+    QWidget::mouseMoveEvent(event);
 }
 
 void ZorvListCell::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !mPressed) {
+    if (event->button() != Qt::LeftButton || !mTap.isPressed()) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    mPressed = false;
+    const bool tap = mTap.release(event);
     event->accept();
     // A drag of the list ends the press with a release far outside the cell.
-    if (rect().contains(event->position().toPoint()) && mList)
+    if (tap && rect().contains(event->position().toPoint()) && mList)
         mList->cellTapped(this);
 }

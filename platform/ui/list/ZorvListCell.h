@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ZorvTapRule.h"
+
 class ZorvListView;
 
 // One row's view in a ZorvListView. A tap on the row (a press and release on it that did not turn
@@ -30,6 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -37,6 +40,6 @@ private:
 
     QPointer<ZorvListView> mList;
     bool mSelected = false;
-    bool mPressed = false;
+    ZorvTapTracker mTap;
     SelectionStyle mSelectionStyle = SelectionStyle::Gray;
 };

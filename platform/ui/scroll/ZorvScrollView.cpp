@@ -1,5 +1,6 @@
 #include "ZorvScrollView.h"
 
+#include "ZorvContentTouches.h"
 #include "ZorvScrollIndicators.h"
 #include "ZorvTimeScale.h"
 
@@ -27,6 +28,7 @@ ZorvScrollView::ZorvScrollView(QWidget *parent)
     mContent->setObjectName(QStringLiteral("scrollContent"));
     mContent->setGeometry(0, 0, 0, 0);
     watchTree(mContent);
+    ZorvContentTouches::install();
 }
 
 ZorvScrollView::~ZorvScrollView()
@@ -288,6 +290,7 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
             mDragging = false;
             mPressReceiver = receiver;
             mPressGlobal = event->globalPosition();
+            mTap.press(mPressGlobal);
             mLastX = gx;
             mLastY = gy;
             mLastTime = event->timestamp();
@@ -298,6 +301,7 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
     case QEvent::MouseMove: {
         if (!mTracking || !(event->buttons() & Qt::LeftButton))
             return false;
+        mTap.move(event->globalPosition());
         if (!mDragging) {
             if (dragDistance(event->globalPosition()) < QApplication::startDragDistance())
                 return false;
@@ -310,9 +314,11 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
             stopAnimation(); // one that the end step started
             mDragging = true;
             mDragStartOffset = mOffset;
-            // The press becomes a drag: the widget that took the press gets a release far outside
-            // itself, so that it does not take the gesture for a click.
-            if (auto *w = qobject_cast<QWidget *>(mPressReceiver.data()); w && w != this) {
+            // The press becomes a drag. One still held back from the content is dropped; the widget
+            // that took the press gets a release far outside itself, so that it does not take the
+            // gesture for a click.
+            auto *w = qobject_cast<QWidget *>(mPressReceiver.data());
+            if (w && w != this && !ZorvContentTouches::dropHeldPress(w)) {
                 mCancelling = true;
                 const QPointF outside(-100000, -100000);
                 QMouseEvent cancel(QEvent::MouseButtonRelease, outside, w->mapToGlobal(outside),
@@ -353,8 +359,10 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
         mTracking = false;
         QPointer<QWidget> pressed = qobject_cast<QWidget *>(mPressReceiver.data());
         mPressReceiver = nullptr;
+        const bool tap = mTap.release(event->globalPosition());
         if (!dragged) {
-            Q_EMIT tapped(mapFromGlobal(event->globalPosition()).toPoint(), pressed);
+            if (tap)
+                Q_EMIT tapped(mapFromGlobal(event->globalPosition()).toPoint(), pressed);
             return false;
         }
         finishDrag(event->timestamp(), event->globalPosition());

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ZorvTapRule.h"
+
 class QVariantAnimation;
 
 // A scrolling view: a content widget moved under a clipping frame. The offset is set by code or by
@@ -120,8 +122,8 @@ Q_SIGNALS:
     void willBeginDecelerating();
     void didEndDecelerating();
     void didEndScrollingAnimation();
-    // A press and release that did not become a drag, at the release point (view coordinates), with
-    // the widget that took the press.
+    // A tap (ZorvTapTracker: a press and a release within a few points, no drag between) at the
+    // release point (view coordinates), with the widget that took the press.
     void tapped(QPoint position, QWidget *pressed);
     void willBeginZooming();
     void didZoom();
@@ -137,6 +139,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    friend class ZorvContentTouches;
     void watchTree(QObject *object);
     bool handleMouse(QObject *receiver, QMouseEvent *event);
     void applyOffset(const QPoint &offset);
@@ -173,6 +176,7 @@ private:
     bool mEndingDrag = false;
     QPointer<QObject> mPressReceiver;
     QPointF mPressGlobal;
+    ZorvTapTracker mTap;
     QPoint mDragStartOffset;
     double mLastX = 0;
     qint64 mLastTime = 0;

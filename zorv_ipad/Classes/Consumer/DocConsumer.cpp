@@ -587,10 +587,9 @@ bool DocConsumer::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         auto *e = static_cast<QMouseEvent *>(event);
         const QPoint p = mWebView->viewport()->mapTo(mWebView, e->position().toPoint());
-        mPressed = true;
-        mPressAt = e->position().toPoint();
+        mWebTap.press(e);
         if (mInFullScreen && p.y() < kBandHeight) {
-            mPressed = false;
+            mWebTap.cancel();
             if (p.x() >= 10 && p.x() <= 50) {
                 onClickBackBtn();
                 return true;
@@ -602,13 +601,12 @@ bool DocConsumer::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (event->type() == QEvent::MouseButtonRelease && mPressed) {
-        mPressed = false;
-        const QPoint d = static_cast<QMouseEvent *>(event)->position().toPoint() - mPressAt;
-        if (d.manhattanLength() < 10) {
-            webViewEnterFullScreen();
-            return true;
-        }
+    if (event->type() == QEvent::MouseMove)
+        mWebTap.move(static_cast<QMouseEvent *>(event));
+    if (event->type() == QEvent::MouseButtonRelease && mWebTap.isPressed()
+        && mWebTap.release(static_cast<QMouseEvent *>(event))) {
+        webViewEnterFullScreen();
+        return true;
     }
     return false;
 }

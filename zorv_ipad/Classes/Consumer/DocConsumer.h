@@ -10,6 +10,7 @@
 #include "UnknowFileView.h"
 
 #include "ZorvPdfView.h"
+#include "ZorvTapRule.h"
 
 #include <QPushButton>
 
@@ -130,6 +131,5 @@ private:
     QPointer<QWidget> mGuideView;
     QPointer<UnknowFileView> mOtherTypesView;
     QPointer<QLabel> mPdfErrorLabel;
-    QPoint mPressAt;
-    bool mPressed = false;
+    ZorvTapTracker mWebTap;
 };

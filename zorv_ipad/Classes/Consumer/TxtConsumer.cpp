@@ -208,6 +208,7 @@ bool TxtConsumer::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QMouseEvent *>(event);
         mPressed = e->button() == Qt::LeftButton;
         mPressAt = position(e);
+        mTap.press(e);
         if (whole && mInFullScreen && mPressAt.y() < kBandHeight && mPressAt.x() >= kBackMinX
             && mPressAt.x() <= kBackMaxX) {
             mPressed = false;
@@ -216,11 +217,15 @@ bool TxtConsumer::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    case QEvent::MouseMove:
+        mTap.move(static_cast<QMouseEvent *>(event));
+        return false;
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (!mPressed || e->button() != Qt::LeftButton)
             return false;
         mPressed = false;
+        const bool tap = mTap.release(e);
         const QPoint d = position(e) - mPressAt;
         if (paged && std::abs(d.x()) >= kSwipeDistance && std::abs(d.x()) > std::abs(d.y())) {
             if (d.x() < 0)
@@ -229,7 +234,7 @@ bool TxtConsumer::eventFilter(QObject *watched, QEvent *event)
                 onSwipeRight();
             return true;
         }
-        if (whole && d.manhattanLength() < kSwipeDistance / 4) {
+        if (whole && tap) {
             webViewEnterFullScreen();
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileConsumer.h"
+#include "ZorvTapRule.h"
 #include "QFTxtModel.h"
 
 #include <QPointer>
@@ -65,5 +66,6 @@ private:
     std::unique_ptr<QFTxtModel> mTxtModel;
     QPoint mPressAt;
     bool mPressed = false;
+    ZorvTapTracker mTap;
     bool mBackWired = false;
 };

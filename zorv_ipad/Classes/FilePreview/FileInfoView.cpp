@@ -16,6 +16,7 @@
 #include "ZorvFormat.h"
 #include "ZorvImageView.h"
 #include "ZorvNotificationCenter.h"
+#include "ZorvTapGestureRecognizer.h"
 #include "ZorvUIManager.h"
 #include "ZorvView.h"
 
@@ -55,20 +56,6 @@ int textWidth(const QString &text, const QFont &font)
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
-// A label that reports a tap on itself.
-class TapLabel : public QLabel
-{
-public:
-    std::function<void()> onTap;
-    using QLabel::QLabel;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (onTap && rect().contains(e->position().toPoint()))
-            onTap();
-    }
-};
 } // namespace
 
 FileInfoView::FileInfoView(const QRect &frame, QWidget *parent)
@@ -91,8 +78,8 @@ FileInfoView::FileInfoView(const QRect &frame, QWidget *parent)
     const int bw = w - 40;
     mUserImageView = new UserPortraitView(QRect(0, 0, 30, 30), mUserAndTopicSubview);
     mUserImageView->setBackgroundColor(QColor(220, 220, 220));
-    auto *name = new TapLabel(mUserAndTopicSubview);
-    name->onTap = [this] { tapUserNameLabel(); };
+    auto *name = new QLabel(mUserAndTopicSubview);
+    new ZorvTapGestureRecognizer(name, [this](ZorvTapGestureRecognizer *) { tapUserNameLabel(); });
     mUserNameLabel = name;
     mUserNameLabel->setTextFormat(Qt::PlainText);
     mUserNameLabel->setGeometry(39, 6, 75, 18);

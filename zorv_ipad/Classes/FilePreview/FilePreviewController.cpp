@@ -22,6 +22,7 @@
 #include "ZorvFormat.h"
 #include "ZorvImageView.h"
 #include "ZorvNotificationCenter.h"
+#include "ZorvTapGestureRecognizer.h"
 #include "ZorvUIManager.h"
 #include "ZorvView.h"
 #include "ZorvWindow.h"
@@ -57,16 +58,6 @@ QString withoutExtension(const QString &name)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? name.left(dot) : name;
 }
-
-// The first-use guide: takes taps, and goes on the first one.
-class GuideView : public ZorvImageView
-{
-public:
-    using ZorvImageView::ZorvImageView;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *) override { deleteLater(); }
-};
 } // namespace
 
 FilePreviewController::FilePreviewController(QObject *parent)
@@ -447,8 +438,10 @@ void FilePreviewController::addGuide()
     if (!ZorvFileSystemUtility::getPersistStringForKey(key).isEmpty())
         return;
     ZorvFileSystemUtility::persistString(key, key);
-    auto *guide = new GuideView(ZorvImage::named(QStringLiteral("file_consume_guide.png")), view());
+    // The first-use guide takes the touches on it and goes on the first tap.
+    auto *guide = new ZorvImageView(ZorvImage::named(QStringLiteral("file_consume_guide.png")), view());
     guide->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    new ZorvTapGestureRecognizer(guide, [guide](ZorvTapGestureRecognizer *) { guide->deleteLater(); });
     guide->setGeometry(kGuideFrame);
     guide->show();
     guide->raise();

@@ -19,7 +19,7 @@ MoreTouchFilter::MoreTouchFilter(QWidget *view, Action tap, Action longPress)
     mTimer = new QTimer(this);
     mTimer->setSingleShot(true);
     connect(mTimer, &QTimer::timeout, this, [this] {
-        if (!mPressed)
+        if (!mTouch.isPressed())
             return;
         mLongPressed = true;
         if (mLongPress)
@@ -61,7 +61,7 @@ bool MoreTouchFilter::isButtonTouch(QObject *target)
 
 void MoreTouchFilter::cancel()
 {
-    mPressed = false;
+    mTouch.cancel();
     mTimer->stop();
 }
 
@@ -83,25 +83,25 @@ bool MoreTouchFilter::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() != Qt::LeftButton || isButtonTouch(watched))
             break;
-        mPressed = true;
+        mTouch.press(e);
         mLongPressed = false;
-        mPressGlobal = e->globalPosition();
         if (mLongPress)
             mTimer->start(ZorvTimeScale::scaledMs(kLongPressSeconds));
         break;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (mPressed && (e->globalPosition() - mPressGlobal).manhattanLength() > kSlop)
+        mTouch.move(e);
+        if (mTouch.isPressed() && !mTouch.isTapSoFar())
             cancel();
         break;
     }
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (!mPressed || e->button() != Qt::LeftButton)
+        if (!mTouch.isPressed() || e->button() != Qt::LeftButton)
             break;
         auto *target = static_cast<QWidget *>(watched);
-        const bool inside = target->rect().contains(e->position().toPoint());
+        const bool inside = target->rect().contains(e->position().toPoint()) && mTouch.release(e);
         const bool wasLong = mLongPressed;
         cancel();
         if (inside && !wasLong && mTap) {

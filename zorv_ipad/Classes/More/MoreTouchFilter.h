@@ -5,11 +5,14 @@
 #include <QPointer>
 #include <functional>
 
+#include "ZorvTapRule.h"
+
 class QTimer;
 class QWidget;
 
 // A tap and a long press on a view, seen by an event filter, so the view and the views around it
-// (a scroll view, buttons) keep handling the same touches. Presses on buttons are left alone.
+// (a scroll view, buttons) keep handling the same touches. A press that strays past the tap's slop
+// (ZorvTapTracker) is neither a tap nor a long press. Presses on buttons are left alone.
 // The view must take its presses for the release to reach it. Deleted with its view.
 // Over the whole tree, the taps on any view inside count too, except on buttons and text inputs.
 class MoreTouchFilter : public QObject
@@ -18,8 +21,6 @@ class MoreTouchFilter : public QObject
 public:
     // A press held this long without moving is a long press; scaled by ZorvTimeScale.
     static constexpr double kLongPressSeconds = 0.5;
-    // A press that moves farther than this is neither a tap nor a long press.
-    static constexpr int kSlop = 10;
 
     using Action = std::function<void()>;
 
@@ -42,8 +43,7 @@ private:
     Action mTap;
     Action mLongPress;
     QTimer *mTimer = nullptr;
-    QPointF mPressGlobal;
-    bool mPressed = false;
+    ZorvTapTracker mTouch;
     bool mLongPressed = false;
     bool mWholeTree = false;
 };

@@ -1,6 +1,6 @@
 #include "ZorvPaginationParticularItem.h"
 
-#include <QMouseEvent>
+#include "ZorvTapGestureRecognizer.h"
 
 ZorvPaginationParticularItem::ZorvPaginationParticularItem(const QRect &frame, QWidget *theNormalView,
                                                            QWidget *theSelectedView,
@@ -22,6 +22,7 @@ ZorvPaginationParticularItem::ZorvPaginationParticularItem(const QRect &frame, Q
         mSelectedView->hide();
     if (mNormal)
         mNormal->show();
+    new ZorvTapGestureRecognizer(this, [this](ZorvTapGestureRecognizer *) { onTap(); });
 }
 
 void ZorvPaginationParticularItem::resizeEvent(QResizeEvent *event)
@@ -50,17 +51,4 @@ void ZorvPaginationParticularItem::onTap()
     setSelected(true);
     if (ZorvPaginationParticularItemDelegate *d = delegate())
         d->onZorvPaginationParticularItemSelected(this);
-}
-
-void ZorvPaginationParticularItem::mousePressEvent(QMouseEvent *event)
-{
-    mPressed = event->button() == Qt::LeftButton;
-}
-
-void ZorvPaginationParticularItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool tap = mPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    mPressed = false;
-    if (tap)
-        onTap();
 }

@@ -28,8 +28,6 @@ public:
     void setDelegate(ZorvPaginationParticularItemDelegate *d) { mDelegate.set(d); }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -37,6 +35,5 @@ private:
     QPointer<QWidget> mSelectedView;
     QVariant mUserData;
     bool mSelected = false;
-    bool mPressed = false;
     ZorvWeakDelegate<ZorvPaginationParticularItemDelegate> mDelegate;
 };

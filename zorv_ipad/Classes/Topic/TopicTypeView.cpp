@@ -3,13 +3,14 @@
 #include "ZorvLabel.h"
 #include "ZorvView.h"
 
-#include <QMouseEvent>
+#include "ZorvTapGestureRecognizer.h"
 
 TopicTypeImageView::TopicTypeImageView(const QRect &frame, int topicType, QWidget *parent)
     : ZorvImageView(parent), mTopicType(topicType)
 {
     setGeometry(frame);
     setImage(ZorvImage::named(imageName(topicType, false)));
+    new ZorvTapGestureRecognizer(this, [this](ZorvTapGestureRecognizer *) { onTap(); });
 }
 
 QString TopicTypeImageView::imageName(int topicType, bool selected)
@@ -41,18 +42,9 @@ void TopicTypeImageView::setSelected(bool selected)
     setImage(ZorvImage::named(imageName(mTopicType, selected)));
 }
 
-void TopicTypeImageView::mousePressEvent(QMouseEvent *event)
+void TopicTypeImageView::onTap()
 {
-    mPressed = true;
-    event->accept();
-}
-
-void TopicTypeImageView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool tap = mPressed && rect().contains(event->position().toPoint());
-    mPressed = false;
-    event->accept();
-    if (!tap || mSelected)
+    if (mSelected)
         return;
     setSelected(true);
     if (mDelegate)

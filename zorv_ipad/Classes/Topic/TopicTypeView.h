@@ -31,14 +31,11 @@ public:
     // "createtopic_pwd", else "createtopic_private"; "_selected" added for the selected look.
     static QString imageName(int topicType, bool selected);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
+    void onTap();
+
     int mTopicType;
     bool mSelected = false;
-    bool mPressed = false;
     TopicTypeImageViewDelegate *mDelegate = nullptr;
 };
 

@@ -126,6 +126,12 @@ void QFThumbnailPreview::insureThumbnailVisible()
     } else {
         return;
     }
+    // A page step alone can leave the tile out of view (one page back from a tile that starts just
+    // before the left edge puts it just past the right one): the step is held so that the tile and
+    // its active frame stand whole in view.
+    const QRect frame = QFThumbnailPreviewCell::kActiveBackgroundFrame.translated(tile.topLeft());
+    if (frame.width() <= W)
+        offset = std::clamp(offset, frame.right() + 1 - W, frame.left());
     offset = std::min(offset, mThumbnailScrollView->contentSize().width() - W);
     offset = std::max(offset, 0);
     mThumbnailScrollView->setContentOffset(QPoint(offset, 0), true);
