@@ -82,6 +82,7 @@ private Q_SLOTS:
     void upload();
     void pictureBurst();
     void refreshFromPageTwo();
+    void quickTaps();
 };
 
 namespace {
@@ -1171,6 +1172,64 @@ void tst_WindowRoads::refreshFromPageTwo()
         s.markRequests();
         s.click(tap);
         VERIFY_SESSION(s.waitForRequest(QStringLiteral("/recmd/getSimilarityUser")), s);
+    }
+}
+
+// Quick taps on a tile and on "返回" while the screens change: the first tap opens or closes one
+// screen, the others reach neither the leaving screen nor the one sliding in.
+void tst_WindowRoads::quickTaps()
+{
+    WindowSession s(QStringLiteral("quicktaps"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openFeed(s);
+    if (QTest::currentTestFailed())
+        return;
+    // 我可能感兴趣的主题, the title menu's third entry here.
+    const QImage feed = s.grab();
+    const QRect menuArea(380, 90, 264, 190);
+    s.click(512, 45);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the title's menu"),
+                                    [&](const QImage &i) { return shareChanged(feed, i, menuArea) > 0.3; }),
+                   s);
+    s.markRequests();
+    s.click(512, 250);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/styleZorv/getRecommendFolderStyleZorvs")), s);
+    VERIFY_SESSION(s.waitForQuiet(QStringLiteral("topics"), QStringLiteral("the recommended topics"),
+                                  [](const QImage &i) { return titleBarShown(i) && hasPicture(i, kChannelPages); }),
+                   s);
+    const QImage topics = s.shot(QStringLiteral("topics"));
+
+    // The 城市风光 tile (the second of the first row): two taps 150 ms apart, then three 80 ms apart.
+    const QPoint tile(637, 250);
+    const QRect topicHead(150, kStrip + 5, 724, 40);
+    for (const auto &[count, apart] : {std::pair{2, 150}, std::pair{3, 80}}) {
+        const QString step = QStringLiteral("room-%1x%2ms").arg(count).arg(apart);
+        s.markRequests();
+        s.clicks(tile, count, apart);
+        VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/listByTheme")), s);
+        VERIFY_SESSION(s.waitForQuiet(step, QStringLiteral("the topic room"),
+                                      [&](const QImage &i) {
+                                          return titleBarShown(i) && shareChanged(topics, i, topicHead) > 0.01 &&
+                                                 hasPicture(i, kChannelPages);
+                                      }),
+                       s);
+        s.shot(step);
+        const QStringList asked = s.requestsSinceMark();
+        QVERIFY2(!asked.join(u'\n').contains(QStringLiteral("/fileContent/getFile")),
+                 qPrintable(QStringLiteral("a file page opened: %1").arg(asked.join(u' '))));
+        QCOMPARE(asked.filter(QStringLiteral("/waterfall/listByTheme")).size(), 1);
+
+        // Two taps on "返回" 150 ms apart: back on the topics, not on the start page.
+        s.clicks(kBack, 2, 150);
+        VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-back"), QStringLiteral("the recommended topics again"),
+                                        [&](const QImage &i) {
+                                            return titleBarShown(i) && shareChanged(topics, i, topicHead) < 0.01;
+                                        }),
+                       s);
+        QVERIFY(stripOnly(s.shot(step + QStringLiteral("-back"))));
     }
 }
 
