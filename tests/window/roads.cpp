@@ -83,6 +83,7 @@ private Q_SLOTS:
     void pictureBurst();
     void refreshFromPageTwo();
     void quickTaps();
+    void topicDialogKeys();
 };
 
 namespace {
@@ -1231,6 +1232,71 @@ void tst_WindowRoads::quickTaps()
                        s);
         QVERIFY(stripOnly(s.shot(step + QStringLiteral("-back"))));
     }
+}
+
+// 新建主题 from the upload's destination list: typed in 主题名称, 选择分类 opened and closed with
+// Escape; the keys typed after it land in the name field.
+void tst_WindowRoads::topicDialogKeys()
+{
+    WindowSession s(QStringLiteral("topickeys"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect menuEntry(725, 495, 90, 25); // "系统相册"
+    s.click(kUploadButton);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the upload menu"),
+                                   [&](const QImage &i) { return inkRows(i, menuEntry, qRgb(251, 252, 254)).first >= 0; }),
+                   s);
+    s.click(menuEntry.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("destination"), QStringLiteral("the destination topics"),
+                                   [](const QImage &i) { return shareNear(i, QRect(596, 128, 30, 24), kDialogGreen, 30) > 0.3; }),
+                   s);
+    const QImage destination = s.shot(QStringLiteral("destination"));
+    s.click(740, 734);
+    // The dialog's backdrop dims the start page beside the popover.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("dialog"), QStringLiteral("the 新建主题 dialog"),
+                                   [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) < 120; }),
+                   s);
+    s.shot(QStringLiteral("dialog"));
+
+    // The name's text (the field at (224, 186, 575, 38) of the window, its label at its left): the
+    // column of the rightmost dark ink, -1 for none.
+    const QRect nameText(312, 192, 440, 26); // left of the clear button
+    const auto textEnd = [&](const QImage &i) {
+        for (int x = nameText.right(); x >= nameText.left(); --x)
+            for (int y = nameText.top(); y <= nameText.bottom(); ++y)
+                if (qGray(i.pixel(x, y)) < 90)
+                    return x;
+        return -1;
+    };
+    // The wall's pictures change behind the dimmed backdrop and the caret blinks in the name: the
+    // dialog below the name and the popover at rest.
+    const QRect dialogArea(212, 230, 690, 240);
+    s.click(500, 204);
+    s.type(QStringLiteral("spring"));
+    QImage typed;
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("typed"), QStringLiteral("the name typed"),
+                                   [&](const QImage &i) { return textEnd(i) > nameText.left() + 30; }),
+                   s);
+    typed = s.shot(QStringLiteral("typed"));
+    const QRect below(590, 300, 5, 150); // the category popover's dark left edge, under its button
+    s.click(743, 250);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("category"), QStringLiteral("the category popover"),
+                                    [&](const QImage &i) { return shareChanged(typed, i, below) > 0.3; }, dialogArea),
+                   s);
+    s.shot(QStringLiteral("category"));
+    s.key(QStringLiteral("Escape"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("escaped"), QStringLiteral("the dialog after Escape"),
+                                    [&](const QImage &i) { return shareChanged(typed, i, below) < 0.02; }, dialogArea),
+                   s);
+    s.shot(QStringLiteral("escaped"));
+    s.type(QStringLiteral("trip"));
+    const int before = textEnd(typed);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("typed-on"), QStringLiteral("the name typed on after Escape"),
+                                   [&](const QImage &i) { return textEnd(i) > before + 15; }),
+                   s);
+    s.shot(QStringLiteral("typed-on"));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)
