@@ -4,6 +4,7 @@
 #include "ZorvWindow.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -30,11 +31,16 @@ public:
     explicit ZorvNavigationInputHold(ZorvNavigationController *nav) : QObject(nav), mNav(nav) {}
     ~ZorvNavigationInputHold() override { stop(); }
 
-    // A change begins: a touch already down began on the leaving screen and ends with it.
-    void begin()
+    // A change begins: a touch already down began on the leaving screen and ends with it; a button
+    // it holds down there comes up without acting.
+    void begin(QWidget *leaving)
     {
-        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
             mTouchDown = true;
+            for (QAbstractButton *b : leaving ? leaving->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
+                if (b->isDown())
+                    b->setDown(false);
+        }
         if (!mWatching) {
             qApp->installEventFilter(this);
             mWatching = true;
@@ -395,7 +401,7 @@ void ZorvNavigationController::transition(ZorvViewController *from, ZorvViewCont
             moving->setGeometry(origin);
         end();
     };
-    mInputHold->begin();
+    mInputHold->begin(fromView);
     mAnimation = ZorvView::animate(this, {ZorvView::frameTo(moving, target, kTransitionSeconds,
                                                             ZorvView::Curve::EaseInOut)},
                                    [this] { finishTransitionFromAnimation(); });

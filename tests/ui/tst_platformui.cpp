@@ -620,6 +620,9 @@ void tst_PlatformUi::navigationEndsATouchDownAsItBegins()
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, onButtons);
     QCOMPARE(root->taps, 0);
     QCOMPARE(top->taps, 0);
+    // The leaving screen's button is not left pressed for when it comes back.
+    if (push)
+        QVERIFY(!root->button->isDown());
 
     QTRY_VERIFY(!nav.isTransitioning());
     TapScreen *shown = push ? top.get() : root.get();
