@@ -509,6 +509,30 @@ std::unique_ptr<TapScreen> tapScreen(const QString &name, QStringList *log)
     QObject::connect(s->button, &ZorvButton::clicked, s->vc, [raw = s.get()] { ++raw->taps; });
     return s;
 }
+
+// A window's navigation over a root screen, with a second screen to push; `top` pushed at once
+// with `topShown`. `onButtons` is where the screens' buttons lie, in the window.
+struct TapNavigation {
+    ZorvWindow window;
+    QStringList log;
+    std::unique_ptr<TapScreen> root = tapScreen(QStringLiteral("root"), &log);
+    std::unique_ptr<TapScreen> top = tapScreen(QStringLiteral("top"), &log);
+    ZorvNavigationController nav{root->vc};
+    QPoint onButtons;
+
+    explicit TapNavigation(bool topShown)
+    {
+        nav.setLaysOutScreens(true);
+        nav.view()->setParent(&window);
+        nav.view()->setGeometry(ZorvWindow::kScreenArea);
+        window.show();
+        window.activateWindow();
+        if (topShown)
+            nav.pushViewController(top->vc, false);
+        onButtons = window.mapFromGlobal(root->button->mapToGlobal(QPoint(100, 40)));
+    }
+    void tap() { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onButtons); }
+};
 } // namespace
 
 void tst_PlatformUi::navigationTakesNoInputWhileItChangesScreens_data()
@@ -523,45 +547,35 @@ void tst_PlatformUi::navigationTakesNoInputWhileItChangesScreens_data()
 void tst_PlatformUi::navigationTakesNoInputWhileItChangesScreens()
 {
     QFETCH(bool, push);
-    ZorvWindow window;
-    QStringList log;
-    auto root = tapScreen(QStringLiteral("root"), &log);
-    auto top = tapScreen(QStringLiteral("top"), &log);
-    ZorvNavigationController nav(root->vc);
-    nav.setLaysOutScreens(true);
-    nav.view()->setParent(&window);
-    nav.view()->setGeometry(ZorvWindow::kScreenArea);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    TapNavigation t(!push);
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    ZorvNavigationController &nav = t.nav;
     std::vector<std::unique_ptr<TapScreen>> more;
     if (push) {
         // Each tap on the root's button pushes a new screen.
-        QObject::connect(root->button, &ZorvButton::clicked, &nav, [&] {
-            more.push_back(tapScreen(QStringLiteral("more"), &log));
+        QObject::connect(t.root->button, &ZorvButton::clicked, &nav, [&] {
+            more.push_back(tapScreen(QStringLiteral("more"), &t.log));
             nav.pushViewController(more.back()->vc, true);
         });
     } else {
-        nav.pushViewController(top->vc, false);
-        QObject::connect(top->button, &ZorvButton::clicked, &nav, [&] { nav.popViewControllerAnimated(true); });
+        QObject::connect(t.top->button, &ZorvButton::clicked, &nav, [&] { nav.popViewControllerAnimated(true); });
     }
-    const QPoint onButtons = window.mapFromGlobal(root->button->mapToGlobal(QPoint(100, 40)));
     ZorvViewController *before = nav.topViewController();
 
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onButtons);
+    t.tap();
     QVERIFY(nav.isTransitioning());
     ZorvViewController *shown = nav.topViewController();
     QVERIFY(shown != before);
-    QLineEdit *shownField = push ? more.front()->field : root->field;
+    QLineEdit *shownField = push ? more.front()->field : t.root->field;
     shownField->setFocus();
     for (int i = 0; i < 3 && nav.isTransitioning(); ++i) {
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onButtons);
-        QTest::keyClick(window.windowHandle(), Qt::Key_X);
+        t.tap();
+        QTest::keyClick(t.window.windowHandle(), Qt::Key_X);
     }
     QVERIFY(nav.isTransitioning());
     QCOMPARE(nav.viewControllers().size(), push ? 2 : 1);
     QCOMPARE(nav.topViewController(), shown);
-    QCOMPARE(root->taps + top->taps, 1);
+    QCOMPARE(t.root->taps + t.top->taps, 1);
     if (push)
         QCOMPARE(more.front()->taps, 0);
     QCOMPARE(shownField->text(), QString());
@@ -570,12 +584,12 @@ void tst_PlatformUi::navigationTakesNoInputWhileItChangesScreens()
     QTRY_VERIFY(!nav.isTransitioning());
     QCOMPARE(nav.topViewController(), shown);
     shownField->setFocus();
-    QTest::keyClick(window.windowHandle(), Qt::Key_Y);
+    QTest::keyClick(t.window.windowHandle(), Qt::Key_Y);
     QCOMPARE(shownField->text(), QStringLiteral("y"));
-    QObject::disconnect(root->button, nullptr, &nav, nullptr);
-    TapScreen *now = push ? more.front().get() : root.get();
+    QObject::disconnect(t.root->button, nullptr, &nav, nullptr);
+    TapScreen *now = push ? more.front().get() : t.root.get();
     const int tapsBefore = now->taps;
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onButtons);
+    t.tap();
     QCOMPARE(now->taps, tapsBefore + 1);
 }
 
@@ -595,38 +609,28 @@ void tst_PlatformUi::navigationEndsATouchDownAsItBegins()
 {
     QFETCH(bool, push);
     QFETCH(bool, liftedDuringTheChange);
-    ZorvWindow window;
-    QStringList log;
-    auto root = tapScreen(QStringLiteral("root"), &log);
-    auto top = tapScreen(QStringLiteral("top"), &log);
-    ZorvNavigationController nav(root->vc);
-    nav.setLaysOutScreens(true);
-    nav.view()->setParent(&window);
-    nav.view()->setGeometry(ZorvWindow::kScreenArea);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    if (!push)
-        nav.pushViewController(top->vc, false);
-    const QPoint onButtons = window.mapFromGlobal(root->button->mapToGlobal(QPoint(100, 40)));
+    TapNavigation t(!push);
+    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    ZorvNavigationController &nav = t.nav;
 
-    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, onButtons);
+    QTest::mousePress(t.window.windowHandle(), Qt::LeftButton, {}, t.onButtons);
     if (push)
-        nav.pushViewController(top->vc, true);
+        nav.pushViewController(t.top->vc, true);
     else
         nav.popViewControllerAnimated(true);
     QVERIFY(nav.isTransitioning());
     if (!liftedDuringTheChange)
         QTRY_VERIFY(!nav.isTransitioning());
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, onButtons);
-    QCOMPARE(root->taps, 0);
-    QCOMPARE(top->taps, 0);
+    QTest::mouseRelease(t.window.windowHandle(), Qt::LeftButton, {}, t.onButtons);
+    QCOMPARE(t.root->taps, 0);
+    QCOMPARE(t.top->taps, 0);
     // The leaving screen's button is not left pressed for when it comes back.
     if (push)
-        QVERIFY(!root->button->isDown());
+        QVERIFY(!t.root->button->isDown());
 
     QTRY_VERIFY(!nav.isTransitioning());
-    TapScreen *shown = push ? top.get() : root.get();
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onButtons);
+    TapScreen *shown = push ? t.top.get() : t.root.get();
+    t.tap();
     QCOMPARE(shown->taps, 1);
 }
 

@@ -42,6 +42,12 @@ QString rowsText(const QList<int> &rows)
 }
 
 #define VERIFY_SESSION(cond, session) QVERIFY2(cond, qPrintable((session).why()))
+// The same in a helper that returns a value.
+#define VERIFY_SESSION_OR(cond, session, value)                                                                    \
+    do {                                                                                                           \
+        if (!QTest::qVerify(static_cast<bool>(cond), #cond, qPrintable((session).why()), __FILE__, __LINE__))      \
+            return value;                                                                                          \
+    } while (false)
 }
 
 // The main roads of the program in a real X window, driven as a person drives them. Points are
@@ -803,6 +809,25 @@ void tst_WindowRoads::audio()
     QVERIFY(stripOnly(s.shot(QStringLiteral("playing"))));
 }
 
+namespace {
+// From the start page: 上传, then 系统相册: the upload popover's destination topics, as shot.
+QImage openUploadDestinations(WindowSession &s)
+{
+    const QRect menuEntry(725, 495, 90, 25); // "系统相册", in the list left of the button
+    s.click(kUploadButton);
+    VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the upload menu"),
+                                       [&](const QImage &i) { return inkRows(i, menuEntry, qRgb(251, 252, 254)).first >= 0; }),
+                      s, {});
+    s.shot(QStringLiteral("menu"));
+    s.markRequests();
+    s.click(menuEntry.center());
+    VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("destination"), QStringLiteral("the destination topics"),
+                                       [](const QImage &i) { return shareNear(i, QRect(596, 128, 30, 24), kDialogGreen, 30) > 0.3; }),
+                      s, {});
+    return s.shot(QStringLiteral("destination"));
+}
+} // namespace
+
 void tst_WindowRoads::upload()
 {
     WindowSession s(QStringLiteral("upload"));
@@ -819,18 +844,10 @@ void tst_WindowRoads::upload()
         return;
 
     // Upload → 系统相册 → destination 私人文档, 选择 → a photo → 上传.
-    const QRect menuEntry(725, 495, 90, 25); // "系统相册", in the list left of the button
-    s.click(kUploadButton);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the upload menu"),
-                                   [&](const QImage &i) { return inkRows(i, menuEntry, qRgb(251, 252, 254)).first >= 0; }),
-                   s);
-    s.shot(QStringLiteral("menu"));
-    s.markRequests();
-    s.click(menuEntry.center());
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("destination"), QStringLiteral("the destination topics"),
-                                   [](const QImage &i) { return shareNear(i, QRect(596, 128, 30, 24), kDialogGreen, 30) > 0.3; }),
-                   s);
-    QVERIFY(stripOnly(s.shot(QStringLiteral("destination"))));
+    const QImage destination = openUploadDestinations(s);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(stripOnly(destination));
     s.markRequests();
     s.click(700, 195);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
@@ -924,6 +941,21 @@ void openFeed(WindowSession &s)
                                                hasPicture(i, kChannelPages);
                                     }),
                    s);
+}
+
+// An entry of the channel's title menu, at `entryY`: the menu opened from the title, then the entry
+// chosen, with the requests marked from the choice on.
+void chooseFromTitleMenu(WindowSession &s, int entryY)
+{
+    const QImage before = s.grab();
+    const QRect menuArea(380, 90, 264, 190);
+    s.click(512, 45);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the title's menu"),
+                                    [&](const QImage &i) { return shareChanged(before, i, menuArea) > 0.3; }),
+                   s);
+    s.shot(QStringLiteral("menu"));
+    s.markRequests();
+    s.click(512, entryY);
 }
 
 bool isPicture(const QString &name)
@@ -1155,15 +1187,9 @@ void tst_WindowRoads::refreshFromPageTwo()
 
     // 和我兴趣相似的人 from the title's menu (its second entry here): its page bar's frame reaches over
     // the refresh button, which still answers at its centre and at its lower right.
-    const QImage feed = s.grab();
-    const QRect menuArea(380, 90, 264, 190);
-    s.click(512, 45);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the title's menu"),
-                                    [&](const QImage &i) { return shareChanged(feed, i, menuArea) > 0.3; }),
-                   s);
-    s.shot(QStringLiteral("menu"));
-    s.markRequests();
-    s.click(512, 184);
+    chooseFromTitleMenu(s, 184);
+    if (QTest::currentTestFailed())
+        return;
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/recmd/getSimilarityUser")), s);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("similar"), QStringLiteral("the similar users"),
                                     [](const QImage &i) { return titleBarShown(i) && hasPicture(i, kChannelPages); }),
@@ -1189,14 +1215,9 @@ void tst_WindowRoads::quickTaps()
     if (QTest::currentTestFailed())
         return;
     // 我可能感兴趣的主题, the title menu's third entry here.
-    const QImage feed = s.grab();
-    const QRect menuArea(380, 90, 264, 190);
-    s.click(512, 45);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the title's menu"),
-                                    [&](const QImage &i) { return shareChanged(feed, i, menuArea) > 0.3; }),
-                   s);
-    s.markRequests();
-    s.click(512, 250);
+    chooseFromTitleMenu(s, 250);
+    if (QTest::currentTestFailed())
+        return;
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/styleZorv/getRecommendFolderStyleZorvs")), s);
     VERIFY_SESSION(s.waitForQuiet(QStringLiteral("topics"), QStringLiteral("the recommended topics"),
                                   [](const QImage &i) { return titleBarShown(i) && hasPicture(i, kChannelPages); }),
@@ -1243,17 +1264,10 @@ void tst_WindowRoads::topicDialogKeys()
     signIn(s, false);
     if (QTest::currentTestFailed())
         return;
-    const QRect menuEntry(725, 495, 90, 25); // "系统相册"
-    s.click(kUploadButton);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the upload menu"),
-                                   [&](const QImage &i) { return inkRows(i, menuEntry, qRgb(251, 252, 254)).first >= 0; }),
-                   s);
-    s.click(menuEntry.center());
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("destination"), QStringLiteral("the destination topics"),
-                                   [](const QImage &i) { return shareNear(i, QRect(596, 128, 30, 24), kDialogGreen, 30) > 0.3; }),
-                   s);
-    const QImage destination = s.shot(QStringLiteral("destination"));
-    s.click(740, 734);
+    openUploadDestinations(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.click(740, 734); // 新建主题, the destination list's footer
     // The dialog's backdrop dims the start page beside the popover.
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("dialog"), QStringLiteral("the 新建主题 dialog"),
                                    [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) < 120; }),
