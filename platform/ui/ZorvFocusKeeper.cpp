@@ -92,17 +92,23 @@ bool ZorvFocusKeeper::leaveHolding()
     if (!keepers.holding.contains(this))
         return false;
     keepers.holding.removeAll(this);
-    if (mEscape) {
-        // It may be the one calling: gone once its call has returned.
-        mEscape->setEnabled(false);
-        mEscape->deleteLater();
-    }
+    dropEscape();
     // A modal view opened over this one and noting a widget inside it gets this one's widget instead.
     for (ZorvFocusKeeper *other : std::as_const(keepers.holding)) {
         if (inside(mModal, other->mSaved))
             other->mSaved = mSaved;
     }
     return true;
+}
+
+void ZorvFocusKeeper::dropEscape()
+{
+    if (!mEscape)
+        return;
+    // It may be the one calling: gone once its call has returned.
+    mEscape->setEnabled(false);
+    mEscape->deleteLater();
+    mEscape = nullptr;
 }
 
 QWidget *ZorvFocusKeeper::focusIn(QWidget *window)
@@ -136,7 +142,7 @@ void ZorvFocusKeeper::take(QWidget *modal, QWidget *target, std::function<void()
     mModal = modal;
     mTarget = target ? target : modal;
     mWindow = modal->window();
-    delete mEscape;
+    dropEscape();
     if (close) {
         mEscape = new QShortcut(QKeySequence(Qt::Key_Escape), modal, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         QObject::connect(mEscape, &QShortcut::activated, mEscape, std::move(close));

@@ -44,6 +44,7 @@ private:
     void focusMoved(QWidget *now);
     // Leaves the keepers holding the focus; false when this one held none.
     bool leaveHolding();
+    void dropEscape();
 
     QPointer<QWidget> mModal;
     QPointer<QWidget> mTarget;
