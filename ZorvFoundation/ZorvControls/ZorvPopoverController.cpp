@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPainter>
-#include <QShortcut>
 
 namespace {
 // Where a frame image's arrow lies: the columns that rise above the body's top edge, and the
@@ -179,8 +178,6 @@ void ZorvPopoverController::viewDidLoad()
     mTap->setObjectName(QStringLiteral("popoverTapLayer"));
     mTap->setGeometry(0, 0, 1024, 768);
     connect(mTap, &ZorvButton::clicked, this, [this] { backgroundTap(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { backgroundTap(); });
     auto makePiece = [this](const ZorvImage &image, const char *name) -> ZorvImageView * {
         auto *piece = qstrcmp(name, "popoverTop") == 0 ? new ArrowPiece(image, view()) : new ZorvImageView(image, view());
         piece->setObjectName(QLatin1String(name));
@@ -267,5 +264,5 @@ void ZorvPopoverController::backgroundTap()
 
 void ZorvPopoverController::holdKeys()
 {
-    mKeys.take(view());
+    mKeys.take(view(), nullptr, [this] { backgroundTap(); });
 }

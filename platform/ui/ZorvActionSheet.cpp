@@ -6,7 +6,6 @@
 #include "ZorvView.h"
 
 #include <QMouseEvent>
-#include <QShortcut>
 
 namespace {
 constexpr int kSheetWidth = 272;
@@ -138,7 +137,5 @@ void ZorvActionSheet::dismissWithClickedButtonIndex(int index)
 
 void ZorvActionSheet::holdKeys()
 {
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { dismissWithClickedButtonIndex(mCancelIndex); });
-    mKeys.take(this);
+    mKeys.take(this, nullptr, [this] { dismissWithClickedButtonIndex(mCancelIndex); });
 }

@@ -156,7 +156,14 @@ void ZorvAlertView::show(QWidget *parent)
         d->willPresentAlertView(this);
     QWidget::show();
     raise();
-    mKeys.take(this, keyTarget());
+    // Escape presses the cancel button, through the close step every modal view shares.
+    std::function<void()> cancel;
+    if (mHasCancelButton && !mButtons.isEmpty())
+        cancel = [this] {
+            if (isVisibleAlert() && !mButtons.isEmpty())
+                mButtons.first()->click();
+        };
+    mKeys.take(this, keyTarget(), std::move(cancel));
 }
 
 QWidget *ZorvAlertView::keyTarget()
@@ -173,6 +180,11 @@ bool ZorvAlertView::event(QEvent *event)
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::InputMethod:
+        // A plain Escape goes on to the alert's own close step.
+        if (event->type() == QEvent::ShortcutOverride && mHasCancelButton
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && !(static_cast<QKeyEvent *>(event)->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)))
+            return QWidget::event(event);
         // Nothing typed while the alert is up passes through it to the widgets behind, and no
         // shortcut of the window acts.
         if (event->type() == QEvent::KeyPress)
@@ -195,10 +207,6 @@ void ZorvAlertView::keyPressEvent(QKeyEvent *event)
         // The default button: the only one, or the last.
         if (!mButtons.isEmpty())
             mButtons.last()->click();
-        break;
-    case Qt::Key_Escape:
-        if (mHasCancelButton)
-            mButtons.first()->click();
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QShortcut>
 
 // The keepers holding the keys, oldest first, and the field a disabled form last pushed the focus off.
 struct FocusKeepers
@@ -11,6 +12,9 @@ struct FocusKeepers
     // disabling its fields one after the other pushes the focus along, and the first field is kept.
     QPointer<QWidget> leftField;
     QPointer<QWidget> leftTo;
+    // A field whose editing was just ended, the focus going nowhere (a tap elsewhere ends it): kept
+    // until the input that ended it has been handled, so that a modal view this input opens notes it.
+    QPointer<QWidget> endedField;
     bool watching = false;
 
     static FocusKeepers &get()
@@ -40,6 +44,12 @@ struct FocusKeepers
         } else if (old || now) {
             leftField = nullptr;
             leftTo = nullptr;
+        }
+        endedField = old && !now ? old : nullptr;
+        if (endedField) {
+            QMetaObject::invokeMethod(
+                qApp, [ended = endedField] { if (get().endedField == ended) get().endedField = nullptr; },
+                Qt::QueuedConnection);
         }
         if (!now)
             return;
@@ -73,7 +83,7 @@ ZorvFocusKeeper::ZorvFocusKeeper()
 
 ZorvFocusKeeper::~ZorvFocusKeeper()
 {
-    leaveHolding();
+    giveBack();
 }
 
 bool ZorvFocusKeeper::leaveHolding()
@@ -82,12 +92,23 @@ bool ZorvFocusKeeper::leaveHolding()
     if (!keepers.holding.contains(this))
         return false;
     keepers.holding.removeAll(this);
+    dropEscape();
     // A modal view opened over this one and noting a widget inside it gets this one's widget instead.
     for (ZorvFocusKeeper *other : std::as_const(keepers.holding)) {
         if (inside(mModal, other->mSaved))
             other->mSaved = mSaved;
     }
     return true;
+}
+
+void ZorvFocusKeeper::dropEscape()
+{
+    if (!mEscape)
+        return;
+    // It may be the one calling: gone once its call has returned.
+    mEscape->setEnabled(false);
+    mEscape->deleteLater();
+    mEscape = nullptr;
 }
 
 QWidget *ZorvFocusKeeper::focusIn(QWidget *window)
@@ -99,6 +120,8 @@ QWidget *ZorvFocusKeeper::focusIn(QWidget *window)
     const FocusKeepers &keepers = FocusKeepers::get();
     if (keepers.leftField && keepers.leftField->window() == window && focus == keepers.leftTo.data())
         return keepers.leftField;
+    if (!focus && keepers.endedField && keepers.endedField->window() == window)
+        return keepers.endedField;
     return focus;
 }
 
@@ -108,7 +131,7 @@ void ZorvFocusKeeper::save(QWidget *window)
     mSavedSet = true;
 }
 
-void ZorvFocusKeeper::take(QWidget *modal, QWidget *target)
+void ZorvFocusKeeper::take(QWidget *modal, QWidget *target, std::function<void()> close)
 {
     if (!modal)
         return;
@@ -118,6 +141,12 @@ void ZorvFocusKeeper::take(QWidget *modal, QWidget *target)
         mSaved = nullptr;
     mModal = modal;
     mTarget = target ? target : modal;
+    mWindow = modal->window();
+    dropEscape();
+    if (close) {
+        mEscape = new QShortcut(QKeySequence(Qt::Key_Escape), modal, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(mEscape, &QShortcut::activated, mEscape, std::move(close));
+    }
     FocusKeepers &keepers = FocusKeepers::get();
     if (!keepers.holding.contains(this))
         keepers.holding.append(this);
@@ -140,15 +169,22 @@ void ZorvFocusKeeper::giveBack()
         return;
     QWidget *modal = mModal;
     QWidget *saved = mSaved;
+    QWidget *window = mWindow;
     mModal = nullptr;
     mTarget = nullptr;
+    mWindow = nullptr;
     mSavedSet = false;
-    if (!modal)
+    const auto usable = [](QWidget *w) { return w && w->isVisible() && w->isEnabled() && !w->window()->isHidden(); };
+    if (!modal) {
+        // The modal view was destroyed first; the focus it held went with it, nowhere.
+        if (window && !window->focusWidget() && usable(saved) && saved->window() == window)
+            saved->setFocus(Qt::PopupFocusReason);
         return;
+    }
     QWidget *focus = modal->window()->focusWidget();
     if (!inside(modal, focus))
         return;
-    if (saved && saved->isVisible() && saved->isEnabled() && !saved->window()->isHidden())
+    if (usable(saved))
         saved->setFocus(Qt::PopupFocusReason);
     else
         focus->clearFocus();

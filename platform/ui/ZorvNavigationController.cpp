@@ -4,8 +4,11 @@
 #include "ZorvWindow.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QShortcut>
 
 namespace {
 // Hides a screen that leaves the window. A focused field in it gives up the focus first: hidden
@@ -20,8 +23,106 @@ void hideScreenView(QWidget *v)
 }
 } // namespace
 
+// Keeps input off the screens while the navigation changes them. It watches the application only
+// while a change runs or a touch it took is still down.
+class ZorvNavigationInputHold : public QObject
+{
+public:
+    explicit ZorvNavigationInputHold(ZorvNavigationController *nav) : QObject(nav), mNav(nav) {}
+    ~ZorvNavigationInputHold() override { stop(); }
+
+    // A change begins: a touch already down began on the leaving screen and ends with it; a button
+    // it holds down there comes up without acting.
+    void begin(QWidget *leaving)
+    {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            mTouchDown = true;
+            for (QAbstractButton *b : leaving ? leaving->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
+                if (b->isDown())
+                    b->setDown(false);
+        }
+        if (!mWatching) {
+            qApp->installEventFilter(this);
+            mWatching = true;
+        }
+    }
+    // A change ended: a touch taken during it is still held until it is lifted.
+    void end()
+    {
+        if (!mTouchDown && !mNav->isTransitioning())
+            stop();
+    }
+    void stop()
+    {
+        if (mWatching)
+            qApp->removeEventFilter(this);
+        mWatching = false;
+        mTouchDown = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return mouse(watched, static_cast<QMouseEvent *>(event));
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+            return mNav->isTransitioning() && onScreens(watched);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool mouse(QObject *watched, QMouseEvent *event)
+    {
+        if (!watched->isWidgetType())
+            return false;
+        // A press with no other button down is a new touch: the one held before was lifted where no
+        // widget heard it (over a screen that has gone).
+        if (event->type() == QEvent::MouseButtonPress && event->buttons() == event->button())
+            mTouchDown = false;
+        // A touch taken here is held wherever its moves and release go (the screen it began on may
+        // have left the window by then).
+        if (!mTouchDown && !(mNav->isTransitioning() && onScreens(watched)))
+            return false;
+        mTouchDown = event->buttons() != Qt::NoButton;
+        if (!mTouchDown)
+            end();
+        return true;
+    }
+    bool onScreens(QObject *watched) const
+    {
+        QWidget *w = nullptr;
+        if (watched->isWidgetType())
+            w = static_cast<QWidget *>(watched);
+        else if (auto *shortcut = qobject_cast<QShortcut *>(watched))
+            w = shortcut->parentWidget();
+        if (!w || !mNav->isViewLoaded())
+            return false;
+        QWidget *screens = mNav->view();
+        return w == screens || screens->isAncestorOf(w);
+    }
+
+    ZorvNavigationController *mNav;
+    bool mWatching = false;
+    bool mTouchDown = false;
+};
+
 ZorvNavigationController::ZorvNavigationController(ZorvViewController *root, QObject *parent)
-    : ZorvViewController(parent)
+    : ZorvViewController(parent), mInputHold(new ZorvNavigationInputHold(this))
 {
     if (root) {
         adopt(root);
@@ -34,6 +135,8 @@ ZorvNavigationController::~ZorvNavigationController()
     mPendingEnd = nullptr;
     if (mAnimation)
         mAnimation->stop();
+    delete mInputHold;
+    mInputHold = nullptr;
 }
 
 QList<ZorvViewController *> ZorvNavigationController::viewControllers() const
@@ -167,6 +270,11 @@ void ZorvNavigationController::viewDidDisappear(bool animated)
         top->viewDidDisappear(animated);
 }
 
+bool ZorvNavigationController::isTransitioning() const
+{
+    return mAnimation || mPendingEnd;
+}
+
 void ZorvNavigationController::finishTransition()
 {
     if (mAnimation) {
@@ -179,6 +287,7 @@ void ZorvNavigationController::finishTransition()
         mPendingEnd = nullptr;
         end();
     }
+    mInputHold->end();
 }
 
 void ZorvNavigationController::pushViewController(ZorvViewController *vc, bool animated)
@@ -292,6 +401,7 @@ void ZorvNavigationController::transition(ZorvViewController *from, ZorvViewCont
             moving->setGeometry(origin);
         end();
     };
+    mInputHold->begin(fromView);
     mAnimation = ZorvView::animate(this, {ZorvView::frameTo(moving, target, kTransitionSeconds,
                                                             ZorvView::Curve::EaseInOut)},
                                    [this] { finishTransitionFromAnimation(); });
@@ -305,4 +415,5 @@ void ZorvNavigationController::finishTransitionFromAnimation()
         mPendingEnd = nullptr;
         end();
     }
+    mInputHold->end();
 }

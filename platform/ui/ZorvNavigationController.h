@@ -19,7 +19,9 @@ public:
 
 // A stack of screens; only the top one's view is shown. Pushed controllers become children of the
 // navigation controller; popped ones are deleted (later) unless they were given another parent.
-// The stack changes at once; an animated change slides the views over 0.35 s.
+// The stack changes at once; an animated change slides the views over 0.35 s. While it slides, no
+// touch or key reaches a screen, and a touch that was down when it began ends unheard: its moves and
+// its release go nowhere, also after the change.
 class ZorvNavigationController : public ZorvViewController
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
 
     // Ends a running transition at once (its end state and calls).
     void finishTransition();
+    // Whether an animated change is under way.
+    bool isTransitioning() const;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -66,6 +70,7 @@ private:
     void transition(ZorvViewController *from, ZorvViewController *to, bool push, bool animated,
                     const QList<ZorvViewController *> &removed);
     void finishTransitionFromAnimation();
+    friend class ZorvNavigationInputHold;
     void adopt(ZorvViewController *vc);
     void release(ZorvViewController *vc);
     QWidget *placeView(ZorvViewController *vc);
@@ -78,4 +83,5 @@ private:
     bool mShown = false;
     QPointer<QAbstractAnimation> mAnimation;
     std::function<void()> mPendingEnd;
+    class ZorvNavigationInputHold *mInputHold = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "ZorvButton.h"
 #include "ZorvLabel.h"
 #include "ZorvModalViewManager.h"
+#include "ZorvNavigationController.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvReachability.h"
 #include "ZorvTimeScale.h"
@@ -234,6 +235,10 @@ private Q_SLOTS:
         panel->setFileInfo(file("1001", "/旅行照片/海边日落.jpg"));
         QTRY_COMPARE(shownComments(list), 2);
         panel->writeCommentToReplyUserId(QString(), QString());
+        // Back from the sign-in screen that slid in.
+        ZorvNavigationController *nav = ZorvUIManager::mainNavigationController();
+        nav->finishTransition();
+        nav->popToViewController(host, false);
         auto *cell = qobject_cast<CommentViewCell *>(list->tableView()->cellForRow(1));
         QTest::mouseClick(cell->replyButton(), Qt::LeftButton);
         QCOMPARE(logins.count(), 2);

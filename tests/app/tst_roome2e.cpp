@@ -96,6 +96,9 @@ private Q_SLOTS:
     void topicFolderInvitationAndDeletion()
     {
         QVERIFY(mE2e.signIn(QStringLiteral("alice@zorv.test"), QStringLiteral("alice-1001")));
+        // The sign-in screen goes once the newcomer query has answered: the form opens over the start page.
+        QTRY_COMPARE_WITH_TIMEOUT(ZorvUIManager::getNavigationControllerTopViewController(),
+                                  static_cast<ZorvViewController *>(mApp->delegate->viewController()), 10000);
         mApp->nav()->finishTransition();
         QWidget *window = mApp->delegate->window();
 

@@ -549,8 +549,9 @@ bool tst_StartPage::launchSignedIn()
     if (!launch())
         return false;
     signInFromTheScreen();
-    // The sign-in screen goes once the newcomer query has answered.
-    QTest::qWaitFor([this] { return stack().size() == 1; }, 5000);
+    // The sign-in screen goes once the newcomer query has answered; the page takes taps once it has
+    // slid away.
+    QTest::qWaitFor([this] { return stack().size() == 1 && !mApp->nav()->isTransitioning(); }, 5000);
     return page()->haveLogin() && stack().size() == 1;
 }
 
@@ -824,13 +825,18 @@ void tst_StartPage::signedInPanelAndFollowedTopicsWall()
     QVERIFY(saveScreenShowing(view()->uploadBtn(), QStringLiteral("startpage-signed-in.png")));
 
     RecordingOpeners openers;
-    click(view()->desktopBtn());
+    // Each opens its screen over the page; the page takes the next tap once that one has slid in.
+    const auto tap = [this](QWidget *w, QPoint at = QPoint()) {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+        mApp->nav()->finishTransition();
+    };
+    tap(view()->desktopBtn());
     // The counters and the portrait lead to their screens.
-    click(view()->findChild<ZorvButton *>(QStringLiteral("likeNumBtn")));
-    click(view()->findChild<ZorvButton *>(QStringLiteral("followerNumBtn")));
-    click(view()->findChild<ZorvButton *>(QStringLiteral("fansNumBtn")));
+    tap(view()->findChild<ZorvButton *>(QStringLiteral("likeNumBtn")));
+    tap(view()->findChild<ZorvButton *>(QStringLiteral("followerNumBtn")));
+    tap(view()->findChild<ZorvButton *>(QStringLiteral("fansNumBtn")));
     QWidget *portraitFrame = view()->findChild<QWidget *>(QStringLiteral("portraitFrame"));
-    QTest::mouseClick(portraitFrame, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    tap(portraitFrame, QPoint(50, 50));
     QList<Entry> opened;
     for (const auto &call : openers.calls)
         opened << call.entry;
@@ -867,6 +873,7 @@ void tst_StartPage::emptyFeedFallsBackToEverybodyLikes()
     QCOMPARE(view()->popularViewType()->image().name(), QStringLiteral("startPage_allLike"));
     QVERIFY(!wallTiles().isEmpty());
     QTRY_COMPARE(stack().size(), 1);
+    mApp->nav()->finishTransition();
     RecordingOpeners openers;
     click(view()->desktopBtn());
     QCOMPARE(openers.calls.size(), 1);

@@ -218,6 +218,7 @@ void tst_StartPageEndToEnd::newAccountIsSignedInAtOnceAndSeesEverybodyLikes()
     QCOMPARE(view()->popularViewType()->image().name(), QStringLiteral("startPage_allLike"));
     QCOMPARE(view()->nickNameLabel()->text(), QStringLiteral("起点"));
     ChannelOpener channels;
+    mApp->nav()->finishTransition();
     click(view()->desktopBtn());
     QCOMPARE(channels.titles, QStringList{QStringLiteral("大家都喜欢")});
 }

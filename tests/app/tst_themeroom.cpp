@@ -670,6 +670,9 @@ private slots:
         QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         QCOMPARE(logins.count(), 1);
         QVERIFY(!shownSheet());
+        // Back from the sign-in screen that slid in.
+        app->navController()->finishTransition();
+        app->navController()->popToViewController(room, false);
         QTest::mouseClick(room->doneButton(), Qt::LeftButton);
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QCOMPARE(logins.count(), 2);
@@ -767,6 +770,7 @@ private slots:
         const QString name = std::any_cast<std::shared_ptr<File>>(folderTile->mData())->mName;
         const QString renamed = name + QStringLiteral("(新)");
         QTest::mouseClick(folderTile, Qt::LeftButton);
+        app->navController()->finishTransition();
         auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(dir);
         QCOMPARE(dir->mTitleView()->mTitleBtn()->title(), name);
@@ -873,6 +877,7 @@ private slots:
 
         // The files of a folder.
         QTest::mouseClick(folderTile, Qt::LeftButton);
+        app->navController()->finishTransition();
         auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(dir);
         QTRY_VERIFY(dir->mFiles);
@@ -907,6 +912,7 @@ private slots:
         QVERIFY(folderTile);
         const QString name = std::any_cast<std::shared_ptr<File>>(folderTile->mData())->mName;
         QTest::mouseClick(folderTile, Qt::LeftButton);
+        app->navController()->finishTransition();
         auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(dir);
         QTRY_VERIFY(dir->mFiles);

@@ -26,6 +26,7 @@
 #include "ZorvReachability.h"
 #include "ZorvScrollView.h"
 #include "ZorvTextField.h"
+#include "ZorvTextInput.h"
 #include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
 #include "ZorvViewController.h"
@@ -615,6 +616,35 @@ private slots:
         QCOMPARE(d->createContentView->height(), 256);
         ZorvKeyboard::post(ZorvKeyboard::WillHide, keyboard);
         QTRY_COMPARE(d->createContentView->geometry(), d->createContentViewFrame);
+    }
+
+    // Typing in the name, a tap on 选择分类 and Escape: the popover closes and the name field has the
+    // keys again, as before the tap that opened the popover; the field behind the dialog gets none.
+    void escapeOnTheCategoryPopoverGivesTheNameFieldTheKeys()
+    {
+        QWidget *window = host->view()->window();
+        auto *behind = new ZorvTextInput(host->view());
+        behind->setGeometry(10, 700, 200, 40);
+        behind->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        behind->setFocus();
+        QTRY_VERIFY(behind->hasFocus());
+        auto *d = show(new CreateOrModifyTopicController(0));
+        QTest::mouseClick(d->topicName, Qt::LeftButton);
+        QTRY_VERIFY(d->topicName->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        QTest::keyClick(window->windowHandle(), Qt::Key_B);
+        QTest::mouseClick(d->selectCategoryButton, Qt::LeftButton);
+        QVERIFY(d->popOver && d->popOver->isPopoverVisible());
+        QTest::keyClick(window->windowHandle(), Qt::Key_C);
+        QCOMPARE(d->topicName->text(), QStringLiteral("ab"));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!d->popOver);
+        QVERIFY(d->topicName->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_D);
+        QCOMPARE(d->topicName->text(), QStringLiteral("abd"));
+        QCOMPARE(behind->text(), QString());
     }
 
     void cancelClosesAndSendsNothing()

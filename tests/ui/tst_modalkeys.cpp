@@ -4,6 +4,7 @@
 #include "ZorvActionSheet.h"
 #include "ZorvAlertView.h"
 #include "ZorvButton.h"
+#include "ZorvFocusKeeper.h"
 #include "ZorvPopover.h"
 #include "ZorvPopoverController.h"
 #include "ZorvTextInput.h"
@@ -169,6 +170,33 @@ private slots:
         QVERIFY(field->hasFocus());
         type("x");
         QCOMPARE(field->text(), QStringLiteral("x"));
+    }
+
+    // A keeper destroyed while it holds the keys gives them back to the field: destroyed before its
+    // modal view, or after it (the view deleted first, the focus gone with it).
+    void keeperDestroyedWhileHoldingGivesTheKeysBack_data()
+    {
+        QTest::addColumn<bool>("viewFirst");
+        QTest::newRow("the keeper first") << false;
+        QTest::newRow("the modal view first") << true;
+    }
+    void keeperDestroyedWhileHoldingGivesTheKeysBack()
+    {
+        QFETCH(bool, viewFirst);
+        QPointer<ZorvTextInput> inside = new ZorvTextInput(window.get());
+        inside->setGeometry(400, 300, 200, 40);
+        inside->show();
+        auto keeper = std::make_unique<ZorvFocusKeeper>();
+        keeper->take(inside);
+        QVERIFY(inside->hasFocus());
+        QVERIFY(!field->hasFocus());
+        if (viewFirst)
+            delete inside;
+        keeper.reset();
+        QVERIFY(field->hasFocus());
+        type("k");
+        QCOMPARE(field->text(), QStringLiteral("k"));
+        delete inside;
     }
 
     // Closed from the program (a choice made, a new screen), it gives the keys back too.

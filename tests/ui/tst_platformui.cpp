@@ -96,6 +96,10 @@ private slots:
     void navigationPopToRootDeletesPopped();
     void navigationPushLeavesNoFieldFocused();
     void navigationLaysOutScreensBelowStatusBar();
+    void navigationTakesNoInputWhileItChangesScreens_data();
+    void navigationTakesNoInputWhileItChangesScreens();
+    void navigationEndsATouchDownAsItBegins_data();
+    void navigationEndsATouchDownAsItBegins();
     void alertIsNonBlockingAndReportsButton();
     void reachabilityReadsSimulatedStatus();
     void actionSheetFromRect_data();
@@ -480,6 +484,154 @@ void tst_PlatformUi::navigationPushLeavesNoFieldFocused()
     nav.popViewControllerAnimated(false);
     QVERIFY(!rootField->hasFocus());
     QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+namespace {
+// A screen with a button and a field at the same place on every screen, so that a tap or a key
+// that got through lands on whichever screen lies there.
+struct TapScreen {
+    RecordingController *vc;
+    ZorvButton *button;
+    QLineEdit *field;
+    int taps = 0;
+};
+
+std::unique_ptr<TapScreen> tapScreen(const QString &name, QStringList *log)
+{
+    auto s = std::make_unique<TapScreen>();
+    s->vc = new RecordingController(name, log);
+    s->vc->view()->setGeometry(0, 0, 1024, 748);
+    s->vc->view()->setAutoFillBackground(true);
+    s->button = new ZorvButton(s->vc->view());
+    s->button->setGeometry(100, 100, 200, 80);
+    s->field = new QLineEdit(s->vc->view());
+    s->field->setGeometry(100, 300, 200, 40);
+    QObject::connect(s->button, &ZorvButton::clicked, s->vc, [raw = s.get()] { ++raw->taps; });
+    return s;
+}
+
+// A window's navigation over a root screen, with a second screen to push; `top` pushed at once
+// with `topShown`. `onButtons` is where the screens' buttons lie, in the window.
+struct TapNavigation {
+    ZorvWindow window;
+    QStringList log;
+    std::unique_ptr<TapScreen> root = tapScreen(QStringLiteral("root"), &log);
+    std::unique_ptr<TapScreen> top = tapScreen(QStringLiteral("top"), &log);
+    ZorvNavigationController nav{root->vc};
+    QPoint onButtons;
+
+    explicit TapNavigation(bool topShown)
+    {
+        nav.setLaysOutScreens(true);
+        nav.view()->setParent(&window);
+        nav.view()->setGeometry(ZorvWindow::kScreenArea);
+        window.show();
+        window.activateWindow();
+        if (topShown)
+            nav.pushViewController(top->vc, false);
+        onButtons = window.mapFromGlobal(root->button->mapToGlobal(QPoint(100, 40)));
+    }
+    void tap() { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onButtons); }
+};
+} // namespace
+
+void tst_PlatformUi::navigationTakesNoInputWhileItChangesScreens_data()
+{
+    QTest::addColumn<bool>("push");
+    QTest::newRow("a tap that pushes") << true;
+    QTest::newRow("a tap on back") << false;
+}
+
+// Taps that follow the one that changes the screens, and keys typed meanwhile, reach no screen until
+// the change has ended: a double tap pushes one screen, or pops one.
+void tst_PlatformUi::navigationTakesNoInputWhileItChangesScreens()
+{
+    QFETCH(bool, push);
+    TapNavigation t(!push);
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    ZorvNavigationController &nav = t.nav;
+    std::vector<std::unique_ptr<TapScreen>> more;
+    if (push) {
+        // Each tap on the root's button pushes a new screen.
+        QObject::connect(t.root->button, &ZorvButton::clicked, &nav, [&] {
+            more.push_back(tapScreen(QStringLiteral("more"), &t.log));
+            nav.pushViewController(more.back()->vc, true);
+        });
+    } else {
+        QObject::connect(t.top->button, &ZorvButton::clicked, &nav, [&] { nav.popViewControllerAnimated(true); });
+    }
+    ZorvViewController *before = nav.topViewController();
+
+    t.tap();
+    QVERIFY(nav.isTransitioning());
+    ZorvViewController *shown = nav.topViewController();
+    QVERIFY(shown != before);
+    QLineEdit *shownField = push ? more.front()->field : t.root->field;
+    shownField->setFocus();
+    for (int i = 0; i < 3 && nav.isTransitioning(); ++i) {
+        t.tap();
+        QTest::keyClick(t.window.windowHandle(), Qt::Key_X);
+    }
+    QVERIFY(nav.isTransitioning());
+    QCOMPARE(nav.viewControllers().size(), push ? 2 : 1);
+    QCOMPARE(nav.topViewController(), shown);
+    QCOMPARE(t.root->taps + t.top->taps, 1);
+    if (push)
+        QCOMPARE(more.front()->taps, 0);
+    QCOMPARE(shownField->text(), QString());
+
+    // Once it has ended, the screen shown takes taps and keys.
+    QTRY_VERIFY(!nav.isTransitioning());
+    QCOMPARE(nav.topViewController(), shown);
+    shownField->setFocus();
+    QTest::keyClick(t.window.windowHandle(), Qt::Key_Y);
+    QCOMPARE(shownField->text(), QStringLiteral("y"));
+    QObject::disconnect(t.root->button, nullptr, &nav, nullptr);
+    TapScreen *now = push ? more.front().get() : t.root.get();
+    const int tapsBefore = now->taps;
+    t.tap();
+    QCOMPARE(now->taps, tapsBefore + 1);
+}
+
+void tst_PlatformUi::navigationEndsATouchDownAsItBegins_data()
+{
+    QTest::addColumn<bool>("push");
+    QTest::addColumn<bool>("liftedDuringTheChange");
+    QTest::newRow("push, lifted while it slides") << true << true;
+    QTest::newRow("push, lifted after it") << true << false;
+    QTest::newRow("pop, lifted while it slides") << false << true;
+    QTest::newRow("pop, lifted after it") << false << false;
+}
+
+// A finger down on the leaving screen when the change begins ends with that screen: its release,
+// during the change or after it, taps neither screen. The next touch is heard again.
+void tst_PlatformUi::navigationEndsATouchDownAsItBegins()
+{
+    QFETCH(bool, push);
+    QFETCH(bool, liftedDuringTheChange);
+    TapNavigation t(!push);
+    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    ZorvNavigationController &nav = t.nav;
+
+    QTest::mousePress(t.window.windowHandle(), Qt::LeftButton, {}, t.onButtons);
+    if (push)
+        nav.pushViewController(t.top->vc, true);
+    else
+        nav.popViewControllerAnimated(true);
+    QVERIFY(nav.isTransitioning());
+    if (!liftedDuringTheChange)
+        QTRY_VERIFY(!nav.isTransitioning());
+    QTest::mouseRelease(t.window.windowHandle(), Qt::LeftButton, {}, t.onButtons);
+    QCOMPARE(t.root->taps, 0);
+    QCOMPARE(t.top->taps, 0);
+    // The leaving screen's button is not left pressed for when it comes back.
+    if (push)
+        QVERIFY(!t.root->button->isDown());
+
+    QTRY_VERIFY(!nav.isTransitioning());
+    TapScreen *shown = push ? t.top.get() : t.root.get();
+    t.tap();
+    QCOMPARE(shown->taps, 1);
 }
 
 void tst_PlatformUi::alertIsNonBlockingAndReportsButton()

@@ -242,6 +242,13 @@ void WindowSession::click(int x, int y)
              QStringLiteral("1")});
 }
 
+void WindowSession::clicks(QPoint p, int count, int msApart)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"), QString::number(msApart),
+             QStringLiteral("1")});
+}
+
 void WindowSession::type(const QString &text)
 {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});

@@ -41,6 +41,8 @@ public:
     // Input through the X server, at root window coordinates (the window lies at 0, 0).
     void click(int x, int y);
     void click(QPoint p) { click(p.x(), p.y()); }
+    // `count` clicks at one place, `msApart` from one to the next.
+    void clicks(QPoint p, int count, int msApart);
     void type(const QString &text);
     void key(const QString &keysym);
     // A press at `from`, `steps` moves to `to` `msPerStep` apart and the release, in one go; with

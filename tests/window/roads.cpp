@@ -44,6 +44,12 @@ QString rowsText(const QList<int> &rows)
 }
 
 #define VERIFY_SESSION(cond, session) QVERIFY2(cond, qPrintable((session).why()))
+// The same in a helper that returns a value.
+#define VERIFY_SESSION_OR(cond, session, value)                                                                    \
+    do {                                                                                                           \
+        if (!QTest::qVerify(static_cast<bool>(cond), #cond, qPrintable((session).why()), __FILE__, __LINE__))      \
+            return value;                                                                                          \
+    } while (false)
 }
 
 // The main roads of the program in a real X window, driven as a person drives them. Points are
@@ -86,6 +92,8 @@ private Q_SLOTS:
     void refreshFromPageTwo();
     void messagesFailThenAgain();
     void hostileSignInAnswer();
+    void quickTaps();
+    void topicDialogKeys();
 };
 
 namespace {
@@ -928,6 +936,25 @@ void tst_WindowRoads::audio()
     QVERIFY(stripOnly(s.shot(QStringLiteral("playing"))));
 }
 
+namespace {
+// From the start page: 上传, then 系统相册: the upload popover's destination topics, as shot.
+QImage openUploadDestinations(WindowSession &s)
+{
+    const QRect menuEntry(725, 495, 90, 25); // "系统相册", in the list left of the button
+    s.click(kUploadButton);
+    VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the upload menu"),
+                                       [&](const QImage &i) { return inkRows(i, menuEntry, qRgb(251, 252, 254)).first >= 0; }),
+                      s, {});
+    s.shot(QStringLiteral("menu"));
+    s.markRequests();
+    s.click(menuEntry.center());
+    VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("destination"), QStringLiteral("the destination topics"),
+                                       [](const QImage &i) { return shareNear(i, QRect(596, 128, 30, 24), kDialogGreen, 30) > 0.3; }),
+                      s, {});
+    return s.shot(QStringLiteral("destination"));
+}
+} // namespace
+
 void tst_WindowRoads::upload()
 {
     WindowSession s(QStringLiteral("upload"));
@@ -944,18 +971,10 @@ void tst_WindowRoads::upload()
         return;
 
     // Upload → 系统相册 → destination 私人文档, 选择 → a photo → 上传.
-    const QRect menuEntry(725, 495, 90, 25); // "系统相册", in the list left of the button
-    s.click(kUploadButton);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the upload menu"),
-                                   [&](const QImage &i) { return inkRows(i, menuEntry, qRgb(251, 252, 254)).first >= 0; }),
-                   s);
-    s.shot(QStringLiteral("menu"));
-    s.markRequests();
-    s.click(menuEntry.center());
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("destination"), QStringLiteral("the destination topics"),
-                                   [](const QImage &i) { return shareNear(i, QRect(596, 128, 30, 24), kDialogGreen, 30) > 0.3; }),
-                   s);
-    QVERIFY(stripOnly(s.shot(QStringLiteral("destination"))));
+    const QImage destination = openUploadDestinations(s);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(stripOnly(destination));
     s.markRequests();
     s.click(700, 195);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
@@ -1049,6 +1068,21 @@ void openFeed(WindowSession &s)
                                                hasPicture(i, kChannelPages);
                                     }),
                    s);
+}
+
+// An entry of the channel's title menu, at `entryY`: the menu opened from the title, then the entry
+// chosen, with the requests marked from the choice on.
+void chooseFromTitleMenu(WindowSession &s, int entryY)
+{
+    const QImage before = s.grab();
+    const QRect menuArea(380, 90, 264, 190);
+    s.click(512, 45);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the title's menu"),
+                                    [&](const QImage &i) { return shareChanged(before, i, menuArea) > 0.3; }),
+                   s);
+    s.shot(QStringLiteral("menu"));
+    s.markRequests();
+    s.click(512, entryY);
 }
 
 bool isPicture(const QString &name)
@@ -1280,15 +1314,9 @@ void tst_WindowRoads::refreshFromPageTwo()
 
     // 和我兴趣相似的人 from the title's menu (its second entry here): its page bar's frame reaches over
     // the refresh button, which still answers at its centre and at its lower right.
-    const QImage feed = s.grab();
-    const QRect menuArea(380, 90, 264, 190);
-    s.click(512, 45);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the title's menu"),
-                                    [&](const QImage &i) { return shareChanged(feed, i, menuArea) > 0.3; }),
-                   s);
-    s.shot(QStringLiteral("menu"));
-    s.markRequests();
-    s.click(512, 184);
+    chooseFromTitleMenu(s, 184);
+    if (QTest::currentTestFailed())
+        return;
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/recmd/getSimilarityUser")), s);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("similar"), QStringLiteral("the similar users"),
                                     [](const QImage &i) { return titleBarShown(i) && hasPicture(i, kChannelPages); }),
@@ -1347,6 +1375,117 @@ void tst_WindowRoads::hostileSignInAnswer()
                                     alertGoneFromTheForm, kFormFields),
                    s);
     s.shot(QStringLiteral("after-alert"));
+}
+
+// Quick taps on a tile and on "返回" while the screens change: the first tap opens or closes one
+// screen, the others reach neither the leaving screen nor the one sliding in.
+void tst_WindowRoads::quickTaps()
+{
+    WindowSession s(QStringLiteral("quicktaps"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openFeed(s);
+    if (QTest::currentTestFailed())
+        return;
+    // 我可能感兴趣的主题, the title menu's third entry here.
+    chooseFromTitleMenu(s, 250);
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/styleZorv/getRecommendFolderStyleZorvs")), s);
+    VERIFY_SESSION(s.waitForQuiet(QStringLiteral("topics"), QStringLiteral("the recommended topics"),
+                                  [](const QImage &i) { return titleBarShown(i) && hasPicture(i, kChannelPages); }),
+                   s);
+    const QImage topics = s.shot(QStringLiteral("topics"));
+
+    // The 城市风光 tile (the second of the first row): two taps 150 ms apart, then three 80 ms apart.
+    const QPoint tile(637, 250);
+    const QRect topicHead(150, kStrip + 5, 724, 40);
+    for (const auto &[count, apart] : {std::pair{2, 150}, std::pair{3, 80}}) {
+        const QString step = QStringLiteral("room-%1x%2ms").arg(count).arg(apart);
+        s.markRequests();
+        s.clicks(tile, count, apart);
+        VERIFY_SESSION(s.waitForRequest(QStringLiteral("/waterfall/listByTheme")), s);
+        VERIFY_SESSION(s.waitForQuiet(step, QStringLiteral("the topic room"),
+                                      [&](const QImage &i) {
+                                          return titleBarShown(i) && shareChanged(topics, i, topicHead) > 0.01 &&
+                                                 hasPicture(i, kChannelPages);
+                                      }),
+                       s);
+        s.shot(step);
+        const QStringList asked = s.requestsSinceMark();
+        QVERIFY2(!asked.join(u'\n').contains(QStringLiteral("/fileContent/getFile")),
+                 qPrintable(QStringLiteral("a file page opened: %1").arg(asked.join(u' '))));
+        QCOMPARE(asked.filter(QStringLiteral("/waterfall/listByTheme")).size(), 1);
+
+        // Two taps on "返回" 150 ms apart: back on the topics, not on the start page.
+        s.clicks(kBack, 2, 150);
+        VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-back"), QStringLiteral("the recommended topics again"),
+                                        [&](const QImage &i) {
+                                            return titleBarShown(i) && shareChanged(topics, i, topicHead) < 0.01;
+                                        }),
+                       s);
+        QVERIFY(stripOnly(s.shot(step + QStringLiteral("-back"))));
+    }
+}
+
+// 新建主题 from the upload's destination list: typed in 主题名称, 选择分类 opened and closed with
+// Escape; the keys typed after it land in the name field.
+void tst_WindowRoads::topicDialogKeys()
+{
+    WindowSession s(QStringLiteral("topickeys"));
+    VERIFY_SESSION(s.start(), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed())
+        return;
+    openUploadDestinations(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.click(740, 734); // 新建主题, the destination list's footer
+    // The dialog's backdrop dims the start page beside the popover.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("dialog"), QStringLiteral("the 新建主题 dialog"),
+                                   [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) < 120; }),
+                   s);
+    s.shot(QStringLiteral("dialog"));
+
+    // The name's text (the field at (224, 186, 575, 38) of the window, its label at its left): the
+    // column of the rightmost dark ink, -1 for none.
+    const QRect nameText(312, 192, 440, 26); // left of the clear button
+    const auto textEnd = [&](const QImage &i) {
+        for (int x = nameText.right(); x >= nameText.left(); --x)
+            for (int y = nameText.top(); y <= nameText.bottom(); ++y)
+                if (qGray(i.pixel(x, y)) < 90)
+                    return x;
+        return -1;
+    };
+    // The wall's pictures change behind the dimmed backdrop and the caret blinks in the name: the
+    // dialog below the name and the popover at rest.
+    const QRect dialogArea(212, 230, 690, 240);
+    s.click(500, 204);
+    s.type(QStringLiteral("spring"));
+    QImage typed;
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("typed"), QStringLiteral("the name typed"),
+                                   [&](const QImage &i) { return textEnd(i) > nameText.left() + 30; }),
+                   s);
+    typed = s.shot(QStringLiteral("typed"));
+    const QRect below(590, 300, 5, 150); // the category popover's dark left edge, under its button
+    s.click(743, 250);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("category"), QStringLiteral("the category popover"),
+                                    [&](const QImage &i) { return shareChanged(typed, i, below) > 0.3; }, dialogArea),
+                   s);
+    s.shot(QStringLiteral("category"));
+    s.key(QStringLiteral("Escape"));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("escaped"), QStringLiteral("the dialog after Escape"),
+                                    [&](const QImage &i) { return shareChanged(typed, i, below) < 0.02; }, dialogArea),
+                   s);
+    s.shot(QStringLiteral("escaped"));
+    s.type(QStringLiteral("trip"));
+    const int before = textEnd(typed);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("typed-on"), QStringLiteral("the name typed on after Escape"),
+                                   [&](const QImage &i) { return textEnd(i) > before + 15; }),
+                   s);
+    s.shot(QStringLiteral("typed-on"));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)

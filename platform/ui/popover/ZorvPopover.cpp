@@ -5,7 +5,6 @@
 
 #include <QMouseEvent>
 #include <QPainterPath>
-#include <QShortcut>
 #include <QWidget>
 #include <functional>
 
@@ -358,9 +357,7 @@ void ZorvPopover::takeDown(bool tellDelegate)
 
 void ZorvPopover::holdKeys()
 {
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), mLayer, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { outsidePress(); });
-    mKeys.take(mLayer);
+    mKeys.take(mLayer, nullptr, [this] { outsidePress(); });
 }
 
 void ZorvPopover::releaseKeys()
