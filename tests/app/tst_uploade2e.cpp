@@ -199,14 +199,17 @@ private Q_SLOTS:
         QVERIFY(manager->uploadPopover()->isVisible());
         LocalPhotoListViewController *grid = screen->photoList();
         QTRY_COMPARE_WITH_TIMEOUT(grid->mPhotoItemArray.size(), 3, 10000);
-        QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(0)), Qt::LeftButton);
-        QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(2)), Qt::LeftButton);
 
+        // The picker opens over the grid by itself; the photos are chosen once it has given the grid
+        // back (taps while it slides in reach no screen).
         ZorvBarNavigationController *nav = manager->uploadNav();
         QTRY_VERIFY(topPicker(nav));
         nav->navigation()->finishTransition();
         choose(nav, {QStringLiteral("旅行照片"), QStringLiteral("2012 春天")});
         QCOMPARE(screen->footerBtn()->title(), QStringLiteral("/旅行照片/2012 春天"));
+        QCOMPARE(nav->navigation()->topViewController(), screen);
+        QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(0)), Qt::LeftButton);
+        QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(2)), Qt::LeftButton);
 
         QFUploadManager *queue = mApp->delegate->viewController()->getGlobalUploadManager();
         QTest::mouseClick(nav->rightButton(), Qt::LeftButton);

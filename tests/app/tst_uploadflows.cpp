@@ -91,6 +91,8 @@ class TestUploadFlows : public QObject
     void choose(ZorvBarNavigationController *nav, const QString &topic)
     {
         QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
+        // The picker slides in first: a tap before it has come to rest reaches no screen.
+        nav->navigation()->finishTransition();
         SelectDirController *level1 = topPicker(nav);
         ZorvListCell *row = nullptr;
         for (ZorvListCell *c : UploadScreenFixture::cells(level1->dirList()->tableView()))

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QRegularExpression>
@@ -490,7 +491,13 @@ namespace {
 // A screen with a button and a field at the same place on every screen, so that a tap or a key
 // that got through lands on whichever screen lies there.
 struct TapScreen {
-    RecordingController *vc;
+    // A screen no navigation took is the test's own.
+    ~TapScreen()
+    {
+        if (vc && !vc->parent())
+            delete vc.data();
+    }
+    QPointer<RecordingController> vc;
     ZorvButton *button;
     QLineEdit *field;
     int taps = 0;
