@@ -190,10 +190,10 @@ inline double benchThreadCpuSeconds(const QByteArray &name)
     return total;
 }
 
-// Resident memory of this process in KiB: "VmRSS" now, "VmHWM" the peak.
+// Resident memory of this process in KiB: "VmRSS:" now, "VmHWM:" the peak.
 inline qint64 benchMemoryKiB(const char *key)
 {
-    return ProcessMemory::statusKiB(0, (QByteArray(key) + ':').constData());
+    return ProcessMemory::statusKiB(0, key);
 }
 
 // Resets the peak so that VmHWM measures from here on (Linux: write 5 to clear_refs).

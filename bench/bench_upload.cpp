@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     Done done;
     queue.setDelegate(&done);
     benchResetPeak();
-    const qint64 rssBefore = benchMemoryKiB("VmRSS");
+    const qint64 rssBefore = benchMemoryKiB("VmRSS:");
     QElapsedTimer clock;
     clock.start();
     queue.uploadFileWithLocalPath(file, QStringLiteral("1001"), QStringLiteral("topic"), QStringLiteral("folder"),
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     while (done.ended + done.failed == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     const qint64 clientMs = qMax<qint64>(1, clock.elapsed());
-    const qint64 peak = benchMemoryKiB("VmHWM");
+    const qint64 peak = benchMemoryKiB("VmHWM:");
     if (done.failed) {
         out << "bench_upload: the queue's upload failed\n";
         return 1;
