@@ -25,7 +25,6 @@ public:
         mNodes += n;
         return mNodes <= mMax;
     }
-    bool exceeded() const { return mNodes > mMax; }
 
     // The reason given for a refused answer.
     QString refusal() const;

@@ -212,7 +212,7 @@ QString refusal(const QByteArray &data, qint64 maxAttributes, AnswerBudget &budg
 
 XMLParser::XMLParser(QString *errorPointer)
     : errorPointer(errorPointer), mMaxAttributes(ZorvSettings::xmlAttributes()),
-      mMaxNodes(AnswerBudget().maxNodes())
+      mMaxNodes(ZorvSettings::answerNodes())
 {
 }
 
