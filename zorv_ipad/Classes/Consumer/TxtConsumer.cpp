@@ -206,12 +206,11 @@ bool TxtConsumer::eventFilter(QObject *watched, QEvent *event)
     switch (type) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
-        mPressed = e->button() == Qt::LeftButton;
         mPressAt = position(e);
         mTap.press(e);
         if (whole && mInFullScreen && mPressAt.y() < kBandHeight && mPressAt.x() >= kBackMinX
             && mPressAt.x() <= kBackMaxX) {
-            mPressed = false;
+            mTap.cancel();
             setViewExitFullScreen(true);
             return true;
         }
@@ -222,9 +221,8 @@ bool TxtConsumer::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (!mPressed || e->button() != Qt::LeftButton)
+        if (!mTap.isPressed() || e->button() != Qt::LeftButton)
             return false;
-        mPressed = false;
         const bool tap = mTap.release(e);
         const QPoint d = position(e) - mPressAt;
         if (paged && std::abs(d.x()) >= kSwipeDistance && std::abs(d.x()) > std::abs(d.y())) {

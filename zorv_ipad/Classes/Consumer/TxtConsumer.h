@@ -65,7 +65,6 @@ private:
     QPointer<QPlainTextEdit> mTextView;
     std::unique_ptr<QFTxtModel> mTxtModel;
     QPoint mPressAt;
-    bool mPressed = false;
     ZorvTapTracker mTap;
     bool mBackWired = false;
 };
