@@ -70,7 +70,6 @@ private:
     void transition(ZorvViewController *from, ZorvViewController *to, bool push, bool animated,
                     const QList<ZorvViewController *> &removed);
     void finishTransitionFromAnimation();
-    friend class ZorvNavigationInputHold;
     void adopt(ZorvViewController *vc);
     void release(ZorvViewController *vc);
     QWidget *placeView(ZorvViewController *vc);
