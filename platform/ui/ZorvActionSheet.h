@@ -8,7 +8,7 @@
 
 #include "ZorvFocusKeeper.h"
 #include "ZorvPopover.h"
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 #include "ZorvViewController.h"
 
 class ZorvActionSheet;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZorvImage.h"
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 
 // A tap on a view: a press and a release inside it within a few points of the press (ZorvTapTracker),
 // by mouse (one touch) or by touch (the gesture's touches counted as the most points seen at once). A

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 
 class ZorvListView;
 

@@ -1,7 +1,7 @@
 #include "ZorvContentTouches.h"
 
 #include "ZorvScrollView.h"
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 #include "ZorvTimeScale.h"
 
 #include <QApplication>

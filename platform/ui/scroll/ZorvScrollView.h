@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 
 class QVariantAnimation;
 

@@ -10,7 +10,7 @@
 #include "UnknowFileView.h"
 
 #include "ZorvPdfView.h"
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 
 #include <QPushButton>
 

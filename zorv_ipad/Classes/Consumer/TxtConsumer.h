@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileConsumer.h"
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 #include "QFTxtModel.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 
 class QTimer;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "ZorvTapRule.h"
+#include "ZorvTapTracker.h"
 
 #include <QMouseEvent>
 #include <cmath>
