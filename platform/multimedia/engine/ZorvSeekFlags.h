@@ -5,7 +5,7 @@
 // before its target and opens its new segment at the first timestamp it meets there: the picture,
 // the position and a later play land early, on a short stream at its very start.
 //
-// The mend acts only on the pipelines of the movie player's own QMediaPlayer objects: those whose
+// This acts only on the pipelines of the movie player's own QMediaPlayer objects: those whose
 // elements were added while one of them was being called (see ZorvOwnPipelineCall), on the thread
 // that called it. In such a pipeline each MPEG-TS demuxer's source pads get a probe that changes
 // only the seeks Qt's player sends (flush alone, forward, a time to start at and one to stop at):
