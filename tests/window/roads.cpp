@@ -62,12 +62,17 @@ class tst_WindowRoads : public QObject
     // first-use cover. With `checkForm` the form's place is checked and every step saved.
     void signIn(WindowSession &s, bool checkForm);
     void failedSignInAlertTakesTheKeys(WindowSession &s);
+    // Where a road begins: the client started and signed in on its start page, or further on the
+    // channel of followed updates. A failed step fails the test, which the caller then ends.
+    enum class RoadStart { SignedIn, Feed };
+    void startRoad(WindowSession &s, RoadStart at, const WindowSession::Options &options = {});
     // From the start page: 我的空间, then one of its topics, shown once its tiles have come.
     void openMySpaceTopic(WindowSession &s, QPoint card);
     // The room's list mode (列表), and there a folder's list.
     void showList(WindowSession &s);
     void openListedFolder(WindowSession &s, QPoint item);
-    // Signed in, one of 我的空间's topics in list mode; with `folder`, that folder's list opened too.
+    // Started and signed in, one of 我的空间's topics in list mode; with `folder`, that folder's list
+    // opened too.
     void openListedTopic(WindowSession &s, QPoint card, QPoint folder = QPoint(-1, -1));
     // A tile or list item opens its file page; the guide of a first file page of another user's file
     // is tapped away.
@@ -445,7 +450,7 @@ void tst_WindowRoads::openListedFolder(WindowSession &s, QPoint item)
 
 void tst_WindowRoads::openListedTopic(WindowSession &s, QPoint card, QPoint folder)
 {
-    signIn(s, false);
+    startRoad(s, RoadStart::SignedIn);
     if (QTest::currentTestFailed())
         return;
     openMySpaceTopic(s, card);
@@ -568,8 +573,7 @@ void tst_WindowRoads::signIn()
 void tst_WindowRoads::channel()
 {
     WindowSession s(QStringLiteral("channel"));
-    VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
+    startRoad(s, RoadStart::SignedIn);
     if (QTest::currentTestFailed())
         return;
 
@@ -649,7 +653,6 @@ void tst_WindowRoads::channel()
 void tst_WindowRoads::picture()
 {
     WindowSession s(QStringLiteral("picture"));
-    VERIFY_SESSION(s.start(), s);
     openListedTopic(s, kTravelCard);
     if (QTest::currentTestFailed())
         return;
@@ -686,7 +689,6 @@ void tst_WindowRoads::picture()
 void tst_WindowRoads::documents()
 {
     WindowSession s(QStringLiteral("documents"));
-    VERIFY_SESSION(s.start(), s);
     openListedTopic(s, kNotesCard);
     if (QTest::currentTestFailed())
         return;
@@ -725,7 +727,6 @@ void tst_WindowRoads::documents()
 void tst_WindowRoads::video()
 {
     WindowSession s(QStringLiteral("video"));
-    VERIFY_SESSION(s.start(), s);
     openListedTopic(s, kTravelCard, listItem(1, 0)); // 视频
     if (QTest::currentTestFailed())
         return;
@@ -856,8 +857,7 @@ void tst_WindowRoads::messagesFailThenAgain()
 {
     WindowSession s(QStringLiteral("messages"));
     // A quarter of the time: the page runs out of time in 9 s instead of 36.
-    VERIFY_SESSION(s.start({.timeScale = 0.25}), s);
-    signIn(s, false);
+    startRoad(s, RoadStart::SignedIn, {.timeScale = 0.25});
     if (QTest::currentTestFailed())
         return;
     s.holdService(true);
@@ -906,7 +906,6 @@ void tst_WindowRoads::messagesFailThenAgain()
 void tst_WindowRoads::audio()
 {
     WindowSession s(QStringLiteral("audio"));
-    VERIFY_SESSION(s.start(), s);
     openListedTopic(s, kTravelCard, listItem(1, 0)); // 视频
     if (QTest::currentTestFailed())
         return;
@@ -958,7 +957,9 @@ QImage openUploadDestinations(WindowSession &s)
 void tst_WindowRoads::upload()
 {
     WindowSession s(QStringLiteral("upload"));
-    VERIFY_SESSION(s.start({.uploadHost = true}), s);
+    startRoad(s, RoadStart::SignedIn, {.uploadHost = true});
+    if (QTest::currentTestFailed())
+        return;
     // Two pictures in the photo library.
     for (const auto &[name, colour] : {std::pair{"晚霞.jpg", Qt::darkMagenta}, std::pair{"森林.png", Qt::darkGreen}}) {
         QImage photo(640, 480, QImage::Format_RGB32);
@@ -966,9 +967,6 @@ void tst_WindowRoads::upload()
         QPainter(&photo).fillRect(100, 100, 200, 150, Qt::yellow);
         QVERIFY(photo.save(s.photosFolder() + QLatin1Char('/') + QString::fromUtf8(name)));
     }
-    signIn(s, false);
-    if (QTest::currentTestFailed())
-        return;
 
     // Upload → 系统相册 → destination 私人文档, 选择 → a photo → 上传.
     const QImage destination = openUploadDestinations(s);
@@ -1146,17 +1144,22 @@ QHash<QString, int> likeCounts(WindowSession &s, const QList<ListedPicture> &pic
 }
 }
 
+void tst_WindowRoads::startRoad(WindowSession &s, RoadStart at, const WindowSession::Options &options)
+{
+    VERIFY_SESSION(s.start(options), s);
+    signIn(s, false);
+    if (QTest::currentTestFailed() || at == RoadStart::SignedIn)
+        return;
+    openFeed(s);
+}
+
 // Flicks in a burst on a file page's picture, each one while the last one still settles, into the
 // folder's first picture: the page rests there with the picture drawn and its page pill changed,
 // and the like goes to that picture at the service.
 void tst_WindowRoads::pictureBurst()
 {
     WindowSession s(QStringLiteral("burst"));
-    VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
-    if (QTest::currentTestFailed())
-        return;
-    openFeed(s);
+    startRoad(s, RoadStart::Feed);
     if (QTest::currentTestFailed())
         return;
     const QList<ListedPicture> pictures = publicPictures(s);
@@ -1258,11 +1261,7 @@ void tst_WindowRoads::pictureBurst()
 void tst_WindowRoads::refreshFromPageTwo()
 {
     WindowSession s(QStringLiteral("refresh"));
-    VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
-    if (QTest::currentTestFailed())
-        return;
-    openFeed(s);
+    startRoad(s, RoadStart::Feed);
     if (QTest::currentTestFailed())
         return;
     const QImage pageOne = s.shot(QStringLiteral("page1"));
@@ -1382,11 +1381,7 @@ void tst_WindowRoads::hostileSignInAnswer()
 void tst_WindowRoads::quickTaps()
 {
     WindowSession s(QStringLiteral("quicktaps"));
-    VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
-    if (QTest::currentTestFailed())
-        return;
-    openFeed(s);
+    startRoad(s, RoadStart::Feed);
     if (QTest::currentTestFailed())
         return;
     // 我可能感兴趣的主题, the title menu's third entry here.
@@ -1435,8 +1430,7 @@ void tst_WindowRoads::quickTaps()
 void tst_WindowRoads::topicDialogKeys()
 {
     WindowSession s(QStringLiteral("topickeys"));
-    VERIFY_SESSION(s.start(), s);
-    signIn(s, false);
+    startRoad(s, RoadStart::SignedIn);
     if (QTest::currentTestFailed())
         return;
     openUploadDestinations(s);
