@@ -193,6 +193,41 @@ private Q_SLOTS:
         QVERIFY(!ZorvJsonReader::withinBudget(text, short1));
     }
 
+    // Every 64 bytes of strings, keys included, weigh one value more, counted as written between the
+    // quotes: a few long strings cost as much as the values their bytes would make.
+    void stringsWeigh_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("weight"); // the least value cap that reads it
+        QTest::newRow("63 bytes of strings") << QByteArray("{\"a\":\"" + QByteArray(62, 'x') + "\"}") << 2;
+        QTest::newRow("64 bytes of strings") << QByteArray("{\"a\":\"" + QByteArray(63, 'x') + "\"}") << 3;
+        QTest::newRow("a key of 64 bytes") << QByteArray("{\"" + QByteArray(64, 'k') + "\":1}") << 3;
+        QTest::newRow("escapes as written") << QByteArray("{\"a\":\"" + QByteArray("\\n").repeated(32) + "\"}") << 3;
+        QTest::newRow("escaped quotes as written")
+            << QByteArray("{\"a\":\"" + QByteArray("\\\"").repeated(32) + "\"}") << 3;
+        QTest::newRow("strings of a list, 64 bytes in all")
+            << QByteArray("{\"l\":[\"" + QByteArray(31, 'x') + "\",\"" + QByteArray(32, 'y') + "\"]}") << 5;
+        QTest::newRow("a string of 6,400 bytes") << QByteArray("{\"a\":\"" + QByteArray(6399, 'x') + "\"}") << 102;
+        QTest::newRow("spaces and numbers weigh nothing")
+            << QByteArray("{\"a\":" + QByteArray(100, ' ') + QByteArray(60, '1') + "}") << 2;
+    }
+    void stringsWeigh()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, weight);
+        AnswerBudget enough(weight);
+        QVERIFY(ZorvJsonReader::withinBudget(text, enough));
+        AnswerBudget short1(weight - 1);
+        QVERIFY(!ZorvJsonReader::withinBudget(text, short1));
+        mEnv->setSetting("limits/answerNodes", QString::number(weight));
+        const auto restore = qScopeGuard([&] { mEnv->setSetting("limits/answerNodes", ""); });
+        QVERIFY(ZorvJsonReader::readObject(text));
+        mEnv->setSetting("limits/answerNodes", QString::number(weight - 1));
+        bool refused = false;
+        QVERIFY(!ZorvJsonReader::readObject(text, nullptr, &refused));
+        QVERIFY(refused);
+    }
+
     // Counted over the text, the values are those of the tree read, for every fixture answer and the
     // generated ones, compact and indented.
     void countedValuesAreThoseRead()
@@ -213,13 +248,17 @@ private Q_SLOTS:
 
     // A list of 2,300,000 small objects (60 MB, under the cap on an answer's bytes) is refused unread
     // under the default value cap, also when the fast reader leaves it to QJsonDocument (a byte order
-    // mark); the largest ordinary answer, 10,000 file records, is read whole.
+    // mark), and so are few values of long strings and keys; the largest ordinary answer, 10,000 file
+    // records, is read whole.
     void answersOfManyParts_data()
     {
         QTest::addColumn<QByteArray>("text");
         const QByteArray list = AnswerShapes::jsonSmallObjects(2300000);
         QTest::newRow("2,300,000 small objects") << list;
         QTest::newRow("2,300,000 small objects after a byte order mark") << QByteArray("\xef\xbb\xbf" + list);
+        QTest::newRow("one string of 60 MB") << QByteArray("{\"a\":\"" + QByteArray(60000000, 'x') + "\"}");
+        QTest::newRow("400,000 strings of 148 bytes") << AnswerShapes::jsonDistinctStrings(400000, 148);
+        QTest::newRow("400,000 distinct keys of 148 bytes") << AnswerShapes::jsonDistinctKeys(400000, 148);
     }
     void answersOfManyParts()
     {

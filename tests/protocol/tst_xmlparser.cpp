@@ -169,8 +169,9 @@ private Q_SLOTS:
         QTest::newRow("indented children") << QByteArray("<r>\n  <c/>\n\t<c></c>\r\n</r>\n") << 3;
         QTest::newRow("'=' and '>' in a value") << QByteArray("<r a=\"b='1' c='2'/>\"/>") << 2;
         QTest::newRow("markup in a character data section") << QByteArray("<r><![CDATA[<c/><c/>]]></r>") << 2;
+        // 4 nodes, and one for its 77 bytes.
         QTest::newRow("declaration, comment, instruction")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- <c a=\"1\"/> --><?x y=\"1\"?><r/>") << 4;
+            << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- <c a=\"1\"/> --><?x y=\"1\"?><r/>") << 5;
         QTest::newRow("document type without a subset") << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r/>") << 1;
     }
     void nodeCap()
@@ -189,9 +190,39 @@ private Q_SLOTS:
         }
     }
 
+    // Every 64 bytes of a document weigh one node more, whatever they hold: a long text, value, name,
+    // character data section or comment costs as much as the nodes its bytes would make.
+    void bytesWeigh_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("weight"); // the least node cap that reads it
+        QTest::newRow("63 bytes of text and markup") << QByteArray("<r>" + QByteArray(56, 'x') + "</r>") << 2;
+        QTest::newRow("64 bytes of text and markup") << QByteArray("<r>" + QByteArray(57, 'x') + "</r>") << 3;
+        QTest::newRow("a value of 6,400 bytes in all") << QByteArray("<r a=\"" + QByteArray(6391, 'x') + "\"/>") << 102;
+        QTest::newRow("a name of 3,200 bytes in all") << QByteArray("<" + QByteArray(3197, 'n') + "/>") << 51;
+        QTest::newRow("a character data section of 128 bytes in all")
+            << QByteArray("<r><![CDATA[" + QByteArray(109, 'x') + "]]></r>") << 4;
+        QTest::newRow("a comment of 640 bytes in all") << QByteArray("<r><!--" + QByteArray(626, 'x') + "--></r>") << 12;
+        QTest::newRow("blanks between elements, 128 bytes in all")
+            << QByteArray("<r>" + QByteArray(60, ' ') + "<c/>" + QByteArray(57, '\n') + "</r>") << 4;
+    }
+    void bytesWeigh()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, weight);
+        QString error;
+        XMLParser parser(&error);
+        parser.setMaxNodes(weight);
+        QVERIFY2(parser.objectWithData(xml), qPrintable(error));
+        parser.setMaxNodes(weight - 1);
+        QVERIFY(!parser.objectWithData(xml));
+        QVERIFY(parser.wasRefused());
+        QVERIFY2(error.contains("nodes"), qPrintable(error));
+    }
+
     // Answers of many small parts, each under the cap on an answer's bytes, are refused unread under
     // the default node cap: 60 MB of elements at the attribute cap (256), 15,000,000 empty elements,
-    // and what the reader only steps over, comments and references.
+    // what the reader only steps over, comments and references, and long texts, values and names.
     // The largest ordinary answer, 10,000 file records, is read whole.
     void answersOfManyParts_data()
     {
@@ -200,6 +231,14 @@ private Q_SLOTS:
         QTest::newRow("15,000,000 empty elements") << AnswerShapes::xmlEmptyElements(15000000);
         QTest::newRow("60 MB of comments") << QByteArray("<r>" + QByteArray("<!---->").repeated(8500000) + "</r>");
         QTest::newRow("60 MB of references") << QByteArray("<r>" + QByteArray("&amp;").repeated(12000000) + "</r>");
+        // Few nodes of long texts and names.
+        QTest::newRow("one text of 60 MB") << QByteArray("<r>" + QByteArray(60000000, 'x') + "</r>");
+        QTest::newRow("one attribute value of 60 MB") << QByteArray("<r a=\"" + QByteArray(60000000, 'x') + "\"/>");
+        QTest::newRow("one character data section of 60 MB")
+            << QByteArray("<r><![CDATA[" + QByteArray(60000000, 'x') + "]]></r>");
+        QTest::newRow("499,000 distinct names of 120 bytes") << AnswerShapes::xmlDistinctNames(499000, 120);
+        QTest::newRow("249,000 elements of 238 bytes of text")
+            << QByteArray("<r>" + ("<e>" + QByteArray(238, 'x') + "</e>").repeated(249000) + "</r>");
     }
     void answersOfManyParts()
     {

@@ -41,6 +41,39 @@ inline QByteArray jsonSmallObjects(qint64 count)
            + "{\"id\":1234567,\"name\":\"n\"}]}";
 }
 
+// A name or text of `length` bytes (at least 7), its own for each i below 10,000,000.
+inline QByteArray distinct(int i, int length)
+{
+    return QByteArray(length - 7, 'n') + QByteArray::number(i).rightJustified(7, '0');
+}
+
+// `<r>` holding `count` empty elements, each of its own name of `length` bytes.
+inline QByteArray xmlDistinctNames(int count, int length)
+{
+    QByteArray doc = "<r>";
+    for (int i = 0; i < count; ++i)
+        doc += '<' + distinct(i, length) + "/>";
+    return doc + "</r>";
+}
+
+// {"list": [...]} of `count` strings, each of its own text of `length` bytes.
+inline QByteArray jsonDistinctStrings(int count, int length)
+{
+    QByteArray doc = "{\"list\":[";
+    for (int i = 0; i < count; ++i)
+        doc += (i ? ",\"" : "\"") + distinct(i, length) + '"';
+    return doc + "]}";
+}
+
+// One object of `count` members of the value 0, each of its own key of `length` bytes.
+inline QByteArray jsonDistinctKeys(int count, int length)
+{
+    QByteArray doc = "{";
+    for (int i = 0; i < count; ++i)
+        doc += (i ? ",\"" : "\"") + distinct(i, length) + "\":0";
+    return doc + "}";
+}
+
 // The fixture's file record.
 inline QJsonObject fileRecord()
 {

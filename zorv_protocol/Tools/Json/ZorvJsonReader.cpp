@@ -589,10 +589,13 @@ bool withinBudget(const QByteArray &text, AnswerBudget &budget)
     const char *const end = p + text.size();
     const qint64 max = budget.maxNodes();
     qint64 values = 1;
-    while (p < end && values <= max) {
+    qint64 textBytes = 0;
+    while (p < end && values + textBytes / AnswerBudget::kTextBytesPerNode <= max) {
         const char c = *p++;
         if (c == '"') {
             // To the closing quote: the first one after an even run of backslashes.
+            const char *const start = p;
+            const char *close = end;
             for (;;) {
                 const char *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
                 if (!quote) {
@@ -603,9 +606,12 @@ bool withinBudget(const QByteArray &text, AnswerBudget &budget)
                 while (run > p && run[-1] == '\\')
                     --run;
                 p = quote + 1;
-                if ((quote - run) % 2 == 0)
+                if ((quote - run) % 2 == 0) {
+                    close = quote;
                     break;
+                }
             }
+            textBytes += close - start;
         } else if (c == ',') {
             ++values;
         } else if (c == '[' || c == '{') {
@@ -616,6 +622,7 @@ bool withinBudget(const QByteArray &text, AnswerBudget &budget)
                 ++values;
         }
     }
+    budget.takeText(textBytes);
     return budget.take(values);
 }
 

@@ -19,12 +19,13 @@ namespace ZorvJsonReader {
 constexpr int kMaxDepth = 512;
 
 // The top-level object of `text`; nothing (with `error` set when given) when the text is not a JSON
-// object, or when it holds more values than the node cap ([limits] answerNodes, see AnswerBudget):
-// then it is refused unread (`refused` set when given) and nothing of it is built.
+// object, or when its values and strings weigh more than the node cap ([limits] answerNodes, see
+// AnswerBudget): then it is refused unread (`refused` set when given) and nothing of it is built.
 std::optional<QVariantMap> readObject(const QByteArray &text, QString *error = nullptr, bool *refused = nullptr);
 
 // Whether the values of `text` (counted over its bytes alone: the top value, and for each non-empty
-// array or object one more than the commas in it) stay within the budget; the count stops once past it.
+// array or object one more than the commas in it) and the bytes between the quotes of its strings stay
+// within the budget; the count stops once past it.
 bool withinBudget(const QByteArray &text, AnswerBudget &budget);
 
 // The two readers below are unbounded: readObject counts first.

@@ -158,12 +158,15 @@ qint64 references(const char *from, const char *to)
 // an empty string. The reader checks each attribute of an element against all those before it (and
 // the defaults of an internal subset against the element's), which makes a long element quadratic.
 // The nodes the reader would make or step over (elements, attributes, runs of character data and the
-// references in them, comments, processing instructions) are counted against the budget; the scan
+// references in them, comments, processing instructions) are counted against the budget, after the
+// weight of the document's bytes, all of which the reader holds as text while it reads them; the scan
 // stops as soon as they pass it.
 QString refusal(const QByteArray &data, qint64 maxAttributes, AnswerBudget &budget)
 {
     if (!readAsUtf8(data))
         return QStringLiteral("Documents in other encodings than UTF-8 are not read");
+    if (!budget.takeText(data.size()))
+        return budget.refusal();
     const char *p = data.constData();
     const char *const end = p + data.size();
     // Past the markup that ends at `at` with n bytes, or null when it does not end.

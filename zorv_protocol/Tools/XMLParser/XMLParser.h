@@ -32,8 +32,8 @@ public:
     // One parse: the root dictionary, or nothing when the document is not well-formed or is refused
     // unread. Refused are documents the reader would not decode as UTF-8, with an element of more
     // attributes than the cap, with more nodes in all than the node cap (elements, attributes, runs of
-    // character data, references, comments, processing instructions), or with a document type
-    // declaration that has an internal subset.
+    // character data, references, comments, processing instructions, and the weight of the document's
+    // bytes, see AnswerBudget), or with a document type declaration that has an internal subset.
     std::optional<QVariantMap> objectWithData(const QByteArray &data);
     // Whether the last parse was refused unread (rather than found not well-formed).
     bool wasRefused() const { return mRefused; }
