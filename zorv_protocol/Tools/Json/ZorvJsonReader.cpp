@@ -98,6 +98,24 @@ QVariant variantOf(T &&value)
     return v;
 }
 
+// The quote in [from, end) that ends a string whose text goes on at `from` (no backslash just before
+// it): the first one after an even run of backslashes; null when none does.
+const char *closingQuote(const char *from, const char *end)
+{
+    const char *const first = from;
+    for (;;) {
+        const char *quote = static_cast<const char *>(std::memchr(from, '"', size_t(end - from)));
+        if (!quote)
+            return nullptr;
+        const char *run = quote;
+        while (run > first && run[-1] == '\\')
+            --run;
+        if ((quote - run) % 2 == 0)
+            return quote;
+        from = quote + 1;
+    }
+}
+
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // True when none of the eight bytes is '"', '\\' or outside ASCII.
@@ -151,7 +169,7 @@ private:
     // Keys and values apart: the few keys stay in a small table that is hot in the cache.
     StringCache keys;
     StringCache strings;
-    QVarLengthArray<char16_t, 256> scratch;
+    char16_t *w = nullptr; // where the string being decoded goes on
 
     void skipSpace()
     {
@@ -381,32 +399,41 @@ private:
             out = cache.get(start, n);
             return true;
         }
-        scratch.clear();
+        // Escapes or UTF-8: decoded straight into the string, made for the most code units its bytes
+        // can spell (one a byte) and shrunk to those they do.
+        const char *const close = closingQuote(p, end);
+        if (!close)
+            return false;
+        QString decoded(close - start, Qt::Uninitialized);
+        char16_t *const first = reinterpret_cast<char16_t *>(decoded.data());
+        w = first;
         for (const char *c = start; c < p; ++c)
-            scratch.append(char16_t(uchar(*c)));
+            *w++ = char16_t(uchar(*c));
         bool escaped = false;
-        while (p < end) {
+        while (p < close) {
             const uchar c = uchar(*p);
-            if (c == '"') {
-                ++p;
-                // QJsonDocument keeps a string without escapes as UTF-8, and its conversion to QString
-                // drops a byte order mark at the start.
-                const qsizetype skip = !escaped && p - start >= 4 && std::memcmp(start, "\xef\xbb\xbf", 3) == 0 ? 1 : 0;
-                out = QString(reinterpret_cast<const QChar *>(scratch.constData()) + skip, scratch.size() - skip);
-                return true;
-            }
             if (c == '\\') {
                 escaped = true;
                 if (!escape())
                     return false;
             } else if (c < 0x80) {
-                scratch.append(char16_t(c));
+                *w++ = char16_t(c);
                 ++p;
             } else if (!utf8()) {
                 return false;
             }
         }
-        return false;
+        if (p != close)
+            return false;
+        ++p;
+        decoded.truncate(w - first);
+        // QJsonDocument keeps a string without escapes as UTF-8, and its conversion to QString drops a
+        // byte order mark at the start.
+        if (!escaped && close - start >= 3 && std::memcmp(start, "\xef\xbb\xbf", 3) == 0)
+            decoded.remove(0, 1);
+        decoded.squeeze();
+        out = std::move(decoded);
+        return true;
     }
 
     // A backslash sequence; "\uXXXX" gives its code unit as it stands, a lone surrogate too.
@@ -434,14 +461,14 @@ private:
                     return false;
                 v = v * 16 + h;
             }
-            scratch.append(char16_t(v));
+            *w++ = char16_t(v);
             p += 6;
             return true;
         }
         default:
             return false; // QJsonDocument takes any other character as itself
         }
-        scratch.append(ch);
+        *w++ = ch;
         p += 2;
         return true;
     }
@@ -477,10 +504,10 @@ private:
             return false;
         }
         if (cp >= 0x10000) {
-            scratch.append(char16_t(0xd800 + ((cp - 0x10000) >> 10)));
-            scratch.append(char16_t(0xdc00 + ((cp - 0x10000) & 0x3ff)));
+            *w++ = char16_t(0xd800 + ((cp - 0x10000) >> 10));
+            *w++ = char16_t(0xdc00 + ((cp - 0x10000) & 0x3ff));
         } else {
-            scratch.append(char16_t(cp));
+            *w++ = char16_t(cp);
         }
         p += n;
         return true;
@@ -593,25 +620,9 @@ bool withinBudget(const QByteArray &text, AnswerBudget &budget)
     while (p < end && values + textBytes / AnswerBudget::kTextBytesPerNode <= max) {
         const char c = *p++;
         if (c == '"') {
-            // To the closing quote: the first one after an even run of backslashes.
-            const char *const start = p;
-            const char *close = end;
-            for (;;) {
-                const char *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
-                if (!quote) {
-                    p = end;
-                    break;
-                }
-                const char *run = quote;
-                while (run > p && run[-1] == '\\')
-                    --run;
-                p = quote + 1;
-                if ((quote - run) % 2 == 0) {
-                    close = quote;
-                    break;
-                }
-            }
-            textBytes += close - start;
+            const char *const close = closingQuote(p, end);
+            textBytes += (close ? close : end) - p;
+            p = close ? close + 1 : end;
         } else if (c == ',') {
             ++values;
         } else if (c == '[' || c == '{') {
