@@ -162,6 +162,9 @@ private:
         std::vector<qsizetype> slot;      // the place in the tree of each key, in text order
     };
 
+    // The keys a shape keeps: the items of a list have few; a larger object follows its first ones.
+    static constexpr size_t kShapeKeys = 64;
+
     const char *p;
     const char *const end;
     int depth = 0;
@@ -275,7 +278,8 @@ private:
                     }
                     seen.assign(shape.keys.begin(), shape.keys.begin() + qsizetype(i));
                 }
-                seen.push_back({keyText, p - 1 - keyText, key});
+                if (seen.size() < kShapeKeys)
+                    seen.push_back({keyText, p - 1 - keyText, key});
                 // Keys often come sorted (Qt writes them so): the hint at the end then costs one comparison.
                 target = &members.try_emplace(members.end(), std::move(key))->second;
             }
