@@ -213,6 +213,18 @@ QString refusal(const QByteArray &data, qint64 maxAttributes, AnswerBudget &budg
 
 } // namespace
 
+QString XMLParser::Names::get(QStringView name)
+{
+    if (name.size() > kMaxLength)
+        return name.toString();
+    if (mSlots.isEmpty())
+        mSlots.resize(kSlots);
+    QString &slot = mSlots[qHash(name) % kSlots];
+    if (slot != name)
+        slot = name.toString();
+    return slot;
+}
+
 XMLParser::XMLParser(QString *errorPointer)
     : errorPointer(errorPointer), mMaxAttributes(ZorvSettings::xmlAttributes()),
       mMaxNodes(ZorvSettings::answerNodes())
@@ -242,10 +254,10 @@ std::optional<QVariantMap> XMLParser::objectWithData(const QByteArray &data)
                 reader.raiseError(QStringLiteral("Elements nested too deeply"));
                 break;
             }
-            didStartElement(reader.qualifiedName().toString(), reader.attributes());
+            didStartElement(reader.qualifiedName(), reader.attributes());
             break;
         case QXmlStreamReader::EndElement:
-            didEndElement(reader.qualifiedName().toString());
+            didEndElement(names.get(reader.qualifiedName()));
             break;
         case QXmlStreamReader::Characters:
             foundCharacters(reader.text());
@@ -258,20 +270,22 @@ std::optional<QVariantMap> XMLParser::objectWithData(const QByteArray &data)
         parseErrorOccurred(reader.errorString());
         dictionaryStack.clear();
         textInProgress.clear();
+        names.clear();
         return std::nullopt;
     }
     QVariantMap root = dictionaryStack.value(0);
     dictionaryStack.clear();
     textInProgress.clear();
+    names.clear();
     return root;
 }
 
-void XMLParser::didStartElement(const QString &, const QXmlStreamAttributes &attributes)
+void XMLParser::didStartElement(QStringView, const QXmlStreamAttributes &attributes)
 {
     QVariantMap element;
     for (const QXmlStreamAttribute &a : attributes)
-        element.insert(a.qualifiedName().toString(), a.value().toString());
-    dictionaryStack.append(element);
+        element.insert(names.get(a.qualifiedName()), a.value().toString());
+    dictionaryStack.append(std::move(element));
 }
 
 void XMLParser::didEndElement(const QString &name)
@@ -280,15 +294,24 @@ void XMLParser::didEndElement(const QString &name)
         return;
     QVariantMap element = dictionaryStack.takeLast();
     if (!textInProgress.isEmpty()) {
-        if (!isWhitespaceOnly(textInProgress))
+        if (!isWhitespaceOnly(textInProgress)) {
+            textInProgress.squeeze(); // the spare room that appending left
             element.insert(kTextKey, textInProgress);
+        }
         textInProgress = QString();
     }
     // The element is complete: its siblings so far are already in the parent, in document order.
-    addEntry(dictionaryStack.last(), name, element);
+    addEntry(dictionaryStack.last(), name, QVariant(std::move(element)));
 }
 
-void XMLParser::foundCharacters(QStringView text) { textInProgress.append(text); }
+void XMLParser::foundCharacters(QStringView text)
+{
+    // A text of one piece (most) is made at its size.
+    if (textInProgress.isEmpty())
+        textInProgress = text.toString();
+    else
+        textInProgress.append(text);
+}
 
 void XMLParser::parseErrorOccurred(const QString &error)
 {

@@ -59,13 +59,28 @@ public:
     static constexpr int kMaxDepth = 256;
 
 private:
-    void didStartElement(const QString &name, const QXmlStreamAttributes &attributes);
+    // One string for each name that repeats (the attribute names of every record of a list): a name
+    // is looked up in a slot chosen by its hash, and takes the slot when it misses.
+    class Names
+    {
+    public:
+        QString get(QStringView name);
+        void clear() { mSlots.clear(); }
+
+    private:
+        static constexpr qsizetype kSlots = 1024;
+        static constexpr qsizetype kMaxLength = 64;
+        QList<QString> mSlots;
+    };
+
+    void didStartElement(QStringView name, const QXmlStreamAttributes &attributes);
     void didEndElement(const QString &name);
     void foundCharacters(QStringView text);
     void parseErrorOccurred(const QString &error);
 
     QList<QVariantMap> dictionaryStack;
     QString textInProgress;
+    Names names;
     QString *errorPointer;
     qint64 mMaxAttributes;
     qint64 mMaxNodes;
