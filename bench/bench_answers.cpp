@@ -7,8 +7,10 @@
 // Answers of many small parts under the byte cap, read by the client's readers: the time and the peak
 // of resident memory to refuse each (60 MB of XML elements of 256 attributes, 15,000,000 empty XML
 // elements, a 60 MB JSON list of 2,300,000 small objects, and XML the reader only steps over: comments,
-// instructions, references; a JSON string of escapes is one value), and to read the largest ordinary answer,
-// 10,000 file records, in JSON and XML; with --uncapped also without the node cap, as before it.
+// instructions, references; a JSON string of escapes is one value), to read the costliest answers within the
+// cap, node-dense or of long texts and names (their bytes weigh in the node count), to refuse those past it,
+// and to read the largest ordinary answer, 10,000 file records, in JSON and XML; with --uncapped also
+// without the node cap, as before it.
 // Usage: bench_answers [GiB] (2 unless given); bench_answers --parts [--uncapped]: (3) alone.
 #include "AnswerShapes.h"
 #include "BenchServer.h"
