@@ -665,6 +665,72 @@ private Q_SLOTS:
         QVERIFY(fx.server.requestsTo("/smuggled").isEmpty());
     }
 
+    // A head that two parsers could frame apart is answered 400 from the head and its connection
+    // closed, on the service and on its upload host, whatever body follows: nothing of it or after it
+    // is read as a request. Heads framed one way are served, or refused past their caps (413).
+    void headsFramedTwoWaysAreRefused_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("framing"); // the head's framing headers
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("megabyteChunks"); // chunks of 1 MiB after the body, then the last chunk
+        QTest::addColumn<int>("status");
+        const QByteArray chunked = "5\r\nabcde\r\n0\r\n\r\n";
+        const QByteArray sized = "abcde";
+        const auto row = [](const char *name, bool upload, const QByteArray &framing, const QByteArray &body,
+                            int megabyteChunks, int status) {
+            QTest::addRow("%s%s", upload ? "upload host, " : "service, ", name)
+                << upload << framing << body << megabyteChunks << status;
+        };
+        row("folded Transfer-Encoding", false, "Transfer-Encoding:\r\n chunked\r\n", chunked, 0, 400);
+        row("folded Transfer-Encoding after a tab", false, "Transfer-Encoding:\r\n\tchunked\r\n", chunked, 0, 400);
+        row("folded Transfer-Encoding, 40 MiB of chunks", false, "Transfer-Encoding:\r\n chunked\r\n", {}, 40, 400);
+        row("identity, then chunked", false, "Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n", chunked, 0, 400);
+        row("gzip, then chunked", false, "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunked, 0, 400);
+        row("gzip and chunked in one", false, "Transfer-Encoding: gzip, chunked\r\n", chunked, 0, 400);
+        row("chunked twice", false, "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", chunked, 0, 400);
+        row("chunked and a length", false, "Transfer-Encoding: chunked\r\nContent-Length: 17\r\n", chunked, 0, 400);
+        row("a blank before the colon of the length", false, "Content-Length : 5\r\n", sized, 0, 400);
+        row("a tab before the colon of the encoding", false, "Transfer-Encoding\t: chunked\r\n", chunked, 0, 400);
+        row("an empty length", false, "Content-Length:\r\n", sized, 0, 400);
+        row("a folded line of another header", false, "X-Note: a\r\n b\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("a lone CR inside a line", false, "X-Note: a\rTransfer-Encoding: chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("a header without a colon", false, "Transfer-Encoding chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("chunked", false, "Transfer-Encoding: chunked\r\n", chunked, 0, 200);
+        row("chunked in capitals", false, "Transfer-Encoding: CHUNKED\r\n", chunked, 0, 200);
+        row("a length", false, "Content-Length: 5\r\n", sized, 0, 200);
+        row("a length with blanks around its value", false, "Content-Length:  5 \r\n", sized, 0, 200);
+        row("chunked, 40 MiB of chunks", false, "Transfer-Encoding: chunked\r\n", {}, 40, 413);
+        row("folded Transfer-Encoding", true, "Transfer-Encoding:\r\n chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("a blank before the colon of the length", true, "Content-Length : 5\r\n", sized, 0, 400);
+        row("an empty length", true, "Content-Length:\r\n", sized, 0, 400);
+        row("chunked", true, "Transfer-Encoding: chunked\r\n", chunked, 0, 400);
+        row("a length", true, "Content-Length: 5\r\n", sized, 0, 200);
+    }
+    void headsFramedTwoWaysAreRefused()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, framing);
+        QFETCH(QByteArray, body);
+        QFETCH(int, megabyteChunks);
+        QFETCH(int, status);
+        UploadFixture fx;
+        for (const char *path : {"/echo", "/smuggled"})
+            fx.server.route(path, [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        QByteArray head = uploadHost ? fx.uploadHead(5) : QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\n");
+        head.replace("Content-Length: 5\r\n", framing);
+        const QByteArray smuggled = status != 400 ? QByteArray() : QByteArray("GET /smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const auto rest = megabyteChunks ? chunks(megabyteChunks, 1024 * 1024) : std::function<QByteArray()>([] { return QByteArray(); });
+        const QByteArray answer = sendBody(uploadHost ? fx.uploads.uploadPort() : fx.server.port(), head + body + smuggled, rest,
+                                           0, status == 200 && !uploadHost ? 1 : 0);
+        QCOMPARE(statuses(answer), QList<int>{status});
+        QVERIFY(fx.server.requestsTo("/smuggled").isEmpty());
+        if (!uploadHost)
+            QCOMPARE(fx.server.requestsTo("/echo").size(), status == 200 ? 1 : 0);
+        if (status == 200 && !uploadHost)
+            QCOMPARE(fx.server.requestsTo("/echo").first().body, QByteArray("abcde"));
+    }
+
     // Requests sent one after another on a connection without waiting are answered in order up to one
     // past a bound; then comes its refusal, and the connection is closed. A request whose start came
     // with the one before it is bounded by its own bytes alone: sent in two parts, a request line of
