@@ -201,7 +201,11 @@ public:
     // request's first bytes.
     void followConsumer()
     {
-        connect(mSocket, &QTcpSocket::readyRead, this, [this] { mConsumed = mArrived - mSocket->bytesAvailable(); });
+        connect(mSocket, &QTcpSocket::readyRead, this, [this] {
+            mConsumed = mArrived - mSocket->bytesAvailable();
+            if (mRefusal && mConsumed > mRequestStart)
+                dropWhatComes();
+        });
     }
 
     const StandInRequestHead *firstHead() const { return mFirstHead ? &*mFirstHead : nullptr; }
@@ -226,8 +230,6 @@ private:
         if (fresh <= 0)
             return;
         mArrived += fresh;
-        if (mRefusal && mConsumed > mRequestStart)
-            writeRefusalAndClose(mRefusal);
         if (mReader.done())
             return;
         if (fresh <= mReader.sizedBodyLeft()) {

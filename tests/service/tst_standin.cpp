@@ -731,6 +731,49 @@ private Q_SLOTS:
             QCOMPARE(fx.server.requestsTo("/echo").first().body, QByteArray("abcde"));
     }
 
+    // A refusal comes in its turn: an answer held back (800 ms here) by a fault, then on the same
+    // connection a request past a bound whose bytes keep coming: the held answer, then the refusal,
+    // then the close.
+    void refusalsComeAfterTheAnswersBeforeThem_data()
+    {
+        QTest::addColumn<QByteArray>("refused");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a body past its cap")
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 40000000\r\n\r\n") << 413;
+        QTest::newRow("a head framed two ways")
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding:\r\n chunked\r\n\r\n") << 400;
+        QTest::newRow("a request line past its cap") << "GET /echo?pad=" + QByteArray(9000, 'p') << 414;
+    }
+    void refusalsComeAfterTheAnswersBeforeThem()
+    {
+        QFETCH(QByteArray, refused);
+        QFETCH(int, status);
+        ServiceFixture fx;
+        fx.server.route("/slow", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}, {"slow", 1}}); });
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx.server.setFault("/slow", {StandInFault::Delay, 800}, 1);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write("GET /slow HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTRY_COMPARE(fx.server.requestsTo("/slow").size(), 1);
+        socket.write(refused);
+        // Then 64 KiB every 20 ms until the connection is closed.
+        QTimer more;
+        more.setInterval(20);
+        connect(&more, &QTimer::timeout, &socket, [&] {
+            if (socket.state() == QAbstractSocket::ConnectedState)
+                socket.write(QByteArray(64 * 1024, 'p'));
+        });
+        more.start();
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState), 20000);
+        answer += socket.readAll();
+        QCOMPARE(statuses(answer), (QList<int>{200, status}));
+        QVERIFY2(answer.contains("{\"rtn\":0,\"slow\":1}"), answer.left(300).constData());
+        QVERIFY(fx.server.requestsTo("/echo").isEmpty());
+    }
+
     // Requests sent one after another on a connection without waiting are answered in order up to one
     // past a bound; then comes its refusal, and the connection is closed. A request whose start came
     // with the one before it is bounded by its own bytes alone: sent in two parts, a request line of
