@@ -951,6 +951,23 @@ private Q_SLOTS:
         QCOMPARE(log, QByteArray("GET /userInfo/sec2login\n"));
     }
 
+    // Control characters of a logged field are written escaped (%0A, %1B), and so is "%": a path
+    // cannot forge a line of its own or reach the terminal as a code.
+    void executableEscapesControlCharactersInItsLog()
+    {
+        if (!ServiceProcess::built())
+            QSKIP("zorv-service not built");
+        ServiceProcess service;
+        service.arguments = {"--log-requests"};
+        QVERIFY(service.start());
+        const QByteArray answer = exchange(service.port(),
+                                           "GET /a%0AGET%20/forged%1B[31m%25 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
+        QVERIFY2(answer.startsWith("HTTP/1.1 404 "), answer.left(200).constData());
+        QByteArray log;
+        QTRY_VERIFY((log += service.process.readAllStandardOutput()).contains('\n'));
+        QCOMPARE(log, QByteArray("GET /a%0AGET /forged%1B[31m%25\n"));
+    }
+
     // Past the 1,024 requests the stand-in keeps, every request still has its line.
     void executableLogsEveryRequest()
     {
