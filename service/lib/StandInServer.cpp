@@ -6,11 +6,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
 #include <limits>
 #include <optional>
 
@@ -205,7 +207,21 @@ public:
             mConsumed = mArrived - mSocket->bytesAvailable();
             if (mRefusal && mConsumed > mRequestStart)
                 dropWhatComes();
+            else if (mReadingHeld)
+                setReading(false); // the consumer's read turned it on again
         });
+    }
+
+    // While held, nothing more is read from the system: the peer's bytes wait in its buffers.
+    void holdReading(bool held)
+    {
+        if (held == mReadingHeld)
+            return;
+        mReadingHeld = held;
+        setReading(!held);
+        // What came before the hold and was not taken yet.
+        if (!held && mSocket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(mSocket, [socket = mSocket] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
     }
 
     const StandInRequestHead *firstHead() const { return mFirstHead ? &*mFirstHead : nullptr; }
@@ -275,9 +291,17 @@ private:
         mRefusal = status;
     }
 
+    void setReading(bool on)
+    {
+        for (QSocketNotifier *notifier : mSocket->findChildren<QSocketNotifier *>())
+            if (notifier->type() == QSocketNotifier::Read)
+                notifier->setEnabled(on);
+    }
+
     // Nothing more reaches the consumer; what the peer still sends is dropped as it comes.
     void dropWhatComes()
     {
+        holdReading(false);
         QTcpSocket *socket = mSocket;
         QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
         if (socket->isTransactionStarted())
@@ -289,6 +313,7 @@ private:
     void writeRefusalAndClose(int status)
     {
         mRefusal = 0;
+        holdReading(false);
         QTcpSocket *socket = mSocket;
         QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
         if (socket->isTransactionStarted())
@@ -314,6 +339,7 @@ private:
     qint64 mPassed = 0;
     qint64 mAdmitted = 0;
     std::optional<StandInRequestHead> mFirstHead;
+    bool mReadingHeld = false;
 };
 
 RequestWatch *requestWatchOf(QTcpSocket *socket)
@@ -446,6 +472,12 @@ bool standInRequestAdmitted(QTcpSocket *socket)
     return !watch || watch->admitRequest();
 }
 
+void holdStandInReading(QTcpSocket *socket, bool held)
+{
+    if (RequestWatch *watch = requestWatchOf(socket))
+        watch->holdReading(held);
+}
+
 void standInRequestAnswered(QTcpSocket *socket)
 {
     if (RequestWatch *watch = requestWatchOf(socket))
@@ -531,6 +563,59 @@ void streamFile(QTcpSocket *socket, const QString &path, qint64 announced)
     QObject::connect(socket, &QTcpSocket::bytesWritten, file, pump);
     pump();
 }
+
+} // namespace
+
+namespace {
+
+// The answers of one connection not begun yet, in the order of their requests: each begins once
+// what the connection has not written is within the cap, and while any waits the connection is not
+// read.
+class AnswerQueue : public QObject
+{
+public:
+    static AnswerQueue *of(QTcpSocket *socket)
+    {
+        for (QObject *child : socket->children())
+            if (auto *queue = dynamic_cast<AnswerQueue *>(child))
+                return queue;
+        return new AnswerQueue(socket);
+    }
+
+    void push(std::function<void()> answer)
+    {
+        mWaiting.push_back(std::move(answer));
+        drain();
+    }
+
+private:
+    explicit AnswerQueue(QTcpSocket *socket) : QObject(socket), mSocket(socket)
+    {
+        connect(socket, &QTcpSocket::bytesWritten, this, &AnswerQueue::drain);
+    }
+
+    void drain()
+    {
+        if (mDraining)
+            return;
+        mDraining = true;
+        QPointer<AnswerQueue> alive(this);
+        while (alive && !mWaiting.empty() && mSocket->state() == QAbstractSocket::ConnectedState
+               && mSocket->bytesToWrite() <= StandInServer::kMaxUnwrittenAnswerBytes) {
+            const std::function<void()> next = std::move(mWaiting.front());
+            mWaiting.pop_front();
+            next();
+        }
+        if (!alive)
+            return;
+        mDraining = false;
+        holdStandInReading(mSocket, !mWaiting.empty() || mSocket->bytesToWrite() > StandInServer::kMaxUnwrittenAnswerBytes);
+    }
+
+    QTcpSocket *mSocket;
+    std::deque<std::function<void()>> mWaiting;
+    bool mDraining = false;
+};
 
 } // namespace
 
@@ -716,7 +801,16 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     // Read past a bound with the requests before it: refused in its turn, never answered.
     if (!standInRequestAdmitted(socket))
         return true;
-    RecordedRequest rec = record(request);
+    // Served in order, once what the connection has not written yet is under the cap.
+    AnswerQueue::of(socket)->push([this, sock = QPointer<QTcpSocket>(socket), rec = record(request)]() {
+        if (sock)
+            serve(rec, sock);
+    });
+    return true;
+}
+
+void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
+{
     // A body read to a length other than the one announced (the parser gives up on a length it
     // cannot read, and takes one of two) means the framing is unknown.
     const StandInContentLength length = standInContentLength(rec.headers);
@@ -738,7 +832,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         socket->readAll();
         socket->disconnectFromHost();
         Q_EMIT requestRecorded(count, rec.method, rec.path);
-        return true;
+        return;
     }
     const StandInFault fault = takeFault(rec.path);
     const Handler handler = findHandler(rec.path);
@@ -792,7 +886,6 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     if (fault.kind != StandInFault::Delay && fault.kind != StandInFault::NoAnswer)
         standInRequestAnswered(sock);
     Q_EMIT requestRecorded(count, rec.method, rec.path);
-    return true;
 }
 
 void StandInServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

@@ -80,6 +80,8 @@ const StandInRequestHead *standInFirstHead(QTcpSocket *socket);
 // Whether the request the server has just read whole on the connection is one the watch let through
 // (false: one past a bound, read along with the requests before it, which its refusal answers).
 bool standInRequestAdmitted(QTcpSocket *socket);
+// While held, nothing more of the connection is read (its peer's bytes wait in the system's buffers).
+void holdStandInReading(QTcpSocket *socket, bool held);
 // The server has written its answer to a request of the connection (the oldest not yet answered).
 void standInRequestAnswered(QTcpSocket *socket);
 // Once what is queued on the socket is written, shuts its sending side, drops what the peer still
@@ -166,6 +168,9 @@ public:
     void setKeptRequests(qsizetype count);
     void setKeptRequestBytes(qsizetype bytes);
 
+    // The bytes of answers a connection may have queued unwritten before its next answer waits and
+    // nothing more of it is read (a peer that reads none of its answers holds no more than this).
+    static constexpr qint64 kMaxUnwrittenAnswerBytes = 1024 * 1024;
     // Pending connections the system queues before they are accepted.
     static constexpr int kListenBacklog = 4096;
     static constexpr int kIdleTimeoutMs = 30000;
@@ -212,6 +217,7 @@ private:
         int remaining;
     };
     static RecordedRequest record(const QHttpServerRequest &request);
+    void serve(const RecordedRequest &rec, QTcpSocket *socket);
     StandInFault takeFault(const QString &path);
     // Under the mutex: the oldest kept requests dropped past the caps.
     void trimKept();

@@ -164,6 +164,27 @@ QList<int> statuses(const QByteArray &answers)
     return out;
 }
 
+// The "n" each answer's body begins with ("n:..."), in the order the answers came; whole answers only.
+QList<int> answerOrder(const QByteArray &answers)
+{
+    QList<int> out;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype headEnd = answers.indexOf("\r\n\r\n", at);
+        if (headEnd < 0)
+            break;
+        const qsizetype lengthAt = answers.indexOf("Content-Length: ", at);
+        const qsizetype lengthEnd = answers.indexOf("\r\n", lengthAt);
+        const qsizetype length = answers.mid(lengthAt + 16, lengthEnd - lengthAt - 16).toLongLong();
+        if (answers.size() < headEnd + 4 + length)
+            break;
+        const QByteArray body = answers.mid(headEnd + 4, length);
+        out << body.left(body.indexOf(':')).toInt();
+        at = headEnd + 4 + length;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestStandIn : public QObject
@@ -827,6 +848,50 @@ private Q_SLOTS:
         QCOMPARE(statuses(answer), answers);
         QCOMPARE(fx.server.requestsTo("/echo").size(), answers.size() - (refused ? 1 : 0));
         QVERIFY(fx.server.requestsTo("/bad").isEmpty());
+    }
+
+    // A peer that reads none of its answers is read no further once the answers it has not taken pass
+    // a small cap: of 1,000 answers of 73 KB asked at once on one connection, the stand-in serves few
+    // while another connection is answered at once, and serves no more until the peer reads; then
+    // every answer comes, in the order asked.
+    void unreadAnswersAreHeldUnderACap()
+    {
+        ServiceFixture fx;
+        const QByteArray content(73 * 1000, 'c');
+        fx.server.route("/content/file", [content](const RecordedRequest &r) {
+            return StandInReply::raw(r.query.value("n").toLatin1() + ':' + content, "application/octet-stream");
+        });
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        constexpr int kAsked = 1000;
+        QByteArray requests;
+        for (int i = 0; i < kAsked; ++i)
+            requests += "GET /content/file?n=" + QByteArray::number(i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        QTcpSocket peer;
+        peer.setReadBufferSize(4096); // takes next to nothing from the system
+        peer.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(peer.waitForConnected(10000));
+        peer.write(requests);
+        QTRY_VERIFY(fx.server.requestsTo("/content/file").size() > 0);
+        // Exchanges on another connection, each answered at once, until one passes without a request
+        // of the peer served.
+        qsizetype before = -1;
+        qsizetype served = fx.server.requestsTo("/content/file").size();
+        for (int i = 0; i < 2000 && served != before; ++i) {
+            const QByteArray echo = exchange(fx.server.port(), "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
+            QVERIFY2(echo.startsWith("HTTP/1.1 200 "), echo.left(200).constData());
+            before = served;
+            served = fx.server.requestsTo("/content/file").size();
+        }
+        QVERIFY2(served < 400, qPrintable(QString::number(served)));
+
+        peer.setReadBufferSize(0);
+        QByteArray answers;
+        int complete = 0;
+        QList<int> order;
+        QTRY_VERIFY_WITH_TIMEOUT((answers += peer.readAll(), order = answerOrder(answers), order.size() == kAsked), 60000);
+        for (int i = 0; i < kAsked; ++i)
+            complete += order[i] == i ? 1 : 0;
+        QCOMPARE(complete, kAsked);
     }
 
     // The upload host writes a body to its file as it comes: 128 MiB take the process up by less
