@@ -298,14 +298,20 @@ private:
                 notifier->setEnabled(on);
     }
 
-    // Nothing more reaches the consumer; what the peer still sends is dropped as it comes.
-    void dropWhatComes()
+    // Nothing more of the connection reaches the consumer (nor the watch).
+    void stopConsumer()
     {
         holdReading(false);
+        QObject::disconnect(mSocket, &QTcpSocket::readyRead, nullptr, nullptr);
+        if (mSocket->isTransactionStarted())
+            mSocket->commitTransaction();
+    }
+
+    // What the peer still sends is dropped as it comes.
+    void dropWhatComes()
+    {
+        stopConsumer();
         QTcpSocket *socket = mSocket;
-        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        if (socket->isTransactionStarted())
-            socket->commitTransaction();
         socket->skip(socket->bytesAvailable());
         connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->skip(socket->bytesAvailable()); });
     }
@@ -313,11 +319,8 @@ private:
     void writeRefusalAndClose(int status)
     {
         mRefusal = 0;
-        holdReading(false);
+        stopConsumer();
         QTcpSocket *socket = mSocket;
-        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        if (socket->isTransactionStarted())
-            socket->commitTransaction();
         StandInReply reply = StandInReply::json({{"rtn", status}}, status);
         reply.headers.append({QByteArray("Connection"), QByteArray("close")});
         writeStandInReply(socket, reply);
