@@ -189,7 +189,8 @@ class RequestWatch : public QObject, private StandInRequestReader::Events
 {
 public:
     RequestWatch(QTcpSocket *socket, const StandInServer *limits, StandInRequestReader::Scope scope)
-        : QObject(socket), mSocket(socket), mReader(scope, this),
+        : QObject(socket), mSocket(socket), mKeepsFirstHead(scope == StandInRequestReader::Scope::FirstHead),
+          mReader(scope, this),
           mBodyClock(limits->bodyGrace(), limits->minBodyRate(), [this] { refuseInTurn(408); })
     {
         mDeadline.setSingleShot(true);
@@ -265,7 +266,7 @@ private:
     void headEnded(const StandInRequestHead &head) override
     {
         mDeadline.stop();
-        if (!mFirstHead)
+        if (mKeepsFirstHead && !mFirstHead)
             mFirstHead = head;
     }
     void bodyBegan() override { mBodyClock.start(); }
@@ -328,6 +329,7 @@ private:
     }
 
     QTcpSocket *mSocket;
+    const bool mKeepsFirstHead; // for a host that reads the body itself
     StandInRequestReader mReader;
     QTimer mDeadline;
     StandInBodyClock mBodyClock;

@@ -75,7 +75,7 @@ struct StandInFault {
 void watchStandInIdle(QTcpSocket *socket, int ms);
 void holdStandInIdle(QTcpSocket *socket, bool held);
 // The connection's first request head once all of it has arrived and its framing is read, else null;
-// for a host that reads bodies itself.
+// for a host that reads bodies itself (a listener of the FirstHead scope).
 const StandInRequestHead *standInFirstHead(QTcpSocket *socket);
 // Whether the request the server has just read whole on the connection is one the watch let through
 // (false: one past a bound, read along with the requests before it, which its refusal answers).
