@@ -137,8 +137,11 @@ private:
 // at most kMaxBodyBytes as sent, a chunked body's framing included (else 413, as soon as its length
 // or what has come tells), and once kBodyGraceMs have passed since its head ended it must have come
 // at kMinBodyBytesPerSecond on average (else 408); a chunked body framed otherwise than as
-// "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered 400. The connection is closed then,
-// after the answers to the requests before it on the connection.
+// "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered 400. Such a refusal comes after the
+// answers to the requests before it on the connection, and the connection is closed then. Answers
+// begin in the order of their requests (one held back by a Delay fault comes when its time is up);
+// while a connection has more than kMaxUnwrittenAnswerBytes unwritten, its next answers wait and
+// nothing more of it is read.
 class StandInServer : public QAbstractHttpServer
 {
     Q_OBJECT
