@@ -1,5 +1,4 @@
 #include "JSONLoader.h"
-#include "ProcessMemory.h"
 #include "ServiceFixture.h"
 #include "ServiceProcess.h"
 #include "UploadRoutes.h"
@@ -894,23 +893,18 @@ private Q_SLOTS:
         QCOMPARE(complete, kAsked);
     }
 
-    // The upload host writes a body to its file as it comes: 128 MiB take the process up by less
-    // than 32 MiB. It reads bodies of a known length only: a chunked one is refused with 400.
+    // The upload host writes a body to its file as it comes (bench_bodies measures its memory): 128 MiB
+    // are stored whole. It reads bodies of a known length only: a chunked one is refused with 400.
     void uploadBodiesAreWrittenAsTheyCome()
     {
         UploadFixture fx;
         constexpr qint64 kBody = 128 * 1024 * 1024;
         QString transaction;
         const QByteArray head = fx.uploadHead(kBody, {}, &transaction);
-        const qint64 before = ProcessMemory::statusKiB(0, "VmRSS:");
-        if (!ProcessMemory::resetPeak(0))
-            QSKIP("the peak resident memory cannot be reset here");
         const QByteArray answer = sendBody(fx.uploads.uploadPort(), head, pieces(kBody, 1024 * 1024));
-        const qint64 grown = ProcessMemory::statusKiB(0, "VmHWM:") - before;
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
         QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Stored));
         QCOMPARE(QFileInfo(fx.uploads.transaction(transaction)->storedFile).size(), kBody);
-        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
 
         for (const QByteArray &length : {QByteArray("Content-Length: 10\r\n"), QByteArray()}) {
             QString chunkedTransaction;
