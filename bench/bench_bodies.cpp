@@ -3,8 +3,13 @@
 //   - bodies of 300 MiB, sized and chunked, sent as fast as taken, on the service (refused past its
 //     cap) and on the upload host (written to disk as they come; a chunked one refused);
 //   - bodies at the service's cap, sized and chunked;
+//   - a chunked body of that size behind a folded "Transfer-Encoding" (refused from its head);
 //   - 1,000 bodies on the service and 500 on the upload host held at once, one byte every 5 s each,
-//     until each is cut at its minimum rate once its grace has passed.
+//     until each is cut at its minimum rate once its grace has passed;
+//   - 4 connections of 4,000 requests each for an answer of 73 KB, sent at once by peers that read
+//     nothing for 5 s, while another connection's requests are answered; then every answer read.
+// Fails (exit 1) when the upload host's body costs 32 MiB or more, the unread answers 64 MiB or more,
+// or a slow body is not cut.
 //   bench_bodies [size in MiB of the big bodies, default 300]
 #include "BenchServer.h"
 #include "ProcessMemory.h"
@@ -143,10 +148,12 @@ QByteArray uploadHead(QCoreApplication &app, quint16 port, qint64 size, const QB
            + "; chunkseq=0; encrypttype=0; iscompress=0\r\n" + framing + "\r\n";
 }
 
-void report(const char *what, qint64 pid, const Outcome &o, qint64 beforeKiB)
+qint64 report(const char *what, qint64 pid, const Outcome &o, qint64 beforeKiB)
 {
+    const qint64 grown = statusKiB(pid, "VmHWM:") - beforeKiB;
     std::printf("  %-44s %-34s %9.1f %7.2f %9lld %9lld\n", what, statusLine(o.answer).constData(), o.sent / 1048576.0,
-                o.seconds, statusKiB(pid, "VmHWM:") - beforeKiB, statusKiB(pid, "VmRSS:"));
+                o.seconds, grown, statusKiB(pid, "VmRSS:"));
+    return grown;
 }
 
 // `count` connections that send `head` and then one body byte every 5 s, until each is answered;
@@ -206,6 +213,105 @@ int slowCrowd(QCoreApplication &app, quint16 port, qint64 pid, const QList<QByte
     return count - answered;
 }
 
+// `connections` peers that each send `count` requests for an answer of 73 KB at once and read
+// nothing for 5 s, while one more connection asks for an ordinary answer every 100 ms; then each
+// peer reads all its answers. Gives the stand-in's peak growth in KiB, -1 when an answer went
+// missing or came out of order.
+qint64 unreadAnswers(QCoreApplication &app, quint16 port, qint64 pid, int connections, int count)
+{
+    QByteArray requests;
+    for (int i = 0; i < count; ++i)
+        requests += "GET /content/file?n=" + QByteArray::number(i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const qint64 before = statusKiB(pid, "VmRSS:");
+    resetPeak(pid);
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    for (int c = 0; c < connections; ++c) {
+        peers.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket *peer = peers.back().get();
+        peer->setReadBufferSize(4096); // takes next to nothing from the system
+        QObject::connect(peer, &QTcpSocket::connected, peer, [peer, requests] { peer->write(requests); });
+        peer->connectToHost(QHostAddress::LocalHost, port);
+    }
+    // The ordinary connection: one request every 100 ms, each answer's time kept.
+    QTcpSocket ordinary;
+    QElapsedTimer asked;
+    double slowestMs = 0;
+    int ordinaryAnswers = 0;
+    QByteArray ordinaryBytes;
+    QObject::connect(&ordinary, &QTcpSocket::readyRead, &ordinary, [&] {
+        ordinaryBytes += ordinary.readAll();
+        while (ordinaryBytes.contains('}')) {
+            ordinaryBytes = ordinaryBytes.mid(ordinaryBytes.indexOf('}') + 1);
+            slowestMs = qMax(slowestMs, asked.nsecsElapsed() / 1e6);
+            ++ordinaryAnswers;
+        }
+    });
+    ordinary.connectToHost(QHostAddress::LocalHost, port);
+    QTimer ask;
+    ask.setInterval(100);
+    QObject::connect(&ask, &QTimer::timeout, &ordinary, [&] {
+        asked.start();
+        ordinary.write("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    });
+    ask.start();
+    std::printf("  %8s %10s %10s\n", "s", "KiB", "peak KiB");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer tick;
+    tick.setInterval(1000);
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        std::printf("  %8.1f %10lld %10lld\n", elapsed.elapsed() / 1000.0, statusKiB(pid, "VmRSS:"), statusKiB(pid, "VmHWM:"));
+        if (elapsed.elapsed() >= 5000)
+            app.quit();
+    });
+    tick.start();
+    app.exec();
+    tick.stop();
+    ask.stop();
+    std::printf("  ordinary answers meanwhile: %d, the slowest in %.1f ms\n", ordinaryAnswers, slowestMs);
+
+    // Then every peer reads: all answers, in the order asked.
+    QElapsedTimer reading;
+    reading.start();
+    int complete = 0;
+    bool ordered = true;
+    std::vector<QByteArray> pending(peers.size());
+    std::vector<int> next(peers.size(), 0);
+    for (size_t c = 0; c < peers.size(); ++c) {
+        QTcpSocket *peer = peers[c].get();
+        const auto take = [&, peer, c] {
+            pending[c] += peer->readAll();
+            while (true) {
+                const qsizetype headEnd = pending[c].indexOf("\r\n\r\n");
+                const qsizetype lengthAt = pending[c].indexOf("Content-Length: ");
+                if (headEnd < 0 || lengthAt < 0)
+                    break;
+                const qint64 length = pending[c].mid(lengthAt + 16, pending[c].indexOf("\r\n", lengthAt) - lengthAt - 16).toLongLong();
+                if (pending[c].size() < headEnd + 4 + length)
+                    break;
+                const QByteArray body = pending[c].mid(headEnd + 4, 16);
+                ordered = ordered && body.left(body.indexOf(':')).toInt() == next[c];
+                ++next[c];
+                pending[c] = pending[c].mid(headEnd + 4 + length);
+                if (next[c] == count && ++complete == connections)
+                    app.quit();
+            }
+        };
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, take);
+        peer->setReadBufferSize(0);
+        QMetaObject::invokeMethod(peer, take, Qt::QueuedConnection);
+    }
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &app, &QCoreApplication::quit);
+    limit.start(120000);
+    app.exec();
+    const qint64 grown = statusKiB(pid, "VmHWM:") - before;
+    std::printf("  %d of %d connections read all %d answers in %.1f s, %s; peak +%lld KiB over %lld KiB\n", complete,
+                connections, count, reading.elapsed() / 1000.0, ordered ? "in order" : "OUT OF ORDER", grown, before);
+    return complete == connections && ordered ? grown : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -214,6 +320,10 @@ int main(int argc, char **argv)
         return benchServeUploads(argc, argv, [](StandInServer &server) {
             server.route(QStringLiteral("/echo"),
                          [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+            // "n:" and 73 KB: an answer the size of a small file's content.
+            server.route(QStringLiteral("/content/file"), [content = QByteArray(73 * 1000, 'c')](const RecordedRequest &r) {
+                return StandInReply::raw(r.query.value(QStringLiteral("n")).toLatin1() + ':' + content, "application/octet-stream");
+            });
         });
     }
 
@@ -251,7 +361,10 @@ int main(int argc, char **argv)
          sized(big), true},
         {"upload host, chunked, " + bigName + " MiB",
          [&](quint16 port) { return uploadHead(app, port, big, "Transfer-Encoding: chunked\r\n"); }, chunked(big), true},
+        {"service, folded Transfer-Encoding, " + bigName + " MiB",
+         [&](quint16) { return post + "Transfer-Encoding:\r\n chunked\r\n\r\n"; }, chunked(big), false},
     };
+    bool uploadTooCostly = false;
     for (const Case &c : cases) {
         Child child(dir.path());
         if (!child.pid) {
@@ -262,7 +375,12 @@ int main(int argc, char **argv)
         const qint64 before = statusKiB(child.pid, "VmRSS:");
         resetPeak(child.pid);
         const Outcome o = send(app, c.upload ? child.uploadPort : child.port, head, c.body);
-        report(c.name.constData(), child.pid, o, before);
+        const qint64 grown = report(c.name.constData(), child.pid, o, before);
+        // Written to its file as it comes: the body costs the upload host little.
+        if (c.upload && c.name.contains("sized") && grown >= 32 * 1024) {
+            std::printf("bodies: the upload host grew by %lld KiB over a sized body\n", grown);
+            uploadTooCostly = true;
+        }
     }
 
     std::printf("bodies: slow bodies held at once, one byte every 5 s each, until each is answered 408\n");
@@ -282,5 +400,14 @@ int main(int argc, char **argv)
         failed += slowCrowd(app, child.uploadPort, child.pid, uploads);
     }
     std::printf("bodies: %d slow bodies not answered 408\n", failed);
-    return failed == 0 ? 0 : 1;
+
+    std::printf("bodies: 4 connections of 4,000 requests for 73 KB answers, read by none for 5 s\n");
+    qint64 unread = -1;
+    {
+        Child child(dir.path());
+        unread = unreadAnswers(app, child.port, child.pid, 4, 4000);
+    }
+    const bool unreadTooCostly = unread < 0 || unread >= 64 * 1024;
+    std::printf("bodies: unread answers cost the stand-in %lld KiB at their peak\n", unread);
+    return failed == 0 && !uploadTooCostly && !unreadTooCostly ? 0 : 1;
 }

@@ -27,6 +27,21 @@ QString defaultFixtures()
         return installed.absolutePath();
     return QStringLiteral(ZORV_SERVICE_FIXTURES);
 }
+
+// A field of a log line as its text, with its control characters and "%" percent-encoded: a field
+// ends no line and sends no terminal code.
+QString logField(const QString &field)
+{
+    QString out;
+    out.reserve(field.size());
+    for (const QChar c : field) {
+        if (c.category() == QChar::Other_Control || c == QLatin1Char('%'))
+            out += QString::fromLatin1(QByteArray(QString(c).toUtf8().toPercentEncoding()));
+        else
+            out += c;
+    }
+    return out;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -111,7 +126,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(logOption)) {
         QObject::connect(&server, &StandInServer::requestRecorded, &server,
                          [&out](int, const QString &method, const QString &path) {
-            out << method << ' ' << path << '\n';
+            out << logField(method) << ' ' << logField(path) << '\n';
             out.flush();
         });
     }

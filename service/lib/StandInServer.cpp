@@ -6,13 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
-#include <cstring>
+#include <deque>
 #include <limits>
+#include <optional>
 
 #include <sys/socket.h>
 
@@ -113,24 +115,6 @@ qsizetype RecordedRequest::byteSize() const
     return n;
 }
 
-StandInContentLength standInContentLength(const QList<QPair<QByteArray, QByteArray>> &headers)
-{
-    StandInContentLength out;
-    for (const auto &h : headers) {
-        if (h.first.trimmed().compare("Content-Length", Qt::CaseInsensitive) != 0)
-            continue;
-        const QByteArray value = h.second.trimmed();
-        bool ok = !value.isEmpty();
-        for (char c : value)
-            ok = ok && c >= '0' && c <= '9';
-        const qint64 length = ok ? value.toLongLong(&ok) : 0; // fails past the largest qint64
-        if (!ok || (out.kind == StandInContentLength::Valid && out.length != length))
-            return {StandInContentLength::Bad, 0};
-        out = {StandInContentLength::Valid, length};
-    }
-    return out;
-}
-
 namespace {
 
 class IdleWatch : public QObject
@@ -195,326 +179,149 @@ private:
     bool mClosing = false;
 };
 
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c)
-{
-    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
-// Reads along with a connection's consumer, before it (the bytes are peeked, never taken), and
-// bounds each request: its head whole within the deadline from its first byte, its request line and
-// headers within their caps; its body within its cap, in its framing, and at the minimum rate once
-// its grace has passed. Past a bound the request is answered (400, 408, 413, 414, 431) once the
-// requests before it on the connection are, nothing more of the connection is read and it is
-// closed. Leading blank lines count as part of the request line.
-class RequestWatch : public QObject
+// Reads along with a connection's consumer, before it (the bytes are peeked, never taken), through
+// the request reader, and keeps the bounds that take a clock: a head whole within the deadline from
+// its first byte, a body at the minimum rate once its grace has passed. A request past a bound is
+// refused in its turn: the answers to the requests before it, then its refusal (400, 408, 413, 414,
+// 431), then the close. From the bound on nothing more reaches the consumer, and what the peer still
+// sends is dropped as it comes.
+class RequestWatch : public QObject, private StandInRequestReader::Events
 {
 public:
-    RequestWatch(QTcpSocket *socket, const StandInServer *limits, bool everyHead)
-        : QObject(socket), mSocket(socket), mEveryHead(everyHead),
-          mBodyClock(limits->bodyGrace(), limits->minBodyRate(), [this] { bound(408); })
+    RequestWatch(QTcpSocket *socket, const StandInServer *limits, StandInRequestReader::Scope scope)
+        : QObject(socket), mSocket(socket), mKeepsFirstHead(scope == StandInRequestReader::Scope::FirstHead),
+          mReader(scope, this),
+          mBodyClock(limits->bodyGrace(), limits->minBodyRate(), [this] { refuseInTurn(408); })
     {
         mDeadline.setSingleShot(true);
         mDeadline.setInterval(limits->headDeadline());
-        connect(&mDeadline, &QTimer::timeout, this, [this] { bound(408); });
+        connect(&mDeadline, &QTimer::timeout, this, [this] { refuseInTurn(408); });
         connect(socket, &QTcpSocket::readyRead, this, &RequestWatch::onReadyRead);
     }
 
     // Once the consumer reads the connection: what it leaves unread is seen again at the next read.
+    // While a refusal waits for the answers before it, the consumer reads no further than the refused
+    // request's first bytes.
     void followConsumer()
     {
-        connect(mSocket, &QTcpSocket::readyRead, this, [this] { mConsumed = mArrived - mSocket->bytesAvailable(); });
+        connect(mSocket, &QTcpSocket::readyRead, this, [this] {
+            mConsumed = mArrived - mSocket->bytesAvailable();
+            if (mRefusal && mConsumed > mRequestStart)
+                dropWhatComes();
+            else if (mReadingHeld)
+                setReading(false); // the consumer's read turned it on again
+        });
     }
 
-    qsizetype firstHeadLength() const { return mFirstHeadLength; }
+    // While held, nothing more is read from the system: the peer's bytes wait in its buffers.
+    void holdReading(bool held)
+    {
+        if (held == mReadingHeld)
+            return;
+        mReadingHeld = held;
+        setReading(!held);
+        // What came before the hold and was not taken yet.
+        if (!held && mSocket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(mSocket, [socket = mSocket] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
+    }
+
+    const StandInRequestHead *firstHead() const { return mFirstHead ? &*mFirstHead : nullptr; }
+
+    // Whether the next request the consumer has read is one the watch let through, not one past a
+    // bound (read with the requests before it).
+    bool admitRequest() { return ++mAdmitted <= mPassed; }
 
     void requestAnswered()
     {
         if (mUnanswered > 0)
             --mUnanswered;
         if (mRefusal && mUnanswered == 0)
-            refuse(mRefusal);
+            writeRefusalAndClose(mRefusal);
     }
 
 private:
-    enum class State {
-        Between, RequestLine, Headers, Body, ChunkSize, ChunkData, ChunkDataEnd, LastChunkEnd, Unframed, Done
-    };
-
     void onReadyRead()
     {
-        if (mState == State::Done && !mRefusal)
-            return;
         const qint64 available = mSocket->bytesAvailable();
         const qint64 fresh = available - (mArrived - mConsumed);
         if (fresh <= 0)
             return;
         mArrived += fresh;
-        if (mRefusal) {
-            // Bytes that the consumer would read into the refused request, past the ones it has not
-            // answered yet (an answer held back): refused now.
-            if (mConsumed > mRequestStart)
-                refuse(mRefusal);
+        if (mReader.done())
             return;
-        }
-        if (mState == State::Unframed)
-            return;
-        if (mState == State::Body && fresh <= mBodyLeft) {
-            takeBody(fresh);
+        if (fresh <= mReader.sizedBodyLeft()) {
+            mReader.skip(fresh);
             return;
         }
         const QByteArray bytes = mSocket->peek(available);
-        const char *p = bytes.constData() + (available - fresh);
-        const char *const end = bytes.constData() + bytes.size();
-        mAt = mArrived - fresh;
-        while (p < end && mState != State::Done && mState != State::Unframed) {
-            const char *next = step(p, end);
-            mAt += next - p;
-            p = next;
-        }
+        mReader.read(bytes.constData() + (available - fresh), bytes.constData() + bytes.size());
     }
 
-    // Reads from p in the current state; gives where the next state starts.
-    const char *step(const char *p, const char *end)
+    void headBegan(qint64 at) override
     {
-        switch (mState) {
-        case State::Between:
-            mState = State::RequestLine;
-            mRequestStart = mAt;
-            mLineBytes = 0;
-            mLineHasText = false;
-            mHeadBytes = 0;
-            mHeaderBytes = 0;
-            mFraming.clear();
-            if (mDeadline.interval() > 0)
-                mDeadline.start();
-            return p;
-        case State::RequestLine: {
-            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-            const char *const stop = lf ? lf : end;
-            for (const char *c = p; c < stop && !mLineHasText; ++c)
-                mLineHasText = *c != '\r';
-            mLineBytes += stop - p;
-            mHeadBytes += (lf ? lf + 1 : end) - p;
-            if (stop > p)
-                mLastWasCR = stop[-1] == '\r';
-            // A line end's CR is not counted, once it is known to be one.
-            if (mLineBytes - (lf && mLastWasCR ? 1 : 0) > (lf ? StandInServer::kMaxRequestLineBytes
-                                                               : StandInServer::kMaxRequestLineBytes + 1)) {
-                bound(414);
-                return end;
-            }
-            if (lf && mLineHasText)
-                mState = State::Headers;
-            return lf ? lf + 1 : end;
-        }
-        case State::Headers: {
-            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-            const char *const next = lf ? lf + 1 : end;
-            mHeaderBytes += next - p;
-            mHeadBytes += next - p;
-            if (mHeaderBytes > StandInServer::kMaxHeaderBytes) {
-                bound(431);
-                return end;
-            }
-            mLine.append(p, (lf ? lf : end) - p);
-            if (lf)
-                endHeaderLine();
-            return next;
-        }
-        case State::Body: {
-            const qint64 taken = qMin<qint64>(mBodyLeft, end - p);
-            takeBody(taken);
-            return p + taken;
-        }
-        case State::ChunkSize:
-            return chunkSize(p, end);
-        case State::ChunkData: {
-            const qint64 taken = qMin<qint64>(mBodyLeft, end - p);
-            mBodyLeft -= taken;
-            if (mBodyLeft == 0)
-                mState = State::ChunkDataEnd;
-            countBody(taken);
-            return p + taken;
-        }
-        case State::ChunkDataEnd:
-        case State::LastChunkEnd: {
-            // Exactly CR LF: after a chunk's data, and after the last chunk (no trailer).
-            const char expected = mLineBytes == 0 ? '\r' : '\n';
-            if (*p != expected) {
-                bound(400);
-                return end;
-            }
-            countBody(1);
-            if (mState == State::Done)
-                return end;
-            if (++mLineBytes < 2)
-                return p + 1;
-            mLineBytes = 0;
-            if (mState == State::LastChunkEnd) {
-                mBodyClock.stop();
-                requestComplete();
-            } else {
-                startChunk();
-            }
-            return p + 1;
-        }
-        case State::Unframed:
-        case State::Done:
-            break;
-        }
-        return end;
+        mRequestStart = at;
+        if (mDeadline.interval() > 0)
+            mDeadline.start();
     }
-
-    // A chunk's size line: hex digits, then blanks and a ";" extension, then CR LF.
-    const char *chunkSize(const char *p, const char *end)
+    void headEnded(const StandInRequestHead &head) override
     {
-        const char *c = p;
-        for (; c < end && mState == State::ChunkSize; ++c) {
-            int refusal = 0;
-            if (mChunkCR) {
-                if (*c == '\n') {
-                    mLineBytes = 0;
-                    mBodyLeft = mChunkSize;
-                    mState = mChunkSize == 0 ? State::LastChunkEnd : State::ChunkData;
-                } else {
-                    refusal = 400;
-                }
-            } else if (*c == '\r') {
-                mChunkCR = true;
-                refusal = mChunkDigits == 0 ? 400 : 0;
-            } else if (mChunkExtension) {
-                continue;
-            } else if (!mChunkAfterDigits && isHexDigit(*c)) {
-                ++mChunkDigits;
-                mChunkSize = mChunkSize * 16 + hexValue(*c);
-                refusal = mChunkSize > StandInServer::kMaxBodyBytes ? 413 : 0;
-            } else if (mChunkDigits > 0 && (*c == ' ' || *c == '\t')) {
-                mChunkAfterDigits = true;
-            } else if (mChunkDigits > 0 && *c == ';') {
-                mChunkExtension = true;
-            } else {
-                refusal = 400;
-            }
-            if (refusal) {
-                bound(refusal);
-                return end;
-            }
-        }
-        countBody(c - p);
-        return c;
+        mDeadline.stop();
+        if (mKeepsFirstHead && !mFirstHead)
+            mFirstHead = head;
     }
-
-    void startChunk()
+    void bodyBegan() override { mBodyClock.start(); }
+    void bodyRead(qint64 bytes) override { mBodyClock.received(bytes); }
+    void requestEnded() override
     {
-        mState = State::ChunkSize;
-        mChunkSize = 0;
-        mChunkDigits = 0;
-        mChunkAfterDigits = false;
-        mChunkExtension = false;
-        mChunkCR = false;
-    }
-
-    void takeBody(qint64 bytes)
-    {
-        mBodyLeft -= bytes;
-        mBodyClock.received(bytes);
-        if (mBodyLeft == 0) {
-            mBodyClock.stop();
-            requestComplete();
-        }
-    }
-
-    // Bytes of a chunked body as sent.
-    void countBody(qint64 bytes)
-    {
-        mBodyClock.received(bytes);
-        mBodyBytes += bytes;
-        if (mBodyBytes > StandInServer::kMaxBodyBytes)
-            bound(413);
-    }
-
-    void requestComplete()
-    {
+        mBodyClock.stop();
         ++mUnanswered;
-        mState = State::Between;
+        ++mPassed;
     }
+    void refused(int status) override { refuseInTurn(status); }
 
-    void endHeaderLine()
+    // The current request is past a bound: refused once the answers to the ones before it are written.
+    void refuseInTurn(int status)
     {
-        if (mLine.endsWith('\r'))
-            mLine.chop(1);
-        if (!mLine.isEmpty()) {
-            const qsizetype colon = mLine.indexOf(':');
-            const QByteArray name = mLine.left(colon).trimmed();
-            if (colon > 0 && (name.compare("Content-Length", Qt::CaseInsensitive) == 0
-                              || name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0))
-                mFraming.append({name, mLine.mid(colon + 1)});
-            mLine.clear();
-            return;
-        }
-        // The blank line: the head is whole.
-        mDeadline.stop();
-        if (mFirstHeadLength < 0)
-            mFirstHeadLength = mHeadBytes;
-        if (!mEveryHead) {
-            mState = State::Done;
-            return;
-        }
-        const StandInContentLength length = standInContentLength(mFraming);
-        // As the server reads it: chunked when the first "Transfer-Encoding" names it, else sized.
-        bool chunked = false;
-        for (const auto &h : mFraming) {
-            if (h.first.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
-                chunked = h.second.toLower().contains("chunked");
-                break;
-            }
-        }
-        mBodyBytes = 0;
-        if (chunked) {
-            startChunk();
-            mBodyClock.start();
-        } else if (length.kind == StandInContentLength::Bad) {
-            // The server refuses it; what follows cannot be told from the body.
-            mState = State::Unframed;
-        } else if (length.kind == StandInContentLength::Valid && length.length > StandInServer::kMaxBodyBytes) {
-            bound(413);
-        } else if (length.kind == StandInContentLength::Valid && length.length > 0) {
-            mBodyLeft = length.length;
-            mState = State::Body;
-            mBodyClock.start();
-        } else {
-            requestComplete();
-        }
-    }
-
-    // The current request is past a bound: refused once the ones before it are answered.
-    void bound(int status)
-    {
+        mReader.stop();
         mDeadline.stop();
         mBodyClock.stop();
-        mState = State::Done;
-        if (mUnanswered > 0)
-            mRefusal = status;
-        else
-            refuse(status);
+        if (mUnanswered == 0) {
+            writeRefusalAndClose(status);
+            return;
+        }
+        mRefusal = status;
     }
 
-    void refuse(int status)
+    void setReading(bool on)
     {
-        mState = State::Done;
-        mRefusal = 0;
-        mDeadline.stop();
-        mBodyClock.stop();
+        for (QSocketNotifier *notifier : mSocket->findChildren<QSocketNotifier *>())
+            if (notifier->type() == QSocketNotifier::Read)
+                notifier->setEnabled(on);
+    }
+
+    // Nothing more of the connection reaches the consumer (nor the watch).
+    void stopConsumer()
+    {
+        holdReading(false);
+        QObject::disconnect(mSocket, &QTcpSocket::readyRead, nullptr, nullptr);
+        if (mSocket->isTransactionStarted())
+            mSocket->commitTransaction();
+    }
+
+    // What the peer still sends is dropped as it comes.
+    void dropWhatComes()
+    {
+        stopConsumer();
         QTcpSocket *socket = mSocket;
-        // Nothing more reaches the consumer; what still comes is dropped as it comes.
-        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        if (socket->isTransactionStarted())
-            socket->commitTransaction();
+        socket->skip(socket->bytesAvailable());
+        connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->skip(socket->bytesAvailable()); });
+    }
+
+    void writeRefusalAndClose(int status)
+    {
+        mRefusal = 0;
+        stopConsumer();
+        QTcpSocket *socket = mSocket;
         StandInReply reply = StandInReply::json({{"rtn", status}}, status);
         reply.headers.append({QByteArray("Connection"), QByteArray("close")});
         writeStandInReply(socket, reply);
@@ -522,34 +329,22 @@ private:
     }
 
     QTcpSocket *mSocket;
-    const bool mEveryHead;
+    const bool mKeepsFirstHead; // for a host that reads the body itself
+    StandInRequestReader mReader;
     QTimer mDeadline;
     StandInBodyClock mBodyClock;
-    State mState = State::Between;
-    // Stream offsets: bytes arrived (all seen by the watch), taken by the consumer, where the byte
-    // being read lies, where the current request began.
+    // Stream offsets: bytes arrived (all seen by the watch), taken by the consumer.
     qint64 mArrived = 0;
     qint64 mConsumed = 0;
-    qint64 mAt = 0;
-    qint64 mRequestStart = 0;
+    qint64 mRequestStart = 0; // where the current request began
     // Requests read whole whose answers are not written yet; the status of a refusal waiting for them.
     int mUnanswered = 0;
     int mRefusal = 0;
-    qsizetype mLineBytes = 0;
-    bool mLineHasText = false;
-    bool mLastWasCR = false;
-    qsizetype mHeadBytes = 0;
-    qsizetype mHeaderBytes = 0;
-    QByteArray mLine;
-    QList<QPair<QByteArray, QByteArray>> mFraming;
-    qint64 mBodyLeft = 0;
-    qint64 mBodyBytes = 0;
-    qint64 mChunkSize = 0;
-    int mChunkDigits = 0;
-    bool mChunkAfterDigits = false;
-    bool mChunkExtension = false;
-    bool mChunkCR = false;
-    qsizetype mFirstHeadLength = -1;
+    // Requests let through, and those the consumer has read.
+    qint64 mPassed = 0;
+    qint64 mAdmitted = 0;
+    std::optional<StandInRequestHead> mFirstHead;
+    bool mReadingHeld = false;
 };
 
 RequestWatch *requestWatchOf(QTcpSocket *socket)
@@ -566,8 +361,8 @@ RequestWatch *requestWatchOf(QTcpSocket *socket)
 class Listener : public QTcpServer
 {
 public:
-    Listener(const StandInServer *limits, bool everyHead, QObject *parent)
-        : QTcpServer(parent), mLimits(limits), mEveryHead(everyHead)
+    Listener(const StandInServer *limits, StandInRequestReader::Scope scope, QObject *parent)
+        : QTcpServer(parent), mLimits(limits), mScope(scope)
     {
         setListenBacklogSize(StandInServer::kListenBacklog);
         connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
@@ -585,14 +380,14 @@ protected:
         }
         watchStandInIdle(socket, mLimits->idleTimeout());
         // Before the consumer connects: the watch sees each read first.
-        auto *watch = new RequestWatch(socket, mLimits, mEveryHead);
+        auto *watch = new RequestWatch(socket, mLimits, mScope);
         addPendingConnection(socket);
         watch->followConsumer();
     }
 
 private:
     const StandInServer *mLimits;
-    const bool mEveryHead;
+    const StandInRequestReader::Scope mScope;
 };
 
 } // namespace
@@ -670,10 +465,22 @@ void holdStandInIdle(QTcpSocket *socket, bool held)
             watch->hold(held);
 }
 
-qsizetype standInHeadLength(QTcpSocket *socket)
+const StandInRequestHead *standInFirstHead(QTcpSocket *socket)
 {
     const RequestWatch *watch = requestWatchOf(socket);
-    return watch ? watch->firstHeadLength() : -1;
+    return watch ? watch->firstHead() : nullptr;
+}
+
+bool standInRequestAdmitted(QTcpSocket *socket)
+{
+    RequestWatch *watch = requestWatchOf(socket);
+    return !watch || watch->admitRequest();
+}
+
+void holdStandInReading(QTcpSocket *socket, bool held)
+{
+    if (RequestWatch *watch = requestWatchOf(socket))
+        watch->holdReading(held);
 }
 
 void standInRequestAnswered(QTcpSocket *socket)
@@ -688,10 +495,10 @@ void closeStandInLingering(QTcpSocket *socket)
         new Lingering(socket);
 }
 
-QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const StandInServer *limits, bool everyHead,
-                          QObject *parent)
+QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const StandInServer *limits,
+                          StandInRequestReader::Scope scope, QObject *parent)
 {
-    auto *listener = new Listener(limits, everyHead, parent);
+    auto *listener = new Listener(limits, scope, parent);
     if (!listener->listen(address, port)) {
         delete listener;
         return nullptr;
@@ -764,6 +571,59 @@ void streamFile(QTcpSocket *socket, const QString &path, qint64 announced)
 
 } // namespace
 
+namespace {
+
+// The answers of one connection not begun yet, in the order of their requests: each begins once
+// what the connection has not written is within the cap, and while any waits the connection is not
+// read.
+class AnswerQueue : public QObject
+{
+public:
+    static AnswerQueue *of(QTcpSocket *socket)
+    {
+        for (QObject *child : socket->children())
+            if (auto *queue = dynamic_cast<AnswerQueue *>(child))
+                return queue;
+        return new AnswerQueue(socket);
+    }
+
+    void push(std::function<void()> answer)
+    {
+        mWaiting.push_back(std::move(answer));
+        drain();
+    }
+
+private:
+    explicit AnswerQueue(QTcpSocket *socket) : QObject(socket), mSocket(socket)
+    {
+        connect(socket, &QTcpSocket::bytesWritten, this, &AnswerQueue::drain);
+    }
+
+    void drain()
+    {
+        if (mDraining)
+            return;
+        mDraining = true;
+        QPointer<AnswerQueue> alive(this);
+        while (alive && !mWaiting.empty() && mSocket->state() == QAbstractSocket::ConnectedState
+               && mSocket->bytesToWrite() <= StandInServer::kMaxUnwrittenAnswerBytes) {
+            const std::function<void()> next = std::move(mWaiting.front());
+            mWaiting.pop_front();
+            next();
+        }
+        if (!alive)
+            return;
+        mDraining = false;
+        holdStandInReading(mSocket, !mWaiting.empty() || mSocket->bytesToWrite() > StandInServer::kMaxUnwrittenAnswerBytes);
+    }
+
+    QTcpSocket *mSocket;
+    std::deque<std::function<void()>> mWaiting;
+    bool mDraining = false;
+};
+
+} // namespace
+
 void writeStandInReply(QTcpSocket *socket, const StandInReply &reply)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
@@ -793,7 +653,7 @@ StandInServer::~StandInServer() = default;
 
 quint16 StandInServer::start(quint16 port, const QHostAddress &address)
 {
-    QTcpServer *listener = listenStandIn(address, port, this, true, this);
+    QTcpServer *listener = listenStandIn(address, port, this, StandInRequestReader::Scope::EveryRequest, this);
     if (!listener)
         return 0;
     bind(listener);
@@ -943,7 +803,19 @@ StandInServer::Handler StandInServer::findHandler(const QString &path) const
 
 bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    RecordedRequest rec = record(request);
+    // Read past a bound with the requests before it: refused in its turn, never answered.
+    if (!standInRequestAdmitted(socket))
+        return true;
+    // Served in order, once what the connection has not written yet is under the cap.
+    AnswerQueue::of(socket)->push([this, sock = QPointer<QTcpSocket>(socket), rec = record(request)]() {
+        if (sock)
+            serve(rec, sock);
+    });
+    return true;
+}
+
+void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
+{
     // A body read to a length other than the one announced (the parser gives up on a length it
     // cannot read, and takes one of two) means the framing is unknown.
     const StandInContentLength length = standInContentLength(rec.headers);
@@ -965,7 +837,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         socket->readAll();
         socket->disconnectFromHost();
         Q_EMIT requestRecorded(count, rec.method, rec.path);
-        return true;
+        return;
     }
     const StandInFault fault = takeFault(rec.path);
     const Handler handler = findHandler(rec.path);
@@ -1019,7 +891,6 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     if (fault.kind != StandInFault::Delay && fault.kind != StandInFault::NoAnswer)
         standInRequestAnswered(sock);
     Q_EMIT requestRecorded(count, rec.method, rec.path);
-    return true;
 }
 
 void StandInServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

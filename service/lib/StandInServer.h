@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StandInRequestReader.h"
+
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -68,22 +70,18 @@ struct StandInFault {
     int delayMs = 0;
 };
 
-// The body length a request's "Content-Length" headers give: None without one, Bad when a value is
-// not a decimal number that fits, or two values differ (repeated headers or a comma-separated list).
-struct StandInContentLength {
-    enum Kind { None, Valid, Bad };
-    Kind kind = None;
-    qint64 length = 0;
-};
-StandInContentLength standInContentLength(const QList<QPair<QByteArray, QByteArray>> &headers);
-
 // Closes a connection after `ms` without a byte read or written, unless held (an answer on purpose
 // late or never written is waited for by the peer).
 void watchStandInIdle(QTcpSocket *socket, int ms);
 void holdStandInIdle(QTcpSocket *socket, bool held);
-// The bytes of the connection's first request head (its blank line included) once all of it has
-// arrived, else -1; for a host that reads heads itself.
-qsizetype standInHeadLength(QTcpSocket *socket);
+// The connection's first request head once all of it has arrived and its framing is read, else null;
+// for a host that reads bodies itself (a listener of the FirstHead scope).
+const StandInRequestHead *standInFirstHead(QTcpSocket *socket);
+// Whether the request the server has just read whole on the connection is one the watch let through
+// (false: one past a bound, read along with the requests before it, which its refusal answers).
+bool standInRequestAdmitted(QTcpSocket *socket);
+// While held, nothing more of the connection is read (its peer's bytes wait in the system's buffers).
+void holdStandInReading(QTcpSocket *socket, bool held);
 // The server has written its answer to a request of the connection (the oldest not yet answered).
 void standInRequestAnswered(QTcpSocket *socket);
 // Once what is queued on the socket is written, shuts its sending side, drops what the peer still
@@ -91,15 +89,15 @@ void standInRequestAnswered(QTcpSocket *socket);
 // reset and the answer could be lost.
 void closeStandInLingering(QTcpSocket *socket);
 // A listening server with the stand-in's backlog whose connections are watched for idleness and
-// for the time and size of their requests (the limits of `limits` as each is accepted): every
-// request of a connection, heads and bodies, or only its first head (a host that answers one request
-// a connection and reads its body itself); null when it cannot listen. A consumer connects to a
+// for the time and size of their requests (the limits of `limits` as each is accepted), in the
+// reader's scope: every request of a connection, heads and bodies, or only its first head (a host
+// that answers one request a connection and reads its body itself); null when it cannot listen. A consumer connects to a
 // connection's reading when the connection is added (pendingConnectionAvailable), so that the watch
 // sees each read before it and what it took after it.
 class QTcpServer;
 class StandInServer;
-QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const StandInServer *limits, bool everyHead,
-                          QObject *parent);
+QTcpServer *listenStandIn(const QHostAddress &address, quint16 port, const StandInServer *limits,
+                          StandInRequestReader::Scope scope, QObject *parent);
 
 // The clock of one request body: once `graceMs` have passed since the body began, it must have come
 // at `minBytesPerSecond` or more on average, else `cut` is called (once). Time while held does not
@@ -130,16 +128,20 @@ private:
 
 // A small HTTP service on a loopback port: answers from handlers registered per path and keeps the
 // most recent requests (kKeptRequests of them, at most kKeptRequestBytes together; the newest always),
-// so that a long session does not grow its memory. A request with a bad or conflicting
-// "Content-Length" is answered 400 and its connection closed; a connection idle for
+// so that a long session does not grow its memory. A request whose head could be framed two ways
+// (see StandInRequestReader: a folded line, blanks before a colon, a "Transfer-Encoding" other than
+// one "chunked", a bad or conflicting "Content-Length") is answered 400; a connection idle for
 // kIdleTimeoutMs is closed. A request head must arrive whole within kHeadDeadlineMs of its first
 // byte (else 408), with a request line of at most kMaxRequestLineBytes (its line end aside; else
 // 414) and at most kMaxHeaderBytes of headers in all (else 431). A body (sized or chunked) may be
 // at most kMaxBodyBytes as sent, a chunked body's framing included (else 413, as soon as its length
 // or what has come tells), and once kBodyGraceMs have passed since its head ended it must have come
 // at kMinBodyBytesPerSecond on average (else 408); a chunked body framed otherwise than as
-// "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered 400. The connection is closed then,
-// after the answers to the requests before it on the connection.
+// "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered 400. Such a refusal comes after the
+// answers to the requests before it on the connection, and the connection is closed then. Answers
+// begin in the order of their requests (one held back by a Delay fault comes when its time is up);
+// while a connection has more than kMaxUnwrittenAnswerBytes unwritten, its next answers wait and
+// nothing more of it is read.
 class StandInServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -169,6 +171,9 @@ public:
     void setKeptRequests(qsizetype count);
     void setKeptRequestBytes(qsizetype bytes);
 
+    // The bytes of answers a connection may have queued unwritten before its next answer waits and
+    // nothing more of it is read (a peer that reads none of its answers holds no more than this).
+    static constexpr qint64 kMaxUnwrittenAnswerBytes = 1024 * 1024;
     // Pending connections the system queues before they are accepted.
     static constexpr int kListenBacklog = 4096;
     static constexpr int kIdleTimeoutMs = 30000;
@@ -215,6 +220,7 @@ private:
         int remaining;
     };
     static RecordedRequest record(const QHttpServerRequest &request);
+    void serve(const RecordedRequest &rec, QTcpSocket *socket);
     StandInFault takeFault(const QString &path);
     // Under the mutex: the oldest kept requests dropped past the caps.
     void trimKept();

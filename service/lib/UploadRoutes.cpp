@@ -54,15 +54,16 @@ private:
             return;
         }
         if (!mHeadDone) {
-            // The listener's watch bounds the head in time and size, and tells where it ends.
+            // The listener's watch reads the head, bounds it in time and size, and refuses it when
+            // its framing could be read two ways.
             mHead += mSocket->readAll();
-            const qsizetype end = standInHeadLength(mSocket);
-            if (end < 0)
+            const StandInRequestHead *head = standInFirstHead(mSocket);
+            if (!head)
                 return;
-            QByteArray rest = mHead.mid(end);
-            mHead.truncate(end);
+            const QByteArray rest = mHead.mid(head->bytes);
+            mHead.clear();
             mHeadDone = true;
-            if (!beginBody())
+            if (!beginBody(*head))
                 return;
             if (!rest.isEmpty())
                 writeBody(rest);
@@ -73,36 +74,22 @@ private:
             writeBody(mSocket->read(qMin<qint64>(mSocket->bytesAvailable(), kReadBufferBytes)));
     }
 
-    bool beginBody()
+    bool beginBody(const StandInRequestHead &head)
     {
-        const QList<QByteArray> lines = mHead.split('\n');
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        if (requestLine.size() != 3) {
-            refuse(400, "Bad Request");
-            return false;
-        }
         RecordedRequest &r = mUpload.request;
-        r.method = QString::fromLatin1(requestLine[0]);
-        const QByteArray target = requestLine[1];
-        const qsizetype q = target.indexOf('?');
-        r.path = QUrl::fromPercentEncoding(q < 0 ? target : target.left(q));
-        r.rawQuery = q < 0 ? QString() : QString::fromLatin1(target.mid(q + 1));
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            r.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-        }
+        r.method = QString::fromLatin1(head.method);
+        const qsizetype q = head.target.indexOf('?');
+        r.path = QUrl::fromPercentEncoding(q < 0 ? head.target : head.target.left(q));
+        r.rawQuery = q < 0 ? QString() : QString::fromLatin1(head.target.mid(q + 1));
+        r.headers = head.headers;
         r.parseQuery();
         r.parseCookies();
-        const StandInContentLength length = standInContentLength(r.headers);
-        // Only a body of a known length is read here, as it comes: any other framing is refused.
-        if (length.kind == StandInContentLength::Bad || r.hasHeader("Transfer-Encoding")) {
+        // Only a body of a known length is read here, as it comes: a chunked one is refused.
+        if (head.framing == StandInRequestHead::Framing::Chunked) {
             refuse(400, "Bad Request");
             return false;
         }
-        mLength = length.kind == StandInContentLength::Valid ? length.length : -1;
+        mLength = head.framing == StandInRequestHead::Framing::Sized ? head.length : -1;
 
         const int refusal = mRoutes->admit(r, mLength, &mUpload.transactionId);
         if (refusal) {
@@ -217,7 +204,7 @@ bool UploadRoutes::install(quint16 uploadPort, const QHostAddress &address)
 {
     if (!mReceiver) {
         // The service's idle time-out and head bounds serve here too; one request a connection.
-        mReceiver = listenStandIn(address, uploadPort, &mServer, false, nullptr);
+        mReceiver = listenStandIn(address, uploadPort, &mServer, StandInRequestReader::Scope::FirstHead, nullptr);
         if (!mReceiver)
             return false;
         QObject::connect(mReceiver, &QTcpServer::pendingConnectionAvailable, mReceiver, [this] {

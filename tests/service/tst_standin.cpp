@@ -1,5 +1,4 @@
 #include "JSONLoader.h"
-#include "ProcessMemory.h"
 #include "ServiceFixture.h"
 #include "ServiceProcess.h"
 #include "UploadRoutes.h"
@@ -161,6 +160,27 @@ QList<int> statuses(const QByteArray &answers)
     static const QRegularExpression status(QStringLiteral("HTTP/1\\.1 (\\d{3}) "));
     for (auto it = status.globalMatch(QString::fromLatin1(answers)); it.hasNext();)
         out << it.next().captured(1).toInt();
+    return out;
+}
+
+// The "n" each answer's body begins with ("n:..."), in the order the answers came; whole answers only.
+QList<int> answerOrder(const QByteArray &answers)
+{
+    QList<int> out;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype headEnd = answers.indexOf("\r\n\r\n", at);
+        if (headEnd < 0)
+            break;
+        const qsizetype lengthAt = answers.indexOf("Content-Length: ", at);
+        const qsizetype lengthEnd = answers.indexOf("\r\n", lengthAt);
+        const qsizetype length = answers.mid(lengthAt + 16, lengthEnd - lengthAt - 16).toLongLong();
+        if (answers.size() < headEnd + 4 + length)
+            break;
+        const QByteArray body = answers.mid(headEnd + 4, length);
+        out << body.left(body.indexOf(':')).toInt();
+        at = headEnd + 4 + length;
+    }
     return out;
 }
 
@@ -665,6 +685,115 @@ private Q_SLOTS:
         QVERIFY(fx.server.requestsTo("/smuggled").isEmpty());
     }
 
+    // A head that two parsers could frame apart is answered 400 from the head and its connection
+    // closed, on the service and on its upload host, whatever body follows: nothing of it or after it
+    // is read as a request. Heads framed one way are served, or refused past their caps (413).
+    void headsFramedTwoWaysAreRefused_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("framing"); // the head's framing headers
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("megabyteChunks"); // chunks of 1 MiB after the body, then the last chunk
+        QTest::addColumn<int>("status");
+        const QByteArray chunked = "5\r\nabcde\r\n0\r\n\r\n";
+        const QByteArray sized = "abcde";
+        const auto row = [](const char *name, bool upload, const QByteArray &framing, const QByteArray &body,
+                            int megabyteChunks, int status) {
+            QTest::addRow("%s%s", upload ? "upload host, " : "service, ", name)
+                << upload << framing << body << megabyteChunks << status;
+        };
+        row("folded Transfer-Encoding", false, "Transfer-Encoding:\r\n chunked\r\n", chunked, 0, 400);
+        row("folded Transfer-Encoding after a tab", false, "Transfer-Encoding:\r\n\tchunked\r\n", chunked, 0, 400);
+        row("folded Transfer-Encoding, 40 MiB of chunks", false, "Transfer-Encoding:\r\n chunked\r\n", {}, 40, 400);
+        row("identity, then chunked", false, "Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n", chunked, 0, 400);
+        row("gzip, then chunked", false, "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunked, 0, 400);
+        row("gzip and chunked in one", false, "Transfer-Encoding: gzip, chunked\r\n", chunked, 0, 400);
+        row("chunked twice", false, "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", chunked, 0, 400);
+        row("chunked and a length", false, "Transfer-Encoding: chunked\r\nContent-Length: 17\r\n", chunked, 0, 400);
+        row("a blank before the colon of the length", false, "Content-Length : 5\r\n", sized, 0, 400);
+        row("a tab before the colon of the encoding", false, "Transfer-Encoding\t: chunked\r\n", chunked, 0, 400);
+        row("an empty length", false, "Content-Length:\r\n", sized, 0, 400);
+        row("a folded line of another header", false, "X-Note: a\r\n b\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("a lone CR inside a line", false, "X-Note: a\rTransfer-Encoding: chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("a header without a colon", false, "Transfer-Encoding chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("chunked", false, "Transfer-Encoding: chunked\r\n", chunked, 0, 200);
+        row("chunked in capitals", false, "Transfer-Encoding: CHUNKED\r\n", chunked, 0, 200);
+        row("a length", false, "Content-Length: 5\r\n", sized, 0, 200);
+        row("a length with blanks around its value", false, "Content-Length:  5 \r\n", sized, 0, 200);
+        row("chunked, 40 MiB of chunks", false, "Transfer-Encoding: chunked\r\n", {}, 40, 413);
+        row("folded Transfer-Encoding", true, "Transfer-Encoding:\r\n chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("a blank before the colon of the length", true, "Content-Length : 5\r\n", sized, 0, 400);
+        row("an empty length", true, "Content-Length:\r\n", sized, 0, 400);
+        row("chunked", true, "Transfer-Encoding: chunked\r\n", chunked, 0, 400);
+        row("a length", true, "Content-Length: 5\r\n", sized, 0, 200);
+    }
+    void headsFramedTwoWaysAreRefused()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, framing);
+        QFETCH(QByteArray, body);
+        QFETCH(int, megabyteChunks);
+        QFETCH(int, status);
+        UploadFixture fx;
+        for (const char *path : {"/echo", "/smuggled"})
+            fx.server.route(path, [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        QByteArray head = uploadHost ? fx.uploadHead(5) : QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\n");
+        head.replace("Content-Length: 5\r\n", framing);
+        const QByteArray smuggled = status != 400 ? QByteArray() : QByteArray("GET /smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const auto rest = megabyteChunks ? chunks(megabyteChunks, 1024 * 1024) : std::function<QByteArray()>([] { return QByteArray(); });
+        const QByteArray answer = sendBody(uploadHost ? fx.uploads.uploadPort() : fx.server.port(), head + body + smuggled, rest,
+                                           0, status == 200 && !uploadHost ? 1 : 0);
+        QCOMPARE(statuses(answer), QList<int>{status});
+        QVERIFY(fx.server.requestsTo("/smuggled").isEmpty());
+        if (!uploadHost)
+            QCOMPARE(fx.server.requestsTo("/echo").size(), status == 200 ? 1 : 0);
+        if (status == 200 && !uploadHost)
+            QCOMPARE(fx.server.requestsTo("/echo").first().body, QByteArray("abcde"));
+    }
+
+    // A refusal comes in its turn: an answer held back (800 ms here) by a fault, then on the same
+    // connection a request past a bound whose bytes keep coming: the held answer, then the refusal,
+    // then the close.
+    void refusalsComeAfterTheAnswersBeforeThem_data()
+    {
+        QTest::addColumn<QByteArray>("refused");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a body past its cap")
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 40000000\r\n\r\n") << 413;
+        QTest::newRow("a head framed two ways")
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding:\r\n chunked\r\n\r\n") << 400;
+        QTest::newRow("a request line past its cap") << "GET /echo?pad=" + QByteArray(9000, 'p') << 414;
+    }
+    void refusalsComeAfterTheAnswersBeforeThem()
+    {
+        QFETCH(QByteArray, refused);
+        QFETCH(int, status);
+        ServiceFixture fx;
+        fx.server.route("/slow", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}, {"slow", 1}}); });
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx.server.setFault("/slow", {StandInFault::Delay, 800}, 1);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write("GET /slow HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTRY_COMPARE(fx.server.requestsTo("/slow").size(), 1);
+        socket.write(refused);
+        // Then 64 KiB every 20 ms until the connection is closed.
+        QTimer more;
+        more.setInterval(20);
+        connect(&more, &QTimer::timeout, &socket, [&] {
+            if (socket.state() == QAbstractSocket::ConnectedState)
+                socket.write(QByteArray(64 * 1024, 'p'));
+        });
+        more.start();
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState), 20000);
+        answer += socket.readAll();
+        QCOMPARE(statuses(answer), (QList<int>{200, status}));
+        QVERIFY2(answer.contains("{\"rtn\":0,\"slow\":1}"), answer.left(300).constData());
+        QVERIFY(fx.server.requestsTo("/echo").isEmpty());
+    }
+
     // Requests sent one after another on a connection without waiting are answered in order up to one
     // past a bound; then comes its refusal, and the connection is closed. A request whose start came
     // with the one before it is bounded by its own bytes alone: sent in two parts, a request line of
@@ -720,23 +849,62 @@ private Q_SLOTS:
         QVERIFY(fx.server.requestsTo("/bad").isEmpty());
     }
 
-    // The upload host writes a body to its file as it comes: 128 MiB take the process up by less
-    // than 32 MiB. It reads bodies of a known length only: a chunked one is refused with 400.
+    // A peer that reads none of its answers is read no further once the answers it has not taken pass
+    // a small cap: of 1,000 answers of 73 KB asked at once on one connection, the stand-in serves few
+    // while another connection is answered at once, and serves no more until the peer reads; then
+    // every answer comes, in the order asked.
+    void unreadAnswersAreHeldUnderACap()
+    {
+        ServiceFixture fx;
+        const QByteArray content(73 * 1000, 'c');
+        fx.server.route("/content/file", [content](const RecordedRequest &r) {
+            return StandInReply::raw(r.query.value("n").toLatin1() + ':' + content, "application/octet-stream");
+        });
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        constexpr int kAsked = 1000;
+        QByteArray requests;
+        for (int i = 0; i < kAsked; ++i)
+            requests += "GET /content/file?n=" + QByteArray::number(i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        QTcpSocket peer;
+        peer.setReadBufferSize(4096); // takes next to nothing from the system
+        peer.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(peer.waitForConnected(10000));
+        peer.write(requests);
+        QTRY_VERIFY(fx.server.requestsTo("/content/file").size() > 0);
+        // Exchanges on another connection, each answered at once, until one passes without a request
+        // of the peer served.
+        qsizetype before = -1;
+        qsizetype served = fx.server.requestsTo("/content/file").size();
+        for (int i = 0; i < 2000 && served != before; ++i) {
+            const QByteArray echo = exchange(fx.server.port(), "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
+            QVERIFY2(echo.startsWith("HTTP/1.1 200 "), echo.left(200).constData());
+            before = served;
+            served = fx.server.requestsTo("/content/file").size();
+        }
+        QVERIFY2(served < 400, qPrintable(QString::number(served)));
+
+        peer.setReadBufferSize(0);
+        QByteArray answers;
+        int complete = 0;
+        QList<int> order;
+        QTRY_VERIFY_WITH_TIMEOUT((answers += peer.readAll(), order = answerOrder(answers), order.size() == kAsked), 60000);
+        for (int i = 0; i < kAsked; ++i)
+            complete += order[i] == i ? 1 : 0;
+        QCOMPARE(complete, kAsked);
+    }
+
+    // The upload host writes a body to its file as it comes (bench_bodies measures its memory): 128 MiB
+    // are stored whole. It reads bodies of a known length only: a chunked one is refused with 400.
     void uploadBodiesAreWrittenAsTheyCome()
     {
         UploadFixture fx;
         constexpr qint64 kBody = 128 * 1024 * 1024;
         QString transaction;
         const QByteArray head = fx.uploadHead(kBody, {}, &transaction);
-        const qint64 before = ProcessMemory::statusKiB(0, "VmRSS:");
-        if (!ProcessMemory::resetPeak(0))
-            QSKIP("the peak resident memory cannot be reset here");
         const QByteArray answer = sendBody(fx.uploads.uploadPort(), head, pieces(kBody, 1024 * 1024));
-        const qint64 grown = ProcessMemory::statusKiB(0, "VmHWM:") - before;
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
         QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Stored));
         QCOMPARE(QFileInfo(fx.uploads.transaction(transaction)->storedFile).size(), kBody);
-        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
 
         for (const QByteArray &length : {QByteArray("Content-Length: 10\r\n"), QByteArray()}) {
             QString chunkedTransaction;
@@ -840,6 +1008,23 @@ private Q_SLOTS:
         QByteArray log;
         QTRY_VERIFY((log += service.process.readAllStandardOutput()).contains('\n'));
         QCOMPARE(log, QByteArray("GET /userInfo/sec2login\n"));
+    }
+
+    // Control characters of a logged field are written escaped (%0A, %1B), and so is "%": a path
+    // cannot forge a line of its own or reach the terminal as a code.
+    void executableEscapesControlCharactersInItsLog()
+    {
+        if (!ServiceProcess::built())
+            QSKIP("zorv-service not built");
+        ServiceProcess service;
+        service.arguments = {"--log-requests"};
+        QVERIFY(service.start());
+        const QByteArray answer = exchange(service.port(),
+                                           "GET /a%0AGET%20/forged%1B[31m%25 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
+        QVERIFY2(answer.startsWith("HTTP/1.1 404 "), answer.left(200).constData());
+        QByteArray log;
+        QTRY_VERIFY((log += service.process.readAllStandardOutput()).contains('\n'));
+        QCOMPARE(log, QByteArray("GET /a%0AGET /forged%1B[31m%25\n"));
     }
 
     // Past the 1,024 requests the stand-in keeps, every request still has its line.
