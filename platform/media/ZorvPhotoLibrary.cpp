@@ -1,6 +1,5 @@
 #include "ZorvPhotoLibrary.h"
 
-#include "ZorvImageDecoder.h"
 #include "ZorvSettings.h"
 
 #include <QDir>
@@ -36,13 +35,13 @@ QString ZorvPhotoLibrary::folder()
     return ZorvSettings::photosFolder();
 }
 
-QImage ZorvPhotoLibrary::Asset::fullResolutionImage() const
+ZorvPictureBound::Picture ZorvPhotoLibrary::Asset::fullResolutionImage() const
 {
     if (type != AssetType::Photo)
-        return QImage();
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    return reader.read();
+    return ZorvPictureBound::read(reader);
 }
 
 QList<ZorvPhotoLibrary::Asset> ZorvPhotoLibrary::enumerateAssets()
@@ -85,6 +84,14 @@ bool ZorvPhotoLibrary::isReadable()
 
 namespace {
 
+// The size a picture's header gives; invalid when the file is no readable picture.
+QSize photoSize(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
 // The scan, handing each batch to `sink` (false stops it): `firstCount` photos, then `batchCount`
 // at a time; the final batch is handed over with `last` set, also when it is empty. After the first
 // batch each header waits for `yield`, when there is one.
@@ -121,11 +128,7 @@ void scanInBatches(int firstCount, int batchCount,
         if (firstHandedOver && yield && !yield->waitWhileHeld())
             return;
         const QString path = dir.absoluteFilePath(name);
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        if (!reader.canRead())
-            continue;
-        const QSize size = reader.size();
+        const QSize size = photoSize(path);
         if (!size.isValid() || size.isEmpty())
             continue;
         scan.photos.append(ZorvPhotoLibrary::PhotoHeader{QUrl::fromLocalFile(path), path, size});
@@ -238,5 +241,5 @@ QImage ZorvPhotoLibrary::squareThumbnail(const QString &path, int side)
     const QSize scaled(qMax(side, qRound(size.width() * scale)), qMax(side, qRound(size.height() * scale)));
     reader.setScaledSize(scaled);
     reader.setScaledClipRect(QRect((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side));
-    return ZorvImageDecoder::read(reader);
+    return ZorvPictureBound::read(reader).image;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZorvPictureBound.h"
+
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -23,8 +25,9 @@ public:
         QUrl url;
         AssetType type = AssetType::Unknown;
         QString path;
-        // The picture at full resolution, turned upright; null when it cannot be read.
-        QImage fullResolutionImage() const;
+        // The picture at full resolution, turned upright, with its size; no image when it cannot be
+        // read or is above the picture bound.
+        ZorvPictureBound::Picture fullResolutionImage() const;
     };
 
     // Every asset of the library, by file name.
@@ -88,6 +91,6 @@ public:
                                     std::shared_ptr<ScanYield> yield = nullptr);
 
     // A square thumbnail of side `side` from the middle of the picture, decoded at that size
-    // (QImageReader scaled size and clip); null when the file is no readable picture.
+    // (QImageReader scaled size and clip); null when the file is no readable picture within the bound.
     static QImage squareThumbnail(const QString &path, int side);
 };

@@ -3,6 +3,7 @@
 #include "QFUploadManager.h"
 #include "QMUserCenterManager.h"
 #include "ServiceFixture.h"
+#include "TestPictures.h"
 #include "UploadRoutes.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPhotoLibrary.h"
@@ -450,6 +451,35 @@ private slots:
         QVERIFY(!other.getUploadInfoWithLocalPath(QString()));
         routes->setReceivingPaused(false);
         QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 20000);
+    }
+
+    void libraryPhotoIsWrittenAtItsOwnSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("48 MP JPEG") << "IMG_0048.jpg" << QSize(8000, 6000);
+    }
+    void libraryPhotoIsWrittenAtItsOwnSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const QString photo = dir->filePath(QStringLiteral("photos/") + name);
+        QVERIFY(TestPictures::writeSolidJpeg(photo, size));
+        const QString target = dir->filePath(QStringLiteral("written-") + name + QStringLiteral(".png"));
+        auto entry = queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(name), target, "1001", "t1", "f1",
+                                                           "/t/" + name + ".png");
+        QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 60000);
+        QFile::remove(photo);
+        QCOMPARE(entry->status(), qint32(UploadInfo::Done));
+        QImageReader written(target);
+        QCOMPARE(written.format(), QByteArray("png"));
+        QCOMPARE(written.size(), size);
+        const auto reg = fx->server.requestsTo(QStringLiteral("/file/addFile"));
+        QCOMPARE(reg.size(), 1);
+        QCOMPARE(reg.first().query.value("size"), QString::number(QFileInfo(target).size()));
+        QVERIFY(!stored().isEmpty());
+        QCOMPARE(stored().last().received, quint64(QFileInfo(target).size()));
+        QFile::remove(target);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ScreenShot.h"
 #include "TestEnv.h"
+#include "TestPictures.h"
 #include "ZorvBarNavigationController.h"
 #include "ZorvCameraPage.h"
 #include "ZorvCaptureSource.h"
@@ -255,6 +256,37 @@ private Q_SLOTS:
         QCOMPARE(t.size(), QSize(60, 60));
         QCOMPARE(QColor(t.pixel(30, 30)), QColor(Qt::red));
         QVERIFY(ZorvPhotoLibrary::squareThumbnail(dir.filePath("none.png"), 60).isNull());
+    }
+
+    void fullResolutionReadsEveryCameraSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("read");
+        // Qt alone refuses every picture above 5792 x 5792 (128 MiB).
+        QTest::newRow("48 MP JPEG") << "IMG_48.jpg" << QSize(8000, 6000) << true;
+        QTest::newRow("above 200 MP") << "IMG_BOMB.png" << QSize(20000, 10001) << false;
+    }
+    void fullResolutionReadsEveryCameraSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(bool, read);
+        QDir().mkpath(photos());
+        const QString path = photos() + "/" + name;
+        if (name.endsWith(".jpg"))
+            QVERIFY(TestPictures::writeSolidJpeg(path, size));
+        else
+            QVERIFY(TestPictures::writePngHeaderOnly(path, size));
+        const auto asset = ZorvPhotoLibrary::assetForURL(ZorvPhotoLibrary::urlForFile(name));
+        QVERIFY(asset);
+        const ZorvPictureBound::Picture picture = asset->fullResolutionImage();
+        QFile::remove(path);
+        QCOMPARE(picture.size, size);
+        QCOMPARE(picture.image.isNull(), !read);
+        if (read)
+            QCOMPARE(picture.image.size(), size);
+        QCOMPARE(picture.verdict, read ? ZorvPictureBound::Verdict::Read : ZorvPictureBound::Verdict::TooLarge);
     }
 
     void longPressKeepsThePressOfTheView()

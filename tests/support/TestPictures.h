@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+
+// Pictures made at test time: nothing is downloaded.
+namespace TestPictures {
+// A solid JPEG of that size (cheap to write and to compress, whatever its size); true when written.
+bool writeSolidJpeg(const QString &path, const QSize &size, const QColor &colour = QColor(40, 120, 200));
+// A PNG whose header claims that size and that holds no pixels: a decompression bomb's first bytes.
+bool writePngHeaderOnly(const QString &path, const QSize &size);
+} // namespace TestPictures
