@@ -193,10 +193,12 @@ void tst_UploadList::statusTable_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("waiting") << 0 << "等待中" << "uploadinglist_status_wait";
-    QTest::newRow("uploading") << 1 << "正在上传" << "uploadinglist_status_uploading";
-    QTest::newRow("failed") << 3 << "上传失败" << "uploadinglist_status_failed";
-    QTest::newRow("unknown") << 9 << "未知" << "";
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("waiting") << 0 << "等待中" << "uploadinglist_status_wait" << false;
+    QTest::newRow("uploading") << 1 << "正在上传" << "uploadinglist_status_uploading" << false;
+    QTest::newRow("failed") << 3 << "上传失败" << "uploadinglist_status_failed" << false;
+    QTest::newRow("failed: picture too large") << 3 << "图片太大" << "uploadinglist_status_failed" << true;
+    QTest::newRow("unknown") << 9 << "未知" << "" << false;
 }
 
 void tst_UploadList::statusTable()
@@ -204,7 +206,10 @@ void tst_UploadList::statusTable()
     QFETCH(int, status);
     QFETCH(QString, text);
     QFETCH(QString, icon);
-    add(status);
+    QFETCH(bool, tooLarge);
+    std::shared_ptr<UploadInfo> info = add(status);
+    if (tooLarge)
+        info->setFailure(UploadInfo::PictureTooLarge);
     UploadListView *pane = openPane();
     QCOMPARE(pane->uploadingTaskViewList().size(), 1);
     UploadingImageView *tile = pane->uploadingTaskViewList().first();

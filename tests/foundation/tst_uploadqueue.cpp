@@ -1,5 +1,6 @@
 #include "Barrier.h"
 #include "FeedZorv.h"
+#include "LogCapture.h"
 #include "QFUploadManager.h"
 #include "QMUserCenterManager.h"
 #include "ServiceFixture.h"
@@ -480,6 +481,22 @@ private slots:
         QVERIFY(!stored().isEmpty());
         QCOMPARE(stored().last().received, quint64(QFileInfo(target).size()));
         QFile::remove(target);
+    }
+
+    void photoAboveTheBoundFailsSayingWhy()
+    {
+        LogCapture log;
+        const QString photo = dir->filePath(QStringLiteral("photos/IMG_BOMB.png"));
+        QVERIFY(TestPictures::writePngHeaderOnly(photo, QSize(20000, 10001)));
+        auto entry = queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile("IMG_BOMB.png"),
+                                                           dir->filePath("bomb.png"), "1001", "t1", "f1", "/t/bomb.png");
+        QTRY_COMPARE_WITH_TIMEOUT(entry->status(), qint32(UploadInfo::Failed), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.kinds(), QStringList{"finished"}, 10000);
+        QFile::remove(photo);
+        QCOMPARE(entry->failure(), UploadInfo::PictureTooLarge);
+        QCOMPARE(log.linesWith({"20000x10001"}).size(), 1);
+        QVERIFY(fx->server.requestsTo(QStringLiteral("/file/addFile")).isEmpty());
+        QVERIFY(!QFileInfo::exists(dir->filePath("bomb.png")));
     }
 };
 

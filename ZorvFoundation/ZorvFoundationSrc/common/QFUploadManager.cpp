@@ -441,6 +441,10 @@ void QFUploadManager::beginWriteThread()
                     } else if (asset->type != ZorvPhotoLibrary::AssetType::Photo) {
                         entry->setStatus(UploadInfo::Failed);
                         qCWarning(lcUpload) << "UploadFail [assetType isEqualToString:ALAssetTypePhoto] == NO";
+                    } else if (picture.verdict == ZorvPictureBound::Verdict::TooLarge) {
+                        qCWarning(lcUpload, "UploadFail error::imageReference: the picture is %dx%d, above %lld pixels",
+                                  picture.size.width(), picture.size.height(), ZorvPictureBound::kMaxPixels);
+                        entry->setFailure(UploadInfo::PictureTooLarge);
                     } else if (picture.image.isNull()) {
                         qCWarning(lcUpload) << "UploadFail error::imageReference";
                         entry->setStatus(UploadInfo::Failed);
