@@ -1,5 +1,6 @@
 #include "ZorvPhotoLibrary.h"
 
+#include "ZorvHeifPicture.h"
 #include "ZorvSettings.h"
 
 #include <QDir>
@@ -39,6 +40,8 @@ ZorvPictureBound::Picture ZorvPhotoLibrary::Asset::fullResolutionImage() const
 {
     if (type != AssetType::Photo)
         return {};
+    if (ZorvHeifPicture::isHeif(path))
+        return ZorvHeifPicture::read(path);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return ZorvPictureBound::read(reader);
@@ -87,6 +90,8 @@ namespace {
 // The size a picture's header gives; invalid when the file is no readable picture.
 QSize photoSize(const QString &path)
 {
+    if (ZorvHeifPicture::isHeif(path))
+        return ZorvHeifPicture::size(path);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.canRead() ? reader.size() : QSize();
@@ -231,6 +236,13 @@ QImage ZorvPhotoLibrary::squareThumbnail(const QString &path, int side)
 {
     if (side <= 0)
         return QImage();
+    if (ZorvHeifPicture::isHeif(path)) {
+        const QImage picture = ZorvHeifPicture::readAtLeast(path, QSize(side, side));
+        if (picture.isNull())
+            return picture;
+        const QImage scaled = picture.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        return scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side);
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();

@@ -56,7 +56,8 @@ public:
     };
 
     // Every picture of the library's folder (no sub-folders), by file name; a file whose header is no
-    // readable picture, and every movie, is left out. Reads headers only; safe on any thread.
+    // readable picture (HEIF ones included), and every movie, is left out. Reads headers only; safe on
+    // any thread.
     static PhotoScan scanPhotos();
     // The scan on a pool thread; `done` runs on the main thread unless `context` has gone by then.
     static void scanPhotosAsync(QObject *context, std::function<void(const PhotoScan &)> done);
@@ -91,6 +92,7 @@ public:
                                     std::shared_ptr<ScanYield> yield = nullptr);
 
     // A square thumbnail of side `side` from the middle of the picture, decoded at that size
-    // (QImageReader scaled size and clip); null when the file is no readable picture within the bound.
+    // (QImageReader scaled size and clip; a HEIF picture from its smallest picture large enough);
+    // null when the file is no readable picture within the bound.
     static QImage squareThumbnail(const QString &path, int side);
 };

@@ -459,13 +459,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::newRow("48 MP JPEG") << "IMG_0048.jpg" << QSize(8000, 6000);
+        QTest::newRow("HEIC") << "IMG_0049.heic" << QSize(1200, 900);
     }
     void libraryPhotoIsWrittenAtItsOwnSize()
     {
         QFETCH(QString, name);
         QFETCH(QSize, size);
         const QString photo = dir->filePath(QStringLiteral("photos/") + name);
-        QVERIFY(TestPictures::writeSolidJpeg(photo, size));
+        QVERIFY(name.endsWith(".heic") ? TestPictures::writeHeic(photo, size) : TestPictures::writeSolidJpeg(photo, size));
         const QString target = dir->filePath(QStringLiteral("written-") + name + QStringLiteral(".png"));
         auto entry = queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(name), target, "1001", "t1", "f1",
                                                            "/t/" + name + ".png");

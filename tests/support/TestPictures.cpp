@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <libheif/heif.h>
+#include <memory>
 
 namespace TestPictures {
 
@@ -53,6 +55,47 @@ bool writePngHeaderOnly(const QString &path, const QSize &size)
     appendChunk(png, "IEND", QByteArray());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+}
+
+bool writeHeic(const QString &path, const QSize &size, int thumbnailSide)
+{
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    heif_encoder *rawEncoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, heif_encoder_release);
+    heif_image *rawImage = nullptr;
+    if (heif_image_create(size.width(), size.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage).code
+        != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    if (heif_image_add_plane(image.get(), heif_channel_interleaved, size.width(), size.height(), 8).code != heif_error_Ok)
+        return false;
+    int stride = 0;
+    uint8_t *pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < size.height(); ++y) {
+        uint8_t *row = pixels + qsizetype(y) * stride;
+        for (int x = 0; x < size.width(); ++x) {
+            row[3 * x] = 200;
+            row[3 * x + 1] = uint8_t(x * 255 / qMax(1, size.width() - 1));
+            row[3 * x + 2] = 40;
+        }
+    }
+    heif_encoder_set_lossy_quality(encoder.get(), 60);
+    heif_image_handle *handle = nullptr;
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handle).code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> held(handle, heif_image_handle_release);
+    if (thumbnailSide > 0) {
+        heif_image_handle *thumb = nullptr;
+        if (heif_context_encode_thumbnail(context.get(), image.get(), handle, encoder.get(), nullptr, thumbnailSide, &thumb)
+                .code
+            != heif_error_Ok)
+            return false;
+        if (thumb)
+            heif_image_handle_release(thumb);
+    }
+    return heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
 }
 
 } // namespace TestPictures

@@ -8,6 +8,9 @@
 namespace TestPictures {
 // A solid JPEG of that size (cheap to write and to compress, whatever its size); true when written.
 bool writeSolidJpeg(const QString &path, const QSize &size, const QColor &colour = QColor(40, 120, 200));
+// A HEIC picture of that size made with libheif's HEVC encoder: a left-to-right ramp, with an embedded
+// thumbnail of at most `thumbnailSide` a side when that is above 0.
+bool writeHeic(const QString &path, const QSize &size, int thumbnailSide = 0);
 // A PNG whose header claims that size and that holds no pixels: a decompression bomb's first bytes.
 bool writePngHeaderOnly(const QString &path, const QSize &size);
 } // namespace TestPictures
