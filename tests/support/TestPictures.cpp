@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <libheif/heif.h>
+#include <cstring>
 #include <memory>
 
 namespace TestPictures {
@@ -59,6 +60,24 @@ bool writePngHeaderOnly(const QString &path, const QSize &size)
 
 bool writeHeic(const QString &path, const QSize &size, int thumbnailSide)
 {
+    QImage ramp(size, QImage::Format_RGB888);
+    if (ramp.isNull())
+        return false;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = ramp.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            row[3 * x] = 200;
+            row[3 * x + 1] = uchar(x * 255 / qMax(1, size.width() - 1));
+            row[3 * x + 2] = 40;
+        }
+    }
+    return writeHeic(path, ramp, thumbnailSide);
+}
+
+bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const QSize size = rgb.size();
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
     heif_encoder *rawEncoder = nullptr;
     if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
@@ -73,14 +92,8 @@ bool writeHeic(const QString &path, const QSize &size, int thumbnailSide)
         return false;
     int stride = 0;
     uint8_t *pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    for (int y = 0; y < size.height(); ++y) {
-        uint8_t *row = pixels + qsizetype(y) * stride;
-        for (int x = 0; x < size.width(); ++x) {
-            row[3 * x] = 200;
-            row[3 * x + 1] = uint8_t(x * 255 / qMax(1, size.width() - 1));
-            row[3 * x + 2] = 40;
-        }
-    }
+    for (int y = 0; y < size.height(); ++y)
+        memcpy(pixels + qsizetype(y) * stride, rgb.constScanLine(y), size_t(size.width()) * 3);
     heif_encoder_set_lossy_quality(encoder.get(), 60);
     heif_image_handle *handle = nullptr;
     if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handle).code != heif_error_Ok)
