@@ -522,12 +522,13 @@ void tst_UploadList::screenshots()
     std::shared_ptr<UploadInfo> done = add(UploadInfo::Uploading, QColor(110, 110, 190));
     add(UploadInfo::Failed, QColor(180, 170, 80));
     add(UploadInfo::Waiting, QColor(150, 100, 170));
+    add(UploadInfo::Waiting, QColor(90, 140, 200))->setFailure(UploadInfo::PictureTooLarge);
     UploadListView *pane = openPane();
     done->setStatus(UploadInfo::Done);
     done->setFileSize(10);
     done->setUploadedSize(10);
     pane->refreshTask();
-    QCOMPARE(texts(pane), (QStringList{"等待中", "正在上传", "上传完成", "上传失败", "等待中"}));
+    QCOMPARE(texts(pane), (QStringList{"等待中", "正在上传", "上传完成", "上传失败", "等待中", "图片太大"}));
     saveScreen(mDelegate->window(), QStringLiteral("more-uploadlist.png"));
 }
 
