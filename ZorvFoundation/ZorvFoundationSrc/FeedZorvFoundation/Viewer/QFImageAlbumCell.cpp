@@ -152,6 +152,8 @@ void QFImageAlbumCell::loadGif()
     label->setGeometry(frame);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The movie's frames are read by Qt alone: its allocation check is let up to the bound checked above.
+    ZorvPictureBound::admitUpToBound();
     auto *movie = new QMovie(mImagePath, QByteArray(), label);
     movie->setScaledSize(natural.scaled(frame.size(), Qt::KeepAspectRatio));
     label->setMovie(movie);
