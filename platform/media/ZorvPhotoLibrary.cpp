@@ -1,6 +1,6 @@
 #include "ZorvPhotoLibrary.h"
 
-#include "ZorvImageDecoder.h"
+#include "ZorvHeifPicture.h"
 #include "ZorvSettings.h"
 
 #include <QDir>
@@ -36,13 +36,15 @@ QString ZorvPhotoLibrary::folder()
     return ZorvSettings::photosFolder();
 }
 
-QImage ZorvPhotoLibrary::Asset::fullResolutionImage() const
+ZorvPictureBound::Picture ZorvPhotoLibrary::Asset::fullResolutionImage() const
 {
     if (type != AssetType::Photo)
-        return QImage();
+        return {};
+    if (ZorvHeifPicture::isHeif(path))
+        return ZorvHeifPicture::read(path);
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    return reader.read();
+    return ZorvPictureBound::read(reader);
 }
 
 QList<ZorvPhotoLibrary::Asset> ZorvPhotoLibrary::enumerateAssets()
@@ -85,6 +87,16 @@ bool ZorvPhotoLibrary::isReadable()
 
 namespace {
 
+// The size a picture's header gives; invalid when the file is no readable picture.
+QSize photoSize(const QString &path)
+{
+    if (ZorvHeifPicture::isHeif(path))
+        return ZorvHeifPicture::size(path);
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
 // The scan, handing each batch to `sink` (false stops it): `firstCount` photos, then `batchCount`
 // at a time; the final batch is handed over with `last` set, also when it is empty. After the first
 // batch each header waits for `yield`, when there is one.
@@ -121,11 +133,7 @@ void scanInBatches(int firstCount, int batchCount,
         if (firstHandedOver && yield && !yield->waitWhileHeld())
             return;
         const QString path = dir.absoluteFilePath(name);
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        if (!reader.canRead())
-            continue;
-        const QSize size = reader.size();
+        const QSize size = photoSize(path);
         if (!size.isValid() || size.isEmpty())
             continue;
         scan.photos.append(ZorvPhotoLibrary::PhotoHeader{QUrl::fromLocalFile(path), path, size});
@@ -228,6 +236,13 @@ QImage ZorvPhotoLibrary::squareThumbnail(const QString &path, int side)
 {
     if (side <= 0)
         return QImage();
+    if (ZorvHeifPicture::isHeif(path)) {
+        const QImage picture = ZorvHeifPicture::readAtLeast(path, QSize(side, side));
+        if (picture.isNull())
+            return picture;
+        const QImage scaled = picture.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        return scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side);
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
@@ -238,5 +253,5 @@ QImage ZorvPhotoLibrary::squareThumbnail(const QString &path, int side)
     const QSize scaled(qMax(side, qRound(size.width() * scale)), qMax(side, qRound(size.height() * scale)));
     reader.setScaledSize(scaled);
     reader.setScaledClipRect(QRect((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side));
-    return ZorvImageDecoder::read(reader);
+    return ZorvPictureBound::read(reader).image;
 }

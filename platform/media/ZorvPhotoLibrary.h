@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZorvPictureBound.h"
+
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -23,8 +25,9 @@ public:
         QUrl url;
         AssetType type = AssetType::Unknown;
         QString path;
-        // The picture at full resolution, turned upright; null when it cannot be read.
-        QImage fullResolutionImage() const;
+        // The picture at full resolution, turned upright, with its size; no image when it cannot be
+        // read or is above the picture bound.
+        ZorvPictureBound::Picture fullResolutionImage() const;
     };
 
     // Every asset of the library, by file name.
@@ -53,7 +56,8 @@ public:
     };
 
     // Every picture of the library's folder (no sub-folders), by file name; a file whose header is no
-    // readable picture, and every movie, is left out. Reads headers only; safe on any thread.
+    // readable picture (HEIF ones included), and every movie, is left out. Reads headers only; safe on
+    // any thread.
     static PhotoScan scanPhotos();
     // The scan on a pool thread; `done` runs on the main thread unless `context` has gone by then.
     static void scanPhotosAsync(QObject *context, std::function<void(const PhotoScan &)> done);
@@ -88,6 +92,7 @@ public:
                                     std::shared_ptr<ScanYield> yield = nullptr);
 
     // A square thumbnail of side `side` from the middle of the picture, decoded at that size
-    // (QImageReader scaled size and clip); null when the file is no readable picture.
+    // (QImageReader scaled size and clip; a HEIF picture from its smallest picture large enough);
+    // null when the file is no readable picture within the bound.
     static QImage squareThumbnail(const QString &path, int side);
 };

@@ -1,5 +1,7 @@
 #include "ZorvImageDecoder.h"
 
+#include "ZorvPictureBound.h"
+
 #include <QCache>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -32,7 +34,7 @@ QImage decodeFile(const QString &path, QSize size)
             size.transpose();
         reader.setScaledSize(size);
     }
-    return ZorvImageDecoder::read(reader);
+    return ZorvPictureBound::read(reader).image;
 }
 
 bool isPalette(QImage::Format format)

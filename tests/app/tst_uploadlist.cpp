@@ -193,10 +193,12 @@ void tst_UploadList::statusTable_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("waiting") << 0 << "等待中" << "uploadinglist_status_wait";
-    QTest::newRow("uploading") << 1 << "正在上传" << "uploadinglist_status_uploading";
-    QTest::newRow("failed") << 3 << "上传失败" << "uploadinglist_status_failed";
-    QTest::newRow("unknown") << 9 << "未知" << "";
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("waiting") << 0 << "等待中" << "uploadinglist_status_wait" << false;
+    QTest::newRow("uploading") << 1 << "正在上传" << "uploadinglist_status_uploading" << false;
+    QTest::newRow("failed") << 3 << "上传失败" << "uploadinglist_status_failed" << false;
+    QTest::newRow("failed: picture too large") << 3 << "图片太大" << "uploadinglist_status_failed" << true;
+    QTest::newRow("unknown") << 9 << "未知" << "" << false;
 }
 
 void tst_UploadList::statusTable()
@@ -204,7 +206,10 @@ void tst_UploadList::statusTable()
     QFETCH(int, status);
     QFETCH(QString, text);
     QFETCH(QString, icon);
-    add(status);
+    QFETCH(bool, tooLarge);
+    std::shared_ptr<UploadInfo> info = add(status);
+    if (tooLarge)
+        info->setFailure(UploadInfo::PictureTooLarge);
     UploadListView *pane = openPane();
     QCOMPARE(pane->uploadingTaskViewList().size(), 1);
     UploadingImageView *tile = pane->uploadingTaskViewList().first();
@@ -517,12 +522,13 @@ void tst_UploadList::screenshots()
     std::shared_ptr<UploadInfo> done = add(UploadInfo::Uploading, QColor(110, 110, 190));
     add(UploadInfo::Failed, QColor(180, 170, 80));
     add(UploadInfo::Waiting, QColor(150, 100, 170));
+    add(UploadInfo::Waiting, QColor(90, 140, 200))->setFailure(UploadInfo::PictureTooLarge);
     UploadListView *pane = openPane();
     done->setStatus(UploadInfo::Done);
     done->setFileSize(10);
     done->setUploadedSize(10);
     pane->refreshTask();
-    QCOMPARE(texts(pane), (QStringList{"等待中", "正在上传", "上传完成", "上传失败", "等待中"}));
+    QCOMPARE(texts(pane), (QStringList{"等待中", "正在上传", "上传完成", "上传失败", "等待中", "图片太大"}));
     saveScreen(mDelegate->window(), QStringLiteral("more-uploadlist.png"));
 }
 

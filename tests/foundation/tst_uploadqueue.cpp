@@ -1,8 +1,10 @@
 #include "Barrier.h"
 #include "FeedZorv.h"
+#include "LogCapture.h"
 #include "QFUploadManager.h"
 #include "QMUserCenterManager.h"
 #include "ServiceFixture.h"
+#include "TestPictures.h"
 #include "UploadRoutes.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPhotoLibrary.h"
@@ -450,6 +452,52 @@ private slots:
         QVERIFY(!other.getUploadInfoWithLocalPath(QString()));
         routes->setReceivingPaused(false);
         QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 20000);
+    }
+
+    void libraryPhotoIsWrittenAtItsOwnSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("48 MP JPEG") << "IMG_0048.jpg" << QSize(8000, 6000);
+        QTest::newRow("HEIC") << "IMG_0049.heic" << QSize(1200, 900);
+    }
+    void libraryPhotoIsWrittenAtItsOwnSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const QString photo = dir->filePath(QStringLiteral("photos/") + name);
+        QVERIFY(name.endsWith(".heic") ? TestPictures::writeHeic(photo, size) : TestPictures::writeSolidJpeg(photo, size));
+        const QString target = dir->filePath(QStringLiteral("written-") + name + QStringLiteral(".png"));
+        auto entry = queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(name), target, "1001", "t1", "f1",
+                                                           "/t/" + name + ".png");
+        QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 60000);
+        QFile::remove(photo);
+        QCOMPARE(entry->status(), qint32(UploadInfo::Done));
+        QImageReader written(target);
+        QCOMPARE(written.format(), QByteArray("png"));
+        QCOMPARE(written.size(), size);
+        const auto reg = fx->server.requestsTo(QStringLiteral("/file/addFile"));
+        QCOMPARE(reg.size(), 1);
+        QCOMPARE(reg.first().query.value("size"), QString::number(QFileInfo(target).size()));
+        QVERIFY(!stored().isEmpty());
+        QCOMPARE(stored().last().received, quint64(QFileInfo(target).size()));
+        QFile::remove(target);
+    }
+
+    void photoAboveTheBoundFailsSayingWhy()
+    {
+        LogCapture log;
+        const QString photo = dir->filePath(QStringLiteral("photos/IMG_BOMB.png"));
+        QVERIFY(TestPictures::writePngHeaderOnly(photo, QSize(20000, 10001)));
+        auto entry = queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile("IMG_BOMB.png"),
+                                                           dir->filePath("bomb.png"), "1001", "t1", "f1", "/t/bomb.png");
+        QTRY_COMPARE_WITH_TIMEOUT(entry->status(), qint32(UploadInfo::Failed), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.kinds(), QStringList{"finished"}, 10000);
+        QFile::remove(photo);
+        QCOMPARE(entry->failure(), UploadInfo::PictureTooLarge);
+        QCOMPARE(log.linesWith({"20000x10001"}).size(), 1);
+        QVERIFY(fx->server.requestsTo(QStringLiteral("/file/addFile")).isEmpty());
+        QVERIFY(!QFileInfo::exists(dir->filePath("bomb.png")));
     }
 };
 

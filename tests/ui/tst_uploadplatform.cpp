@@ -1,5 +1,6 @@
 #include "ScreenShot.h"
 #include "TestEnv.h"
+#include "TestPictures.h"
 #include "ZorvBarNavigationController.h"
 #include "ZorvCameraPage.h"
 #include "ZorvCaptureSource.h"
@@ -255,6 +256,67 @@ private Q_SLOTS:
         QCOMPARE(t.size(), QSize(60, 60));
         QCOMPARE(QColor(t.pixel(30, 30)), QColor(Qt::red));
         QVERIFY(ZorvPhotoLibrary::squareThumbnail(dir.filePath("none.png"), 60).isNull());
+    }
+
+    void fullResolutionReadsEveryCameraSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("read");
+        // Qt alone refuses every picture above 5792 x 5792 (128 MiB).
+        QTest::newRow("48 MP JPEG") << "IMG_48.jpg" << QSize(8000, 6000) << true;
+        QTest::newRow("HEIC") << "IMG_H.heic" << QSize(1200, 900) << true;
+        QTest::newRow("above 200 MP") << "IMG_BOMB.png" << QSize(20000, 10001) << false;
+    }
+    void fullResolutionReadsEveryCameraSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(bool, read);
+        QDir().mkpath(photos());
+        const QString path = photos() + "/" + name;
+        if (name.endsWith(".jpg"))
+            QVERIFY(TestPictures::writeSolidJpeg(path, size));
+        else if (name.endsWith(".heic"))
+            QVERIFY(TestPictures::writeHeic(path, size));
+        else
+            QVERIFY(TestPictures::writePngHeaderOnly(path, size));
+        const auto asset = ZorvPhotoLibrary::assetForURL(ZorvPhotoLibrary::urlForFile(name));
+        QVERIFY(asset);
+        const ZorvPictureBound::Picture picture = asset->fullResolutionImage();
+        QFile::remove(path);
+        QCOMPARE(picture.size, size);
+        QCOMPARE(picture.image.isNull(), !read);
+        if (read)
+            QCOMPARE(picture.image.size(), size);
+        QCOMPARE(picture.verdict, read ? ZorvPictureBound::Verdict::Read : ZorvPictureBound::Verdict::TooLarge);
+    }
+
+    void heicPhotosAreOfferedWithThumbnails_data()
+    {
+        QTest::addColumn<int>("embedded");
+        QTest::newRow("from the picture") << 0;
+        QTest::newRow("from the embedded thumbnail") << 320;
+    }
+    void heicPhotosAreOfferedWithThumbnails()
+    {
+        QFETCH(int, embedded);
+        const QString folder = dir.filePath("heic");
+        QDir().mkpath(folder);
+        env->setSetting("library/photos", folder);
+        QVERIFY(TestPictures::writeHeic(folder + "/IMG_0001.heic", QSize(640, 480), embedded));
+        writePicture(folder + "/IMG_0002.jpg", QSize(40, 30));
+        const ZorvPhotoLibrary::PhotoScan scan = ZorvPhotoLibrary::scanPhotos();
+        env->setSetting("library/photos", photos());
+        QCOMPARE(scan.photos.size(), 2);
+        QCOMPARE(scan.photos.at(0).size, QSize(640, 480));
+        QCOMPARE(QFileInfo(scan.photos.at(0).path).fileName(), QStringLiteral("IMG_0001.heic"));
+        const QImage t = ZorvPhotoLibrary::squareThumbnail(folder + "/IMG_0001.heic", 60);
+        QCOMPARE(t.size(), QSize(60, 60));
+        // The ramp's middle: red 200, green half way, blue 40 (HEVC is lossy).
+        const QColor middle = t.pixelColor(30, 30);
+        QVERIFY2(qAbs(middle.red() - 200) < 24 && qAbs(middle.green() - 127) < 24 && qAbs(middle.blue() - 40) < 24,
+                 qPrintable(middle.name()));
     }
 
     void longPressKeepsThePressOfTheView()

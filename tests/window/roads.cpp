@@ -1,7 +1,10 @@
 #include "Pixels.h"
+#include "TestPictures.h"
 #include "WindowSession.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,6 +102,7 @@ private Q_SLOTS:
     void hostileSignInAnswer();
     void quickTaps();
     void topicDialogKeys();
+    void libraryPhotosUpload();
 };
 
 namespace {
@@ -1480,6 +1484,91 @@ void tst_WindowRoads::topicDialogKeys()
                                    [&](const QImage &i) { return textEnd(i) > before + 15; }),
                    s);
     s.shot(QStringLiteral("typed-on"));
+}
+
+// A 48 MP JPEG and a HEIC photo of the library, from one's own topic room: 上传 → 系统相册, both
+// ticked, 上传. Each is registered and sent as a PNG of its own size.
+void tst_WindowRoads::libraryPhotosUpload()
+{
+    WindowSession s(QStringLiteral("libraryphotos"));
+    startRoad(s, RoadStart::SignedIn, {.uploadHost = true});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(TestPictures::writeSolidJpeg(s.photosFolder() + QStringLiteral("/IMG_0048.jpg"), QSize(8000, 6000),
+                                         QColor(200, 90, 40)));
+    QVERIFY(TestPictures::writeHeic(s.photosFolder() + QStringLiteral("/IMG_0049.heic"), QSize(1200, 900), 320));
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage room = s.shot(QStringLiteral("room"));
+
+    // The sheet beside 上传: "系统相册" over "取消" (no camera here).
+    const QRect photoAlbumRow(760, 88, 240, 28);
+    s.click(kRoomUpload.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("sheet"), QStringLiteral("the upload sheet"),
+                                    [&](const QImage &i) { return shareNear(i, photoAlbumRow, qRgb(255, 255, 255), 12) > 0.7; }),
+                   s);
+    const QImage sheet = s.shot(QStringLiteral("sheet"));
+    // 本地上传's grid: the JPEG's thumbnail, then the HEIC's, both drawn.
+    const QRect jpegThumb(695, 128, 76, 76);
+    const QRect heicThumb(775, 128, 76, 76);
+    s.click(photoAlbumRow.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("both photos' thumbnails"),
+                                    [&](const QImage &i) {
+                                        return shareNear(i, jpegThumb, qRgb(200, 90, 40), 40) > 0.8 &&
+                                               hasPicture(i, heicThumb);
+                                    }),
+                   s);
+    const QImage photos = s.shot(QStringLiteral("photos"));
+    QVERIFY(stripOnly(photos));
+    s.click(jpegThumb.center());
+    s.click(heicThumb.center());
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("both photos' marks"),
+                                   [&](const QImage &i) {
+                                       return shareChanged(photos, i, jpegThumb) > 0.05 && shareChanged(photos, i, heicThumb) > 0.05;
+                                   }),
+                   s);
+    s.shot(QStringLiteral("chosen"));
+
+    // The topic's files at the service, by name with their sizes.
+    const auto topicFiles = [&] {
+        QHash<QString, qint64> out;
+        const QByteArray body = s.askService(QStringLiteral("/file/getUserFileList?onlyjson=1&userId=1001&path=%1")
+                                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("/旅行照片/")))));
+        for (const QJsonValue &n : QJsonDocument::fromJson(body)["data"]["nodes"].toArray())
+            out.insert(n["name"].toString(), n["size"].toInteger());
+        return out;
+    };
+    const QHash<QString, qint64> before = topicFiles();
+    s.markRequests();
+    s.click(980, 104); // 上传
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
+    QHash<QString, qint64> added;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            added = topicFiles();
+            for (const QString &name : before.keys())
+                added.remove(name);
+            return added.size() == 2;
+        }(),
+        90000);
+    s.shot(QStringLiteral("sent"));
+    QCOMPARE(s.requestsSinceMark().filter(QStringLiteral(" /file/addFile")).size(), 2);
+
+    // What was sent is the PNG the client wrote of each photo, at the photo's own size.
+    QList<QSize> sentSizes;
+    const QString home = QFileInfo(s.photosFolder()).path();
+    for (QDirIterator it(home, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (path.startsWith(s.photosFolder()))
+            continue;
+        const QList<qint64> sizes = added.values();
+        if (sizes.contains(QFileInfo(path).size()))
+            sentSizes << QImageReader(path).size();
+    }
+    std::sort(sentSizes.begin(), sentSizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(sentSizes, (QList<QSize>{QSize(1200, 900), QSize(8000, 6000)}));
+    QVERIFY(!s.clientLog().contains("UploadFail"));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)

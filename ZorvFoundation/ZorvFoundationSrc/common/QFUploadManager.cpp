@@ -422,10 +422,10 @@ void QFUploadManager::beginWriteThread()
                 const bool readable = ZorvPhotoLibrary::isReadable();
                 std::optional<ZorvPhotoLibrary::Asset> asset =
                     readable ? ZorvPhotoLibrary::assetForURL(toRead->assetUrl) : std::nullopt;
-                std::optional<QImage> image;
+                ZorvPictureBound::Picture picture;
                 if (asset && asset->type == ZorvPhotoLibrary::AssetType::Photo)
-                    image = asset->fullResolutionImage();
-                QMetaObject::invokeMethod(home, [self, gate, entry = toRead, asset, image, readable]() {
+                    picture = asset->fullResolutionImage();
+                QMetaObject::invokeMethod(home, [self, gate, entry = toRead, asset, picture, readable]() {
                     if (!readable) {
                         entry->setStatus(UploadInfo::Failed);
                         qCWarning(lcUpload) << "myAssetsLibraryAccessFailureBlock error = the photo library cannot be read";
@@ -441,12 +441,16 @@ void QFUploadManager::beginWriteThread()
                     } else if (asset->type != ZorvPhotoLibrary::AssetType::Photo) {
                         entry->setStatus(UploadInfo::Failed);
                         qCWarning(lcUpload) << "UploadFail [assetType isEqualToString:ALAssetTypePhoto] == NO";
-                    } else if (!image || image->isNull()) {
+                    } else if (picture.verdict == ZorvPictureBound::Verdict::TooLarge) {
+                        qCWarning(lcUpload, "UploadFail error::imageReference: the picture is %dx%d, above %lld pixels",
+                                  picture.size.width(), picture.size.height(), ZorvPictureBound::kMaxPixels);
+                        entry->setFailure(UploadInfo::PictureTooLarge);
+                    } else if (picture.image.isNull()) {
                         qCWarning(lcUpload) << "UploadFail error::imageReference";
                         entry->setStatus(UploadInfo::Failed);
                     } else {
                         qCDebug(lcUpload) << "get originalImage beginWriteThread";
-                        entry->setOriginalImage(*image);
+                        entry->setOriginalImage(picture.image);
                         entry->setStatus(UploadInfo::Waiting);
                     }
                 }, Qt::QueuedConnection);

@@ -22,8 +22,23 @@ public:
     QString fileNodeID;
     QUrl assetUrl;
 
+    // Why an entry failed, where the upload list can say more than that it failed.
+    enum Failure : qint32 { NoFailure = 0, PictureTooLarge = 1 };
+
     qint32 status() const { return mStatus.load(); }
-    void setStatus(qint32 status) { mStatus.store(status); }
+    // Any change of state forgets the reason of an earlier failure.
+    void setStatus(qint32 status)
+    {
+        mFailure.store(NoFailure);
+        mStatus.store(status);
+    }
+    // Fails the entry for `reason`.
+    void setFailure(Failure reason)
+    {
+        mFailure.store(reason);
+        mStatus.store(Failed);
+    }
+    Failure failure() const { return Failure(mFailure.load()); }
     quint64 fileSize() const { return mFileSize.load(); }
     void setFileSize(quint64 size) { mFileSize.store(size); }
     quint64 uploadedSize() const { return mUploadedSize.load(); }
@@ -40,6 +55,7 @@ public:
 
 private:
     std::atomic<qint32> mStatus{Waiting};
+    std::atomic<qint32> mFailure{NoFailure};
     std::atomic<quint64> mFileSize{0};
     std::atomic<quint64> mUploadedSize{0};
     std::atomic<quint64> mRegistration{0};

@@ -3,10 +3,12 @@
 #include "QFZorvFileNameUtility.h"
 #include "ZorvFormat.h"
 #include "ZorvPaths.h"
+#include "ZorvPictureBound.h"
 #include "ZorvUserDefaults.h"
 #include "ZorvFoundationLog.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -120,7 +122,8 @@ QImage ZorvFileSystemUtility::resizePhotoAndStore(const QString &path)
     const qint32 type = QFZorvFileNameUtility::detectFileType(path);
     if (type != 1 && type != 2 && type != 5)
         return QImage();
-    QImage image(path);
+    QImageReader reader(path);
+    QImage image = ZorvPictureBound::read(reader).image;
     if (image.isNull())
         return QImage();
     QImage scaled = resizePhoto(image);

@@ -8,11 +8,14 @@
 #include "ZorvAppLog.h"
 #include "ZorvButton.h"
 #include "ZorvImageView.h"
+#include "ZorvPictureBound.h"
 #include "ZorvTextField.h"
 #include "ZorvTimeScale.h"
 #include "ZorvUIManager.h"
 #include "ZorvView.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -415,9 +418,12 @@ void RegisterView::getVerifyImage()
 
 void RegisterView::getImageVerificationRet(const QByteArray &image, qint32, void *)
 {
-    QPixmap pixmap;
-    pixmap.loadFromData(image);
-    mVerifycodeImageView->setPixmap(pixmap);
+    // The service's picture is stretched over the small view: it is read no larger than twice that.
+    QByteArray bytes = image;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QImage code = ZorvPictureBound::read(reader, mVerifycodeImageView->size() * 2).image;
+    mVerifycodeImageView->setPixmap(QPixmap::fromImage(code));
 }
 
 void RegisterView::setVerifyZoneVisible(bool visible)

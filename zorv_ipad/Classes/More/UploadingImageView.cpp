@@ -138,7 +138,8 @@ void UploadingImageView::refreshView()
     progress = qBound(0.0, progress, 1.0);
     mStatusProgressView->resize(int(progress * mStatusView->width()), mStatusProgressView->height());
     if (status != mCurrentShowStatus) {
-        mStatusLabel->setText(statusText(status));
+        const bool tooLarge = status == UploadInfo::Failed && mUploadingInfo->failure() == UploadInfo::PictureTooLarge;
+        mStatusLabel->setText(tooLarge ? QStringLiteral("图片太大") : statusText(status));
         const QString icon = statusIconName(status);
         if (icon.isEmpty())
             mStatusIcon->clear();

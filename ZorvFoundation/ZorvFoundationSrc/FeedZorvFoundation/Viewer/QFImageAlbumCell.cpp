@@ -5,7 +5,7 @@
 #include "QFZorvFileNameUtility.h"
 #include "ZorvFoundationLog.h"
 #include "ZorvImage.h"
-#include "ZorvImageDecoder.h"
+#include "ZorvPictureBound.h"
 #include "ZorvTimeScale.h"
 
 #include <QDir>
@@ -131,7 +131,7 @@ void QFImageAlbumCell::loadGif()
     const int H = height();
     QImageReader reader(mImagePath);
     const QSize natural = reader.size();
-    const bool decodes = natural.isValid() && !natural.isEmpty() && reader.canRead();
+    const bool decodes = ZorvPictureBound::fits(natural) && reader.canRead();
     QRect frame = kBrokenGifFrame;
     if (decodes) {
         const int w = std::min(natural.width(), W);
@@ -152,6 +152,8 @@ void QFImageAlbumCell::loadGif()
     label->setGeometry(frame);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The movie's frames are read by Qt alone: its allocation check is let up to the bound checked above.
+    ZorvPictureBound::admitUpToBound();
     auto *movie = new QMovie(mImagePath, QByteArray(), label);
     movie->setScaledSize(natural.scaled(frame.size(), Qt::KeepAspectRatio));
     label->setMovie(movie);
@@ -171,16 +173,8 @@ void QFImageAlbumCell::loadStill()
     QImageReader reader(mImagePath);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
-    QImage image;
-    if (natural.isValid() && !natural.isEmpty()) {
-        QSize shown = natural;
-        if (natural.width() > frame.width() || natural.height() > frame.height())
-            shown = natural.scaled(frame.size(), Qt::KeepAspectRatio);
-        const QSize decodeSize = (shown * kMaxZoom).boundedTo(natural);
-        if (decodeSize != natural)
-            reader.setScaledSize(decodeSize);
-        image = ZorvImageDecoder::read(reader);
-    }
+    // Read at most at twice the frame: the full zoom.
+    const QImage image = ZorvPictureBound::read(reader, frame.size() * kMaxZoom).image;
     delete mBrokenView.data();
     const bool exists = QFile::exists(mImagePath);
     if (image.isNull() && exists) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+class QImageReader;
+
+// The one bound on the pictures the client decodes, whatever reads them. A picture's header gives
+// its size before any pixel is decoded; above the bound it is refused as a decompression bomb.
+class ZorvPictureBound
+{
+public:
+    // 200 million pixels: every camera's photos fit (12000 x 9000 is 108 million), and a picture at
+    // the bound decodes into 800 MB at four bytes a pixel.
+    static constexpr qint64 kMaxPixels = 200'000'000;
+
+    // Whether a picture of this size may be decoded.
+    static bool fits(const QSize &size);
+
+    enum class Verdict { Read, TooLarge, Unreadable };
+    struct Picture {
+        QImage image;
+        QSize size; // the picture's own size by its header (invalid when unreadable)
+        Verdict verdict = Verdict::Unreadable;
+    };
+
+    // Reads the reader's picture (at its scaled size and clip, turned when it auto-transforms) when its
+    // header fits the bound. With `fitInside` valid and no scaled size set, a picture larger than that box
+    // is read scaled down into it, its aspect kept.
+    static Picture read(QImageReader &reader, const QSize &fitInside = QSize());
+    // Lets Qt's own allocation check admit every picture within the bound (it is process-wide).
+    static void admitUpToBound();
+};

@@ -1,0 +1,114 @@
+#include "TestPictures.h"
+
+#include <QFile>
+#include <QImage>
+#include <libheif/heif.h>
+#include <cstring>
+#include <memory>
+
+namespace TestPictures {
+
+bool writeSolidJpeg(const QString &path, const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    image.fill(colour);
+    return image.save(path, "JPEG", 80);
+}
+
+namespace {
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+void appendBigEndian(QByteArray &out, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xff));
+}
+
+void appendChunk(QByteArray &out, const QByteArray &type, const QByteArray &data)
+{
+    appendBigEndian(out, quint32(data.size()));
+    out.append(type + data);
+    appendBigEndian(out, crc32(type + data));
+}
+} // namespace
+
+bool writePngHeaderOnly(const QString &path, const QSize &size)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBigEndian(header, quint32(size.width()));
+    appendBigEndian(header, quint32(size.height()));
+    header.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, deflate, no interlace
+    appendChunk(png, "IHDR", header);
+    // The header ends where the pixels begin: an empty deflate stream.
+    appendChunk(png, "IDAT", QByteArray("\x78\x01\x03\x00\x00\x00\x00\x01", 8));
+    appendChunk(png, "IEND", QByteArray());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+}
+
+bool writeHeic(const QString &path, const QSize &size, int thumbnailSide)
+{
+    QImage ramp(size, QImage::Format_RGB888);
+    if (ramp.isNull())
+        return false;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = ramp.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            row[3 * x] = 200;
+            row[3 * x + 1] = uchar(x * 255 / qMax(1, size.width() - 1));
+            row[3 * x + 2] = 40;
+        }
+    }
+    return writeHeic(path, ramp, thumbnailSide);
+}
+
+bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const QSize size = rgb.size();
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    heif_encoder *rawEncoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, heif_encoder_release);
+    heif_image *rawImage = nullptr;
+    if (heif_image_create(size.width(), size.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage).code
+        != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    if (heif_image_add_plane(image.get(), heif_channel_interleaved, size.width(), size.height(), 8).code != heif_error_Ok)
+        return false;
+    int stride = 0;
+    uint8_t *pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < size.height(); ++y)
+        memcpy(pixels + qsizetype(y) * stride, rgb.constScanLine(y), size_t(size.width()) * 3);
+    heif_encoder_set_lossy_quality(encoder.get(), 60);
+    heif_image_handle *handle = nullptr;
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handle).code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> held(handle, heif_image_handle_release);
+    if (thumbnailSide > 0) {
+        heif_image_handle *thumb = nullptr;
+        if (heif_context_encode_thumbnail(context.get(), image.get(), handle, encoder.get(), nullptr, thumbnailSide, &thumb)
+                .code
+            != heif_error_Ok)
+            return false;
+        if (thumb)
+            heif_image_handle_release(thumb);
+    }
+    return heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
+}
+
+} // namespace TestPictures
