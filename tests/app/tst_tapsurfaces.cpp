@@ -5,6 +5,7 @@
 #include "File.h"
 #include "FingerSlide.h"
 #include "ItemView.h"
+#include "ModalViewController.h"
 #include "MoreTouchFilter.h"
 #include "QFImageAlbum.h"
 #include "QFImageAlbumDelegate.h"
@@ -187,6 +188,18 @@ private slots:
             new MoreTouchFilter(view, [c = counter.get()] { ++c->count; });
             return Surface{{120, 200}, {380, 200}, [counter] { return counter->count; }, counter};
         });
+        // A dialog over the whole host, its panel at (212, 100, 599, 349).
+        const auto dialog = [](QPoint from, QPoint to) {
+            return Builder([from, to](QWidget *h) {
+                auto dialog = std::make_shared<ModalViewController>(QRect(212, 100, 599, 349));
+                dialog->view()->setParent(h);
+                dialog->view()->show();
+                ModalViewController *d = dialog.get();
+                return Surface{from, to, [d] { return d->backgroundTapCount(); }, dialog};
+            });
+        };
+        QTest::newRow("dialog panel") << dialog({230, 300}, {790, 300});
+        QTest::newRow("dialog's dimmed background") << dialog({100, 600}, {900, 600});
     }
     void dragsDoNotTap()
     {

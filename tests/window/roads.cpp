@@ -1479,7 +1479,15 @@ void tst_WindowRoads::topicDialogKeys()
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("typed-on"), QStringLiteral("the name typed on after Escape"),
                                    [&](const QImage &i) { return textEnd(i) > before + 15; }),
                    s);
-    s.shot(QStringLiteral("typed-on"));
+    const QImage typedOn = s.shot(QStringLiteral("typed-on"));
+    // A 249-point drag along the form's left margin: the name keeps the keys.
+    s.drag(QPoint(217, 200), QPoint(217, 449), 10, 30);
+    s.type(QStringLiteral("s"));
+    const int beforeDrag = textEnd(typedOn);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("dragged"), QStringLiteral("the name typed on after a drag on the form"),
+                                   [&](const QImage &i) { return textEnd(i) > beforeDrag + 4; }),
+                   s);
+    s.shot(QStringLiteral("dragged"));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)
