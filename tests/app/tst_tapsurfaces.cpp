@@ -15,6 +15,7 @@
 #include "ZorvButton.h"
 #include "ZorvListCell.h"
 #include "ZorvListView.h"
+#include "ZorvMultimedia.h"
 #include "ZorvPaginationParticularItem.h"
 #include "ZorvScrollView.h"
 #include "ZorvTapGestureRecognizer.h"
@@ -200,6 +201,29 @@ private slots:
         };
         QTest::newRow("dialog panel") << dialog({230, 300}, {790, 300});
         QTest::newRow("dialog's dimmed background") << dialog({100, 600}, {900, 600});
+        QTest::newRow("full-screen video") << Builder([](QWidget *h) {
+            struct Movie : ZorvMoviePlayerListener {
+                int left = 0;
+                std::unique_ptr<ZorvMoviePlayer> player;
+                void moviePlayerMediaStatusChanged(int) override {}
+                void moviePlayerPlaybackStateChanged(int) override {}
+                void moviePlayerErrorOccurred(int) override {}
+                void moviePlayerProgressChanged() override {}
+                void moviePlayerFullScreenChanged(bool fullScreen) override { left += fullScreen ? 0 : 1; }
+            };
+            auto movie = std::make_shared<Movie>();
+            ZorvMultimediaEngine *engine = ZorvMultimedia::engine();
+            if (!engine)
+                return Surface{{}, {}, [] { return -1; }, movie};
+            auto *place = new QWidget(h);
+            place->setGeometry(100, 100, 320, 240);
+            place->show();
+            movie->player.reset(engine->createMoviePlayer(place, movie.get()));
+            movie->player->videoWidget()->setGeometry(place->rect());
+            movie->player->setFullScreen(true, QRect(0, 20, 1024, 748));
+            Movie *m = movie.get();
+            return Surface{{200, 300}, {800, 300}, [m] { return m->left; }, movie};
+        });
     }
     void dragsDoNotTap()
     {
@@ -208,12 +232,14 @@ private slots:
         QCOMPARE(s.acted(), 0);
         slideFinger(host.get(), s.from, s.to, 10, 50); // 0.5 s
         QTRY_VERIFY(atRest(host.get()));
+        QCoreApplication::sendPostedEvents(); // what a surface does after the release has run
         QCOMPARE(s.acted(), 0);
         // Back where the surface started, then a 40 ms flick.
         for (ZorvScrollView *view : host->findChildren<ZorvScrollView *>())
             view->setContentOffset(QPoint(0, 0));
         slideFinger(host.get(), s.from, s.to, 4, 10);
         QTRY_VERIFY(atRest(host.get()));
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(s.acted(), 0);
         for (ZorvScrollView *view : host->findChildren<ZorvScrollView *>())
             view->setContentOffset(QPoint(0, 0));

@@ -797,6 +797,13 @@ void tst_WindowRoads::video()
                    s);
     const QImage full = s.shot(QStringLiteral("fullscreen"));
     QVERIFY(stripOnly(full));
+    // A drag across the picture leaves it full screen.
+    s.drag(QPoint(200, 300), QPoint(700, 300), 10, 30);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("fullscreen-dragged"), QStringLiteral("the video still full screen"),
+                                    [&](const QImage &i) { return !titleBarShown(i) && barButton(i, kFullBarBack); },
+                                    kNavHead),
+                   s);
+    QVERIFY2(!titleBarShown(s.shot(QStringLiteral("fullscreen-dragged"))), "a drag on the picture left full screen");
     s.click(kFullBarBack.center());
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-fullscreen"), QStringLiteral("the file page with the bar again"),
                                     [&](const QImage &i) { return titleBarShown(i) && barButton(i, kBarFullScreen); }),
