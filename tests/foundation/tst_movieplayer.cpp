@@ -100,6 +100,16 @@ class TestMoviePlayer : public QObject
         player.view()->show();
     }
 
+    // Shown at the viewer's size and playing a 20-second tone written as `name`.
+    bool playTone(QFMovieViewController &player, const QString &name)
+    {
+        showAtViewerSize(player);
+        if (!QTest::qWaitForWindowExposed(player.view()))
+            return false;
+        player.playWithLocalFile(writeSample(name, ModelSamples::audio(20, 440)));
+        return QTest::qWaitFor([&player] { return player.getPlayStatus() == 1; }, 15000);
+    }
+
     // A 2-second MPEG-TS clip over HTTP from the stand-in, as the service streams a video.
     QUrl servedStream()
     {
@@ -560,10 +570,7 @@ private Q_SLOTS:
         QFMovieViewController player;
         Recorder rec;
         player.setDelegate(&rec);
-        showAtViewerSize(player);
-        QVERIFY(QTest::qWaitForWindowExposed(player.view()));
-        player.playWithLocalFile(writeSample("full.wav", ModelSamples::audio(20, 440)));
-        QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), 1, 15000);
+        QVERIFY(playTone(player, "full.wav"));
         QWidget *picture = player.videoWidget();
         ZorvButton *button = player.fullscreenButton();
         QVERIFY(button->isVisible());
@@ -627,10 +634,7 @@ private Q_SLOTS:
         QFMovieViewController player;
         Recorder rec;
         player.setDelegate(&rec);
-        showAtViewerSize(player);
-        QVERIFY(QTest::qWaitForWindowExposed(player.view()));
-        player.playWithLocalFile(writeSample("drag.wav", ModelSamples::audio(20, 440)));
-        QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), 1, 15000);
+        QVERIFY(playTone(player, "drag.wav"));
         QWidget *picture = player.videoWidget();
         QTest::mouseClick(player.fullscreenButton(), Qt::LeftButton);
         QVERIFY(player.isFullscreen());
