@@ -12,8 +12,8 @@ struct FocusKeepers
     // disabling its fields one after the other pushes the focus along, and the first field is kept.
     QPointer<QWidget> leftField;
     QPointer<QWidget> leftTo;
-    // A field whose editing was just ended, the focus going nowhere (a tap elsewhere ends it): kept
-    // until the input that ended it has been handled, so that a modal view this input opens notes it.
+    // A field whose editing a form ended in answer to an input (a tap elsewhere): kept until the
+    // input has been handled, so that a modal view this input opens notes it.
     QPointer<QWidget> endedField;
     bool watching = false;
 
@@ -44,12 +44,6 @@ struct FocusKeepers
         } else if (old || now) {
             leftField = nullptr;
             leftTo = nullptr;
-        }
-        endedField = old && !now ? old : nullptr;
-        if (endedField) {
-            QMetaObject::invokeMethod(
-                qApp, [ended = endedField] { if (get().endedField == ended) get().endedField = nullptr; },
-                Qt::QueuedConnection);
         }
         if (!now)
             return;
@@ -123,6 +117,21 @@ QWidget *ZorvFocusKeeper::focusIn(QWidget *window)
     if (!focus && keepers.endedField && keepers.endedField->window() == window)
         return keepers.endedField;
     return focus;
+}
+
+void ZorvFocusKeeper::endEditing(QWidget *field)
+{
+    if (!field || !field->hasFocus())
+        return;
+    field->clearFocus();
+    FocusKeepers &keepers = FocusKeepers::get();
+    keepers.endedField = field;
+    QMetaObject::invokeMethod(
+        qApp, [ended = keepers.endedField] {
+            if (FocusKeepers::get().endedField == ended)
+                FocusKeepers::get().endedField = nullptr;
+        },
+        Qt::QueuedConnection);
 }
 
 void ZorvFocusKeeper::save(QWidget *window)

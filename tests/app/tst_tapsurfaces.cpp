@@ -5,6 +5,7 @@
 #include "File.h"
 #include "FingerSlide.h"
 #include "ItemView.h"
+#include "ModalViewController.h"
 #include "MoreTouchFilter.h"
 #include "QFImageAlbum.h"
 #include "QFImageAlbumDelegate.h"
@@ -14,6 +15,7 @@
 #include "ZorvButton.h"
 #include "ZorvListCell.h"
 #include "ZorvListView.h"
+#include "ZorvMultimedia.h"
 #include "ZorvPaginationParticularItem.h"
 #include "ZorvScrollView.h"
 #include "ZorvTapGestureRecognizer.h"
@@ -187,6 +189,41 @@ private slots:
             new MoreTouchFilter(view, [c = counter.get()] { ++c->count; });
             return Surface{{120, 200}, {380, 200}, [counter] { return counter->count; }, counter};
         });
+        // A dialog over the whole host, its panel at (212, 100, 599, 349).
+        const auto dialog = [](QPoint from, QPoint to) {
+            return Builder([from, to](QWidget *h) {
+                auto dialog = std::make_shared<ModalViewController>(QRect(212, 100, 599, 349));
+                dialog->view()->setParent(h);
+                dialog->view()->show();
+                ModalViewController *d = dialog.get();
+                return Surface{from, to, [d] { return d->backgroundTapCount(); }, dialog};
+            });
+        };
+        QTest::newRow("dialog panel") << dialog({230, 300}, {790, 300});
+        QTest::newRow("dialog's dimmed background") << dialog({100, 600}, {900, 600});
+        QTest::newRow("full-screen video") << Builder([](QWidget *h) {
+            struct Movie : ZorvMoviePlayerListener {
+                int left = 0;
+                std::unique_ptr<ZorvMoviePlayer> player;
+                void moviePlayerMediaStatusChanged(int) override {}
+                void moviePlayerPlaybackStateChanged(int) override {}
+                void moviePlayerErrorOccurred(int) override {}
+                void moviePlayerProgressChanged() override {}
+                void moviePlayerFullScreenChanged(bool fullScreen) override { left += fullScreen ? 0 : 1; }
+            };
+            auto movie = std::make_shared<Movie>();
+            ZorvMultimediaEngine *engine = ZorvMultimedia::engine();
+            if (!engine)
+                return Surface{{}, {}, [] { return -1; }, movie};
+            auto *place = new QWidget(h);
+            place->setGeometry(100, 100, 320, 240);
+            place->show();
+            movie->player.reset(engine->createMoviePlayer(place, movie.get()));
+            movie->player->videoWidget()->setGeometry(place->rect());
+            movie->player->setFullScreen(true, QRect(0, 20, 1024, 748));
+            Movie *m = movie.get();
+            return Surface{{200, 300}, {800, 300}, [m] { return m->left; }, movie};
+        });
     }
     void dragsDoNotTap()
     {
@@ -195,12 +232,14 @@ private slots:
         QCOMPARE(s.acted(), 0);
         slideFinger(host.get(), s.from, s.to, 10, 50); // 0.5 s
         QTRY_VERIFY(atRest(host.get()));
+        QCoreApplication::sendPostedEvents(); // what a surface does after the release has run
         QCOMPARE(s.acted(), 0);
         // Back where the surface started, then a 40 ms flick.
         for (ZorvScrollView *view : host->findChildren<ZorvScrollView *>())
             view->setContentOffset(QPoint(0, 0));
         slideFinger(host.get(), s.from, s.to, 4, 10);
         QTRY_VERIFY(atRest(host.get()));
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(s.acted(), 0);
         for (ZorvScrollView *view : host->findChildren<ZorvScrollView *>())
             view->setContentOffset(QPoint(0, 0));

@@ -1,6 +1,7 @@
 // The topic dialog, its access-type row, category popover and keyboard handling, against the
 // stand-in's model with real clicks and keys.
 #include "CreateOrModifyTopicController.h"
+#include "FingerSlide.h"
 #include "Folder.h"
 #include "FolderProp.h"
 #include "HintRecorder.h"
@@ -645,6 +646,84 @@ private slots:
         QTest::keyClick(window->windowHandle(), Qt::Key_D);
         QCOMPARE(d->topicName->text(), QStringLiteral("abd"));
         QCOMPARE(behind->text(), QString());
+    }
+
+    // Typing in the name, then a 249-point drag or a flick on the form: the name keeps the keys. A tap
+    // at the drag's start then ends its editing.
+    void dragOnTheFormKeepsTheNameFieldEditing_data()
+    {
+        QTest::addColumn<QPoint>("from"); // the dialog's points
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("msPerStep");
+        QTest::newRow("across the title band") << QPoint(300, 125) << QPoint(549, 125) << 10 << 50;
+        QTest::newRow("down the left margin") << QPoint(217, 170) << QPoint(217, 419) << 10 << 50;
+        QTest::newRow("a flick down the left margin") << QPoint(217, 170) << QPoint(217, 419) << 4 << 10;
+    }
+    void dragOnTheFormKeepsTheNameFieldEditing()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(int, steps);
+        QFETCH(int, msPerStep);
+        QWidget *window = host->view()->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *d = show(new CreateOrModifyTopicController(0));
+        QCOMPARE(d->contentView()->geometry(), QRect(212, 100, 599, 349));
+        QTest::mouseClick(d->topicName, Qt::LeftButton);
+        QTRY_VERIFY(d->topicName->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        const int taps = d->backgroundTapCount();
+        slideFinger(d->view(), from, to, steps, msPerStep);
+        QCOMPARE(d->backgroundTapCount(), taps);
+        QVERIFY(d->topicName->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_B);
+        QCOMPARE(d->topicName->text(), QStringLiteral("ab"));
+        clickUnder(d->view(), from);
+        QCOMPARE(d->backgroundTapCount(), taps + 1);
+        QVERIFY(!d->topicName->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_C);
+        QCOMPARE(d->topicName->text(), QStringLiteral("ab"));
+    }
+
+    // With the keyboard up the inner area scrolls, and holds a press until it knows: a finger that
+    // strays 40 points sideways there and comes back before it lifts is no tap, and the name keeps
+    // the keys.
+    void strayAndBackInTheScrollingInnerAreaIsNoTap()
+    {
+        QWidget *window = host->view()->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *d = show(new CreateOrModifyTopicController(0));
+        QTest::mouseClick(d->topicName, Qt::LeftButton);
+        QTRY_VERIFY(d->topicName->hasFocus());
+        const QRect keyboard(0, 768 - 352, 1024, 352);
+        ZorvKeyboard::post(ZorvKeyboard::WillShow, keyboard);
+        ZorvKeyboard::post(ZorvKeyboard::DidShow, keyboard);
+        QCOMPARE(d->createContentView->height(), 256);
+        const int taps = d->backgroundTapCount();
+        // The gap between the access-type row's first two tiles.
+        const QList<TopicTypeImageView *> tiles = d->topicTypeView->topicTypeImageViewArray();
+        const QRect first = tiles.at(0)->geometry();
+        const QPoint gap(first.right() + 8, first.center().y());
+        const QPoint at = d->topicTypeView->mapTo(d->view(), gap);
+        QCOMPARE(widgetUnder(d->view(), at), d->topicTypeView);
+        ulong time = 5000000;
+        const auto send = [&](QEvent::Type type, QPoint dx, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            const QPointF global = d->view()->mapToGlobal(QPointF(at + dx));
+            QMouseEvent e(type, d->topicTypeView->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+            e.setTimestamp(time += 30);
+            QApplication::sendEvent(d->topicTypeView, &e);
+        };
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, {40, 0}, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, {}, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, {}, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(d->backgroundTapCount(), taps);
+        QVERIFY(d->topicName->hasFocus());
+        QCOMPARE(d->topicTypeView->topicType(), 1);
+        ZorvKeyboard::post(ZorvKeyboard::WillHide, keyboard);
     }
 
     void cancelClosesAndSendsNothing()

@@ -1,5 +1,6 @@
 #include "AudioVodPlayInfo.h"
 #include "File.h"
+#include "FingerSlide.h"
 #include "FileList.h"
 #include "ModelFixture.h"
 #include "ModelSamples.h"
@@ -97,6 +98,16 @@ class TestMoviePlayer : public QObject
         player.view()->resize(655, 426);
         player.setScreenSize(655, 426);
         player.view()->show();
+    }
+
+    // Shown at the viewer's size and playing a 20-second tone written as `name`.
+    bool playTone(QFMovieViewController &player, const QString &name)
+    {
+        showAtViewerSize(player);
+        if (!QTest::qWaitForWindowExposed(player.view()))
+            return false;
+        player.playWithLocalFile(writeSample(name, ModelSamples::audio(20, 440)));
+        return QTest::qWaitFor([&player] { return player.getPlayStatus() == 1; }, 15000);
     }
 
     // A 2-second MPEG-TS clip over HTTP from the stand-in, as the service streams a video.
@@ -559,10 +570,7 @@ private Q_SLOTS:
         QFMovieViewController player;
         Recorder rec;
         player.setDelegate(&rec);
-        showAtViewerSize(player);
-        QVERIFY(QTest::qWaitForWindowExposed(player.view()));
-        player.playWithLocalFile(writeSample("full.wav", ModelSamples::audio(20, 440)));
-        QTRY_COMPARE_WITH_TIMEOUT(player.getPlayStatus(), 1, 15000);
+        QVERIFY(playTone(player, "full.wav"));
         QWidget *picture = player.videoWidget();
         ZorvButton *button = player.fullscreenButton();
         QVERIFY(button->isVisible());
@@ -601,6 +609,50 @@ private Q_SLOTS:
         QCOMPARE(bar->parentWidget(), player.view());
         QCOMPARE(player.view()->childAt(onButton), button);
         QCOMPARE(button->image().name(), QString("movie_bar_fullscreen.png"));
+        player.stop();
+    }
+
+    // A drag or a flick on the full-screen picture leaves it full screen, as does a finger that strays
+    // and comes back before it lifts; a tap on the picture then leaves it.
+    void dragOnTheFullScreenPictureKeepsIt_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("msPerStep");
+        QTest::newRow("a slow drag across") << QPoint(100, 200) << QPoint(500, 200) << 10 << 50;
+        QTest::newRow("a flick down") << QPoint(300, 50) << QPoint(300, 350) << 4 << 10;
+        QTest::newRow("a short drag, 12 points") << QPoint(300, 200) << QPoint(312, 200) << 3 << 30;
+        QTest::newRow("out 80 points and back") << QPoint(300, 200) << QPoint(300, 200) << 0 << 0;
+    }
+    void dragOnTheFullScreenPictureKeepsIt()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(int, steps);
+        QFETCH(int, msPerStep);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        QVERIFY(playTone(player, "drag.wav"));
+        QWidget *picture = player.videoWidget();
+        QTest::mouseClick(player.fullscreenButton(), Qt::LeftButton);
+        QVERIFY(player.isFullscreen());
+        if (steps > 0) {
+            slideFinger(player.view(), from, to, steps, msPerStep);
+        } else {
+            QTest::mousePress(picture, Qt::LeftButton, {}, from);
+            QTest::mouseMove(picture, from + QPoint(80, 0));
+            QTest::mouseMove(picture, from);
+            QTest::mouseRelease(picture, Qt::LeftButton, {}, from);
+        }
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(player.isFullscreen());
+        QCOMPARE(picture->parentWidget(), player.view());
+        QCOMPARE(rec.calls.filter(QRegularExpression("^(enter|leave)$")), QStringList{"enter"});
+        clickUnder(player.view(), from);
+        QTRY_VERIFY(!player.isFullscreen());
+        QCOMPARE(rec.calls.filter(QRegularExpression("^(enter|leave)$")), (QStringList{"enter", "leave"}));
         player.stop();
     }
 

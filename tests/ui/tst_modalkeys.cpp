@@ -172,6 +172,36 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("x"));
     }
 
+    // A popover opened by the input whose handling ended the field's editing: when a form says it
+    // ended it, Escape gives the field the keys again; when the focus only went (the program cleared
+    // it), the popover's close leaves the keys with no field.
+    void popoverOpenedAsTheEditingEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("fieldGetsTheKeys");
+        QTest::newRow("a form ends the editing") << "form" << true;
+        QTest::newRow("the program clears the focus") << "clear" << false;
+    }
+    void popoverOpenedAsTheEditingEnds()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, fieldGetsTheKeys);
+        if (how == "form")
+            ZorvFocusKeeper::endEditing(field);
+        else
+            field->clearFocus();
+        QVERIFY(!field->hasFocus());
+        const auto isUp = open("popover");
+        QVERIFY(isUp());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!isUp());
+        QCOMPARE(field->hasFocus(), fieldGetsTheKeys);
+        QVERIFY(!second->hasFocus());
+        type("e");
+        QCOMPARE(field->text(), fieldGetsTheKeys ? QStringLiteral("e") : QString());
+        QCOMPARE(second->text(), QString());
+    }
+
     // A keeper destroyed while it holds the keys gives them back to the field: destroyed before its
     // modal view, or after it (the view deleted first, the focus gone with it).
     void keeperDestroyedWhileHoldingGivesTheKeysBack_data()

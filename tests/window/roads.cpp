@@ -801,6 +801,13 @@ void tst_WindowRoads::video()
                    s);
     const QImage full = s.shot(QStringLiteral("fullscreen"));
     QVERIFY(stripOnly(full));
+    // A drag across the picture leaves it full screen.
+    s.drag(QPoint(200, 300), QPoint(700, 300), 10, 30);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("fullscreen-dragged"), QStringLiteral("the video still full screen"),
+                                    [&](const QImage &i) { return !titleBarShown(i) && barButton(i, kFullBarBack); },
+                                    kNavHead),
+                   s);
+    QVERIFY2(!titleBarShown(s.shot(QStringLiteral("fullscreen-dragged"))), "a drag on the picture left full screen");
     s.click(kFullBarBack.center());
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("after-fullscreen"), QStringLiteral("the file page with the bar again"),
                                     [&](const QImage &i) { return titleBarShown(i) && barButton(i, kBarFullScreen); }),
@@ -1483,7 +1490,15 @@ void tst_WindowRoads::topicDialogKeys()
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("typed-on"), QStringLiteral("the name typed on after Escape"),
                                    [&](const QImage &i) { return textEnd(i) > before + 15; }),
                    s);
-    s.shot(QStringLiteral("typed-on"));
+    const QImage typedOn = s.shot(QStringLiteral("typed-on"));
+    // A 249-point drag along the form's left margin: the name keeps the keys.
+    s.drag(QPoint(217, 200), QPoint(217, 449), 10, 30);
+    s.type(QStringLiteral("s"));
+    const int beforeDrag = textEnd(typedOn);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("dragged"), QStringLiteral("the name typed on after a drag on the form"),
+                                   [&](const QImage &i) { return textEnd(i) > beforeDrag + 4; }),
+                   s);
+    s.shot(QStringLiteral("dragged"));
 }
 
 // A 48 MP JPEG and a HEIC photo of the library, from one's own topic room: 上传 → 系统相册, both

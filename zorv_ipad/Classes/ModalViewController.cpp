@@ -47,23 +47,45 @@ void ModalViewController::viewDidLoad()
     QPalette pal = v->palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 0, qRound(0.7 * 255)));
     v->setPalette(pal);
-    // Every tap inside the dialog reaches backgroundTap(), and still goes on to the control under it.
+    // Every tap inside the dialog reaches backgroundTap(), and still goes on to the control under it;
+    // a drag or a flick does not.
     qApp->installEventFilter(this);
 }
 
 bool ModalViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && isViewLoaded()) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)
+        && isViewLoaded()) {
         auto *w = qobject_cast<QWidget *>(watched);
         auto *mouse = static_cast<QMouseEvent *>(event);
         QWidget *v = view();
-        // A release travels up the parents of the widget it began on: count it once.
-        if (w && (w == v || v->isAncestorOf(w)) && mouse->timestamp() != mLastTapTime) {
-            mLastTapTime = mouse->timestamp();
-            backgroundTap();
-        }
+        if (w && (w == v || v->isAncestorOf(w)))
+            followTouch(mouse);
     }
     return ZorvViewController::eventFilter(watched, event);
+}
+
+// Sees each mouse event once for every widget it reaches on its way up the parents, and a press a
+// scroll view held back once more when it is handed on: each step may repeat. A press comes again
+// before any move, or with the move that made the scroll view hand it on, which is seen again too.
+// The first release leaves the tracker at rest, so a release counts once.
+void ModalViewController::followTouch(const QMouseEvent *mouse)
+{
+    switch (mouse->type()) {
+    case QEvent::MouseButtonPress:
+        mTap.press(mouse);
+        break;
+    case QEvent::MouseMove:
+        mTap.move(mouse);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mTap.release(mouse))
+            backgroundTap();
+        break;
+    default:
+        break;
+    }
 }
 
 void ModalViewController::addContentViewBackgroundWithImage(const ZorvImage &image)

@@ -2,10 +2,13 @@
 
 #include "ZorvImage.h"
 #include "ZorvScrollView.h"
+#include "ZorvTapTracker.h"
 #include "ZorvViewController.h"
 
 #include <QPointer>
 #include <QRect>
+
+class QMouseEvent;
 
 // The base of the dialogs laid over a screen: a full-screen dimmed view with a content panel, a
 // scroll view whose content size is its own size (it scrolls only when a dialog enlarges it).
@@ -39,8 +42,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void followTouch(const QMouseEvent *mouse);
+
     QPointer<ZorvScrollView> mContentView;
     QPointer<QWidget> mIndicator;
     int mBackgroundTaps = 0;
-    quint64 mLastTapTime = 0;
+    // The touches inside the dialog: only a tap is a background tap.
+    ZorvTapTracker mTap;
 };

@@ -37,6 +37,7 @@ void ZorvVideoView::setFullScreen(bool fullScreen, const QRect &area)
 {
     if (fullScreen == mFullScreen)
         return;
+    mTap.cancel();
     if (fullScreen) {
         QWidget *top = window();
         if (top == this)
@@ -77,13 +78,32 @@ void ZorvVideoView::leaveFullScreenLater()
     QMetaObject::invokeMethod(this, [this] { setFullScreen(false); }, Qt::QueuedConnection);
 }
 
+void ZorvVideoView::mousePressEvent(QMouseEvent *event)
+{
+    if (!mFullScreen) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    mTap.press(event);
+}
+
+void ZorvVideoView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!mFullScreen) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    mTap.move(event);
+}
+
 void ZorvVideoView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!mFullScreen) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    leaveFullScreenLater();
+    if (mTap.release(event))
+        leaveFullScreenLater();
 }
 
 void ZorvVideoView::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZorvTapTracker.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QVideoFrame>
@@ -11,7 +13,7 @@ class QVideoSink;
 // scaled to fit and centred on black. It makes no native window of its own, so the widgets laid
 // over it stay visible. Frames may reach the sink on the decoder's thread; they are painted on the
 // widget's. Full screen lays it over its window, in the area given, until it is left (a tap or
-// Escape there); it then goes back to its place among its siblings.
+// Escape there; a drag or a flick leaves it on); it then goes back to its place among its siblings.
 class ZorvVideoView : public QWidget
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -40,6 +44,8 @@ private:
     QVideoSink *mSink;
     QVideoFrame mFrame;
     bool mFullScreen = false;
+    // The touches on the picture in full screen (and on the bar laid over it, which passes them on).
+    ZorvTapTracker mTap;
     // Where it lies when not full screen: the parent, the sibling just above it, the frame.
     QPointer<QWidget> mEmbeddedParent;
     QPointer<QWidget> mEmbeddedAbove;

@@ -4,6 +4,7 @@
 #include "ZorvAppLog.h"
 #include "ZorvButton.h"
 #include "ZorvEmailTipTableController.h"
+#include "ZorvFocusKeeper.h"
 #include "ZorvTextField.h"
 #include "ZorvImageView.h"
 #include "ZorvSettings.h"
@@ -151,7 +152,7 @@ void LoginRegisterBaseView::backgroundTap()
 {
     for (QObject *child : children())
         if (auto *field = qobject_cast<ZorvTextInput *>(child))
-            field->resignFirstResponder();
+            ZorvFocusKeeper::endEditing(field);
 }
 
 void LoginRegisterBaseView::setViewTitle(const QString &title)

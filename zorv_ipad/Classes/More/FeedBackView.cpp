@@ -5,6 +5,7 @@
 #include "MoreTouchFilter.h"
 #include "ZorvActivityIndicatorView.h"
 #include "ZorvButton.h"
+#include "ZorvFocusKeeper.h"
 #include "ZorvKeyboard.h"
 #include "ZorvLabel.h"
 #include "ZorvTimeScale.h"
@@ -304,12 +305,9 @@ void FeedBackView::textViewDidChange(ZorvTextView *)
 
 void FeedBackView::endAllEditing()
 {
-    if (mTitleField)
-        mTitleField->resignFirstResponder();
-    if (mContactField)
-        mContactField->resignFirstResponder();
-    if (mFeedBackView && mFeedBackView->hasFocus())
-        mFeedBackView->clearFocus();
+    for (QWidget *field : {static_cast<QWidget *>(mTitleField.data()), static_cast<QWidget *>(mContactField.data()),
+                           static_cast<QWidget *>(mFeedBackView.data())})
+        ZorvFocusKeeper::endEditing(field);
 }
 
 void FeedBackView::backgroundTap()

@@ -6,6 +6,7 @@
 #include "HintView.h"
 #include "NameAnswerHint.h"
 #include "ZorvButton.h"
+#include "ZorvFocusKeeper.h"
 #include "ZorvFormat.h"
 #include "ZorvLabel.h"
 #include "ZorvNotificationCenter.h"
@@ -154,7 +155,7 @@ void CreateOrModifyDirController::backgroundTap()
 {
     ModalViewController::backgroundTap();
     if (dirNameField && dirNameField != mTappedField)
-        dirNameField->resignFirstResponder();
+        ZorvFocusKeeper::endEditing(dirNameField);
 }
 
 void CreateOrModifyDirController::onCommitClick()

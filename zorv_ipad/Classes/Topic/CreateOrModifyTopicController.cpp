@@ -9,6 +9,7 @@
 #include "QMUserCenterManager.h"
 #include "ZorvAppLog.h"
 #include "ZorvButton.h"
+#include "ZorvFocusKeeper.h"
 #include "ZorvFormat.h"
 #include "ZorvImageView.h"
 #include "ZorvKeyboard.h"
@@ -398,7 +399,7 @@ void CreateOrModifyTopicController::backgroundTap()
     for (ZorvTextInput *f : {static_cast<ZorvTextInput *>(topicName), static_cast<ZorvTextInput *>(topicDes),
                              static_cast<ZorvTextInput *>(question.data()), static_cast<ZorvTextInput *>(answer.data())})
         if (f && f != mTappedField)
-            f->resignFirstResponder();
+            ZorvFocusKeeper::endEditing(f);
 }
 
 void CreateOrModifyTopicController::onToicTypeChanged(int topicType)
@@ -454,7 +455,7 @@ void CreateOrModifyTopicController::onCommitClick()
     for (ZorvTextInput *f : {static_cast<ZorvTextInput *>(topicName), static_cast<ZorvTextInput *>(topicDes),
                              static_cast<ZorvTextInput *>(question.data()), static_cast<ZorvTextInput *>(answer.data())})
         if (f)
-            f->resignFirstResponder();
+            ZorvFocusKeeper::endEditing(f);
     const QString name = topicName->text().trimmed();
     const int rowType = topicTypeView ? topicTypeView->topicType() : 100;
     QString q, a;
