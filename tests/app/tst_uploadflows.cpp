@@ -26,6 +26,7 @@
 #include "ZorvButton.h"
 #include "ZorvCameraPage.h"
 #include "ZorvCaptureSource.h"
+#include "ZorvDismissal.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvUIManager.h"
 
@@ -489,6 +490,37 @@ private Q_SLOTS:
         QTRY_COMPARE(int(dialogs().size()), before);
     }
 
+    // The dialog's button closes it as the popover comes back: the second tap of a double tap, on the
+    // picker's first row, goes nowhere while the dialog leaves. Once it has gone, the row opens.
+    void aTapWhileADialogClosesGoesNowhere()
+    {
+        std::unique_ptr<UploadManager> manager(UploadManager::create(host, {}));
+        manager->beginUploadLocalPhoto();
+        ZorvBarNavigationController *nav = manager->uploadNav();
+        QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
+        nav->navigation()->finishTransition();
+        auto dialogs = [] { return ZorvModalViewManager::instance()->presentedDialogs(); };
+        const int before = int(dialogs().size());
+        UploadScreenFixture::click(topPicker(nav)->footerBtn());
+        QTRY_COMPARE(int(dialogs().size()), before + 1);
+        // The dialog leaves slowly, so that the picker's rows are back while it fades.
+        ZorvTimeScale::setFactor(10);
+        ZorvUIManager::hideModelViewController(dialogs().last(), true);
+        ZorvTimeScale::setFactor(0.05);
+        QTRY_VERIFY(manager->uploadPopover()->isVisible());
+        SelectDirController *level1 = topPicker(nav);
+        ZorvListCell *row = nullptr;
+        QTRY_VERIFY((row = UploadScreenFixture::cells(level1->dirList()->tableView()).value(0)) && row->isVisible());
+        const QPoint at = row->mapTo(f.window(), row->rect().center());
+        QVERIFY(ZorvDismissal::isHoldingInput());
+        QTest::mouseClick(f.window()->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QCOMPARE(topPicker(nav), level1);
+        QTRY_VERIFY_WITH_TIMEOUT(!ZorvDismissal::isHoldingInput(), 15000);
+        QTest::mouseClick(f.window()->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(topPicker(nav) != level1);
+    }
+
     // The rooms' upload menus: the sheet by camera, the starter with the room's destination, made
     // again when that changes.
     void roomsUpload()
@@ -501,6 +533,7 @@ private Q_SLOTS:
             return last;
         };
         auto choose = [&](const QString &title) {
+            QVERIFY(dismissalsDone());
             ZorvActionSheet *sheet = shownSheet();
             QVERIFY(sheet);
             const int i = int(sheet->buttonTitles().indexOf(title));
@@ -514,11 +547,13 @@ private Q_SLOTS:
         QTRY_VERIFY(room->uploadButton() && room->uploadButton()->isVisible());
 
         ZorvCamera::setSimulatedAvailability(0);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QTRY_VERIFY(shownSheet());
         QCOMPARE(shownSheet()->buttonTitles().join(','), QString("系统相册,取消"));
         shownSheet()->dismissWithClickedButtonIndex(-1);
         ZorvCamera::setSimulatedAvailability(-1);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QTRY_VERIFY(shownSheet());
         QVERIFY(shownSheet()->buttonTitles().contains("相机拍摄"));
@@ -533,12 +568,14 @@ private Q_SLOTS:
         saveScreen(f.window(), "upload-from-topicroom.png");
         manager->uploadPopover()->dismiss(false);
         // Same destination: the same starter.
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         choose("系统相册");
         QCOMPARE(room->uploadManager(), manager);
         // Renamed: a new one.
         room->mCurRemotePath = "旅行照片2";
         manager->uploadPopover()->dismiss(false);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         choose("系统相册");
         QVERIFY(room->uploadManager() && room->uploadManager()->uploadPathInfoArray().value(0) == QVariant("/旅行照片2"));
@@ -556,6 +593,7 @@ private Q_SLOTS:
         QVERIFY(dirRoom);
         ZorvUIManager::showViewControllerWithNavigationController(dirRoom, false);
         QTRY_VERIFY(dirRoom->uploadButton() && dirRoom->uploadButton()->isVisible());
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(dirRoom->uploadButton(), Qt::LeftButton);
         choose("系统相册");
         QVERIFY(dirRoom->uploadManager());
@@ -624,6 +662,7 @@ private Q_SLOTS:
         // A tap outside keeps the flow and its destination; the save button shows it again.
         UploadScreenFixture::click(save->savePopover()->layer(), QPoint(5, 700));
         QVERIFY(!save->savePopover()->isVisible());
+        QVERIFY(dismissalsDone());
         QTest::mousePress(panel->saveBtn(), Qt::LeftButton);
         QTest::mouseRelease(panel->saveBtn(), Qt::LeftButton);
         QCOMPARE(panel->saveToZorvViewController(), save);

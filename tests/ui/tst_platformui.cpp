@@ -1,3 +1,4 @@
+#include "DismissalsDone.h"
 #include "File.h"
 #include "MoreTouchFilter.h"
 #include "QFThumbnailPreview.h"
@@ -1031,6 +1032,7 @@ void tst_PlatformUi::actionSheetButtons()
     // A tap outside the list is the cancel button.
     auto *second = new ZorvActionSheet(QString(), &recorder, QStringLiteral("取消"), QString(), {QStringLiteral("拍照")});
     second->showFromRect(QRect(400, 100, 100, 40), &window, false);
+    QVERIFY(dismissalsDone());
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(recorder.clicked, (QList<int>{2, 1}));
 }
