@@ -99,6 +99,8 @@ private Q_SLOTS:
     void hostileSignInAnswer();
     void quickTaps();
     void topicDialogKeys();
+    void uploadDoubleTap();
+    void folderDialogDoubleTap();
 };
 
 namespace {
@@ -1480,6 +1482,106 @@ void tst_WindowRoads::topicDialogKeys()
                                    [&](const QImage &i) { return textEnd(i) > before + 15; }),
                    s);
     s.shot(QStringLiteral("typed-on"));
+}
+
+// 本地上传 from the start page with a photo chosen: two taps 150 ms apart on 上传. The first closes the
+// popover and queues the photo; the second lands while the popover fades and goes nowhere: one
+// addFile, and the start page under the button stays as it was.
+void tst_WindowRoads::uploadDoubleTap()
+{
+    WindowSession s(QStringLiteral("uploaddoubletap"));
+    startRoad(s, RoadStart::SignedIn, {.uploadHost = true});
+    if (QTest::currentTestFailed())
+        return;
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QVERIFY(photo.save(s.photosFolder() + QStringLiteral("/湖.jpg")));
+    openUploadDestinations(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.markRequests();
+    s.click(700, 195); // 私人文档
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
+    const QPoint upload(868, 91);
+    s.click(upload); // 选择
+    const QRect firstPhoto(583, 115, 76, 76);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("the photo library"),
+                                   [&](const QImage &i) { return brightness(i, firstPhoto) < 200; }),
+                   s);
+    const QImage photos = s.shot(QStringLiteral("photos"));
+    s.click(firstPhoto.center());
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("the chosen photo's mark"),
+                                   [&](const QImage &i) { return shareChanged(photos, i, firstPhoto) > 0.05; }),
+                   s);
+    s.shot(QStringLiteral("chosen"));
+    s.markRequests();
+    s.clicks(upload, 2, 150);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
+    // The popover gone, the start page alone beside the hint.
+    // Where the panel's dark foot lay, below the wall: the start page's plain background again.
+    const QRect besideTheWall(640, 716, 250, 30);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("closed"), QStringLiteral("the start page without the popover"),
+                                    [&](const QImage &i) { return shareChanged(photos, i, besideTheWall) > 0.5; },
+                                    besideTheWall),
+                   s);
+    // What the second tap would have asked for has had its time.
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/query")), s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("closed"))));
+    const QStringList asked = s.requestsSinceMark();
+    QCOMPARE(asked.filter(QStringLiteral("/file/addFile")).size(), 1);
+    QVERIFY2(!asked.join(u'\n').contains(QStringLiteral("/fileContent/getFile")),
+             qPrintable(QStringLiteral("a file page opened: %1").arg(asked.join(u' '))));
+}
+
+// 新建目录 in the upload's destination picker: tmp2 typed, two taps 150 ms apart on 保存. The first
+// makes the folder and closes the dialog as the popover comes back; the second lands while the
+// dialog leaves and goes nowhere: the picker stays on its topic, no row of it opens.
+void tst_WindowRoads::folderDialogDoubleTap()
+{
+    WindowSession s(QStringLiteral("folderdoubletap"));
+    startRoad(s, RoadStart::SignedIn);
+    if (QTest::currentTestFailed())
+        return;
+    openUploadDestinations(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.markRequests();
+    s.click(700, 195); // 私人文档
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
+    const QRect picker(580, 70, 320, 690);
+    const QImage topic = [&] {
+        VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("topic"), QStringLiteral("the topic's folders"),
+                                           [](const QImage &) { return true; }, picker),
+                          s, QImage());
+        return s.shot(QStringLiteral("topic"));
+    }();
+    if (QTest::currentTestFailed())
+        return;
+    s.click(740, 734); // 新建目录, the picker's footer
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("dialog"), QStringLiteral("the 新建目录 dialog"),
+                                   [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) < 120; }),
+                   s);
+    const QImage dialog = s.shot(QStringLiteral("dialog"));
+    s.click(540, 230); // 目录名
+    s.type(QStringLiteral("tmp2"));
+    const QRect name(300, 218, 240, 24);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("typed"), QStringLiteral("the name typed"),
+                                   [&](const QImage &i) { return shareChanged(dialog, i, name) > 0.05; }),
+                   s);
+    s.shot(QStringLiteral("typed"));
+    s.markRequests();
+    s.clicks(QPoint(741, 150), 2, 150);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/folder/mkdir")), s);
+    VERIFY_SESSION(s.waitForQuiet(QStringLiteral("saved"), QStringLiteral("the picker back without the dialog"),
+                                  [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) > 120; }),
+                   s);
+    const QImage saved = s.shot(QStringLiteral("saved"));
+    QVERIFY(stripOnly(saved));
+    const QStringList asked = s.requestsSinceMark();
+    QCOMPARE(asked.filter(QStringLiteral("/folder/mkdir")).size(), 1);
+    // The picker's head still names the topic: no folder of it was opened.
+    QVERIFY2(shareChanged(topic, saved, QRect(picker.x() + 60, picker.y() + 5, 200, 30)) < 0.05,
+             qPrintable(asked.join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)
