@@ -89,6 +89,19 @@ class TestUploadFlows : public QObject
                 return false;
         return true;
     }
+    // The picker at rest in the popover, then its footer: the dialog it shows (null when none came).
+    ModalViewController *openFooterDialog(ZorvBarNavigationController *nav)
+    {
+        if (!QTest::qWaitFor([&] { return topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible(); }))
+            return nullptr;
+        nav->navigation()->finishTransition();
+        const qsizetype before = ZorvModalViewManager::instance()->presentedDialogs().size();
+        UploadScreenFixture::click(topPicker(nav)->footerBtn());
+        const auto shown = [&] { return ZorvModalViewManager::instance()->presentedDialogs(); };
+        if (!QTest::qWaitFor([&] { return shown().size() > before; }))
+            return nullptr;
+        return shown().last();
+    }
     void choose(ZorvBarNavigationController *nav, const QString &topic)
     {
         QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
@@ -465,14 +478,12 @@ private Q_SLOTS:
         std::unique_ptr<UploadManager> manager(UploadManager::create(host, {}));
         manager->beginUploadLocalPhoto();
         ZorvBarNavigationController *nav = manager->uploadNav();
-        QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
-        nav->navigation()->finishTransition();
         auto dialogs = [] { return ZorvModalViewManager::instance()->presentedDialogs(); };
         const int before = int(dialogs().size());
-        UploadScreenFixture::click(topPicker(nav)->footerBtn());
-        QTRY_COMPARE(int(dialogs().size()), before + 1);
+        ModalViewController *dialog = openFooterDialog(nav);
+        QVERIFY(dialog);
         QVERIFY(!manager->uploadPopover()->isVisible());
-        ZorvUIManager::hideModelViewController(dialogs().last(), false);
+        ZorvUIManager::hideModelViewController(dialog, false);
         QTRY_VERIFY(manager->uploadPopover()->isVisible());
         QVERIFY(topPicker(nav));
 
@@ -497,15 +508,11 @@ private Q_SLOTS:
         std::unique_ptr<UploadManager> manager(UploadManager::create(host, {}));
         manager->beginUploadLocalPhoto();
         ZorvBarNavigationController *nav = manager->uploadNav();
-        QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
-        nav->navigation()->finishTransition();
-        auto dialogs = [] { return ZorvModalViewManager::instance()->presentedDialogs(); };
-        const int before = int(dialogs().size());
-        UploadScreenFixture::click(topPicker(nav)->footerBtn());
-        QTRY_COMPARE(int(dialogs().size()), before + 1);
+        ModalViewController *dialog = openFooterDialog(nav);
+        QVERIFY(dialog);
         // The dialog leaves slowly, so that the picker's rows are back while it fades.
         ZorvTimeScale::setFactor(10);
-        ZorvUIManager::hideModelViewController(dialogs().last(), true);
+        ZorvUIManager::hideModelViewController(dialog, true);
         ZorvTimeScale::setFactor(0.05);
         QTRY_VERIFY(manager->uploadPopover()->isVisible());
         SelectDirController *level1 = topPicker(nav);
