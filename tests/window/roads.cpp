@@ -101,6 +101,7 @@ private Q_SLOTS:
     void topicDialogKeys();
     void uploadDoubleTap();
     void folderDialogDoubleTap();
+    void roomUploadDoubleTap();
 };
 
 namespace {
@@ -1582,6 +1583,54 @@ void tst_WindowRoads::folderDialogDoubleTap()
     // The picker's head still names the topic: no folder of it was opened.
     QVERIFY2(shareChanged(topic, saved, QRect(picker.x() + 60, picker.y() + 5, 200, 30)) < 0.05,
              qPrintable(asked.join(u' ')));
+}
+
+// The same in one's own topic room, as the room's 上传 opens it: the second tap of the double tap on
+// 上传 lands while the popover fades, over the room's tiles, and opens none of them.
+void tst_WindowRoads::roomUploadDoubleTap()
+{
+    WindowSession s(QStringLiteral("roomuploaddoubletap"));
+    startRoad(s, RoadStart::SignedIn, {.uploadHost = true});
+    if (QTest::currentTestFailed())
+        return;
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QVERIFY(photo.save(s.photosFolder() + QStringLiteral("/湖.jpg")));
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage room = s.shot(QStringLiteral("room"));
+    s.click(kRoomUpload.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the room's upload menu"),
+                                   [&](const QImage &i) { return shareChanged(room, i, QRect(800, 70, 200, 60)) > 0.3; },
+                                   QRect(700, 60, 324, 200)),
+                   s);
+    s.shot(QStringLiteral("menu"));
+    s.click(883, 102); // 系统相册
+    const QRect firstPhoto(697, 130, 70, 70);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("本地上传 with the library's photo"),
+                                   [&](const QImage &i) { return brightness(i, firstPhoto) < 200; }),
+                   s);
+    const QImage photos = s.shot(QStringLiteral("photos"));
+    s.click(firstPhoto.center());
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("the chosen photo's mark"),
+                                   [&](const QImage &i) { return shareChanged(photos, i, firstPhoto) > 0.05; }),
+                   s);
+    const QImage chosen = s.shot(QStringLiteral("chosen"));
+    s.markRequests();
+    s.clicks(QPoint(980, 104), 2, 150); // 上传, over the room's second tile
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
+    // The panel's dark left edge gone: the room's tiles there again.
+    const QRect panelEdge(688, 400, 4, 300);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("closed"), QStringLiteral("the room without the popover"),
+                                    [&](const QImage &i) { return shareChanged(chosen, i, panelEdge) > 0.5; }, panelEdge),
+                   s);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/query")), s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("closed"))));
+    const QStringList asked = s.requestsSinceMark();
+    QCOMPARE(asked.filter(QStringLiteral("/file/addFile")).size(), 1);
+    QVERIFY2(!asked.join(u'\n').contains(QStringLiteral("/fileContent/getFile")),
+             qPrintable(QStringLiteral("a file page opened: %1").arg(asked.join(u' '))));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)
