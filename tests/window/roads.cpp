@@ -1485,18 +1485,43 @@ void tst_WindowRoads::topicDialogKeys()
     s.shot(QStringLiteral("typed-on"));
 }
 
+namespace {
+// Started and signed in, with one photo in the library (the upload host on), for the double taps on
+// 上传; false when the start failed.
+bool startWithAPhoto(WindowSession &s, const std::function<void()> &start)
+{
+    start();
+    if (QTest::currentTestFailed())
+        return false;
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    return photo.save(s.photosFolder() + QStringLiteral("/湖.jpg"));
+}
+
+// 本地上传's grid once the library's photo shows at `firstPhoto`, then that photo chosen: the picture
+// with its mark (null when a step failed).
+QImage chooseTheFirstPhoto(WindowSession &s, const QRect &firstPhoto)
+{
+    VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("本地上传 with the library's photo"),
+                                       [&](const QImage &i) { return brightness(i, firstPhoto) < 200; }),
+                      s, QImage());
+    const QImage photos = s.shot(QStringLiteral("photos"));
+    s.click(firstPhoto.center());
+    VERIFY_SESSION_OR(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("the chosen photo's mark"),
+                                      [&](const QImage &i) { return shareChanged(photos, i, firstPhoto) > 0.05; }),
+                      s, QImage());
+    return s.shot(QStringLiteral("chosen"));
+}
+} // namespace
+
 // 本地上传 from the start page with a photo chosen: two taps 150 ms apart on 上传. The first closes the
 // popover and queues the photo; the second lands while the popover fades and goes nowhere: one
 // addFile, and the start page under the button stays as it was.
 void tst_WindowRoads::uploadDoubleTap()
 {
     WindowSession s(QStringLiteral("uploaddoubletap"));
-    startRoad(s, RoadStart::SignedIn, {.uploadHost = true});
-    if (QTest::currentTestFailed())
+    if (!startWithAPhoto(s, [&] { startRoad(s, RoadStart::SignedIn, {.uploadHost = true}); }))
         return;
-    QImage photo(640, 480, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    QVERIFY(photo.save(s.photosFolder() + QStringLiteral("/湖.jpg")));
     openUploadDestinations(s);
     if (QTest::currentTestFailed())
         return;
@@ -1505,16 +1530,9 @@ void tst_WindowRoads::uploadDoubleTap()
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
     const QPoint upload(868, 91);
     s.click(upload); // 选择
-    const QRect firstPhoto(583, 115, 76, 76);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("the photo library"),
-                                   [&](const QImage &i) { return brightness(i, firstPhoto) < 200; }),
-                   s);
-    const QImage photos = s.shot(QStringLiteral("photos"));
-    s.click(firstPhoto.center());
-    VERIFY_SESSION(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("the chosen photo's mark"),
-                                   [&](const QImage &i) { return shareChanged(photos, i, firstPhoto) > 0.05; }),
-                   s);
-    s.shot(QStringLiteral("chosen"));
+    const QImage photos = chooseTheFirstPhoto(s, QRect(583, 115, 76, 76));
+    if (QTest::currentTestFailed())
+        return;
     s.markRequests();
     s.clicks(upload, 2, 150);
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
@@ -1590,12 +1608,8 @@ void tst_WindowRoads::folderDialogDoubleTap()
 void tst_WindowRoads::roomUploadDoubleTap()
 {
     WindowSession s(QStringLiteral("roomuploaddoubletap"));
-    startRoad(s, RoadStart::SignedIn, {.uploadHost = true});
-    if (QTest::currentTestFailed())
+    if (!startWithAPhoto(s, [&] { startRoad(s, RoadStart::SignedIn, {.uploadHost = true}); }))
         return;
-    QImage photo(640, 480, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    QVERIFY(photo.save(s.photosFolder() + QStringLiteral("/湖.jpg")));
     openMySpaceTopic(s, kTravelCard);
     if (QTest::currentTestFailed())
         return;
@@ -1607,16 +1621,9 @@ void tst_WindowRoads::roomUploadDoubleTap()
                    s);
     s.shot(QStringLiteral("menu"));
     s.click(883, 102); // 系统相册
-    const QRect firstPhoto(697, 130, 70, 70);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("本地上传 with the library's photo"),
-                                   [&](const QImage &i) { return brightness(i, firstPhoto) < 200; }),
-                   s);
-    const QImage photos = s.shot(QStringLiteral("photos"));
-    s.click(firstPhoto.center());
-    VERIFY_SESSION(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("the chosen photo's mark"),
-                                   [&](const QImage &i) { return shareChanged(photos, i, firstPhoto) > 0.05; }),
-                   s);
-    const QImage chosen = s.shot(QStringLiteral("chosen"));
+    const QImage chosen = chooseTheFirstPhoto(s, QRect(697, 130, 70, 70));
+    if (QTest::currentTestFailed())
+        return;
     s.markRequests();
     s.clicks(QPoint(980, 104), 2, 150); // 上传, over the room's second tile
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
