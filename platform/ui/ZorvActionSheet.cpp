@@ -2,6 +2,7 @@
 
 #include "ZorvButton.h"
 #include "ZorvLabel.h"
+#include "ZorvDismissal.h"
 #include "ZorvPopoverPanel.h"
 #include "ZorvView.h"
 
@@ -80,7 +81,7 @@ void ZorvActionSheet::showFromRect(const QRect &rect, QWidget *inView, bool)
         b->setFont(ZorvView::systemFont(18));
         b->setTitleColor(i == 0 && mHasDestructive ? QColor(217, 68, 58) : QColor(68, 68, 68));
         b->setGeometry(0, y, kSheetWidth, kRowHeight);
-        connect(b, &ZorvButton::clicked, this, [this, i] { dismissWithClickedButtonIndex(i); });
+        connect(b, &ZorvButton::clicked, this, [this, i] { dismissWithClickedButtonIndex(i, true); });
         mButtons.append(b);
         y += kRowHeight;
     }
@@ -120,14 +121,16 @@ void ZorvActionSheet::mouseMoveEvent(QMouseEvent *event)
 void ZorvActionSheet::mouseReleaseEvent(QMouseEvent *event)
 {
     if (mOutsideTap.release(event) && mPanel && !mPanel->geometry().contains(event->position().toPoint()))
-        dismissWithClickedButtonIndex(mCancelIndex);
+        dismissWithClickedButtonIndex(mCancelIndex, true);
 }
 
-void ZorvActionSheet::dismissWithClickedButtonIndex(int index)
+void ZorvActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
 {
     if (mDismissed)
         return;
     mDismissed = true;
+    if (animated)
+        ZorvDismissal::fadeOut(mPanel);
     mKeys.giveBack();
     hide();
     if (auto *d = dynamic_cast<ZorvActionSheetDelegate *>(mDelegate.data()))
@@ -137,5 +140,5 @@ void ZorvActionSheet::dismissWithClickedButtonIndex(int index)
 
 void ZorvActionSheet::holdKeys()
 {
-    mKeys.take(this, nullptr, [this] { dismissWithClickedButtonIndex(mCancelIndex); });
+    mKeys.take(this, nullptr, [this] { dismissWithClickedButtonIndex(mCancelIndex, true); });
 }

@@ -25,7 +25,8 @@ public:
 // A list of choices shown in a popover frame beside a rectangle, its arrow pointing at it, over a layer
 // covering the view. Button indexes: the destructive
 // button first when there is one, then the others in order, the cancel button last. A tap outside the
-// list closes it as the cancel button (-1 without one). The delegate, a QObject implementing
+// list closes it as the cancel button (-1 without one). Closed by a tap or a key the sheet fades out,
+// and touches go nowhere meanwhile (ZorvDismissal). The delegate, a QObject implementing
 // ZorvActionSheetDelegate, is not owned.
 class ZorvActionSheet : public QWidget
 {
@@ -50,7 +51,8 @@ public:
     // The sides to try for a rectangle inside bounds, in order: away from the top or bottom edge for a
     // rectangle near it, else away from the left or right side for one near it, else below, then above.
     static QList<ZorvPopoverArrowDirection> sidesFor(const QRect &rect, const QRect &bounds);
-    void dismissWithClickedButtonIndex(int index);
+    // Closes the sheet as its button `index` does; animated, it fades out as after a tap on it.
+    void dismissWithClickedButtonIndex(int index, bool animated = false);
 
 protected:
     // A tap outside the panel cancels the sheet.

@@ -2,6 +2,7 @@
 
 #include "ZorvApplication.h"
 #include "ZorvButton.h"
+#include "ZorvDismissal.h"
 #include "ZorvLabel.h"
 #include "ZorvView.h"
 #include "ZorvWindow.h"
@@ -139,7 +140,7 @@ void ZorvAlertView::show(QWidget *parent)
             b->setGeometry(12 + i * (bw + 12), y, bw, 40);
         else
             b->setGeometry(12, y + i * 48, bw, 40);
-        connect(b, &ZorvButton::clicked, this, [this, i] { dismissWithClickedButtonIndex(i); });
+        connect(b, &ZorvButton::clicked, this, [this, i] { dismissWithClickedButtonIndex(i, true); });
         mButtons.append(b);
     }
     y += sideBySide ? 48 : count * 48;
@@ -230,12 +231,14 @@ QList<QLabel *> ZorvAlertView::labels() const
     return mPanel ? mPanel->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly) : QList<QLabel *>();
 }
 
-void ZorvAlertView::dismissWithClickedButtonIndex(int index)
+void ZorvAlertView::dismissWithClickedButtonIndex(int index, bool animated)
 {
     if (mDismissed)
         return;
     mDismissed = true;
     shownAlerts().removeAll(QPointer<ZorvAlertView>(this));
+    if (animated)
+        ZorvDismissal::fadeOut(this);
     // Before it hides: a hidden focus widget would hand the focus to the next widget of the window.
     mKeys.giveBack();
     hide();

@@ -26,7 +26,8 @@ public:
 // loop); a button closes the alert and tells the delegate its index (cancel button 0, then the other
 // buttons in order). While it is up the alert takes the keys: they reach its own text field, or
 // nothing, never a widget behind it; Return and Enter press the default button (the only or the last),
-// Escape the cancel button. Once it closes, the widget that had the focus before has it again. The delegate, a QObject implementing ZorvAlertViewDelegate, is not owned.
+// Escape the cancel button. Once it closes, the widget that had the focus before has it again. Closed
+// by a tap or a key it fades out, and touches go nowhere meanwhile (ZorvDismissal). The delegate, a QObject implementing ZorvAlertViewDelegate, is not owned.
 class ZorvAlertView : public QWidget
 {
     Q_OBJECT
@@ -51,7 +52,8 @@ public:
 
     // Lays the alert over the window of the shared application (or the given parent) and shows it.
     void show(QWidget *parent = nullptr);
-    void dismissWithClickedButtonIndex(int index);
+    // Closes the alert as its button `index` does; animated, it fades out as after a tap on it.
+    void dismissWithClickedButtonIndex(int index, bool animated = false);
     bool isVisibleAlert() const { return mShown && !mDismissed; }
 
     // The panel holding the texts and buttons (null before show), and its labels in order.

@@ -1,6 +1,7 @@
 #include "ZorvLongPressGestureRecognizer.h"
 
 #include "ZorvTimeScale.h"
+#include "ZorvTouchCancel.h"
 
 #include <QMouseEvent>
 
@@ -11,6 +12,7 @@ ZorvLongPressGestureRecognizer::ZorvLongPressGestureRecognizer(QWidget *view, Ac
 {
     mTimer.setSingleShot(true);
     connect(&mTimer, &QTimer::timeout, this, &ZorvLongPressGestureRecognizer::fire);
+    connect(ZorvTouchCancel::instance(), &ZorvTouchCancel::touchCancelled, this, &ZorvLongPressGestureRecognizer::stop);
     if (view)
         view->installEventFilter(this);
 }
@@ -25,7 +27,13 @@ void ZorvLongPressGestureRecognizer::setEnabled(bool enabled)
 {
     mEnabled = enabled;
     if (!enabled)
-        mTimer.stop();
+        stop();
+}
+
+void ZorvLongPressGestureRecognizer::stop()
+{
+    mTimer.stop();
+    mTouch.cancel();
 }
 
 bool ZorvLongPressGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
@@ -36,20 +44,19 @@ bool ZorvLongPressGestureRecognizer::eventFilter(QObject *watched, QEvent *event
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() == Qt::LeftButton) {
-            mStart = e->position().toPoint();
+            mTouch.press(e);
             mTimer.start(ZorvTimeScale::scaledMs(kMinimumPressSeconds));
         }
         break;
     }
-    case QEvent::MouseMove: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (mTimer.isActive() && (e->position().toPoint() - mStart).manhattanLength() > kAllowableMovement)
-            mTimer.stop();
+    case QEvent::MouseMove:
+        mTouch.move(static_cast<QMouseEvent *>(event));
+        if (!mTouch.isTapSoFar())
+            stop();
         break;
-    }
     case QEvent::MouseButtonRelease:
     case QEvent::Hide:
-        mTimer.stop();
+        stop();
         break;
     default:
         break;
@@ -60,6 +67,9 @@ bool ZorvLongPressGestureRecognizer::eventFilter(QObject *watched, QEvent *event
 
 void ZorvLongPressGestureRecognizer::fire()
 {
+    // Only a press still held where it began.
+    if (!mTouch.isTapSoFar())
+        return;
     if (mAction && mView)
         mAction(this);
 }

@@ -1,21 +1,21 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
-// A long press on a view: a press held for the minimum duration (0.5 s, time-scaled) without moving
-// more than a few points. The view keeps its own press handling; the recogniser only watches.
-// Deleted with its view.
+#include "ZorvTapTracker.h"
+
+// A long press on a view: a press held for the minimum duration (0.5 s, time-scaled) with the finger
+// still (ZorvTapTracker's slop). The view keeps its own press handling; the recogniser only watches.
+// A cancelled touch (ZorvTouchCancel) is no long press. Deleted with its view.
 class ZorvLongPressGestureRecognizer : public QObject
 {
     Q_OBJECT
 public:
     static constexpr double kMinimumPressSeconds = 0.5;
-    static constexpr int kAllowableMovement = 10;
 
     using Action = std::function<void(ZorvLongPressGestureRecognizer *)>;
 
@@ -31,10 +31,11 @@ protected:
 
 private:
     void fire();
+    void stop();
 
     QPointer<QWidget> mView;
     Action mAction;
     QTimer mTimer;
-    QPoint mStart;
+    ZorvTapTracker mTouch;
     bool mEnabled = true;
 };

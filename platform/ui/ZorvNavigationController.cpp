@@ -3,12 +3,11 @@
 #include "ZorvView.h"
 #include "ZorvWindow.h"
 
+#include "ZorvInputHold.h"
+
 #include <QAbstractAnimation>
-#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
-#include <QMouseEvent>
-#include <QShortcut>
 
 namespace {
 // Hides a screen that leaves the window. A focused field in it gives up the focus first: hidden
@@ -23,106 +22,14 @@ void hideScreenView(QWidget *v)
 }
 } // namespace
 
-// Keeps input off the screens while the navigation changes them. It watches the application only
-// while a change runs or a touch it took is still down.
-class ZorvNavigationInputHold : public QObject
-{
-public:
-    explicit ZorvNavigationInputHold(ZorvNavigationController *nav) : QObject(nav), mNav(nav) {}
-    ~ZorvNavigationInputHold() override { stop(); }
-
-    // A change begins: a touch already down began on the leaving screen and ends with it; a button
-    // it holds down there comes up without acting.
-    void begin(QWidget *leaving)
-    {
-        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-            mTouchDown = true;
-            for (QAbstractButton *b : leaving ? leaving->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
-                if (b->isDown())
-                    b->setDown(false);
-        }
-        if (!mWatching) {
-            qApp->installEventFilter(this);
-            mWatching = true;
-        }
-    }
-    // A change ended: a touch taken during it is still held until it is lifted.
-    void end()
-    {
-        if (!mTouchDown && !mNav->isTransitioning())
-            stop();
-    }
-    void stop()
-    {
-        if (mWatching)
-            qApp->removeEventFilter(this);
-        mWatching = false;
-        mTouchDown = false;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-            return mouse(watched, static_cast<QMouseEvent *>(event));
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::InputMethod:
-            return mNav->isTransitioning() && onScreens(watched);
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool mouse(QObject *watched, QMouseEvent *event)
-    {
-        if (!watched->isWidgetType())
-            return false;
-        // A press with no other button down is a new touch: the one held before was lifted where no
-        // widget heard it (over a screen that has gone).
-        if (event->type() == QEvent::MouseButtonPress && event->buttons() == event->button())
-            mTouchDown = false;
-        // A touch taken here is held wherever its moves and release go (the screen it began on may
-        // have left the window by then).
-        if (!mTouchDown && !(mNav->isTransitioning() && onScreens(watched)))
-            return false;
-        mTouchDown = event->buttons() != Qt::NoButton;
-        if (!mTouchDown)
-            end();
-        return true;
-    }
-    bool onScreens(QObject *watched) const
-    {
-        QWidget *w = nullptr;
-        if (watched->isWidgetType())
-            w = static_cast<QWidget *>(watched);
-        else if (auto *shortcut = qobject_cast<QShortcut *>(watched))
-            w = shortcut->parentWidget();
-        if (!w || !mNav->isViewLoaded())
-            return false;
-        QWidget *screens = mNav->view();
-        return w == screens || screens->isAncestorOf(w);
-    }
-
-    ZorvNavigationController *mNav;
-    bool mWatching = false;
-    bool mTouchDown = false;
-};
-
 ZorvNavigationController::ZorvNavigationController(ZorvViewController *root, QObject *parent)
-    : ZorvViewController(parent), mInputHold(new ZorvNavigationInputHold(this))
+    : ZorvViewController(parent)
+    // Input to the screens waits while they change.
+    , mInputHold(std::make_unique<ZorvInputHold>([this] { return isTransitioning(); },
+                                                 [this](const QWidget *w) {
+                                                     return isViewLoaded() && (w == view() || view()->isAncestorOf(w));
+                                                 },
+                                                 ZorvInputHold::Keys::Held))
 {
     if (root) {
         adopt(root);
@@ -135,8 +42,7 @@ ZorvNavigationController::~ZorvNavigationController()
     mPendingEnd = nullptr;
     if (mAnimation)
         mAnimation->stop();
-    delete mInputHold;
-    mInputHold = nullptr;
+    mInputHold.reset();
 }
 
 QList<ZorvViewController *> ZorvNavigationController::viewControllers() const
@@ -401,7 +307,7 @@ void ZorvNavigationController::transition(ZorvViewController *from, ZorvViewCont
             moving->setGeometry(origin);
         end();
     };
-    mInputHold->begin(fromView);
+    mInputHold->begin();
     mAnimation = ZorvView::animate(this, {ZorvView::frameTo(moving, target, kTransitionSeconds,
                                                             ZorvView::Curve::EaseInOut)},
                                    [this] { finishTransitionFromAnimation(); });

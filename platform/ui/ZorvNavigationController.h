@@ -5,8 +5,10 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAbstractAnimation;
+class ZorvInputHold;
 class ZorvNavigationController;
 
 class ZorvNavigationControllerDelegate
@@ -20,8 +22,8 @@ public:
 // A stack of screens; only the top one's view is shown. Pushed controllers become children of the
 // navigation controller; popped ones are deleted (later) unless they were given another parent.
 // The stack changes at once; an animated change slides the views over 0.35 s. While it slides, no
-// touch or key reaches a screen, and a touch that was down when it began ends unheard: its moves and
-// its release go nowhere, also after the change.
+// touch or key reaches a screen, and a touch that was down when it began is cancelled for whatever
+// held it (ZorvTouchCancel): its moves and its release go nowhere, also after the change.
 class ZorvNavigationController : public ZorvViewController
 {
     Q_OBJECT
@@ -82,5 +84,5 @@ private:
     bool mShown = false;
     QPointer<QAbstractAnimation> mAnimation;
     std::function<void()> mPendingEnd;
-    class ZorvNavigationInputHold *mInputHold = nullptr;
+    std::unique_ptr<ZorvInputHold> mInputHold;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DismissalsDone.h"
+
 #include "HintRecorder.h"
 #include "HintView.h"
 #include "ModelFixture.h"
@@ -98,6 +100,7 @@ struct UploadScreenFixture {
     {
         QVERIFY(w);
         QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
     }
 

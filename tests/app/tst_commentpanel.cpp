@@ -1,4 +1,5 @@
 // The comment panel and the write dialog against the stand-in's sample data, with real clicks and keys.
+#include "DismissalsDone.h"
 #include "Comment.h"
 #include "CommentMoreCell.h"
 #include "CommentTextCount.h"
@@ -368,6 +369,7 @@ private Q_SLOTS:
             QInputMethodEvent commit;
             commit.setCommitString(typed);
             QApplication::sendEvent(writer->textView(), &commit);
+            QVERIFY(dismissalsDone());
             QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
             QTRY_COMPARE(fx->server.requestsTo("/comment/add").size(), typed == QStringLiteral("第一条") ? 1 : 2);
             if (typed == QStringLiteral("第一条"))

@@ -1,3 +1,4 @@
+#include "DismissalsDone.h"
 #include "ZorvActivityIndicatorView.h"
 #include "ClickUnder.h"
 #include "E2eApp.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
         QTRY_COMPARE(info->likeLabel()->text(), QStringLiteral("0次"));
         QCOMPARE(info->topicButton()->title(), QStringLiteral("旅行照片"));
         QTRY_VERIFY(panel->likeBtn()->isVisible());
+        dismissalsDone();
         QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(info->likeLabel()->text(), QStringLiteral("1次"), 20000);
 
@@ -95,14 +97,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shownLoaded(), 20000);
         const int first = album->curIndex();
         const bool forward = first + 1 < int(album->imageCount());
+        dismissalsDone();
         ZorvScrollViewDriver::drag(album->pagingScrollView(), QPoint(forward ? 500 : 100, 200),
                                    QPoint(forward ? 100 : 500, 200));
         QTRY_COMPARE(album->curIndex(), forward ? first + 1 : first - 1);
         QTRY_VERIFY_WITH_TIMEOUT(shownLoaded(), 20000);
         clickUnder(album->pagingScrollView(), QPoint(300, 200));
         QVERIFY(album->isFullScreen());
+        dismissalsDone();
         QTest::mouseClick(album->buttonItem()->button(), Qt::LeftButton);
         QVERIFY(!album->isFullScreen());
+        dismissalsDone();
         QTest::mouseClick(panel->backButton(), Qt::LeftButton);
         mApp->nav()->finishTransition();
 
@@ -118,6 +123,7 @@ private Q_SLOTS:
         QFile cachedText(QFDownloadCenter::localPathWithFile(text));
         QVERIFY(cachedText.open(QIODevice::ReadOnly));
         QCOMPARE(reader->webView()->toPlainText(), QString::fromUtf8(cachedText.readAll()));
+        dismissalsDone();
         QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
         mApp->nav()->finishTransition();
         page = openAsATile(text);
@@ -125,6 +131,7 @@ private Q_SLOTS:
         reader = dynamic_cast<TxtConsumer *>(page->consumer());
         QVERIFY(reader && reader->textView());
         QVERIFY(!reader->textView()->toPlainText().isEmpty());
+        dismissalsDone();
         QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
         mApp->nav()->finishTransition();
 
@@ -150,13 +157,17 @@ private Q_SLOTS:
         clickUnder(pages->pagingScrollView(), QPoint(300, 200));
         QVERIFY(pages->isFullScreen());
         if (doc->guideView())
+            dismissalsDone();
             QTest::mouseClick(doc->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
+        dismissalsDone();
         QTest::mouseClick(pages->modeSwitchItem()->button(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(doc->inFullScreen(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(doc->webView()->status(), ZorvPdfView::Status::Ready, 20000);
         QCOMPARE(qobject_cast<QPdfView *>(doc->webView()->pageWidget())->document()->pageCount(), 2);
+        dismissalsDone();
         QTest::mouseClick(doc->toolbar()->items().first()->button(), Qt::LeftButton);
         QVERIFY(!doc->inFullScreen());
+        dismissalsDone();
         QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
         mApp->nav()->finishTransition();
 
@@ -175,12 +186,15 @@ private Q_SLOTS:
         QVERIFY(viewer);
         UnknowFileView *v = viewer->fileView();
         QTRY_VERIFY_WITH_TIMEOUT(v->downloadButton()->isVisible(), 20000);
+        dismissalsDone();
         QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
         QCOMPARE(v->curStatus(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(v->curStatus(), 2, 20000);
         QCOMPARE(v->titleLabel()->text(), QStringLiteral("文件缓存成功！"));
+        dismissalsDone();
         QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
         QVERIFY(v->openInSheet());
+        dismissalsDone();
         QTest::mouseClick(v->openInSheet()->buttons().at(0), Qt::LeftButton);
         ZorvUrlOpener::setHandler({});
         QCOMPARE(handed.size(), 1);

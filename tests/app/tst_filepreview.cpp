@@ -1,3 +1,4 @@
+#include "DismissalsDone.h"
 #include "Barrier.h"
 #include "ClickUnder.h"
 #include "Comment.h"
@@ -325,11 +326,13 @@ private Q_SLOTS:
         QCOMPARE(page->alertView()->buttonTitles(), (QStringList{"取消", "申请访问"}));
         QCOMPARE(page->fileDetail()->mViewStatus, 3);
         saveScreen("FilePreviewController-apply.png");
+        dismissalsDone();
         QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
         QTRY_COMPARE(page->fileDetail()->mAuth, 2);
         QTRY_VERIFY(windowShows("申请成功,等待审核"));
         QCOMPARE(fx->server.requestsTo("/folder/apply").last().query.value("node"), "1001:" + topic);
         // The topic button without access.
+        dismissalsDone();
         QTest::mouseClick(page->filePreview()->infoView()->topicButton(), Qt::LeftButton);
         QCOMPARE(visibleAlertTexts(), QStringList{"申请正在审核，请稍后查看"});
     }
@@ -344,8 +347,10 @@ private Q_SLOTS:
         QCOMPARE(page->alertViewType(), int(FilePreviewController::ApplyAlert));
         QCOMPARE(page->fileDetail()->mViewStatus, 3);
         QVERIFY(!page->haveTopicAuth());
+        dismissalsDone();
         QTest::mouseClick(page->alertView()->buttons().at(0), Qt::LeftButton);
         QVERIFY(!page->alertView());
+        dismissalsDone();
         QTest::mouseClick(page->filePreview()->infoView()->topicButton(), Qt::LeftButton);
         QVERIFY(page->alertView());
         QCOMPARE(page->alertViewType(), int(FilePreviewController::ApplyAlert));
@@ -371,13 +376,16 @@ private Q_SLOTS:
         QCOMPARE(field->width(), panel->width() - 2 * field->x());
         saveScreen("FilePreviewController-question.png");
         typeText(field, "三");
+        dismissalsDone();
         QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
         QTRY_COMPARE(page->alertViewType(), int(FilePreviewController::WrongAnswerAlert));
         QCOMPARE(page->alertView()->title(), QString("回答错误"));
+        dismissalsDone();
         QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
         QCOMPARE(page->alertViewType(), int(FilePreviewController::QuestionAlert));
         QVERIFY(page->answerTxt()->text().isEmpty());
         typeText(page->answerTxt(), "二");
+        dismissalsDone();
         QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
         QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
         QVERIFY(page->haveTopicAuth());
@@ -398,11 +406,14 @@ private Q_SLOTS:
         signInAs(bob);
         FilePreviewController *page = open(f);
         QTRY_VERIFY(page->alertView());
+        dismissalsDone();
         QTest::mouseClick(page->alertView()->buttons().at(0), Qt::LeftButton);
+        dismissalsDone();
         QTest::mouseClick(page->filePreview()->infoView()->topicButton(), Qt::LeftButton);
         QCOMPARE(page->alertViewType(), int(FilePreviewController::QuestionAlert));
         const qsizetype details = fx->server.requestsTo("/fileContent/getFile").size();
         typeText(page->answerTxt(), "二");
+        dismissalsDone();
         QTest::mouseClick(page->alertView()->buttons().at(1), Qt::LeftButton);
         QTRY_VERIFY(dynamic_cast<UserThemeRoom *>(ZorvUIManager::getNavigationControllerTopViewController()));
         QVERIFY(page->haveTopicAuth());
@@ -417,10 +428,12 @@ private Q_SLOTS:
         // Bob likes this picture already: the detail's like state shows.
         QVERIFY(panel->likeBtn()->isChecked());
         QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("1次"));
+        dismissalsDone();
         QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
         QVERIFY(!panel->likeBtn()->isChecked());
         QTRY_VERIFY(windowShows("已取消喜欢"));
         QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("0次"));
+        dismissalsDone();
         QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
         QVERIFY(panel->likeBtn()->isChecked());
         QTRY_VERIFY(windowShows("喜欢成功"));
@@ -428,9 +441,11 @@ private Q_SLOTS:
         QCOMPARE(fx->server.requestsTo("/visit/addLike").size(), 1);
         QCOMPARE(fx->server.requestsTo("/visit/delLike").size(), 1);
         // A failing like: the button stays as toggled, the count stays.
+        dismissalsDone();
         QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
         QTRY_COMPARE(panel->infoView()->likeLabel()->text(), QString("0次"));
         fx->server.setFault("/visit/addLike", {StandInFault::Status500, 0}, 1);
+        dismissalsDone();
         QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
         QTRY_VERIFY(windowShows("操作失败,请重试"));
         QVERIFY(panel->likeBtn()->isChecked());
@@ -444,6 +459,7 @@ private Q_SLOTS:
         QVERIFY(page);
         FilePreview *panel = page->filePreview();
         if (!panel->likeBtn()->isChecked()) { // an earlier case may have left it unliked
+            dismissalsDone();
             QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
             QTRY_VERIFY(windowShows("喜欢成功"));
         }
@@ -452,6 +468,7 @@ private Q_SLOTS:
         fx->server.setFault("/fileContent/getFile", {StandInFault::Delay, 200}, 1);
         fx->server.setFault("/visit/delLike", {StandInFault::Delay, 600}, 1);
         page->refreshFileInfo();
+        dismissalsDone();
         QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
         QVERIFY(!panel->likeBtn()->isChecked());
         QSignalSpy written(&fx->server, &StandInServer::delayedAnswerWritten);
@@ -484,6 +501,7 @@ private Q_SLOTS:
         signInAs(bob);
         fx->server.setFault("/fileContent/getFile", {StandInFault::Delay, 200}, 1);
         QPointer<FilePreviewController> page = open(f);
+        dismissalsDone();
         QTest::mouseClick(page->filePreview()->backButton(), Qt::LeftButton);
         QVERIFY(page->isControllerDidBack());
         QVERIFY(quietFor(6)); // the late answer has come within 6 s of scaled time
@@ -526,12 +544,14 @@ private Q_SLOTS:
         QTRY_COMPARE(info->userImageView()->userId(), QString("1001"));
         QVERIFY(info->userImageView()->hasPicture());
         QTRY_COMPARE(info->userNameLabel()->text(), QString("爱丽丝"));
+        dismissalsDone();
         QTest::mouseClick(info->userImageView(), Qt::LeftButton, {}, QPoint(15, 15));
         auto *room = qobject_cast<UserMainRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(room);
         QCOMPARE(room->mUserId, QString("1001"));
         ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);
         QCOMPARE(ZorvUIManager::getNavigationControllerTopViewController(), page);
+        dismissalsDone();
         QTest::mouseClick(info->userNameLabel(), Qt::LeftButton, {}, QPoint(5, 9));
         room = qobject_cast<UserMainRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
         QVERIFY(room);
@@ -553,6 +573,7 @@ private Q_SLOTS:
         QTRY_COMPARE(list->itemList().size(), 2);
         QCOMPARE(list->nodeId(), f->mNodeId);
         QVERIFY(panel->addCommentBtn()->isEnabled());
+        dismissalsDone();
         QTest::mouseClick(panel->addCommentBtn(), Qt::LeftButton);
         const auto dialogs = ZorvModalViewManager::instance()->presentedDialogs();
         QCOMPARE(dialogs.size(), 1);
@@ -561,6 +582,7 @@ private Q_SLOTS:
         QVERIFY(writer->replytoUserId().isNull());
         QCOMPARE(writer->fileOwnerUserId(), QString("1001"));
         typeText(writer->textView(), "夕阳真美");
+        dismissalsDone();
         QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
         QTRY_COMPARE(list->itemList().size(), 3);
@@ -577,6 +599,7 @@ private Q_SLOTS:
         NotificationSpy asked("NOTIFICATION_LOGIN");
         FilePreviewController *page = open(f);
         QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        dismissalsDone();
         QTest::mouseClick(page->filePreview()->addCommentBtn(), Qt::LeftButton);
         QCOMPARE(asked.count(), 1);
         QVERIFY(ZorvModalViewManager::instance()->presentedDialogs().isEmpty());
@@ -631,6 +654,7 @@ private Q_SLOTS:
             return fx->server.requestsTo("/visit/addLike") + fx->server.requestsTo("/visit/delLike");
         };
         const qsizetype before = likes().size();
+        dismissalsDone();
         QTest::mouseClick(panel->likeBtn(), Qt::LeftButton);
         QTRY_COMPARE(likes().size(), before + 1);
         const auto sent = [&] {
@@ -652,6 +676,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(album->titleLabel()->text(), QStringLiteral("6/6"));
+        dismissalsDone();
         QTest::mouseClick(album->buttonItem()->button(), Qt::LeftButton);
         QVERIFY(!album->isFullScreen());
         namesShown(5, QStringLiteral("6/6"));
@@ -669,6 +694,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->guideView());
         QCOMPARE(page->guideView()->geometry(), QRect(0, -20, 1024, 768));
         saveScreen("FilePreviewController-guide.png");
+        dismissalsDone();
         QTest::mouseClick(page->guideView(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!page->guideView());
@@ -782,6 +808,7 @@ private Q_SLOTS:
             QWidget *focus = QApplication::focusWidget();
             QVERIFY2(!view->isAncestorOf(focus), focus ? focus->metaObject()->className() : "");
         }
+        dismissalsDone();
         QTest::mouseClick(view->fromButton(), Qt::LeftButton);
         QVERIFY(!view->isAncestorOf(QApplication::focusWidget()));
     }
@@ -812,6 +839,7 @@ private Q_SLOTS:
         QVERIFY(handed.isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         panel.openLocalFileWithOtherApp(plain);
+        dismissalsDone();
         QTest::mouseClick(panel.openInSheet()->buttons().at(0), Qt::LeftButton);
         QCOMPARE(handed, QList<QUrl>{QUrl::fromLocalFile(plain)});
         panel.openLocalFileWithOtherApp(program);
@@ -837,6 +865,7 @@ private Q_SLOTS:
         const QString album = ZorvSettings::albumFolder();
         const auto count = [&] { return QDir(album).exists() ? QDir(album).entryList(QDir::Files).size() : 0; };
         const qsizetype before = count();
+        dismissalsDone();
         QTest::mouseClick(panel->moreBtn(), Qt::LeftButton);
         ZorvActionSheet *sheet = nullptr;
         for (ZorvActionSheet *s : ZorvApplication::delegate()->window()->findChildren<ZorvActionSheet *>())
@@ -845,6 +874,7 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QCOMPARE(sheet->buttonTitles(), QStringList{"保存到系统相册"});
         QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "FilePreviewController-more-menu.png"));
+        dismissalsDone();
         QTest::mouseClick(sheet->buttons().first(), Qt::LeftButton);
         QTRY_COMPARE(count(), before + 1);
         // Toasts of earlier cases may still be fading out.

@@ -1,4 +1,5 @@
 // Grid tiles and the grid page factories against an in-process stand-in serving real thumbnails.
+#include "DismissalsDone.h"
 #include "Barrier.h"
 #include "CategoryMenu.h"
 #include "ScreenShot.h"
@@ -770,6 +771,7 @@ void tst_GridTiles::appliedAlertOnce()
     QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
     QTest::mouseClick(ZorvAlertView::visibleAlerts().first()->buttons().first(), Qt::LeftButton);
     QVERIFY(!tile->mAppliedAlert());
+    QVERIFY(dismissalsDone());
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(120, 200));
     QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
     QVERIFY(quietFor(0.06)); // nothing more happens within 0.06 s of scaled time
@@ -817,6 +819,7 @@ void tst_GridTiles::questionFlow()
     QCOMPARE(wrong->message(), QStringLiteral("对不起,您的答案错误,请重新输入"));
     QCOMPARE(wrong->buttonTitles(), (QStringList{"取消", "重新输入"}));
     QCOMPARE(t->mAuth, 0);
+    QVERIFY(dismissalsDone());
     QTest::mouseClick(wrong->buttons().at(1), Qt::LeftButton);
     QVERIFY(tile->mQuestionAlertView());
     QCOMPARE(tile->mAnswerTxt(), field);
@@ -824,6 +827,7 @@ void tst_GridTiles::questionFlow()
     // The right answer: the wall, and the alert that opens the topic.
     answerApply(108);
     field->setText(QStringLiteral("苏州"));
+    QVERIFY(dismissalsDone());
     QTest::mouseClick(tile->mQuestionAlertView()->buttons().at(1), Qt::LeftButton);
     QTRY_VERIFY(tile->mRightAskAlertView());
     ZorvAlertView *right = tile->mRightAskAlertView();
@@ -831,6 +835,7 @@ void tst_GridTiles::questionFlow()
     QCOMPARE(right->message(), QStringLiteral("答案验证正确,您有权查看该主题中内容"));
     QCOMPARE(t->mAuth, 1);
     QCOMPARE(tile->mShowThumbnailNum() >= 0, true);
+    QVERIFY(dismissalsDone());
     QTest::mouseClick(right->buttons().first(), Qt::LeftButton);
     auto *room = dynamic_cast<UserThemeRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
     QVERIFY(room);

@@ -1,5 +1,6 @@
 // The topic room and the folder room: their lists, head buttons, more menus and edit mode, against
 // the stand-in's model, and against canned answers where the model withholds nothing.
+#include "DismissalsDone.h"
 #include "Comment.h"
 #include "CommentView.h"
 #include "CommentViewController.h"
@@ -134,6 +135,7 @@ class tst_ThemeRoom : public QObject
     static void waitForTopic(UserThemeRoom *room) { QTRY_VERIFY(room->mCurFolder); }
     static void toList(UserThemeRoom *room)
     {
+        dismissalsDone();
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(135, 20));
         QCOMPARE(room->mSwitchView->selectedSegmentIndex(), 1);
     }
@@ -159,6 +161,7 @@ class tst_ThemeRoom : public QObject
         QVERIFY(sheet);
         const int i = int(sheet->buttonTitles().indexOf(title));
         QVERIFY2(i >= 0, qPrintable(sheet->buttonTitles().join(',')));
+        dismissalsDone();
         QTest::mouseClick(sheet->buttons().at(i), Qt::LeftButton);
     }
     static QList<ItemView *> tiles(ZorvPagingView *paging, quint32 page = 1)
@@ -258,6 +261,7 @@ private slots:
         QTRY_VERIFY(thumbnailsShown(room->pagingView()));
         saveScreen(room->view()->window(), "themeroom-list.png");
         // Switching back asks nothing; the page bar ends with the footer page.
+        dismissalsDone();
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(45, 20));
         QCOMPARE(fx->server.requestsTo("/file/getUserFileList").size(), 1);
         QCOMPARE(fx->server.requestsTo("/waterfall/listByTheme").size(), 1);
@@ -444,6 +448,7 @@ private slots:
             QCOMPARE(paging->currentPageNumber() + 1, paging->getTotalPageNumber());
         QVERIFY(!paging->currentPageIsFooterPage());
 
+        dismissalsDone();
         QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
         QTRY_VERIFY(!room->mIsWfFileRefresh && room->compoundListingView->listItems.size() == 20);
         QTest::qWait(0);
@@ -574,6 +579,7 @@ private slots:
         waitForTopic(room);
         if (list)
             toList(room);
+        dismissalsDone();
         QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         ZorvActionSheet *sheet = shownSheet();
         QVERIFY(sheet);
@@ -592,6 +598,7 @@ private slots:
         sheet->dismissWithClickedButtonIndex(-1);
         if (entries.contains("邀请")) {
             // The invitation offers the editor role exactly to the owner.
+            dismissalsDone();
             QTest::mouseClick(room->moreButton(), Qt::LeftButton);
             choose("邀请");
             auto dialogs = ZorvModalViewManager::instance()->presentedDialogs();
@@ -612,12 +619,14 @@ private slots:
         canned->server.setFault("/folder/getFolderList", {StandInFault::Delay, 300}, 1);
         UserThemeRoom *room = openTopic("1002", "1002", "私人");
         // Before the topic record has arrived.
+        dismissalsDone();
         QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         QCOMPARE(shownSheet()->buttonTitles(), QStringList{"OK"});
         QCOMPARE(shownSheet()->panel()->findChild<QLabel *>("actionSheetTitle")->text(), QStringLiteral("正在获取信息,请稍候"));
         choose("OK");
         // A private topic seen by an invited viewer: no entries, no follow button.
         waitForTopic(room);
+        dismissalsDone();
         QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         QCOMPARE(shownSheet()->buttonTitles(), QStringList{"OK"});
         QCOMPARE(shownSheet()->panel()->findChild<QLabel *>("actionSheetTitle")->text(),
@@ -636,6 +645,7 @@ private slots:
         QCOMPARE(room->mFollowView->backgroundImage().name(), QStringLiteral("cancel_follow_normal"));
         for (const bool following : {false, true}) {
             clearHints();
+            dismissalsDone();
             QTest::mouseClick(room->mFollowView, Qt::LeftButton);
             QVERIFY(!room->mFollowView->isEnabled());
             QTRY_VERIFY(room->mFollowView->isEnabled());
@@ -648,12 +658,14 @@ private slots:
         // A failure keeps the state.
         fx->server.setFault("/following/removeFolderFollower", {StandInFault::Status500, 0}, 1);
         clearHints();
+        dismissalsDone();
         QTest::mouseClick(room->mFollowView, Qt::LeftButton);
         QTRY_VERIFY(room->mFollowView->isEnabled());
         QCOMPARE(hints(), QStringList{"取消失败"});
         QVERIFY(room->mFollowStatus);
         // Signed out: the sign-in is asked for.
         QFSystem::setUser(nullptr);
+        dismissalsDone();
         QTest::mouseClick(room->mFollowView, Qt::LeftButton);
         QCOMPARE(logins.count(), 1);
     }
@@ -664,16 +676,20 @@ private slots:
         waitForTopic(room);
         QVERIFY(room->uploadButton()->isVisible());
         toList(room);
+        dismissalsDone();
         QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         choose("编辑");
         QFSystem::setUser(nullptr);
+        dismissalsDone();
         QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         QCOMPARE(logins.count(), 1);
         QVERIFY(!shownSheet());
         // Back from the sign-in screen that slid in.
         app->navController()->finishTransition();
         app->navController()->popToViewController(room, false);
+        dismissalsDone();
         QTest::mouseClick(room->doneButton(), Qt::LeftButton);
+        dismissalsDone();
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QCOMPARE(logins.count(), 2);
     }
@@ -695,6 +711,7 @@ private slots:
         waitForTopic(room);
         toList(room);
         QTRY_COMPARE(tiles(room->pagingView()).size(), 8);
+        dismissalsDone();
         QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         choose("编辑");
         QVERIFY(room->deleteFile);
@@ -703,19 +720,25 @@ private slots:
         QVERIFY(!room->mSwitchView->isVisible() && !room->refreshButton()->isVisible());
         QCOMPARE(room->deleteButton()->title(), QStringLiteral("删除(0)"));
         // Nothing selected: nothing is sent.
+        dismissalsDone();
         QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         choose("删除文件");
         QCOMPARE(fx->server.requestsTo("/file/commit").size(), 0);
         // Files from the end (the folders stay for the folder cases).
         QList<ItemView *> t = tiles(room->pagingView());
+        dismissalsDone();
         QTest::mouseClick(t.at(7), Qt::LeftButton);
+        dismissalsDone();
         QTest::mouseClick(t.at(6), Qt::LeftButton);
+        dismissalsDone();
         QTest::mouseClick(t.at(5), Qt::LeftButton);
+        dismissalsDone();
         QTest::mouseClick(t.at(5), Qt::LeftButton);
         QCOMPARE(room->deleteButton()->title(), QStringLiteral("删除(2)"));
         saveScreen(room->view()->window(), "themeroom-edit.png");
         // A failure: the selection is emptied and the caption says so.
         fx->server.setFault("/file/commit", {StandInFault::Status500, 0}, 1);
+        dismissalsDone();
         QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         choose("删除文件");
         QTRY_VERIFY(hints().contains("删除失败"));
@@ -727,9 +750,12 @@ private slots:
         t = tiles(room->pagingView());
         const QString first = std::any_cast<std::shared_ptr<File>>(t.at(7)->mData())->mName;
         QVERIFY(!std::any_cast<std::shared_ptr<File>>(t.at(6)->mData())->mIsDir);
+        dismissalsDone();
         QTest::mouseClick(t.at(7), Qt::LeftButton);
+        dismissalsDone();
         QTest::mouseClick(t.at(6), Qt::LeftButton);
         clearHints();
+        dismissalsDone();
         QTest::mouseClick(room->deleteButton(), Qt::LeftButton);
         choose("删除文件");
         QTRY_VERIFY(hints().contains("删除成功"));
@@ -740,14 +766,17 @@ private slots:
         QTRY_COMPARE(tiles(room->pagingView()).size(), 6);
         QVERIFY(room->deleteFileAllFresh == false);
         // Done: the head comes back; the wall was reset and loads page 1 again when shown.
+        dismissalsDone();
         QTest::mouseClick(room->doneButton(), Qt::LeftButton);
         QVERIFY(!room->deleteFile);
         QVERIFY(room->moreButton()->isVisible() && room->uploadButton()->isVisible() && room->mSwitchView->isVisible());
         const int wallAsked = int(fx->server.requestsTo("/waterfall/listByTheme").size());
+        dismissalsDone();
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(45, 20));
         QTRY_COMPARE(int(fx->server.requestsTo("/waterfall/listByTheme").size()), wallAsked + 1);
         QCOMPARE(fx->server.requestsTo("/waterfall/listByTheme").last().query.value("pageNo"), QStringLiteral("1"));
         // "编辑" is not offered on the picture wall.
+        dismissalsDone();
         QTest::mouseClick(room->moreButton(), Qt::LeftButton);
         QVERIFY(!shownSheet()->buttonTitles().contains("编辑"));
     }
@@ -769,6 +798,7 @@ private slots:
         QVERIFY(folderTile);
         const QString name = std::any_cast<std::shared_ptr<File>>(folderTile->mData())->mName;
         const QString renamed = name + QStringLiteral("(新)");
+        dismissalsDone();
         QTest::mouseClick(folderTile, Qt::LeftButton);
         app->navController()->finishTransition();
         auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
@@ -784,6 +814,7 @@ private slots:
         saveScreen(dir->view()->window(), "folderroom.png");
         const int topicListings = int(fx->server.requestsTo("/file/getUserFileList").size());
         // The more menu of the owner's folder, then the rename.
+        dismissalsDone();
         QTest::mouseClick(dir->moreButton(), Qt::LeftButton);
         QCOMPARE(shownSheet()->buttonTitles(), (QStringList{"分享", "编辑", "修改目录信息"}));
         choose("修改目录信息");
@@ -797,20 +828,25 @@ private slots:
         commit.setCommitString(QStringLiteral("(新)"));
         QCoreApplication::sendEvent(rename->dirNameField, &commit);
         QVERIFY(rename->commitButton->isEnabled());
+        dismissalsDone();
         QTest::mouseClick(rename->commitButton, Qt::LeftButton);
         QTRY_COMPARE(dir->mTitleView()->mTitleBtn()->title(), renamed);
         QCOMPARE(dir->mCurDir->mName, renamed);
         // The topic room holding it refreshed; the folder's next requests use the new path.
         QTRY_COMPARE(int(fx->server.requestsTo("/file/getUserFileList").size()), topicListings + 1);
+        dismissalsDone();
         QTest::mouseClick(dir->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(fx->server.requestsTo("/file/getUserFileList").last().query.value("path"),
                      "/旅行照片/" + renamed + "/");
         // A deletion inside sends the folder's path and the topic's node id.
         QTRY_COMPARE(int(tiles(dir->pagingView()).size()), inside);
+        dismissalsDone();
         QTest::mouseClick(dir->moreButton(), Qt::LeftButton);
         choose("编辑");
+        dismissalsDone();
         QTest::mouseClick(tiles(dir->pagingView()).at(0), Qt::LeftButton);
         QCOMPARE(dir->deleteButton()->title(), QStringLiteral("删除(1)"));
+        dismissalsDone();
         QTest::mouseClick(dir->deleteButton(), Qt::LeftButton);
         choose("删除文件");
         QTRY_COMPARE(fx->server.requestsTo("/file/commit").size(), 2); // the rename, then the deletion
@@ -844,38 +880,46 @@ private slots:
         QVERIFY(folderTile && fileTile);
 
         // The topic's files.
+        dismissalsDone();
         QTest::mouseClick(topic->moreButton(), Qt::LeftButton);
         choose("编辑");
+        dismissalsDone();
         QTest::mouseClick(fileTile, Qt::LeftButton);
         QCOMPARE(topic->deleteButton()->title(), QStringLiteral("删除(1)"));
+        dismissalsDone();
         QTest::mouseClick(topic->deleteButton(), Qt::LeftButton);
         ZorvActionSheet *sheet = shownSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->buttonTitles(), QStringList{"删除文件"});
         QVERIFY(saveScreenShowing(ScreenShot::sheetPanel(sheet), "themeroom-delete-confirm.png"));
         sheet->dismissWithClickedButtonIndex(-1);
+        dismissalsDone();
         QTest::mouseClick(topic->doneButton(), Qt::LeftButton);
         QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
 
         // The topic itself, from its own dialog.
+        dismissalsDone();
         QTest::mouseClick(topic->moreButton(), Qt::LeftButton);
         choose("修改主题");
         auto *dialog = qobject_cast<CreateOrModifyTopicController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->deleteButton);
         QVERIFY(QTest::qWaitFor([&] { return ScreenShot::isShown(dialog->deleteButton); }));
+        dismissalsDone();
         QTest::mouseClick(dialog->deleteButton, Qt::LeftButton);
         QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
         ZorvAlertView *alert = ZorvAlertView::visibleAlerts().first();
         QCOMPARE(alert->message(), QStringLiteral("主题删除后将无法恢复，确认删除？"));
         QCOMPARE(alert->buttonTitles(), (QStringList{"取消", "确定"}));
         QVERIFY(saveScreenShowing(alert, "themeroom-delete-topic-confirm.png"));
+        dismissalsDone();
         QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(ZorvAlertView::visibleAlerts().isEmpty());
         QCOMPARE(int(fx->server.requestsTo("/file/commit").size()), commits);
         ZorvModalViewManager::instance()->dismissAllModelViewControllerAnimated(false);
 
         // The files of a folder.
+        dismissalsDone();
         QTest::mouseClick(folderTile, Qt::LeftButton);
         app->navController()->finishTransition();
         auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
@@ -884,10 +928,13 @@ private slots:
         QTRY_COMPARE(int(tiles(dir->pagingView()).size()), int(dir->mFiles->mList.size()));
         QVERIFY(!tiles(dir->pagingView()).isEmpty());
         QTRY_VERIFY(thumbnailsShown(dir->pagingView()));
+        dismissalsDone();
         QTest::mouseClick(dir->moreButton(), Qt::LeftButton);
         choose("编辑");
+        dismissalsDone();
         QTest::mouseClick(tiles(dir->pagingView()).at(0), Qt::LeftButton);
         QCOMPARE(dir->deleteButton()->title(), QStringLiteral("删除(1)"));
+        dismissalsDone();
         QTest::mouseClick(dir->deleteButton(), Qt::LeftButton);
         sheet = shownSheet();
         QVERIFY(sheet);
@@ -911,6 +958,7 @@ private slots:
                 folderTile = t;
         QVERIFY(folderTile);
         const QString name = std::any_cast<std::shared_ptr<File>>(folderTile->mData())->mName;
+        dismissalsDone();
         QTest::mouseClick(folderTile, Qt::LeftButton);
         app->navController()->finishTransition();
         auto *dir = qobject_cast<UserDirRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
@@ -918,6 +966,7 @@ private slots:
         QTRY_VERIFY(dir->mFiles);
         QTRY_COMPARE(int(tiles(dir->pagingView()).size()), int(dir->mFiles->mList.size()));
         QTRY_VERIFY(thumbnailsShown(dir->pagingView()));
+        dismissalsDone();
         QTest::mouseClick(dir->moreButton(), Qt::LeftButton);
         choose("修改目录信息");
         auto *rename = qobject_cast<CreateOrModifyDirController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
@@ -934,6 +983,7 @@ private slots:
     {
         UserThemeRoom *topic = openTopic("1001", "1001", "旅行照片");
         waitForTopic(topic);
+        dismissalsDone();
         QTest::mouseClick(topic->moreButton(), Qt::LeftButton);
         choose("修改主题");
         auto *dialog = qobject_cast<CreateOrModifyTopicController *>(ZorvModalViewManager::instance()->presentedDialogs().value(0));
@@ -943,6 +993,7 @@ private slots:
         ZorvUIManager::showHintAtCenter(QStringLiteral("删除主题失败"), 1000, HintView::Failure);
         auto *hint = app->window()->findChild<HintView *>();
         QVERIFY(hint);
+        dismissalsDone();
         QTest::mouseClick(dialog->deleteButton, Qt::LeftButton);
         QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
         ZorvAlertView *alert = ZorvAlertView::visibleAlerts().first();
@@ -975,6 +1026,7 @@ private slots:
         // Some left: the withheld tile after them.
         canned->listing = {{"nodes", QVariantList{Canned::node("a.jpg"), Canned::node("b.jpg", 2)}}, {"nodesNum", 2},
                            {"auth", 1}, {"isNodesFilted", 2}};
+        dismissalsDone();
         QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(tileCount(room->pagingView()), 2);
         QVERIFY(room->pagingView()->noItemTipView() == nullptr);
@@ -986,6 +1038,7 @@ private slots:
         QCOMPARE(room->getMoreBtnMenu(), QStringList{"分享"});
         // A refused listing.
         canned->listing = {{"nodes", QVariantList{}}, {"auth", 0}};
+        dismissalsDone();
         QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
         QTRY_VERIFY(hints().contains("您的权限不足"));
         QVERIFY(room->hasNoData);
@@ -1045,6 +1098,7 @@ private slots:
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("路过留个言"));
         QCoreApplication::sendEvent(writer->textView(), &commit);
+        dismissalsDone();
         QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
         QTRY_COMPARE(int(fx->server.requestsTo("/comment/add").size()), added + 1);
         QTRY_VERIFY(contents().contains(QStringLiteral("路过留个言")));
@@ -1054,6 +1108,7 @@ private slots:
 
         // The refresh button on this page refreshes only the guestbook.
         const int walls = int(fx->server.requestsTo("/waterfall/listByTheme").size());
+        dismissalsDone();
         QTest::mouseClick(room->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(fx->server.requestsTo("/following/getFolderFollowerList").size(), 2);
         QTRY_COMPARE(book->followerViews().size(), 2);
@@ -1127,11 +1182,13 @@ private slots:
         }
         QVERIFY(room);
         QCOMPARE(room->titleMenuArray().size(), 4);
+        dismissalsDone();
         QTest::mouseClick(room->mTitleView()->mTitleBtn(), Qt::LeftButton);
         MenuView *menu = room->mTitleView()->mMenu();
         QVERIFY(menu);
         auto *entry = menu->findChild<ZorvButton *>(QStringLiteral("menuEntry%1").arg(index));
         QVERIFY(entry);
+        dismissalsDone();
         QTest::mouseClick(entry, Qt::LeftButton);
         app->navController()->finishTransition();
         auto *opened = qobject_cast<UserSocialRoom *>(ZorvUIManager::getNavigationControllerTopViewController());
@@ -1148,8 +1205,10 @@ private slots:
     void ownRoomsMenuLeadsToOnesOwnRooms()
     {
         UserThemeRoom *room = openTopic("1001", "1001", "旅行照片");
+        dismissalsDone();
         QTest::mouseClick(room->mTitleView()->mTitleBtn(), Qt::LeftButton);
         QVERIFY(room->mTitleView()->mMenu());
+        dismissalsDone();
         QTest::mouseClick(room->mTitleView()->mMenu()->findChild<ZorvButton *>(QStringLiteral("menuEntry1")),
                           Qt::LeftButton);
         app->navController()->finishTransition();

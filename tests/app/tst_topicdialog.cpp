@@ -1,5 +1,6 @@
 // The topic dialog, its access-type row, category popover and keyboard handling, against the
 // stand-in's model with real clicks and keys.
+#include "DismissalsDone.h"
 #include "CreateOrModifyTopicController.h"
 #include "FingerSlide.h"
 #include "Folder.h"
@@ -169,6 +170,8 @@ class tst_TopicDialog : public QObject
     {
         if (dialog && dialog->popOver)
             QTest::mouseClick(dialog->popOver->layer(), Qt::LeftButton, {}, QPoint(1000, 740));
+        // It fades out: the next tap comes after.
+        QVERIFY(dismissalsDone());
     }
 
 private slots:
@@ -565,13 +568,17 @@ private slots:
         QVERIFY(d->deleteButton);
         // Cancelling the confirmation sends nothing and disables saving.
         typeInto(d->topicDes, QStringLiteral("x"));
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(d->deleteButton, Qt::LeftButton);
         QCOMPARE(ZorvAlertView::visibleAlerts().size(), 1);
         QCOMPARE(ZorvAlertView::visibleAlerts().first()->message(), QStringLiteral("主题删除后将无法恢复，确认删除？"));
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(ZorvAlertView::visibleAlerts().first()->buttons().first(), Qt::LeftButton);
         QVERIFY(!d->commitButton->isEnabled());
         QVERIFY(requests(path).isEmpty());
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(d->deleteButton, Qt::LeftButton);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(ZorvAlertView::visibleAlerts().first()->buttons().at(1), Qt::LeftButton);
         QTRY_VERIFY2(opener.calls.contains("delete:1"), qPrintable(opener.calls.join(',') + ' ' + hints().join(',')));
         QCOMPARE(hints(), QStringList{"删除主题成功|1.5"});
@@ -587,7 +594,9 @@ private slots:
     {
         fx->server.setFault("/file/commit", {StandInFault::Status500, 0}, 1);
         auto *d = show(new CreateOrModifyTopicController(1, topicRecord("1001", "读书笔记", 3, 1), propRecord(3, "")));
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(d->deleteButton, Qt::LeftButton);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(ZorvAlertView::visibleAlerts().first()->buttons().at(1), Qt::LeftButton);
         QTRY_VERIFY(opener.calls.contains("delete:0"));
         QCOMPARE(hints(), QStringList{"删除主题失败|1.5"});

@@ -1,3 +1,4 @@
+#include "DismissalsDone.h"
 #include "Barrier.h"
 #include "ClippedImageView.h"
 #include "ScreenShot.h"
@@ -212,6 +213,7 @@ private Q_SLOTS:
         QVERIFY(opener.calls.isEmpty());
         // Confirmed: one call with the local file, which carries no execute bits.
         QFile(local).setPermissions(QFile(local).permissions() | QFile::ExeOwner | QFile::ExeUser);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
         QVERIFY(v->openInSheet());
         QTest::mouseClick(v->openInSheet()->buttons().at(0), Qt::LeftButton);
@@ -223,11 +225,14 @@ private Q_SLOTS:
         // Nothing opens it: the sheet says so.
         opener.answer = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
+        QVERIFY(v->openInSheet());
         QTest::mouseClick(v->openInSheet()->buttons().at(0), Qt::LeftButton);
         QVERIFY(v->noAppsActionSheet());
         QCOMPARE(v->noAppsActionSheet()->buttonTitles(), QStringList{"OK"});
         QVERIFY(windowShows("没有程序可以打开此文件"));
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(v->noAppsActionSheet()->buttons().at(0), Qt::LeftButton);
         QVERIFY(!v->docIsActivity());
         QCOMPARE(opener.calls.size(), 2);
@@ -242,6 +247,7 @@ private Q_SLOTS:
         QTRY_VERIFY(v->downloadButton()->isVisible());
         fx->server.setFault("/content/file", {StandInFault::Status500, 0}, 1);
         ZorvTimeScale::setFactor(1); // the toast lasts its real 1.5 s
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(v->downloadButton(), Qt::LeftButton);
         QTRY_COMPARE(v->curStatus(), 0);
         QVERIFY(!ZorvApplication::isIdleTimerDisabled());

@@ -1,3 +1,4 @@
+#include "DismissalsDone.h"
 #include "ZorvActivityIndicatorView.h"
 #include "E2eApp.h"
 
@@ -66,11 +67,13 @@ void choose(ZorvBarNavigationController *nav, const QStringList &names)
                 row = c;
         }
         QVERIFY2(row, qPrintable(name));
+        dismissalsDone();
         QTest::mouseClick(row, Qt::LeftButton);
         QTRY_VERIFY(topPicker(nav) != level);
         nav->navigation()->finishTransition();
     }
     QTRY_VERIFY_WITH_TIMEOUT(topPicker(nav)->dirList()->view()->isVisible() || topPicker(nav)->tipView(), 20000);
+    dismissalsDone();
     QTest::mouseClick(nav->rightButton(), Qt::LeftButton);
     nav->navigation()->finishTransition();
 }
@@ -121,6 +124,7 @@ class tst_UploadEndToEnd : public QObject
     UserThemeRoom *openOwnTopic(const QString &name)
     {
         backToStart();
+        dismissalsDone();
         QTest::mouseClick(mApp->startPage()->startPageView()->myspaceBtn(), Qt::LeftButton);
         mApp->nav()->finishTransition();
         auto *space = qobject_cast<UserMainRoom *>(top());
@@ -139,6 +143,7 @@ class tst_UploadEndToEnd : public QObject
             20000);
         if (!tile)
             return nullptr;
+        dismissalsDone();
         QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
         mApp->nav()->finishTransition();
         return qobject_cast<UserThemeRoom *>(top());
@@ -146,6 +151,7 @@ class tst_UploadEndToEnd : public QObject
     // The folder room of a folder of the topic room, by clicks on its list view.
     UserDirRoom *openFolder(UserThemeRoom *room, const QString &folder)
     {
+        dismissalsDone();
         QTest::mouseClick(room->mSwitchView, Qt::LeftButton, {}, QPoint(135, 20));
         ItemView *tile = nullptr;
         QTest::qWaitFor(
@@ -158,6 +164,7 @@ class tst_UploadEndToEnd : public QObject
             20000);
         if (!tile)
             return nullptr;
+        dismissalsDone();
         QTest::mouseClick(tile, Qt::LeftButton);
         mApp->nav()->finishTransition();
         return qobject_cast<UserDirRoom *>(top());
@@ -208,10 +215,13 @@ private Q_SLOTS:
         choose(nav, {QStringLiteral("旅行照片"), QStringLiteral("2012 春天")});
         QCOMPARE(screen->footerBtn()->title(), QStringLiteral("/旅行照片/2012 春天"));
         QCOMPARE(nav->navigation()->topViewController(), screen);
+        dismissalsDone();
         QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(0)), Qt::LeftButton);
+        dismissalsDone();
         QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(2)), Qt::LeftButton);
 
         QFUploadManager *queue = mApp->delegate->viewController()->getGlobalUploadManager();
+        dismissalsDone();
         QTest::mouseClick(nav->rightButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(hintTexts(window).contains(QStringLiteral("文件已加入上传列表")), 20000);
         QCOMPARE(queue->uploadList().size(), 2);
@@ -240,6 +250,7 @@ private Q_SLOTS:
         UserThemeRoom *room = openOwnTopic(QStringLiteral("旅行照片"));
         QVERIFY(room);
         QTRY_VERIFY_WITH_TIMEOUT(room->uploadButton()->isVisible(), 20000);
+        dismissalsDone();
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         ZorvActionSheet *sheet = nullptr;
         for (ZorvActionSheet *s : window->findChildren<ZorvActionSheet *>())
@@ -248,6 +259,7 @@ private Q_SLOTS:
         QVERIFY(sheet);
         const int album = int(sheet->buttonTitles().indexOf(QStringLiteral("系统相册")));
         QVERIFY2(album >= 0, qPrintable(sheet->buttonTitles().join(',')));
+        dismissalsDone();
         QTest::mouseClick(sheet->buttons().at(album), Qt::LeftButton);
         QVERIFY(room->uploadManager());
         UploadManager *manager = room->uploadManager();
@@ -258,10 +270,13 @@ private Q_SLOTS:
         QCOMPARE(screen->footerBtn()->title(), QStringLiteral("/旅行照片"));
         LocalPhotoListViewController *grid = screen->photoList();
         QTRY_COMPARE_WITH_TIMEOUT(grid->mPhotoItemArray.size(), 3, 10000);
+        dismissalsDone();
         QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(1)), Qt::LeftButton);
+        dismissalsDone();
         QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(2)), Qt::LeftButton);
 
         ZorvBarNavigationController *nav = manager->uploadNav();
+        dismissalsDone();
         QTest::mouseClick(screen->footerBtn(), Qt::LeftButton);
         QTRY_VERIFY(topPicker(nav));
         nav->navigation()->finishTransition();
@@ -270,6 +285,7 @@ private Q_SLOTS:
 
         QFUploadManager *queue = mApp->delegate->viewController()->getGlobalUploadManager();
         const qsizetype before = queue->uploadList().size();
+        dismissalsDone();
         QTest::mouseClick(nav->rightButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(hintTexts(window).contains(QStringLiteral("文件已加入上传列表")), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!manager->uploadPopover() || !manager->uploadPopover()->isVisible(), 10000);
@@ -315,10 +331,12 @@ private Q_SLOTS:
         QTest::mouseRelease(panel->saveBtn(), Qt::LeftButton);
         SaveToZorvViewController *save = panel->saveToZorvViewController();
         QVERIFY(save);
+        dismissalsDone();
         QTest::mouseClick(save->saveView()->selectDirBtn(), Qt::LeftButton);
         save->saveNav()->navigation()->finishTransition();
         choose(save->saveNav(), {QStringLiteral("旅行照片"), QStringLiteral("视频")});
         QCOMPARE(save->saveView()->selectDirBtn()->title(), QStringLiteral("/旅行照片/视频"));
+        dismissalsDone();
         QTest::mouseClick(save->saveNav()->rightButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(hintTexts(window).contains(QStringLiteral("转存成功")), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(QMUserCenterManager::getUserSpaceUsedSize() == usedBefore + food->mSize, 20000);
@@ -341,6 +359,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(again->saveView()->findChild<QLabel *>(QStringLiteral("spaceUsed"))
                                      && again->saveView()->findChild<QLabel *>(QStringLiteral("spaceUsed"))->text() == used,
                                  20000);
+        dismissalsDone();
         QTest::mouseClick(again->saveNav()->leftButton(), Qt::LeftButton);
         // The folder's own room lists it.
         UserThemeRoom *room = openOwnTopic(QStringLiteral("旅行照片"));

@@ -26,6 +26,7 @@
 #include "ZorvButton.h"
 #include "ZorvCameraPage.h"
 #include "ZorvCaptureSource.h"
+#include "ZorvDismissal.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvUIManager.h"
 
@@ -87,6 +88,19 @@ class TestUploadFlows : public QObject
             if (PhotoItemView *tile = grid->tileFor(item); !tile || !tile->isVisible())
                 return false;
         return true;
+    }
+    // The picker at rest in the popover, then its footer: the dialog it shows (null when none came).
+    ModalViewController *openFooterDialog(ZorvBarNavigationController *nav)
+    {
+        if (!QTest::qWaitFor([&] { return topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible(); }))
+            return nullptr;
+        nav->navigation()->finishTransition();
+        const qsizetype before = ZorvModalViewManager::instance()->presentedDialogs().size();
+        UploadScreenFixture::click(topPicker(nav)->footerBtn());
+        const auto shown = [&] { return ZorvModalViewManager::instance()->presentedDialogs(); };
+        if (!QTest::qWaitFor([&] { return shown().size() > before; }))
+            return nullptr;
+        return shown().last();
     }
     void choose(ZorvBarNavigationController *nav, const QString &topic)
     {
@@ -464,14 +478,12 @@ private Q_SLOTS:
         std::unique_ptr<UploadManager> manager(UploadManager::create(host, {}));
         manager->beginUploadLocalPhoto();
         ZorvBarNavigationController *nav = manager->uploadNav();
-        QTRY_VERIFY(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible());
-        nav->navigation()->finishTransition();
         auto dialogs = [] { return ZorvModalViewManager::instance()->presentedDialogs(); };
         const int before = int(dialogs().size());
-        UploadScreenFixture::click(topPicker(nav)->footerBtn());
-        QTRY_COMPARE(int(dialogs().size()), before + 1);
+        ModalViewController *dialog = openFooterDialog(nav);
+        QVERIFY(dialog);
         QVERIFY(!manager->uploadPopover()->isVisible());
-        ZorvUIManager::hideModelViewController(dialogs().last(), false);
+        ZorvUIManager::hideModelViewController(dialog, false);
         QTRY_VERIFY(manager->uploadPopover()->isVisible());
         QVERIFY(topPicker(nav));
 
@@ -489,6 +501,33 @@ private Q_SLOTS:
         QTRY_COMPARE(int(dialogs().size()), before);
     }
 
+    // The dialog's button closes it as the popover comes back: the second tap of a double tap, on the
+    // picker's first row, goes nowhere while the dialog leaves. Once it has gone, the row opens.
+    void aTapWhileADialogClosesGoesNowhere()
+    {
+        std::unique_ptr<UploadManager> manager(UploadManager::create(host, {}));
+        manager->beginUploadLocalPhoto();
+        ZorvBarNavigationController *nav = manager->uploadNav();
+        ModalViewController *dialog = openFooterDialog(nav);
+        QVERIFY(dialog);
+        // The dialog leaves slowly, so that the picker's rows are back while it fades.
+        ZorvTimeScale::setFactor(10);
+        ZorvUIManager::hideModelViewController(dialog, true);
+        ZorvTimeScale::setFactor(0.05);
+        QTRY_VERIFY(manager->uploadPopover()->isVisible());
+        SelectDirController *level1 = topPicker(nav);
+        ZorvListCell *row = nullptr;
+        QTRY_VERIFY((row = UploadScreenFixture::cells(level1->dirList()->tableView()).value(0)) && row->isVisible());
+        const QPoint at = row->mapTo(f.window(), row->rect().center());
+        QVERIFY(ZorvDismissal::isHoldingInput());
+        QTest::mouseClick(f.window()->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QCOMPARE(topPicker(nav), level1);
+        QTRY_VERIFY_WITH_TIMEOUT(!ZorvDismissal::isHoldingInput(), 15000);
+        QTest::mouseClick(f.window()->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(topPicker(nav) != level1);
+    }
+
     // The rooms' upload menus: the sheet by camera, the starter with the room's destination, made
     // again when that changes.
     void roomsUpload()
@@ -501,6 +540,7 @@ private Q_SLOTS:
             return last;
         };
         auto choose = [&](const QString &title) {
+            QVERIFY(dismissalsDone());
             ZorvActionSheet *sheet = shownSheet();
             QVERIFY(sheet);
             const int i = int(sheet->buttonTitles().indexOf(title));
@@ -514,11 +554,13 @@ private Q_SLOTS:
         QTRY_VERIFY(room->uploadButton() && room->uploadButton()->isVisible());
 
         ZorvCamera::setSimulatedAvailability(0);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QTRY_VERIFY(shownSheet());
         QCOMPARE(shownSheet()->buttonTitles().join(','), QString("系统相册,取消"));
         shownSheet()->dismissWithClickedButtonIndex(-1);
         ZorvCamera::setSimulatedAvailability(-1);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         QTRY_VERIFY(shownSheet());
         QVERIFY(shownSheet()->buttonTitles().contains("相机拍摄"));
@@ -533,12 +575,14 @@ private Q_SLOTS:
         saveScreen(f.window(), "upload-from-topicroom.png");
         manager->uploadPopover()->dismiss(false);
         // Same destination: the same starter.
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         choose("系统相册");
         QCOMPARE(room->uploadManager(), manager);
         // Renamed: a new one.
         room->mCurRemotePath = "旅行照片2";
         manager->uploadPopover()->dismiss(false);
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(room->uploadButton(), Qt::LeftButton);
         choose("系统相册");
         QVERIFY(room->uploadManager() && room->uploadManager()->uploadPathInfoArray().value(0) == QVariant("/旅行照片2"));
@@ -556,6 +600,7 @@ private Q_SLOTS:
         QVERIFY(dirRoom);
         ZorvUIManager::showViewControllerWithNavigationController(dirRoom, false);
         QTRY_VERIFY(dirRoom->uploadButton() && dirRoom->uploadButton()->isVisible());
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(dirRoom->uploadButton(), Qt::LeftButton);
         choose("系统相册");
         QVERIFY(dirRoom->uploadManager());
@@ -624,6 +669,7 @@ private Q_SLOTS:
         // A tap outside keeps the flow and its destination; the save button shows it again.
         UploadScreenFixture::click(save->savePopover()->layer(), QPoint(5, 700));
         QVERIFY(!save->savePopover()->isVisible());
+        QVERIFY(dismissalsDone());
         QTest::mousePress(panel->saveBtn(), Qt::LeftButton);
         QTest::mouseRelease(panel->saveBtn(), Qt::LeftButton);
         QCOMPARE(panel->saveToZorvViewController(), save);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DismissalsDone.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +20,7 @@ inline QWidget *widgetUnder(QWidget *in, QPoint at)
 // it leaves on to its parents, not to `in` itself.
 inline void clickUnder(QWidget *in, QPoint at)
 {
+    dismissalsDone();
     const QPoint global = in->mapToGlobal(at);
     QPointer<QWidget> hit = widgetUnder(in, at);
     QTest::mousePress(hit, Qt::LeftButton, {}, hit->mapFromGlobal(global));

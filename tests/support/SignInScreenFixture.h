@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DismissalsDone.h"
+
 #include "AccountModel.h"
 #include "FeedZorv.h"
 #include "LoginView.h"
@@ -87,6 +89,7 @@ inline bool clickAlertButton(const QString &buttonTitle)
     for (ZorvAlertView *a : ZorvAlertView::visibleAlerts()) {
         const int index = int(a->buttonTitles().indexOf(buttonTitle));
         if (index >= 0) {
+            dismissalsDone();
             QTest::mouseClick(a->buttons().at(index), Qt::LeftButton);
             return true;
         }
@@ -96,6 +99,7 @@ inline bool clickAlertButton(const QString &buttonTitle)
 
 inline void click(QWidget *w)
 {
+    dismissalsDone();
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 

@@ -1,3 +1,7 @@
+#include "DismissalsDone.h"
+#include "File.h"
+#include "MoreTouchFilter.h"
+#include "QFThumbnailPreview.h"
 #include "ScreenShot.h"
 #include "TestEnv.h"
 #include "ZorvActionSheet.h"
@@ -5,6 +9,9 @@
 #include "ZorvButton.h"
 #include "ZorvImage.h"
 #include "ZorvLabel.h"
+#include "ZorvListCell.h"
+#include "ZorvListView.h"
+#include "ZorvLongPressGestureRecognizer.h"
 #include "ZorvNavigationController.h"
 #include "ZorvNextFrame.h"
 #include "ZorvNotificationCenter.h"
@@ -101,6 +108,8 @@ private slots:
     void navigationTakesNoInputWhileItChangesScreens();
     void navigationEndsATouchDownAsItBegins_data();
     void navigationEndsATouchDownAsItBegins();
+    void navigationCancelsTheTouchDownForEverySurface_data();
+    void navigationCancelsTheTouchDownForEverySurface();
     void alertIsNonBlockingAndReportsButton();
     void reachabilityReadsSimulatedStatus();
     void actionSheetFromRect_data();
@@ -641,6 +650,235 @@ void tst_PlatformUi::navigationEndsATouchDownAsItBegins()
     QCOMPARE(shown->taps, 1);
 }
 
+namespace {
+// Every kind of surface that holds a touch, laid on a screen of the TapNavigation, with what each
+// has done. Points are in the window.
+struct TouchSurfaces : ZorvListDataSource, ZorvListDelegate {
+    explicit TouchSurfaces(TapScreen *screen)
+    {
+        QWidget *v = screen->vc->view();
+        scroll = new ZorvScrollView(v);
+        scroll->setGeometry(400, 20, 250, 700);
+        scroll->setScrollDirections(Qt::Vertical);
+        scroll->setContentSize(QSize(250, 3000));
+        QObject::connect(scroll, &ZorvScrollView::tapped, scroll, [this] { ++scrollTaps; });
+        scroll->show();
+
+        list = new ZorvListView(v);
+        list->setGeometry(700, 20, 300, 340);
+        list->setDataSource(this);
+        list->setDelegate(this);
+        list->reloadData();
+        list->show();
+
+        auto *still = new QWidget(v);
+        still->setGeometry(100, 400, 120, 120);
+        new ZorvLongPressGestureRecognizer(still, [this](ZorvLongPressGestureRecognizer *) { ++recogniserLongPresses; });
+        still->show();
+
+        auto *filtered = new QWidget(v);
+        filtered->setGeometry(230, 400, 120, 120);
+        new MoreTouchFilter(filtered, [this] { ++filterTaps; }, [this] { ++filterLongPresses; });
+        filtered->show();
+
+        strip = new QFThumbnailPreview(screen->vc);
+        strip->setScrollSize(QSize(300, 83));
+        QList<std::shared_ptr<File>> files;
+        for (int i = 0; i < 30; ++i)
+            files << std::make_shared<File>();
+        strip->setFileItemList(files);
+        strip->setActiveIndex(0, false);
+        strip->view()->setParent(v);
+        strip->view()->move(700, 400);
+        strip->view()->show();
+    }
+    int numberOfRows(ZorvListView *) override { return 20; }
+    ZorvListCell *cellForRow(ZorvListView *, int) override { return new ZorvListCell; }
+    int heightForRow(ZorvListView *, int) override { return 80; }
+    void didSelectRow(ZorvListView *, int) override { ++rowTaps; }
+
+    ZorvScrollView *scroll;
+    ZorvListView *list;
+    QFThumbnailPreview *strip;
+    int scrollTaps = 0;
+    int rowTaps = 0;
+    int recogniserLongPresses = 0;
+    int filterTaps = 0;
+    int filterLongPresses = 0;
+};
+
+// Whether a widget has been pressed.
+struct PressSeen : QObject {
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            seen = true;
+        return false;
+    }
+};
+
+// Where each surface is touched, in the window (the screens lie 20 points down).
+const QPoint kOnScroll(525, 470);
+const QPoint kOnRow(850, 80);
+const QPoint kOnStill(160, 480);
+const QPoint kOnFiltered(290, 480);
+const QPoint kOnTile(936, 454); // the strip's third tile (index 2)
+
+// A finger put down at `from` and moved `dy` points down in steps, through the window as a person's
+// input arrives; the content offset of `view` is read while the finger is still down, then it lifts.
+int dragDown(QWindow *window, ZorvScrollView *view, QPoint from, int dy)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(window, from + QPoint(0, dy * i / 10));
+    const int moved = -view->contentOffset().y();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, dy));
+    return moved;
+}
+
+// After a touch that the change cancelled, the screen's surfaces act on new touches as they would
+// have before: a drag moves by its own distance, a tap taps, a long press waits for a new press.
+void checkSurfacesAnswer(TapNavigation &t, TapScreen *screen, TouchSurfaces &s)
+{
+    QWindow *window = t.window.windowHandle();
+    QTRY_VERIFY(!s.scroll->isDecelerating() && !s.list->isDecelerating());
+    s.scroll->setContentOffset(QPoint(0, 1000));
+    QCOMPARE(dragDown(window, s.scroll, kOnScroll, 100) + 1000, 100);
+    QTRY_VERIFY(!s.scroll->isDragging() && !s.scroll->isDecelerating());
+    s.list->setContentOffset(QPoint(0, 500));
+    QCOMPARE(dragDown(window, s.list, kOnRow, 100) + 500, 100);
+    QTRY_VERIFY(!s.list->isDragging() && !s.list->isDecelerating());
+
+    const int scrollTaps = s.scrollTaps;
+    QTest::mouseClick(window, Qt::LeftButton, {}, kOnScroll);
+    QCOMPARE(s.scrollTaps, scrollTaps + 1);
+    const int rowTaps = s.rowTaps;
+    QTest::mouseClick(window, Qt::LeftButton, {}, kOnRow);
+    QTRY_COMPARE(s.rowTaps, rowTaps + 1);
+    const int filterTaps = s.filterTaps;
+    QTest::mouseClick(window, Qt::LeftButton, {}, kOnFiltered);
+    QCOMPARE(s.filterTaps, filterTaps + 1);
+    const int buttonTaps = screen->taps;
+    t.tap();
+    QCOMPARE(screen->taps, buttonTaps + 1);
+    ZorvScrollView *strip = s.strip->thumbnailScrollView();
+    QTRY_VERIFY(!strip->isDecelerating());
+    strip->setContentOffset(QPoint(0, 0));
+    QTest::mousePress(window, Qt::LeftButton, {}, kOnTile);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(window, kOnTile - QPoint(10 * i, 0));
+    QCOMPARE(strip->contentOffset().x(), 100);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, kOnTile - QPoint(100, 0));
+    QTRY_VERIFY(!strip->isDragging() && !strip->isDecelerating());
+    strip->setContentOffset(QPoint(0, 0));
+    s.strip->setActiveIndex(0, false);
+    QTest::mouseClick(window, Qt::LeftButton, {}, kOnTile);
+    QTRY_COMPARE(s.strip->activeIndex(), 2);
+
+    // A long press held now fires, and only now.
+    const int recognised = s.recogniserLongPresses;
+    QTest::mousePress(window, Qt::LeftButton, {}, kOnStill);
+    QTRY_COMPARE(s.recogniserLongPresses, recognised + 1);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, kOnStill);
+    const int filtered = s.filterLongPresses;
+    QTest::mousePress(window, Qt::LeftButton, {}, kOnFiltered);
+    QTRY_COMPARE(s.filterLongPresses, filtered + 1);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, kOnFiltered);
+}
+} // namespace
+
+void tst_PlatformUi::navigationCancelsTheTouchDownForEverySurface_data()
+{
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<bool>("push");
+    for (const char *surface : {"scroll view drag", "scroll view press", "list cell", "recogniser long press",
+                                "filter long press", "button", "strip tile"}) {
+        QTest::addRow("%s, push", surface) << QString::fromLatin1(surface) << true;
+        QTest::addRow("%s, pop", surface) << QString::fromLatin1(surface) << false;
+    }
+}
+
+// A touch down on any surface of the leaving screen when the change begins ends there for whatever
+// held it: the scroll view's drag and press, the list cell that has the press, the long presses'
+// timers, the button and the strip's tile. Its release after the change does nothing, no long press
+// fires, and every surface of either screen answers the next touches as before.
+void tst_PlatformUi::navigationCancelsTheTouchDownForEverySurface()
+{
+    QFETCH(QString, surface);
+    QFETCH(bool, push);
+    // The surfaces' lists outlive the screens that show them.
+    std::unique_ptr<TouchSurfaces> rootOwn, topOwn;
+    PressSeen cellPressed; // the list cell pressed has the press
+    // A popped screen stays for the test to look at.
+    QObject keeper;
+    TapNavigation t(!push);
+    t.top->vc->setParent(&keeper);
+    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    QWindow *window = t.window.windowHandle();
+    ZorvNavigationController &nav = t.nav;
+    rootOwn = std::make_unique<TouchSurfaces>(t.root.get());
+    topOwn = std::make_unique<TouchSurfaces>(t.top.get());
+    TouchSurfaces &rootSurfaces = *rootOwn;
+    TouchSurfaces &topSurfaces = *topOwn;
+    TapScreen *leaving = push ? t.root.get() : t.top.get();
+    TapScreen *shown = push ? t.top.get() : t.root.get();
+    TouchSurfaces &gone = push ? rootSurfaces : topSurfaces;
+    TouchSurfaces &now = push ? topSurfaces : rootSurfaces;
+    gone.scroll->setContentOffset(QPoint(0, 1000));
+
+    // Presses go down away from where the checks touch, so that a press left behind shows.
+    QPoint at = t.onButtons;
+    if (surface == QLatin1String("scroll view drag"))
+        at = kOnScroll;
+    else if (surface == QLatin1String("scroll view press"))
+        at = kOnScroll - QPoint(0, 150);
+    else if (surface == QLatin1String("list cell"))
+        at = kOnRow + QPoint(0, 160);
+    else if (surface == QLatin1String("recogniser long press"))
+        at = kOnStill;
+    else if (surface == QLatin1String("filter long press"))
+        at = kOnFiltered;
+    else if (surface == QLatin1String("strip tile"))
+        at = kOnTile - QPoint(94, 0); // the second tile
+    QWidget *pressed = t.window.childAt(at);
+    QVERIFY(pressed);
+    pressed->installEventFilter(&cellPressed);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    if (surface == QLatin1String("scroll view drag")) {
+        for (int i = 1; i <= 3; ++i)
+            QTest::mouseMove(window, at + QPoint(0, 10 * i));
+        QVERIFY(gone.scroll->isDragging());
+    }
+    if (surface == QLatin1String("list cell")) {
+        // The cell has the press: the list has handed it on once the finger stayed still.
+        QVERIFY(qobject_cast<ZorvListCell *>(pressed));
+        QTRY_VERIFY(cellPressed.seen);
+    }
+    if (push)
+        nav.pushViewController(t.top->vc, true);
+    else
+        nav.popViewControllerAnimated(true);
+    QVERIFY(nav.isTransitioning());
+    QVERIFY(!gone.scroll->isDragging());
+    QTRY_VERIFY(!nav.isTransitioning());
+    QTest::mouseMove(window, at + QPoint(0, 40));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(0, 40));
+    QCOMPARE(leaving->taps, 0);
+    QCOMPARE(gone.scrollTaps + gone.rowTaps + gone.filterTaps, 0);
+    QCOMPARE(gone.strip->activeIndex(), 0);
+    QVERIFY(!leaving->button->isDown());
+
+    checkSurfacesAnswer(t, shown, now);
+    // The long presses of the leaving screen never fired: the shown screen's came after theirs would have.
+    QCOMPARE(gone.recogniserLongPresses + gone.filterLongPresses, 0);
+    if (push) {
+        nav.popViewControllerAnimated(true);
+        QTRY_VERIFY(!nav.isTransitioning());
+        checkSurfacesAnswer(t, leaving, gone);
+    }
+}
+
 void tst_PlatformUi::alertIsNonBlockingAndReportsButton()
 {
     ZorvWindow window;
@@ -794,6 +1032,7 @@ void tst_PlatformUi::actionSheetButtons()
     // A tap outside the list is the cancel button.
     auto *second = new ZorvActionSheet(QString(), &recorder, QStringLiteral("取消"), QString(), {QStringLiteral("拍照")});
     second->showFromRect(QRect(400, 100, 100, 40), &window, false);
+    QVERIFY(dismissalsDone());
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(recorder.clicked, (QList<int>{2, 1}));
 }

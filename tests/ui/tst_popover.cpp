@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "ZorvButton.h"
+#include "ZorvDismissal.h"
 #include "ZorvPopover.h"
 #include "ZorvViewController.h"
 #include "ZorvWindow.h"
@@ -168,6 +169,43 @@ private slots:
         popover.presentPopoverFromRect(QRect(600, 100, 20, 20), host, ZorvPopoverArrowDirectionUp, false);
         QCOMPARE(log.count(QStringLiteral("willAppear")), 2);
         QCOMPARE(popover.panel()->x(), 610 - popover.panel()->width() / 2);
+    }
+
+    // The second tap of a double tap that closes the popover goes nowhere while it goes away: not to
+    // the screen under it. Once it has gone, taps reach the screen again.
+    void aSecondTapWhileItClosesGoesNowhere_data()
+    {
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("its own button closes it") << false;
+        QTest::newRow("a tap outside closes it") << true;
+    }
+    void aSecondTapWhileItClosesGoesNowhere()
+    {
+        QFETCH(bool, outside);
+        auto *content = new LoggingContent(&log);
+        ZorvPopover popover(content);
+        popover.presentPopoverFromRect(QRect(400, 100, 20, 20), host, ZorvPopoverArrowDirectionUp, true);
+        int closes = 0;
+        connect(content->button, &QAbstractButton::clicked, &popover, [&] {
+            ++closes;
+            popover.dismissPopoverAnimated(true);
+        });
+        const QPoint at = outside ? QPoint(50, 600) : content->button->mapTo(window.get(), QPoint(50, 20));
+        // The screen's button under the place tapped.
+        auto *under = new ZorvButton(host);
+        under->setGeometry(QRect(host->mapFrom(window.get(), at) - QPoint(20, 20), QSize(40, 40)));
+        under->show();
+        int underTaps = 0;
+        connect(under, &QAbstractButton::clicked, &popover, [&] { ++underTaps; });
+
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(!popover.isPopoverVisible());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(underTaps, 0);
+        QCOMPARE(closes, outside ? 0 : 1);
+        QTRY_VERIFY(!ZorvDismissal::isHoldingInput());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(underTaps, 1);
     }
 
     void contentOwnership()

@@ -103,6 +103,9 @@ private Q_SLOTS:
     void quickTaps();
     void topicDialogKeys();
     void libraryPhotosUpload();
+    void uploadDoubleTap();
+    void folderDialogDoubleTap();
+    void roomUploadDoubleTap();
 };
 
 namespace {
@@ -1584,6 +1587,161 @@ void tst_WindowRoads::libraryPhotosUpload()
     std::sort(sentSizes.begin(), sentSizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     QCOMPARE(sentSizes, (QList<QSize>{QSize(1200, 900), QSize(8000, 6000)}));
     QVERIFY(!s.clientLog().contains("UploadFail"));
+}
+
+namespace {
+// Started and signed in, with one photo in the library (the upload host on), for the double taps on
+// 上传; false when the start failed.
+bool startWithAPhoto(WindowSession &s, const std::function<void()> &start)
+{
+    start();
+    if (QTest::currentTestFailed())
+        return false;
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    return photo.save(s.photosFolder() + QStringLiteral("/湖.jpg"));
+}
+
+// 本地上传's grid once the library's photo shows at `firstPhoto`, then that photo chosen: the picture
+// with its mark (null when a step failed).
+QImage chooseTheFirstPhoto(WindowSession &s, const QRect &firstPhoto)
+{
+    VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("本地上传 with the library's photo"),
+                                       [&](const QImage &i) { return brightness(i, firstPhoto) < 200; }),
+                      s, QImage());
+    const QImage photos = s.shot(QStringLiteral("photos"));
+    s.click(firstPhoto.center());
+    VERIFY_SESSION_OR(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("the chosen photo's mark"),
+                                      [&](const QImage &i) { return shareChanged(photos, i, firstPhoto) > 0.05; }),
+                      s, QImage());
+    return s.shot(QStringLiteral("chosen"));
+}
+} // namespace
+
+// 本地上传 from the start page with a photo chosen: two taps 150 ms apart on 上传. The first closes the
+// popover and queues the photo; the second lands while the popover fades and goes nowhere: one
+// addFile, and the start page under the button stays as it was.
+void tst_WindowRoads::uploadDoubleTap()
+{
+    WindowSession s(QStringLiteral("uploaddoubletap"));
+    if (!startWithAPhoto(s, [&] { startRoad(s, RoadStart::SignedIn, {.uploadHost = true}); }))
+        return;
+    openUploadDestinations(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.markRequests();
+    s.click(700, 195); // 私人文档
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
+    const QPoint upload(868, 91);
+    s.click(upload); // 选择
+    const QImage photos = chooseTheFirstPhoto(s, QRect(583, 115, 76, 76));
+    if (QTest::currentTestFailed())
+        return;
+    s.markRequests();
+    s.clicks(upload, 2, 150);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
+    // The popover gone, the start page alone beside the hint.
+    // Where the panel's dark foot lay, below the wall: the start page's plain background again.
+    const QRect besideTheWall(640, 716, 250, 30);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("closed"), QStringLiteral("the start page without the popover"),
+                                    [&](const QImage &i) { return shareChanged(photos, i, besideTheWall) > 0.5; },
+                                    besideTheWall),
+                   s);
+    // What the second tap would have asked for has had its time.
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/query")), s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("closed"))));
+    const QStringList asked = s.requestsSinceMark();
+    QCOMPARE(asked.filter(QStringLiteral("/file/addFile")).size(), 1);
+    QVERIFY2(!asked.join(u'\n').contains(QStringLiteral("/fileContent/getFile")),
+             qPrintable(QStringLiteral("a file page opened: %1").arg(asked.join(u' '))));
+}
+
+// 新建目录 in the upload's destination picker: tmp2 typed, two taps 150 ms apart on 保存. The first
+// makes the folder and closes the dialog as the popover comes back; the second lands while the
+// dialog leaves and goes nowhere: the picker stays on its topic, no row of it opens.
+void tst_WindowRoads::folderDialogDoubleTap()
+{
+    WindowSession s(QStringLiteral("folderdoubletap"));
+    startRoad(s, RoadStart::SignedIn);
+    if (QTest::currentTestFailed())
+        return;
+    openUploadDestinations(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.markRequests();
+    s.click(700, 195); // 私人文档
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/getUserFileList")), s);
+    const QRect picker(580, 70, 320, 690);
+    const QImage topic = [&] {
+        VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("topic"), QStringLiteral("the topic's folders"),
+                                           [](const QImage &) { return true; }, picker),
+                          s, QImage());
+        return s.shot(QStringLiteral("topic"));
+    }();
+    if (QTest::currentTestFailed())
+        return;
+    s.click(740, 734); // 新建目录, the picker's footer
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("dialog"), QStringLiteral("the 新建目录 dialog"),
+                                   [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) < 120; }),
+                   s);
+    const QImage dialog = s.shot(QStringLiteral("dialog"));
+    s.click(540, 230); // 目录名
+    s.type(QStringLiteral("tmp2"));
+    const QRect name(300, 218, 240, 24);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("typed"), QStringLiteral("the name typed"),
+                                   [&](const QImage &i) { return shareChanged(dialog, i, name) > 0.05; }),
+                   s);
+    s.shot(QStringLiteral("typed"));
+    s.markRequests();
+    s.clicks(QPoint(741, 150), 2, 150);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/folder/mkdir")), s);
+    VERIFY_SESSION(s.waitForQuiet(QStringLiteral("saved"), QStringLiteral("the picker back without the dialog"),
+                                  [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) > 120; }),
+                   s);
+    const QImage saved = s.shot(QStringLiteral("saved"));
+    QVERIFY(stripOnly(saved));
+    const QStringList asked = s.requestsSinceMark();
+    QCOMPARE(asked.filter(QStringLiteral("/folder/mkdir")).size(), 1);
+    // The picker's head still names the topic: no folder of it was opened.
+    QVERIFY2(shareChanged(topic, saved, QRect(picker.x() + 60, picker.y() + 5, 200, 30)) < 0.05,
+             qPrintable(asked.join(u' ')));
+}
+
+// The same in one's own topic room, as the room's 上传 opens it: the second tap of the double tap on
+// 上传 lands while the popover fades, over the room's tiles, and opens none of them.
+void tst_WindowRoads::roomUploadDoubleTap()
+{
+    WindowSession s(QStringLiteral("roomuploaddoubletap"));
+    if (!startWithAPhoto(s, [&] { startRoad(s, RoadStart::SignedIn, {.uploadHost = true}); }))
+        return;
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage room = s.shot(QStringLiteral("room"));
+    s.click(kRoomUpload.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the room's upload menu"),
+                                   [&](const QImage &i) { return shareChanged(room, i, QRect(800, 70, 200, 60)) > 0.3; },
+                                   QRect(700, 60, 324, 200)),
+                   s);
+    s.shot(QStringLiteral("menu"));
+    s.click(883, 102); // 系统相册
+    const QImage chosen = chooseTheFirstPhoto(s, QRect(697, 130, 70, 70));
+    if (QTest::currentTestFailed())
+        return;
+    s.markRequests();
+    s.clicks(QPoint(980, 104), 2, 150); // 上传, over the room's second tile
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
+    // The panel's dark left edge gone: the room's tiles there again.
+    const QRect panelEdge(688, 400, 4, 300);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("closed"), QStringLiteral("the room without the popover"),
+                                    [&](const QImage &i) { return shareChanged(chosen, i, panelEdge) > 0.5; }, panelEdge),
+                   s);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/query")), s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("closed"))));
+    const QStringList asked = s.requestsSinceMark();
+    QCOMPARE(asked.filter(QStringLiteral("/file/addFile")).size(), 1);
+    QVERIFY2(!asked.join(u'\n').contains(QStringLiteral("/fileContent/getFile")),
+             qPrintable(QStringLiteral("a file page opened: %1").arg(asked.join(u' '))));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)

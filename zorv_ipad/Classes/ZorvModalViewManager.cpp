@@ -1,6 +1,7 @@
 #include "ZorvModalViewManager.h"
 
 #include "ModalViewController.h"
+#include "ZorvDismissal.h"
 #include "ZorvFocusKeeper.h"
 #include "ZorvView.h"
 
@@ -125,14 +126,11 @@ void ZorvModalViewManager::dismissModelViewController(QObject *object, bool anim
         forget(guard);
     };
     QAbstractAnimation *fade = ZorvView::alphaTo(v, 0.0, kAnimationSeconds, ZorvView::Curve::EaseInOut);
-    if (!content) {
-        ZorvView::animate(dialog, {fade}, done);
-        return;
-    }
-    ZorvView::animate(dialog,
-                      {fade, ZorvView::frameTo(content, frame.translated(0, v->height()), kAnimationSeconds,
-                                               ZorvView::Curve::EaseInOut)},
-                      done);
+    QAbstractAnimation *slide = content ? ZorvView::frameTo(content, frame.translated(0, v->height()),
+                                                            kAnimationSeconds, ZorvView::Curve::EaseInOut)
+                                        : nullptr;
+    // Touches go nowhere while the dialog leaves.
+    ZorvDismissal::holdInputDuring(ZorvView::animate(dialog, {fade, slide}, done));
 }
 
 void ZorvModalViewManager::dismissAllModelViewControllerAnimated(bool animated)

@@ -1,5 +1,6 @@
 #include "ZorvPopover.h"
 
+#include "ZorvDismissal.h"
 #include "ZorvPopoverPanel.h"
 #include "ZorvViewController.h"
 
@@ -54,7 +55,7 @@ ZorvPopover::ZorvPopover(ZorvViewController *contentViewController, QObject *par
 
 ZorvPopover::~ZorvPopover()
 {
-    takeDown(false);
+    takeDown(false, false);
 }
 
 void ZorvPopover::setContentViewController(ZorvViewController *controller, bool)
@@ -273,7 +274,7 @@ void ZorvPopover::presentPopoverFromRect(const QRect &rect, QWidget *inView, uns
     QWidget *window = inView->window();
     const bool wasVisible = isPopoverVisible();
     if (mLayer && mLayer->parentWidget() != window) {
-        takeDown(false);
+        takeDown(false, false);
     }
     if (!mLayer) {
         auto *layer = new PopoverLayer(window, [this] { outsidePress(); });
@@ -322,21 +323,23 @@ void ZorvPopover::detachContentView()
     mShownView = nullptr;
 }
 
-void ZorvPopover::dismissPopoverAnimated(bool)
+void ZorvPopover::dismissPopoverAnimated(bool animated)
 {
-    takeDown(false);
+    takeDown(false, animated);
 }
 
 void ZorvPopover::outsidePress()
 {
-    takeDown(true);
+    takeDown(true, true);
 }
 
-void ZorvPopover::takeDown(bool tellDelegate)
+void ZorvPopover::takeDown(bool tellDelegate, bool animated)
 {
     if (!mLayer)
         return;
     const bool wasVisible = isPopoverVisible();
+    if (animated && wasVisible)
+        ZorvDismissal::fadeOut(mPanel);
     QPointer<ZorvViewController> content = mContent;
     releaseKeys();
     if (wasVisible && content)

@@ -47,7 +47,9 @@ public:
 //   the window's edge): then it takes the first, moved inside the window. Presenting a visible popover
 //   again moves it.
 // - dismissPopoverAnimated takes it away without telling the delegate. A press outside the panel
-//   takes it away and only then tells the delegate.
+//   takes it away and only then tells the delegate. The popover is gone at once; an animated
+//   dismissal (and a press outside) leaves its picture fading out, and touches go nowhere
+//   meanwhile (ZorvDismissal).
 // - The delegate is a QObject implementing ZorvPopoverDelegate; it is not owned, and a delegate that
 //   has gone is not called.
 class ZorvPopover : public QObject
@@ -103,7 +105,7 @@ public:
 
 private:
     void outsidePress();
-    void takeDown(bool tellDelegate);
+    void takeDown(bool tellDelegate, bool animated);
     void placeContent();
     void detachContentView();
     // The layer takes the keys while the popover shows; Escape closes it as a tap outside does.

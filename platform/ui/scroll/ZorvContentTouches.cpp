@@ -73,6 +73,15 @@ bool ZorvContentTouches::dropHeldPress(const QWidget *widget)
     return true;
 }
 
+QWidget *ZorvContentTouches::dropHeldPress()
+{
+    if (!sHeld)
+        return nullptr;
+    QWidget *receiver = sHeld->receiver;
+    sInstance->drop();
+    return receiver;
+}
+
 void ZorvContentTouches::drop()
 {
     sHoldTimer->stop();

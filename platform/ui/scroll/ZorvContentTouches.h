@@ -26,6 +26,8 @@ public:
     // still held back, which is then dropped (the widget never sees the touch); false when the
     // widget has the press and must be told that it is cancelled.
     static bool dropHeldPress(const QWidget *widget);
+    // Drops the press held back, whoever it was for; returns the widget it was for (null: none).
+    static QWidget *dropHeldPress();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

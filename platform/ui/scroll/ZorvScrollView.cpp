@@ -3,6 +3,7 @@
 #include "ZorvContentTouches.h"
 #include "ZorvScrollIndicators.h"
 #include "ZorvTimeScale.h"
+#include "ZorvTouchCancel.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -29,6 +30,7 @@ ZorvScrollView::ZorvScrollView(QWidget *parent)
     mContent->setGeometry(0, 0, 0, 0);
     watchTree(mContent);
     ZorvContentTouches::install();
+    connect(ZorvTouchCancel::instance(), &ZorvTouchCancel::touchCancelled, this, &ZorvScrollView::cancelTouch);
 }
 
 ZorvScrollView::~ZorvScrollView()
@@ -303,7 +305,7 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
             return false;
         mTap.move(event->globalPosition());
         if (!mDragging) {
-            if (dragDistance(event->globalPosition()) < QApplication::startDragDistance())
+            if (ZorvTapTracker::isStill(dragDistance(event->globalPosition())))
                 return false;
             if (sDragOwner && sDragOwner != this)
                 return false;
@@ -320,10 +322,7 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
             auto *w = qobject_cast<QWidget *>(mPressReceiver.data());
             if (w && w != this && !ZorvContentTouches::dropHeldPress(w)) {
                 mCancelling = true;
-                const QPointF outside(-100000, -100000);
-                QMouseEvent cancel(QEvent::MouseButtonRelease, outside, w->mapToGlobal(outside),
-                                   Qt::LeftButton, Qt::NoButton, event->modifiers());
-                QApplication::sendEvent(w, &cancel);
+                ZorvTouchCancel::cancelRelease(w);
                 mCancelling = false;
             }
             Q_EMIT willBeginDragging();
@@ -374,11 +373,23 @@ bool ZorvScrollView::handleMouse(QObject *receiver, QMouseEvent *event)
     }
 }
 
+// The touch ends without a release of its own (ZorvTouchCancel): the press is forgotten, and a drag
+// ends where the finger left it, with no speed.
+void ZorvScrollView::cancelTouch()
+{
+    if (!mTracking)
+        return;
+    mTracking = false;
+    mPressReceiver = nullptr;
+    if (!mDragging)
+        return;
+    mVelocity = 0;
+    mVelocityY = 0;
+    endDrag();
+}
+
 void ZorvScrollView::finishDrag(qint64 timestamp, const QPointF &global)
 {
-    mDragging = false;
-    if (sDragOwner == this)
-        sDragOwner = nullptr;
     // A pause before lifting the finger leaves no speed.
     const qint64 dt = timestamp - mLastTime;
     if (global.x() != mLastX && dt > 0)
@@ -389,6 +400,14 @@ void ZorvScrollView::finishDrag(qint64 timestamp, const QPointF &global)
         mVelocityY = -(global.y() - mLastY) / double(dt);
     else if (dt > 50)
         mVelocityY = 0;
+    endDrag();
+}
+
+void ZorvScrollView::endDrag()
+{
+    mDragging = false;
+    if (sDragOwner == this)
+        sDragOwner = nullptr;
     // A paged drag always settles, also where it already rests (pushed into an end, or brought
     // back where it started), so that every one ends with the report of the page it rests on.
     const bool settles = mPaging || restingOffset() != mOffset;
@@ -453,7 +472,7 @@ bool ZorvScrollView::innerViewTakes(const QPointF &global) const
     for (; w && w != this; w = w->parentWidget()) {
         auto *inner = qobject_cast<ZorvScrollView *>(w);
         if (inner && inner->mTracking && inner->mZoomView && inner->hasRoomToScroll()
-            && inner->dragDistance(global) >= QApplication::startDragDistance())
+            && !ZorvTapTracker::isStill(inner->dragDistance(global)))
             return true;
     }
     return false;

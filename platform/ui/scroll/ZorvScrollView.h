@@ -147,6 +147,8 @@ private:
     void finishAnimation();
     void animateTo(const QPoint &target, bool settling);
     void finishDrag(qint64 timestamp, const QPointF &global);
+    void endDrag();
+    void cancelTouch();
     QPoint restingOffset() const;
     int maxOffsetX() const;
     double dragDistance(const QPointF &global) const;

@@ -1,13 +1,12 @@
 #include "MoreTouchFilter.h"
 
-#include "ZorvTimeScale.h"
+#include "ZorvLongPressGestureRecognizer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWidget>
 
 MoreTouchFilter::MoreTouchFilter(QWidget *view, Action tap, Action longPress)
@@ -16,16 +15,17 @@ MoreTouchFilter::MoreTouchFilter(QWidget *view, Action tap, Action longPress)
     , mTap(std::move(tap))
     , mLongPress(std::move(longPress))
 {
-    mTimer = new QTimer(this);
-    mTimer->setSingleShot(true);
-    connect(mTimer, &QTimer::timeout, this, [this] {
-        if (!mTouch.isPressed())
-            return;
-        mLongPressed = true;
-        if (mLongPress)
-            mLongPress();
-    });
     view->installEventFilter(this);
+    // A press this filter follows, held still, is the long press; it is then no tap.
+    if (mLongPress) {
+        auto *longPress = new ZorvLongPressGestureRecognizer(view, [this](ZorvLongPressGestureRecognizer *) {
+            if (!mTouch.isTapSoFar())
+                return;
+            mLongPressed = true;
+            mLongPress();
+        });
+        longPress->setParent(this);
+    }
 }
 
 MoreTouchFilter *MoreTouchFilter::overTree(QWidget *view, Action tap)
@@ -59,12 +59,6 @@ bool MoreTouchFilter::isButtonTouch(QObject *target)
     return false;
 }
 
-void MoreTouchFilter::cancel()
-{
-    mTouch.cancel();
-    mTimer->stop();
-}
-
 bool MoreTouchFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (!mView)
@@ -85,15 +79,13 @@ bool MoreTouchFilter::eventFilter(QObject *watched, QEvent *event)
             break;
         mTouch.press(e);
         mLongPressed = false;
-        if (mLongPress)
-            mTimer->start(ZorvTimeScale::scaledMs(kLongPressSeconds));
         break;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
         mTouch.move(e);
         if (mTouch.isPressed() && !mTouch.isTapSoFar())
-            cancel();
+            mTouch.cancel();
         break;
     }
     case QEvent::MouseButtonRelease: {
@@ -103,7 +95,7 @@ bool MoreTouchFilter::eventFilter(QObject *watched, QEvent *event)
         auto *target = static_cast<QWidget *>(watched);
         const bool inside = target->rect().contains(e->position().toPoint()) && mTouch.release(e);
         const bool wasLong = mLongPressed;
-        cancel();
+        mTouch.cancel();
         if (inside && !wasLong && mTap) {
             // The action may take the view down: keep nothing of this object after it.
             Action tap = mTap;

@@ -7,21 +7,18 @@
 
 #include "ZorvTapTracker.h"
 
-class QTimer;
 class QWidget;
 
 // A tap and a long press on a view, seen by an event filter, so the view and the views around it
 // (a scroll view, buttons) keep handling the same touches. A press that strays past the tap's slop
-// (ZorvTapTracker) is neither a tap nor a long press. Presses on buttons are left alone.
+// (ZorvTapTracker) is neither a tap nor a long press; the long press is the platform's recogniser
+// (ZorvLongPressGestureRecognizer) on the view. Presses on buttons are left alone.
 // The view must take its presses for the release to reach it. Deleted with its view.
 // Over the whole tree, the taps on any view inside count too, except on buttons and text inputs.
 class MoreTouchFilter : public QObject
 {
     Q_OBJECT
 public:
-    // A press held this long without moving is a long press; scaled by ZorvTimeScale.
-    static constexpr double kLongPressSeconds = 0.5;
-
     using Action = std::function<void()>;
 
     MoreTouchFilter(QWidget *view, Action tap, Action longPress = {});
@@ -37,12 +34,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void cancel();
-
     QPointer<QWidget> mView;
     Action mTap;
     Action mLongPress;
-    QTimer *mTimer = nullptr;
     ZorvTapTracker mTouch;
     bool mLongPressed = false;
     bool mWholeTree = false;
