@@ -1504,6 +1504,20 @@ void tst_WindowRoads::topicDialogKeys()
     s.shot(QStringLiteral("dragged"));
 }
 
+// The sheet beside a topic room's 上传: "系统相册" over "取消" (no camera here).
+const QRect kRoomPhotoAlbumRow(760, 88, 240, 28);
+
+QImage openRoomUploadSheet(WindowSession &s)
+{
+    s.click(kRoomUpload.center());
+    VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("sheet"), QStringLiteral("the room's upload sheet"),
+                                       [&](const QImage &i) {
+                                           return shareNear(i, kRoomPhotoAlbumRow, qRgb(255, 255, 255), 12) > 0.7;
+                                       }),
+                      s, QImage());
+    return s.shot(QStringLiteral("sheet"));
+}
+
 // A 48 MP JPEG and a HEIC photo of the library, from one's own topic room: 上传 → 系统相册, both
 // ticked, 上传. Each is registered and sent as a PNG of its own size.
 void tst_WindowRoads::libraryPhotosUpload()
@@ -1518,19 +1532,14 @@ void tst_WindowRoads::libraryPhotosUpload()
     openMySpaceTopic(s, kTravelCard);
     if (QTest::currentTestFailed())
         return;
-    const QImage room = s.shot(QStringLiteral("room"));
-
-    // The sheet beside 上传: "系统相册" over "取消" (no camera here).
-    const QRect photoAlbumRow(760, 88, 240, 28);
-    s.click(kRoomUpload.center());
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("sheet"), QStringLiteral("the upload sheet"),
-                                    [&](const QImage &i) { return shareNear(i, photoAlbumRow, qRgb(255, 255, 255), 12) > 0.7; }),
-                   s);
-    const QImage sheet = s.shot(QStringLiteral("sheet"));
+    s.shot(QStringLiteral("room"));
+    const QImage sheet = openRoomUploadSheet(s);
+    if (QTest::currentTestFailed())
+        return;
     // 本地上传's grid: the JPEG's thumbnail, then the HEIC's, both drawn.
     const QRect jpegThumb(695, 128, 76, 76);
     const QRect heicThumb(775, 128, 76, 76);
-    s.click(photoAlbumRow.center());
+    s.click(kRoomPhotoAlbumRow.center());
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("both photos' thumbnails"),
                                     [&](const QImage &i) {
                                         return shareNear(i, jpegThumb, qRgb(200, 90, 40), 40) > 0.8 &&
@@ -1717,14 +1726,11 @@ void tst_WindowRoads::roomUploadDoubleTap()
     openMySpaceTopic(s, kTravelCard);
     if (QTest::currentTestFailed())
         return;
-    const QImage room = s.shot(QStringLiteral("room"));
-    s.click(kRoomUpload.center());
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("menu"), QStringLiteral("the room's upload menu"),
-                                   [&](const QImage &i) { return shareChanged(room, i, QRect(800, 70, 200, 60)) > 0.3; },
-                                   QRect(700, 60, 324, 200)),
-                   s);
-    s.shot(QStringLiteral("menu"));
-    s.click(883, 102); // 系统相册
+    s.shot(QStringLiteral("room"));
+    openRoomUploadSheet(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.click(kRoomPhotoAlbumRow.center());
     const QImage chosen = chooseTheFirstPhoto(s, QRect(697, 130, 70, 70));
     if (QTest::currentTestFailed())
         return;
