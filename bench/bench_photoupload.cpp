@@ -94,23 +94,26 @@ int main(int argc, char **argv)
     }
     struct Photo {
         QString name;
-        QSize size;
+        QSize size; // as stored
+        int orientation = 1; // the EXIF tag: 6 is a phone held upright, stored a quarter turn left
     };
     QList<Photo> list{{QStringLiteral("IMG_12MP.jpg"), QSize(4000, 3000)},
                       {QStringLiteral("IMG_48MP.jpg"), QSize(8000, 6000)},
+                      {QStringLiteral("IMG_48MP_upright.jpg"), QSize(8000, 6000), 6},
                       {QStringLiteral("IMG_108MP.jpg"), QSize(12000, 9000)}};
     // HEVC encodes one picture of at most about 35 million pixels: 12 MP is as large as it makes here.
     if (heic)
         list.append({QStringLiteral("IMG_12MP.heic"), QSize(4000, 3000)});
 
-    out << "photo            size         prepare ms   peak growth MiB   one decoded MiB\n";
+    out << "photo                 size         prepare ms   peak growth MiB   one decoded MiB\n";
     for (const Photo &photo : std::as_const(list)) {
         const QString path = photos + QLatin1Char('/') + photo.name;
         const bool heif = photo.name.endsWith(QLatin1String(".heic"));
         bool made = false;
         {
             const QImage picture = photoLike(photo.size);
-            made = heif ? TestPictures::writeHeic(path, picture, 320) : picture.save(path, "JPEG", 90);
+            made = heif ? TestPictures::writeHeic(path, picture, 320)
+                        : TestPictures::writeOrientedJpeg(path, picture, photo.orientation, 90);
         }
         if (!made) {
             out << "bench_photoupload: cannot make " << photo.name << '\n';
@@ -125,14 +128,15 @@ int main(int argc, char **argv)
             out << "bench_photoupload: " << photo.name << " was not prepared\n";
             return 1;
         }
+        const QSize shown = photo.orientation >= 5 ? photo.size.transposed() : photo.size;
         const double decodedMiB = double(photo.size.width()) * photo.size.height() * (heif ? 3 : 4) / (1024 * 1024);
         out << QStringLiteral("%1 %2 %3 %4 %5%6\n")
-                   .arg(photo.name, -16)
+                   .arg(photo.name, -21)
                    .arg(QStringLiteral("%1x%2").arg(QString(f[2])).arg(QString(f[3])), -12)
                    .arg(QString(f[0]), 12)
                    .arg(f[1].toLongLong() / 1024.0, 17, 'f', 0)
                    .arg(decodedMiB, 17, 'f', 0)
-                   .arg(QSize(f[2].toInt(), f[3].toInt()) == photo.size ? QString() : QStringLiteral("  (wrong size)"));
+                   .arg(QSize(f[2].toInt(), f[3].toInt()) == shown ? QString() : QStringLiteral("  (wrong size)"));
         out.flush();
         QFile::remove(path);
         QFile::remove(dir.filePath(QStringLiteral("out.png")));

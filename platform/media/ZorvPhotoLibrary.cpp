@@ -42,9 +42,7 @@ ZorvPictureBound::Picture ZorvPhotoLibrary::Asset::fullResolutionImage() const
         return {};
     if (ZorvHeifPicture::isHeif(path))
         return ZorvHeifPicture::read(path);
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return ZorvPictureBound::read(reader);
+    return ZorvPictureBound::readFullSize(path);
 }
 
 QList<ZorvPhotoLibrary::Asset> ZorvPhotoLibrary::enumerateAssets()

@@ -42,19 +42,6 @@ bool isPalette(QImage::Format format)
     return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
 }
 
-// The orientation as QImageReader applies it.
-QImage oriented(QImage image, QImageIOHandler::Transformations t)
-{
-    if (t == QImageIOHandler::TransformationNone)
-        return image;
-    if (t == QImageIOHandler::TransformationRotate270)
-        return image.transformed(QTransform().rotate(270));
-    image = std::move(image).mirrored(t & QImageIOHandler::TransformationMirror, t & QImageIOHandler::TransformationFlip);
-    if (t & QImageIOHandler::TransformationRotate90)
-        image = image.transformed(QTransform().rotate(90));
-    return image;
-}
-
 class Dispatcher : public QObject
 {
     Q_OBJECT
@@ -179,6 +166,18 @@ QImage ZorvImageDecoder::read(QImageReader &reader)
     if (clip.isValid())
         image = image.copy(clip);
     return autoTransform ? oriented(std::move(image), transformation) : image;
+}
+
+QImage ZorvImageDecoder::oriented(QImage image, QImageIOHandler::Transformations t)
+{
+    if (t == QImageIOHandler::TransformationNone)
+        return image;
+    if (t == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    image = std::move(image).mirrored(t & QImageIOHandler::TransformationMirror, t & QImageIOHandler::TransformationFlip);
+    if (t & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 ZorvImageDecoder::Header ZorvImageDecoder::readHeader(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageIOHandler>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -28,6 +29,9 @@ public:
     // and scaled and clipped here. The reader's scaled size, clip and orientation are honoured as
     // QImageReader honours them: size and clip before the orientation.
     static QImage read(QImageReader &reader);
+    // `image` turned and mirrored as QImageReader applies `t`: the mirroring first, in place, then the
+    // quarter turn clockwise.
+    static QImage oriented(QImage image, QImageIOHandler::Transformations t);
 
     // Reads the header of `path` here and now.
     static Header readHeader(const QString &path);

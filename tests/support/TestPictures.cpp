@@ -1,5 +1,6 @@
 #include "TestPictures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <libheif/heif.h>
@@ -42,6 +43,30 @@ void appendChunk(QByteArray &out, const QByteArray &type, const QByteArray &data
     appendBigEndian(out, crc32(type + data));
 }
 } // namespace
+
+bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientation, int quality)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG", quality))
+            return false;
+    }
+    // An APP1 segment: "Exif", a big-endian TIFF header, one directory of one entry (0x0112, a SHORT).
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
+    exif.append(char(0)).append(char(orientation)).append(QByteArray(2, 0)); // the value, padded
+    exif.append(QByteArray(4, 0)); // no next directory
+    const int length = int(exif.size()) + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
+    // After the start of image and the JFIF segment that Qt's writer puts first.
+    int at = 2;
+    if (jpeg.mid(2, 2) == QByteArray("\xff\xe0", 2))
+        at = 4 + ((quint8(jpeg.at(4)) << 8) | quint8(jpeg.at(5)));
+    jpeg.insert(at, segment);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
+}
 
 bool writePngHeaderOnly(const QString &path, const QSize &size)
 {

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -290,6 +291,68 @@ private Q_SLOTS:
         if (read)
             QCOMPARE(picture.image.size(), size);
         QCOMPARE(picture.verdict, read ? ZorvPictureBound::Verdict::Read : ZorvPictureBound::Verdict::TooLarge);
+    }
+
+    void fullResolutionTurnsAsTheOrientationTagSays_data()
+    {
+        // The picture is stored 96 x 67 in four quadrants: red, green above; blue, yellow below. The columns
+        // name what each corner shows once the picture is turned as the tag says.
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<QColor>>("corners"); // top left, top right, bottom left, bottom right
+        const QColor r(Qt::red), g(Qt::green), b(Qt::blue), y(Qt::yellow);
+        QTest::newRow("1 as stored") << 1 << QSize(96, 67) << QList<QColor>{r, g, b, y};
+        QTest::newRow("2 mirrored") << 2 << QSize(96, 67) << QList<QColor>{g, r, y, b};
+        QTest::newRow("3 half turn") << 3 << QSize(96, 67) << QList<QColor>{y, b, g, r};
+        QTest::newRow("4 flipped") << 4 << QSize(96, 67) << QList<QColor>{b, y, r, g};
+        QTest::newRow("5 transposed") << 5 << QSize(67, 96) << QList<QColor>{r, b, g, y};
+        QTest::newRow("6 quarter turn right") << 6 << QSize(67, 96) << QList<QColor>{b, r, y, g};
+        QTest::newRow("7 transversed") << 7 << QSize(67, 96) << QList<QColor>{y, g, b, r};
+        QTest::newRow("8 quarter turn left") << 8 << QSize(67, 96) << QList<QColor>{g, y, r, b};
+    }
+    void fullResolutionTurnsAsTheOrientationTagSays()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, size);
+        QFETCH(QList<QColor>, corners);
+        QImage stored(96, 67, QImage::Format_RGB32);
+        for (int y = 0; y < stored.height(); ++y) {
+            for (int x = 0; x < stored.width(); ++x) {
+                const bool right = x >= 48, below = y >= 34;
+                const QColor quadrant = below ? (right ? QColor(Qt::yellow) : QColor(Qt::blue))
+                                              : (right ? QColor(Qt::green) : QColor(Qt::red));
+                // A fine grain, so that a picture shifted by a pixel differs from the true one.
+                const int grain = (x * 7 + y * 13) % 9;
+                stored.setPixelColor(x, y, QColor(qBound(0, quadrant.red() + grain - 4, 255),
+                                                  qBound(0, quadrant.green() + grain - 4, 255),
+                                                  qBound(0, quadrant.blue() + grain - 4, 255)));
+            }
+        }
+        QDir().mkpath(photos());
+        const QString name = QStringLiteral("IMG_ORIENT_%1.jpg").arg(orientation);
+        const QString path = photos() + "/" + name;
+        QVERIFY(TestPictures::writeOrientedJpeg(path, stored, orientation));
+        const auto asset = ZorvPhotoLibrary::assetForURL(ZorvPhotoLibrary::urlForFile(name));
+        QVERIFY(asset);
+        const ZorvPictureBound::Picture picture = asset->fullResolutionImage();
+        QImageReader shown(path);
+        shown.setAutoTransform(true);
+        const QImage reference = shown.read();
+        QFile::remove(path);
+        QCOMPARE(picture.verdict, ZorvPictureBound::Verdict::Read);
+        QCOMPARE(picture.image.size(), size);
+        const int w = size.width() - 1, h = size.height() - 1;
+        const QList<QPoint> at{{2, 2}, {w - 2, 2}, {2, h - 2}, {w - 2, h - 2}};
+        for (int k = 0; k < at.size(); ++k) {
+            const QColor seen = picture.image.pixelColor(at[k]);
+            const QColor &want = corners[k];
+            // JPEG is lossy; the grain adds four either way.
+            QVERIFY2(qAbs(seen.red() - want.red()) < 40 && qAbs(seen.green() - want.green()) < 40
+                         && qAbs(seen.blue() - want.blue()) < 40,
+                     qPrintable(QStringLiteral("corner %1: %2").arg(k).arg(seen.name())));
+        }
+        // Every pixel as Qt's reader turns the whole picture.
+        QCOMPARE(picture.image.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
     }
 
     void heicPhotosAreOfferedWithThumbnails_data()
