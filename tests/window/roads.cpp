@@ -966,6 +966,17 @@ QImage openUploadDestinations(WindowSession &s)
                       s, {});
     return s.shot(QStringLiteral("destination"));
 }
+
+// The dialog of the destination popover's footer (新建主题 on the topic list, 新建目录 in a topic),
+// its backdrop dimming the start page beside the popover; as shot.
+QImage openFooterDialog(WindowSession &s, const QString &what)
+{
+    s.click(740, 734);
+    VERIFY_SESSION_OR(s.waitForSettled(QStringLiteral("dialog"), what,
+                                       [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) < 120; }),
+                      s, {});
+    return s.shot(QStringLiteral("dialog"));
+}
 } // namespace
 
 void tst_WindowRoads::upload()
@@ -1450,12 +1461,9 @@ void tst_WindowRoads::topicDialogKeys()
     openUploadDestinations(s);
     if (QTest::currentTestFailed())
         return;
-    s.click(740, 734); // 新建主题, the destination list's footer
-    // The dialog's backdrop dims the start page beside the popover.
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("dialog"), QStringLiteral("the 新建主题 dialog"),
-                                   [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) < 120; }),
-                   s);
-    s.shot(QStringLiteral("dialog"));
+    openFooterDialog(s, QStringLiteral("the 新建主题 dialog"));
+    if (QTest::currentTestFailed())
+        return;
 
     // The name's text (the field at (224, 186, 575, 38) of the window, its label at its left): the
     // column of the rightmost dark ink, -1 for none.
@@ -1689,11 +1697,9 @@ void tst_WindowRoads::folderDialogDoubleTap()
     }();
     if (QTest::currentTestFailed())
         return;
-    s.click(740, 734); // 新建目录, the picker's footer
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("dialog"), QStringLiteral("the 新建目录 dialog"),
-                                   [&](const QImage &i) { return brightness(i, QRect(20, 620, 150, 90)) < 120; }),
-                   s);
-    const QImage dialog = s.shot(QStringLiteral("dialog"));
+    const QImage dialog = openFooterDialog(s, QStringLiteral("the 新建目录 dialog"));
+    if (QTest::currentTestFailed())
+        return;
     s.click(540, 230); // 目录名
     s.type(QStringLiteral("tmp2"));
     const QRect name(300, 218, 240, 24);
