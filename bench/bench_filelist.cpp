@@ -13,7 +13,6 @@
 #include "FileList.h"
 #include "JSONLoader.h"
 #include "ZorvDisposer.h"
-#include "ZorvJsonReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -125,7 +124,7 @@ int main(int argc, char *argv[])
         std::printf("(checksum %lld)\n", static_cast<long long>(sink));
         return 0;
     }
-    const auto oldParse = [&] { return ZorvJsonReader::readObjectWithQJsonDocument(text); };
+    const auto oldParse = [&] { return std::optional(QJsonDocument::fromJson(text).object().toVariantMap()); };
     // Warm up every path once.
     sink += QJsonDocument::fromJson(text).object().size();
     sink += FileList::createFileListFromDictionary(*loader->parse(text, nullptr))->mList.size();

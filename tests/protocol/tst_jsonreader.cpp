@@ -1,7 +1,8 @@
 // The JSON reader gives exactly the maps of QJsonDocument followed by toVariantMap: the same QVariant
-// types, the same strings (null or not), the same bits of every double, the same outcome and error
-// text for text that is not an answer. Checked over every fixture answer, a table of edge cases, and
-// the record fuzz test's generated, mutated and mangled answers.
+// types, the same strings (null or not), the same bits of every double, and no map where QJsonDocument
+// reads no object (with a reason of its own), but for answers nested deeper than the reader takes,
+// which it refuses. Checked over every fixture answer, a table of edge cases, and the record fuzz test's
+// generated, mutated and mangled answers.
 #include "AnswerBudget.h"
 #include "AnswerGenerator.h"
 #include "AnswerShapes.h"
@@ -73,30 +74,37 @@ QString difference(const QVariant &a, const QVariant &b, const QString &at)
     }
 }
 
-// Compares the reader with the old path on one text; counts the texts the fast reader took.
+// The top-level object QJsonDocument reads from `text`, as a map.
+std::optional<QVariantMap> readWithQJsonDocument(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object().toVariantMap();
+}
+
+// Compares the reader with QJsonDocument on one text; counts the texts the reader read.
 struct Comparison {
-    int fast = 0;
+    int read = 0;
     int total = 0;
     QStringList faults;
 
     void check(const QByteArray &text, const QString &name)
     {
         ++total;
-        QVariantMap fastMap;
-        fast += ZorvJsonReader::readObjectFast(text, fastMap) ? 1 : 0;
         QString error;
-        QString expectedError;
-        const std::optional<QVariantMap> got = ZorvJsonReader::readObject(text, &error);
-        const std::optional<QVariantMap> expected = ZorvJsonReader::readObjectWithQJsonDocument(text, &expectedError);
+        bool refused = false;
+        const std::optional<QVariantMap> got = ZorvJsonReader::readObject(text, &error, &refused);
+        const std::optional<QVariantMap> expected = readWithQJsonDocument(text);
+        read += got ? 1 : 0;
         QString d;
         if (got.has_value() != expected.has_value())
             d = got ? QStringLiteral("read text that QJsonDocument refuses") : QStringLiteral("refused text that QJsonDocument reads");
         else if (got)
             d = difference(QVariant(*got), QVariant(*expected), QString());
-        else if (error != expectedError)
-            d = QStringLiteral("error \"%1\", expected \"%2\"").arg(error, expectedError);
-        if (d.isEmpty() && got && !fastMap.isEmpty())
-            d = difference(QVariant(fastMap), QVariant(*expected), QStringLiteral("(fast)"));
+        else if (error.isEmpty() || refused)
+            d = QStringLiteral("no reason given, or refused as past a cap (\"%1\")").arg(error);
         if (!d.isEmpty() && faults.size() < 20)
             faults << name + QStringLiteral(": ") + d + QStringLiteral("\n  text: ") + QString::fromLatin1(text.left(160).toPercentEncoding(" {}[],:\"\\"));
     }
@@ -123,12 +131,17 @@ qint64 valuesIn(const QVariant &v)
     return n;
 }
 
-// The values withinBudget counts in `text`.
+// The values the scan counts in `text`.
 qint64 countedValues(const QByteArray &text)
 {
     AnswerBudget budget(qint64(1) << 60);
-    ZorvJsonReader::withinBudget(text, budget);
+    ZorvJsonReader::scan(text, budget);
     return budget.nodes();
+}
+
+bool withinBudget(const QByteArray &text, AnswerBudget &budget)
+{
+    return ZorvJsonReader::scan(text, budget) == ZorvJsonReader::Scan::Within;
 }
 
 } // namespace
@@ -188,9 +201,9 @@ private Q_SLOTS:
         QFETCH(int, values);
         QCOMPARE(countedValues(text), qint64(values));
         AnswerBudget enough(values);
-        QVERIFY(ZorvJsonReader::withinBudget(text, enough));
+        QVERIFY(withinBudget(text, enough));
         AnswerBudget short1(values - 1);
-        QVERIFY(!ZorvJsonReader::withinBudget(text, short1));
+        QVERIFY(!withinBudget(text, short1));
     }
 
     // Every 64 bytes of strings, keys included, weigh one value more, counted as written between the
@@ -216,9 +229,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(int, weight);
         AnswerBudget enough(weight);
-        QVERIFY(ZorvJsonReader::withinBudget(text, enough));
+        QVERIFY(withinBudget(text, enough));
         AnswerBudget short1(weight - 1);
-        QVERIFY(!ZorvJsonReader::withinBudget(text, short1));
+        QVERIFY(!withinBudget(text, short1));
         mEnv->setSetting("limits/answerNodes", QString::number(weight));
         const auto restore = qScopeGuard([&] { mEnv->setSetting("limits/answerNodes", ""); });
         QVERIFY(ZorvJsonReader::readObject(text));
@@ -247,8 +260,8 @@ private Q_SLOTS:
     }
 
     // A list of 2,300,000 small objects (60 MB, under the cap on an answer's bytes) is refused unread
-    // under the default value cap, also when the fast reader leaves it to QJsonDocument (a byte order
-    // mark), and so are few values of long strings and keys; the largest ordinary answer, 10,000 file
+    // under the default value cap, also after a byte order mark, and so are few values of long strings
+    // and keys; the largest ordinary answer, 10,000 file
     // records, is read whole.
     void answersOfManyParts_data()
     {
@@ -289,6 +302,46 @@ private Q_SLOTS:
         expectNoFaults(c);
     }
 
+    // The costliest answers within the caps read the same after a byte order mark as without it: the
+    // same tree, and the keys that repeat through a list held once, not once an item.
+    void answersAfterAByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("list"); // the path to a list of objects of the same keys, or none
+        QTest::newRow("245,000 objects of one member")
+            << "{\"list\":[" + QByteArray("{\"a\":1},").repeated(244999) + "{\"a\":1}]}" << QStringList{"list"};
+        const QByteArray tree = QByteArray("{\"k\":").repeated(500) + "1" + QByteArray(500, '}');
+        QTest::newRow("900 trees of objects 500 deep")
+            << "{\"list\":[" + (tree + ',').repeated(899) + tree + "]}" << QStringList{"list"};
+        QTest::newRow("10,000 file records") << AnswerShapes::jsonFileList(10000) << QStringList{"data", "nodes"};
+        QTest::newRow("one string of 31 MB") << "{\"a\":\"" + QByteArray(31000000, 'x') + "\"}" << QStringList();
+    }
+    void answersAfterAByteOrderMark()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, list);
+        const std::optional<QVariantMap> plain = ZorvJsonReader::readObject(text);
+        QString error;
+        bool refused = true;
+        const std::optional<QVariantMap> marked = ZorvJsonReader::readObject("\xef\xbb\xbf" + text, &error, &refused);
+        QVERIFY(plain);
+        QVERIFY2(marked, qPrintable(error));
+        QVERIFY(!refused);
+        const QString d = difference(QVariant(*marked), QVariant(*plain), QString());
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        if (list.isEmpty())
+            return;
+        QVariant at = *marked;
+        for (const QString &key : std::as_const(list))
+            at = at.toMap().value(key);
+        const QVariantList items = at.toList();
+        QVERIFY(items.size() >= 900);
+        const QString first = items.first().toMap().firstKey();
+        const QString last = items.last().toMap().firstKey();
+        QCOMPARE(last, first);
+        QVERIFY2(last.constData() == first.constData(), qPrintable(QStringLiteral("key \"%1\" held once an item").arg(first)));
+    }
+
     // The value cap follows [limits] answerNodes.
     void valueCapFromTheSettings()
     {
@@ -302,8 +355,8 @@ private Q_SLOTS:
         QVERIFY2(error.contains("3"), qPrintable(error));
     }
 
-    // Every fixture file and every answer in it, as written and as QJsonDocument writes it: all read
-    // by the fast reader, all the same.
+    // Every fixture file and every answer in it, as written and as QJsonDocument writes it: all read,
+    // all the same.
     void fixtureAnswers()
     {
         Comparison c;
@@ -314,15 +367,15 @@ private Q_SLOTS:
             c.check(indented(answer), QStringLiteral("fixture answer, indented"));
         }
         expectNoFaults(c);
-        QCOMPARE(c.fast, c.total);
+        QCOMPARE(c.read, c.total);
     }
 
     void edgeCases_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("fast"); // read by the fast reader, not handed to QJsonDocument
+        QTest::addColumn<bool>("read"); // an object read, by QJsonDocument too
 
-        const auto row = [](const char *name, const QByteArray &text, bool fast) { QTest::newRow(name) << text << fast; };
+        const auto row = [](const char *name, const QByteArray &text, bool read) { QTest::newRow(name) << text << read; };
         row("integers", j("{'a':0,'b':-0,'c':42,'d':-17,'e':3221225472}"), true);
         row("largest and smallest qint64", j("{'a':9223372036854775807,'b':-9223372036854775808}"), true);
         row("integers beyond qint64", j("{'a':9223372036854775808,'b':-9223372036854775809,'c':18446744073709551616,'d':99999999999999999999999}"), true);
@@ -365,7 +418,10 @@ private Q_SLOTS:
         row("top-level array", "[1,2]", false);
         row("top-level number", "42", false);
         row("top-level string", "\"a\"", false);
-        row("byte order mark", "\xef\xbb\xbf{\"a\":1}", false);
+        row("byte order mark", "\xef\xbb\xbf{\"a\":1}", true);
+        row("byte order mark and spaces", "\xef\xbb\xbf \r\n{\"a\":[1,{\"b\":\"\xef\xbb\xbfx\"}]} ", true);
+        row("byte order mark after a space", " \xef\xbb\xbf{\"a\":1}", false);
+        row("two byte order marks", "\xef\xbb\xbf\xef\xbb\xbf{\"a\":1}", false);
         row("unterminated object", j("{'a':1"), false);
         row("unterminated string", j("{'a':'x"), false);
         row("missing colon", j("{'a' 1}"), false);
@@ -380,13 +436,15 @@ private Q_SLOTS:
         row("misspelt literal", j("{'a':nul}"), false);
         row("literal with tail", j("{'a':truex}"), false);
         row("leading zero", j("{'a':01}"), false);
-        row("lenient number forms", j("{'a':.5,'b':1.,'c':-.5}"), false);
+        row("lenient number forms", j("{'a':.5,'b':1.,'c':-.5,'d':[-1.,0.,-0.,.0,1.e5,.5e-1]}"), true);
         row("plus sign", j("{'a':+1}"), false);
         row("bare minus", j("{'a':-}"), false);
         row("exponent without digits", j("{'a':1e}"), false);
         row("hexadecimal", j("{'a':0x10}"), false);
         row("NaN and Infinity", j("{'a':NaN,'b':Infinity}"), false);
-        row("lenient escape", j("{'a':'\\a\\x'}"), false);
+        row("lenient escape", j("{'a':'\\a\\x','b':'\\ \\\t\\\x01\\'','\\k':[1,'\\\xc3\\\xa9']}"), true);
+        row("lenient escapes of UTF-8", "{\"a\":\"\\\xc3\xc3\xa9\"}", true);
+        row("lenient escape before a continuation byte", "{\"a\":\"\\\xc3\xa9\"}", false);
         row("short unicode escape", j("{'a':'\\u12'}"), false);
         row("bad unicode escape", j("{'a':'\\u12G4'}"), false);
         row("escape at the end", "{\"a\":\"\\", false);
@@ -404,27 +462,50 @@ private Q_SLOTS:
         const auto nested = [](int levels, char open, char close) {
             return "{\"a\":" + QByteArray(levels, open) + QByteArray(levels, close) + "}";
         };
-        row("arrays 511 deep", nested(ZorvJsonReader::kMaxDepth - 1, '[', ']'), true);
-        row("arrays 512 deep", nested(ZorvJsonReader::kMaxDepth, '[', ']'), false);
-        row("arrays 1023 deep", nested(1023, '[', ']'), false);
-        row("arrays 1024 deep", nested(1024, '[', ']'), false);
-        row("arrays 100000 deep", nested(100000, '[', ']'), false);
-        row("arrays 100000 deep, unclosed", "{\"a\":" + QByteArray(100000, '['), false);
-        QByteArray objects;
-        for (int i = 0; i < 2000; ++i)
-            objects += "{\"k\":";
-        row("objects 2000 deep", objects + "1" + QByteArray(2000, '}'), false);
-        row("objects 2000 deep, unclosed", objects, false);
+        row("arrays 511 deep", nested(511, '[', ']'), true);
+        row("objects 512 deep", QByteArray("{\"k\":").repeated(512) + "1" + QByteArray(512, '}'), true);
     }
 
     void edgeCases()
     {
         QFETCH(QByteArray, text);
-        QFETCH(bool, fast);
+        QFETCH(bool, read);
         Comparison c;
         c.check(text, QString::fromLatin1(QTest::currentDataTag()));
         expectNoFaults(c);
-        QCOMPARE(c.fast == 1, fast);
+        QCOMPARE(c.read == 1, read);
+    }
+
+    // Arrays and objects nested deeper than 512 levels, the top object included, are refused unread as
+    // too deep, closed or not, also after a byte order mark; QJsonDocument reads some of them.
+    void answersNestedTooDeep_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const auto nested = [](int levels, char open, char close) {
+            return "{\"a\":" + QByteArray(levels, open) + QByteArray(levels, close) + "}";
+        };
+        QTest::newRow("arrays 512 deep") << nested(512, '[', ']');
+        QTest::newRow("objects 513 deep") << QByteArray("{\"k\":").repeated(513) + "1" + QByteArray(513, '}');
+        QTest::newRow("arrays 1023 deep") << nested(1023, '[', ']');
+        QTest::newRow("arrays 100000 deep") << nested(100000, '[', ']');
+        QTest::newRow("arrays 100000 deep, unclosed") << "{\"a\":" + QByteArray(100000, '[');
+        QTest::newRow("arrays 512 deep after a byte order mark") << "\xef\xbb\xbf" + nested(512, '[', ']');
+        QByteArray objects;
+        for (int i = 0; i < 2000; ++i)
+            objects += "{\"k\":";
+        QTest::newRow("objects 2000 deep") << objects + "1" + QByteArray(2000, '}');
+        QTest::newRow("objects 2000 deep, unclosed") << objects;
+        QTest::newRow("450 arrays 1,000 deep")
+            << "{\"list\":[" + (QByteArray(1000, '[') + QByteArray(1000, ']')).repeated(450).replace("][", "],[") + "]}";
+    }
+    void answersNestedTooDeep()
+    {
+        QFETCH(QByteArray, text);
+        QString error;
+        bool refused = false;
+        QVERIFY(!ZorvJsonReader::readObject(text, &error, &refused));
+        QVERIFY(refused);
+        QVERIFY2(error.contains("deeper than 512"), qPrintable(error));
     }
 
     // The record fuzz test's answers: mutated fixture trees, random answers, mangled fixture text.
@@ -448,7 +529,7 @@ private Q_SLOTS:
         for (int i = 0; i < 400; ++i)
             c.check(compact(g.answer()), QStringLiteral("random answer"));
         expectNoFaults(c);
-        QVERIFY(c.fast > c.total / 2);
+        QVERIFY(c.read > c.total / 2);
     }
 
     // Byte edits of the fixture text beyond the JSON alphabet: high bytes, escapes, spaces, a byte order mark.

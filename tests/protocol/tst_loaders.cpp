@@ -13,6 +13,8 @@
 #include "ZorvTimeScale.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <thread>
 #include <QtTest>
@@ -478,6 +480,52 @@ private Q_SLOTS:
         verifyRefused(r, log, "/xml", "", {"s3cr3t", "encrypt"});
     }
 
+    // A JSON answer after a byte order mark gives the answer it gives without one; an answer nested
+    // deeper than 512 levels, its top object included, fails as a timed-out request does, soon, with
+    // one warning that leaves the query out.
+    void jsonAnswersPastTheDepthFailLikeATimeOut_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("plain"); // the answer without a byte order mark
+        QTest::addColumn<bool>("refused");
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const QByteArray list = "{\"rtn\":0,\"data\":{\"nodes\":[{\"nodeId\":\"7\",\"name\":\"a\xC3\xA9\"},"
+                                "{\"nodeId\":\"8\",\"size\":1.5e3}]}}";
+        const QByteArray levels512 = "{\"rtn\":0,\"a\":" + QByteArray(511, '[') + QByteArray(511, ']') + "}";
+        const QByteArray levels513 = "{\"rtn\":0,\"a\":" + QByteArray(512, '[') + QByteArray(512, ']') + "}";
+        QTest::newRow("an answer") << list << list << false;
+        QTest::newRow("an answer after a byte order mark") << bom + list << list << false;
+        QTest::newRow("512 levels") << levels512 << levels512 << false;
+        QTest::newRow("512 levels after a byte order mark") << bom + levels512 << levels512 << false;
+        QTest::newRow("513 levels") << levels513 << QByteArray() << true;
+        QTest::newRow("513 levels after a byte order mark") << bom + levels513 << QByteArray() << true;
+        QTest::newRow("450 arrays 1,000 deep")
+            << "{\"list\":[" + (QByteArray(1000, '[') + QByteArray(1000, ']')).repeated(450).replace("][", "],[") + "]}"
+            << QByteArray() << true;
+    }
+    void jsonAnswersPastTheDepthFailLikeATimeOut()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, plain);
+        QFETCH(bool, refused);
+        fx->server.route("/deep", [answer](const RecordedRequest &) { return StandInReply::raw(answer, "application/json"); });
+        LogCapture log;
+        Recorder rec;
+        // The time-out stays 36 s: a refusal comes long before it.
+        auto loader = startLoad(fx->url("/deep") + "?onlyjson=1&sessionid=s3cr3t", &rec);
+        QTRY_COMPARE(rec.reports.size(), 1);
+        const Report r = rec.reports.first();
+        const QStringList warnings = log.linesWith({"answer refused"});
+        if (!refused) {
+            QCOMPARE(r.code, 200);
+            QVERIFY(r.dict);
+            QCOMPARE(QVariant(*r.dict), QVariant(QJsonDocument::fromJson(plain).object().toVariantMap()));
+            QVERIFY(warnings.isEmpty());
+            return;
+        }
+        verifyRefused(r, log, "/deep", "deeper than 512 levels", {"s3cr3t", "onlyjson"});
+    }
+
     // An answer of many small parts, under the cap on an answer's bytes, fails as a timed-out request
     // does, long before the time-out, with one warning that leaves the query out; the largest ordinary
     // answer, 10,000 file records, is read whole by both loaders.
@@ -492,6 +540,8 @@ private Q_SLOTS:
         QTest::newRow("JSON, 2,300,000 small objects") << false << AnswerShapes::jsonSmallObjects(2300000) << true;
         QTest::newRow("XML, 10,000 file records") << true << AnswerShapes::xmlFileList(10000) << false;
         QTest::newRow("JSON, 10,000 file records") << false << AnswerShapes::jsonFileList(10000) << false;
+        QTest::newRow("JSON, 10,000 file records after a byte order mark")
+            << false << "\xEF\xBB\xBF" + AnswerShapes::jsonFileList(10000) << false;
     }
     void answersOfManyPartsFailLikeATimeOut()
     {

@@ -3,8 +3,6 @@
 #include "AnswerBudget.h"
 #include "Util.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
@@ -127,23 +125,36 @@ inline bool plainWord(quint64 w)
     return !((hasZeroByte(w ^ (ones * '"')) | hasZeroByte(w ^ (ones * '\\')) | w) & highs);
 }
 
-// A recursive-descent reader of strict JSON. Every function returns false where the text is malformed
-// or takes a form this reader leaves to QJsonDocument; the caller then reads the text again there.
+// A recursive-descent reader of JSON. Every function returns false where the text is malformed, with
+// the first reason and where it was found kept for the error. Besides strict JSON it takes the forms
+// QJsonDocument takes, read as it reads them: a byte order mark before the text, a backslash before any
+// other character (that character), numbers without digits before or after their point (".5", "1.").
 class Reader
 {
 public:
-    Reader(const char *begin, const char *end) : p(begin), end(end), keys(end - begin, 256), strings(end - begin, 1024) {}
+    Reader(const char *begin, const char *end)
+        : begin(begin), p(begin), end(end), keys(end - begin, 256), strings(end - begin, 1024)
+    {
+    }
 
     bool readTop(QVariantMap &out)
     {
+        if (end - p >= 3 && std::memcmp(p, "\xef\xbb\xbf", 3) == 0)
+            p += 3;
         skipSpace();
         if (p >= end || *p != '{')
-            return false; // also a byte order mark, which QJsonDocument skips
+            return fail("no object at the top");
         ++p;
         if (!object(out))
             return false;
         skipSpace();
-        return p == end;
+        return p == end || fail("text after the object");
+    }
+
+    // Why the text was not read, and where.
+    QString error() const
+    {
+        return QStringLiteral("%1 at byte %2").arg(QLatin1String(why)).arg(qint64(at - begin));
     }
 
 private:
@@ -165,14 +176,27 @@ private:
     // The keys a shape keeps: the items of a list have few; a larger object follows its first ones.
     static constexpr size_t kShapeKeys = 64;
 
+    const char *const begin;
     const char *p;
     const char *const end;
+    const char *why = "not read";
+    const char *at = nullptr;
     int depth = 0;
     std::deque<Shape> shapes; // by depth; a deque, so that a deeper level never moves the ones above
     // Keys and values apart: the few keys stay in a small table that is hot in the cache.
     StringCache keys;
     StringCache strings;
     char16_t *w = nullptr; // where the string being decoded goes on
+
+    // Keeps the first reason: the calls that return false after it only pass it on.
+    bool fail(const char *reason)
+    {
+        if (!at) {
+            why = reason;
+            at = p;
+        }
+        return false;
+    }
 
     void skipSpace()
     {
@@ -183,7 +207,7 @@ private:
     bool value(QVariant &out)
     {
         if (p >= end)
-            return false;
+            return fail("no value");
         switch (*p) {
         case '"': {
             ++p;
@@ -223,7 +247,7 @@ private:
     bool literal(const char *word, qsizetype n, QVariant v, QVariant &out)
     {
         if (end - p < n || std::memcmp(p, word, size_t(n)) != 0)
-            return false;
+            return fail("invalid value");
         p += n;
         out = std::move(v);
         return true;
@@ -233,7 +257,7 @@ private:
     bool object(QVariantMap &out)
     {
         if (++depth > ZorvJsonReader::kMaxDepth)
-            return false;
+            return fail("nested too deeply");
         skipSpace();
         if (p < end && *p == '}') {
             ++p;
@@ -258,7 +282,7 @@ private:
         size_t i = 0;
         for (;; ++i) {
             if (p >= end || *p != '"')
-                return false;
+                return fail("no key");
             ++p;
             const char *keyText = p;
             QVariant *target;
@@ -285,22 +309,20 @@ private:
             }
             skipSpace();
             if (p >= end || *p != ':')
-                return false;
+                return fail("no colon after a key");
             ++p;
             skipSpace();
             // The value is read into its place; a duplicate key's later value replaces the earlier one.
             if (!value(*target))
                 return false;
             skipSpace();
-            if (p >= end)
-                return false;
+            if (p >= end || (*p != ',' && *p != '}'))
+                return fail("unterminated object");
             if (*p == ',') {
                 ++p;
                 skipSpace();
                 continue;
             }
-            if (*p != '}')
-                return false;
             ++p;
             ++i;
             break;
@@ -355,7 +377,7 @@ private:
     bool array(QVariantList &out)
     {
         if (++depth > ZorvJsonReader::kMaxDepth)
-            return false;
+            return fail("nested too deeply");
         skipSpace();
         if (p < end && *p == ']') {
             ++p;
@@ -366,15 +388,13 @@ private:
             if (!value(out.emplaceBack()))
                 return false;
             skipSpace();
-            if (p >= end)
-                return false;
+            if (p >= end || (*p != ',' && *p != ']'))
+                return fail("unterminated array");
             if (*p == ',') {
                 ++p;
                 skipSpace();
                 continue;
             }
-            if (*p != ']')
-                return false;
             ++p;
             break;
         }
@@ -396,7 +416,7 @@ private:
         while (p < end && *p != '"' && *p != '\\' && uchar(*p) < 0x80)
             ++p;
         if (p >= end)
-            return false;
+            return fail("unterminated string");
         if (*p == '"') {
             const qsizetype n = p - start;
             ++p;
@@ -407,7 +427,7 @@ private:
         // can spell (one a byte) and shrunk to those they do.
         const char *const close = closingQuote(p, end);
         if (!close)
-            return false;
+            return fail("unterminated string");
         QString decoded(close - start, Qt::Uninitialized);
         char16_t *const first = reinterpret_cast<char16_t *>(decoded.data());
         w = first;
@@ -428,7 +448,7 @@ private:
             }
         }
         if (p != close)
-            return false;
+            return fail("unterminated string");
         ++p;
         decoded.truncate(w - first);
         // QJsonDocument keeps a string without escapes as UTF-8, and its conversion to QString drops a
@@ -440,11 +460,12 @@ private:
         return true;
     }
 
-    // A backslash sequence; "\uXXXX" gives its code unit as it stands, a lone surrogate too.
+    // A backslash sequence; "\uXXXX" gives its code unit as it stands, a lone surrogate too, and a
+    // backslash before any other byte gives that byte as a code unit, as QJsonDocument reads it.
     bool escape()
     {
         if (end - p < 2)
-            return false;
+            return fail("unterminated string");
         char16_t ch;
         switch (p[1]) {
         case '"': ch = '"'; break;
@@ -457,12 +478,12 @@ private:
         case 't': ch = 0x09; break;
         case 'u': {
             if (end - p < 6)
-                return false;
+                return fail("invalid escape");
             int v = 0;
             for (int i = 2; i < 6; ++i) {
                 const int h = Util::hexValue(p[i]);
                 if (h < 0)
-                    return false;
+                    return fail("invalid escape");
                 v = v * 16 + h;
             }
             *w++ = char16_t(v);
@@ -470,7 +491,8 @@ private:
             return true;
         }
         default:
-            return false; // QJsonDocument takes any other character as itself
+            ch = char16_t(uchar(p[1]));
+            break;
         }
         *w++ = ch;
         p += 2;
@@ -487,25 +509,25 @@ private:
         qsizetype n;
         if (u[0] >= 0xc2 && u[0] <= 0xdf) {
             if (!cont(1))
-                return false;
+                return fail("invalid UTF-8");
             cp = char32_t(u[0] & 0x1f) << 6 | (u[1] & 0x3f);
             n = 2;
         } else if (u[0] >= 0xe0 && u[0] <= 0xef) {
             if (!cont(1) || !cont(2))
-                return false;
+                return fail("invalid UTF-8");
             cp = char32_t(u[0] & 0x0f) << 12 | char32_t(u[1] & 0x3f) << 6 | (u[2] & 0x3f);
             if (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff))
-                return false;
+                return fail("invalid UTF-8");
             n = 3;
         } else if (u[0] >= 0xf0 && u[0] <= 0xf4) {
             if (!cont(1) || !cont(2) || !cont(3))
-                return false;
+                return fail("invalid UTF-8");
             cp = char32_t(u[0] & 0x07) << 18 | char32_t(u[1] & 0x3f) << 12 | char32_t(u[2] & 0x3f) << 6 | (u[3] & 0x3f);
             if (cp < 0x10000 || cp > 0x10ffff)
-                return false;
+                return fail("invalid UTF-8");
             n = 4;
         } else {
-            return false;
+            return fail("invalid UTF-8");
         }
         if (cp >= 0x10000) {
             *w++ = char16_t(0xd800 + ((cp - 0x10000) >> 10));
@@ -517,30 +539,33 @@ private:
         return true;
     }
 
-    // Strict number grammar. Integer text that fits is a qlonglong; anything else is read as a double,
-    // which becomes a qlonglong when its value is integral and fits, as QJsonDocument does.
+    // A number as QJsonDocument spells one: a sign, digits, a point and digits, an exponent, where
+    // each run of digits may be missing. Integer text that fits is a qlonglong; anything else is read
+    // as a double, which becomes a qlonglong when its value is integral and fits, as QJsonDocument
+    // does. Strict JSON numbers of up to 64 bytes are converted here; the other forms as QJsonDocument
+    // converts them, by QByteArray.
     bool number(QVariant &out)
     {
         const char *start = p;
-        if (*p == '-')
+        if (p < end && *p == '-')
             ++p;
-        if (p >= end)
-            return false;
-        if (*p == '0') {
+        const char *digits = p;
+        if (p < end && *p == '0') {
             ++p;
-        } else if (*p >= '1' && *p <= '9') {
-            while (p < end && isDigit(*p))
-                ++p;
         } else {
-            return false;
-        }
-        bool plainInteger = true;
-        if (p < end && *p == '.') {
-            const char *digits = ++p;
             while (p < end && isDigit(*p))
                 ++p;
-            if (p == digits)
-                return false;
+        }
+        bool strict = p > digits;
+        bool plainInteger = true;
+        bool zeroFraction = true; // no exponent, and no digit but 0 after the point
+        if (p < end && *p == '.') {
+            digits = ++p;
+            while (p < end && isDigit(*p)) {
+                zeroFraction = zeroFraction && *p == '0';
+                ++p;
+            }
+            strict = strict && p > digits;
             plainInteger = false;
         }
         const char *mantissaEnd = p;
@@ -548,15 +573,17 @@ private:
             ++p;
             if (p < end && (*p == '+' || *p == '-'))
                 ++p;
-            const char *digits = p;
+            digits = p;
             while (p < end && isDigit(*p))
                 ++p;
-            if (p == digits)
-                return false;
+            strict = strict && p > digits;
             plainInteger = false;
+            zeroFraction = false;
         }
-        if (p >= end || p - start > 64)
-            return false;
+        if (p >= end)
+            return fail("unterminated number");
+        if (!strict || p - start > 64)
+            return spelledNumber(QByteArray::fromRawData(start, p - start), zeroFraction, out);
         if (plainInteger) {
             qint64 i;
             const auto r = std::from_chars(start, p, i);
@@ -568,22 +595,44 @@ private:
         double d;
         const auto r = std::from_chars(start, p, d);
         if (r.ec != std::errc() || r.ptr != p || !std::isfinite(d))
-            return false;
+            return fail("invalid number");
         if (d == 0) {
             // Nonzero digits that came to zero: QJsonDocument refuses the underflow.
             for (const char *c = start; c < mantissaEnd; ++c)
                 if (*c >= '1' && *c <= '9')
-                    return false;
+                    return fail("invalid number");
         }
-        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-            const qint64 i = qint64(d);
-            if (double(i) == d) {
-                out = QVariant(qlonglong(i));
+        out = doubleValue(d);
+        return true;
+    }
+
+    // `text` converted as QJsonDocument converts a number; `integral`: no exponent and no digit but 0
+    // after a point.
+    bool spelledNumber(const QByteArray &text, bool integral, QVariant &out)
+    {
+        bool ok = false;
+        if (integral) {
+            const qlonglong i = text.toLongLong(&ok);
+            if (ok) {
+                out = QVariant(i);
                 return true;
             }
         }
-        out = QVariant(d);
+        const double d = text.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return fail("invalid number");
+        out = doubleValue(d);
         return true;
+    }
+
+    static QVariant doubleValue(double d)
+    {
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+            const qint64 i = qint64(d);
+            if (double(i) == d)
+                return QVariant(qlonglong(i));
+        }
+        return QVariant(d);
     }
 };
 
@@ -591,36 +640,15 @@ private:
 
 namespace ZorvJsonReader {
 
-bool readObjectFast(const QByteArray &text, QVariantMap &out)
-{
-    Reader reader(text.constData(), text.constData() + text.size());
-    QVariantMap result;
-    if (!reader.readTop(result))
-        return false;
-    out = std::move(result);
-    return true;
-}
-
-std::optional<QVariantMap> readObjectWithQJsonDocument(const QByteArray &text, QString *error)
-{
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        if (error)
-            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                   : QStringLiteral("top level is not an object");
-        return std::nullopt;
-    }
-    return doc.object().toVariantMap();
-}
-
-bool withinBudget(const QByteArray &text, AnswerBudget &budget)
+Scan scan(const QByteArray &text, AnswerBudget &budget)
 {
     const char *p = text.constData();
     const char *const end = p + text.size();
     const qint64 max = budget.maxNodes();
     qint64 values = 1;
     qint64 textBytes = 0;
+    int depth = 0;
+    Scan verdict = Scan::Within;
     while (p < end && values + textBytes / AnswerBudget::kTextBytesPerNode <= max) {
         const char c = *p++;
         if (c == '"') {
@@ -630,15 +658,23 @@ bool withinBudget(const QByteArray &text, AnswerBudget &budget)
         } else if (c == ',') {
             ++values;
         } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) {
+                verdict = Scan::TooDeep;
+                break;
+            }
             // A container holds one value more than its commas, an empty one none.
             while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
                 ++p;
             if (p < end && *p != ']' && *p != '}')
                 ++values;
+        } else if (c == ']' || c == '}') {
+            --depth;
         }
     }
     budget.takeText(textBytes);
-    return budget.take(values);
+    if (!budget.take(values))
+        return Scan::TooManyNodes;
+    return verdict;
 }
 
 std::optional<QVariantMap> readObject(const QByteArray &text, QString *error, bool *refused)
@@ -646,17 +682,23 @@ std::optional<QVariantMap> readObject(const QByteArray &text, QString *error, bo
     if (refused)
         *refused = false;
     AnswerBudget budget;
-    if (!withinBudget(text, budget)) {
+    const Scan verdict = scan(text, budget);
+    if (verdict != Scan::Within) {
         if (error)
-            *error = budget.refusal();
+            *error = verdict == Scan::TooDeep ? QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth)
+                                              : budget.refusal();
         if (refused)
             *refused = true;
         return std::nullopt;
     }
+    Reader reader(text.constData(), text.constData() + text.size());
     QVariantMap out;
-    if (readObjectFast(text, out))
-        return out;
-    return readObjectWithQJsonDocument(text, error);
+    if (!reader.readTop(out)) {
+        if (error)
+            *error = reader.error();
+        return std::nullopt;
+    }
+    return out;
 }
 
 } // namespace ZorvJsonReader
