@@ -8,9 +8,10 @@
 // of resident memory to refuse each (60 MB of XML elements of 256 attributes, 15,000,000 empty XML
 // elements, a 60 MB JSON list of 2,300,000 small objects, and XML the reader only steps over: comments,
 // instructions, references; a JSON string of escapes is one value), to read the costliest answers within the
-// cap, node-dense or of long texts and names (their bytes weigh in the node count), to refuse those past it,
-// and to read the largest ordinary answer, 10,000 file records, in JSON and XML; with --uncapped also
-// without the node cap, as before it.
+// caps, each shape just under them (node-dense: JSON objects, arrays and scalars, XML elements, attributes
+// and text runs; nested as deep as the readers take; long texts and names, whose bytes weigh in the node
+// count; one big text), to refuse those past them, and to read the largest ordinary answer, 10,000 file
+// records, in JSON and XML; with --uncapped also without the node cap, as before it.
 // Usage: bench_answers [GiB] (2 unless given); bench_answers --parts [--uncapped]: (3) alone.
 #include "AnswerShapes.h"
 #include "BenchServer.h"
@@ -30,6 +31,8 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <malloc.h>
 #include <vector>
 
@@ -120,28 +123,145 @@ QByteArray elementWith(int attributes, int index)
 }
 
 struct Shape {
-    const char *name;
+    std::string name;
     bool xml;
     QByteArray text;
 };
 
 // Reads `text` with the client's reader: whether it gave a tree (freed before this returns).
-bool readWhole(const Shape &shape)
+bool readWhole(bool xml, const QByteArray &text)
 {
-    if (shape.xml)
-        return XMLParser::dictionaryForXMLData(shape.text).has_value();
-    return ZorvJsonReader::readObject(shape.text).has_value();
+    if (xml)
+        return XMLParser::dictionaryForXMLData(text).has_value();
+    return ZorvJsonReader::readObject(text).has_value();
+}
+
+// Whether the client's reader takes `text` under the caps: read, or found malformed, not refused.
+bool withinCaps(bool xml, const QByteArray &text)
+{
+    if (xml) {
+        XMLParser parser;
+        parser.objectWithData(text);
+        return !parser.wasRefused();
+    }
+    bool refused = false;
+    ZorvJsonReader::readObject(text, nullptr, &refused);
+    return !refused;
+}
+
+// A shape of answer made of `n` parts (items, bytes, trees), probed just under the caps.
+struct Probe {
+    const char *name; // with %s for the number of parts
+    bool xml;
+    std::function<QByteArray(qint64)> make;
+    qint64 guess; // about the largest n within the caps
+};
+
+QByteArray listOf(const QByteArray &item, qint64 n)
+{
+    return "{\"list\":[" + (item + ',').repeated(n - 1) + item + "]}";
+}
+
+QByteArray rootOf(const QByteArray &item, qint64 n)
+{
+    return "<r>" + item.repeated(n) + "</r>";
+}
+
+std::string grouped(qint64 n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(size_t(at), ",");
+    return digits;
+}
+
+// The shape of the largest n the caps let through: searched between a bracket around the guess.
+Shape underTheCaps(const Probe &probe)
+{
+    qint64 low = probe.guess * 9 / 10;
+    qint64 high = probe.guess * 11 / 10;
+    while (!withinCaps(probe.xml, probe.make(low)))
+        low /= 2;
+    while (withinCaps(probe.xml, probe.make(high)))
+        high *= 2;
+    while (high - low > 1) {
+        const qint64 mid = low + (high - low) / 2;
+        (withinCaps(probe.xml, probe.make(mid)) ? low : high) = mid;
+    }
+    char name[96];
+    std::snprintf(name, sizeof name, probe.name, grouped(low).c_str());
+    return {name, probe.xml, probe.make(low)};
+}
+
+// The costliest shapes within the default caps (500,000 nodes, text weighed in, 512 levels of JSON and
+// 256 of XML), each just under them: what one read may hold.
+std::vector<Shape> costliestWithinTheCaps()
+{
+    const QByteArray bom = "\xef\xbb\xbf";
+    const auto jsonChain = [](qint64 levels) { return QByteArray(levels, '[') + QByteArray(levels, ']'); };
+    const auto objectChain = [](qint64 levels) {
+        return QByteArray("{\"k\":").repeated(levels) + "1" + QByteArray(levels, '}');
+    };
+    const auto xmlChain = [](qint64 levels) {
+        return QByteArray("<e>").repeated(levels) + QByteArray("</e>").repeated(levels);
+    };
+    const Probe probes[] = {
+        // Node-dense.
+        {"JSON, %s objects of one member", false, [](qint64 n) { return listOf("{\"a\":1}", n); }, 248000},
+        {"JSON, %s objects of one member after a byte order mark", false,
+         [bom](qint64 n) { return bom + listOf("{\"a\":1}", n); }, 248000},
+        {"JSON, %s empty objects", false, [](qint64 n) { return listOf("{}", n); }, 500000},
+        {"JSON, %s empty arrays", false, [](qint64 n) { return listOf("[]", n); }, 500000},
+        {"JSON, %s arrays of one number", false, [](qint64 n) { return listOf("[1]", n); }, 250000},
+        {"JSON, %s numbers", false, [](qint64 n) { return listOf("1", n); }, 500000},
+        {"JSON, %s empty strings", false, [](qint64 n) { return listOf("\"\"", n); }, 500000},
+        {"XML, %s elements of one attribute", true, [](qint64 n) { return rootOf("<e a=\"1\"/>", n); }, 245000},
+        {"XML, %s empty elements", true, [](qint64 n) { return rootOf("<e/>", n); }, 470000},
+        {"XML, %s elements of one text run", true, [](qint64 n) { return rootOf("<e>x</e>", n); }, 245000},
+        {"XML, %s text runs between empty elements", true, [](qint64 n) { return rootOf("x<e/>", n); }, 245000},
+        {"XML, %s elements of 256 attributes", true,
+         [](qint64 n) { return rootOf(elementWith(256, 0), n); }, 1800},
+        // Nested as deep as the readers take: 512 levels of JSON, the top object and the list
+        // included, and 256 of XML, the root included.
+        {"JSON, %s arrays 510 deep", false, [jsonChain](qint64 n) { return listOf(jsonChain(510), n); }, 980},
+        {"JSON, %s trees of objects 510 deep", false, [objectChain](qint64 n) { return listOf(objectChain(510), n); }, 970},
+        {"JSON, %s trees of objects 510 deep after a byte order mark", false,
+         [bom, objectChain](qint64 n) { return bom + listOf(objectChain(510), n); }, 970},
+        {"XML, %s trees of elements 255 deep", true, [xmlChain](qint64 n) { return rootOf(xmlChain(255), n); }, 1700},
+        // Text-heavy: long strings, keys, names and texts, whose bytes weigh in the node count.
+        {"JSON, %s strings of 148 bytes", false, [](qint64 n) { return AnswerShapes::jsonDistinctStrings(int(n), 148); }, 150000},
+        {"JSON, %s distinct keys of 120 bytes", false, [](qint64 n) { return AnswerShapes::jsonDistinctKeys(int(n), 120); }, 170000},
+        {"XML, %s distinct names of 120 bytes", true, [](qint64 n) { return AnswerShapes::xmlDistinctNames(int(n), 120); }, 169000},
+        {"XML, %s elements of 238 bytes of text", true,
+         [](qint64 n) { return rootOf("<e>" + QByteArray(238, 'x') + "</e>", n); }, 85000},
+        // One big text.
+        {"JSON, one string of %s bytes", false, [](qint64 n) { return "{\"a\":\"" + QByteArray(n, 'x') + "\"}"; }, 31990000},
+        {"JSON, one string of %s bytes with an escape", false,
+         [](qint64 n) { return "{\"a\":\"\\n" + QByteArray(n, 'x') + "\"}"; }, 31990000},
+        {"JSON, one string of %s bytes after a byte order mark", false,
+         [bom](qint64 n) { return bom + "{\"a\":\"" + QByteArray(n, 'x') + "\"}"; }, 31990000},
+        {"XML, one text of %s bytes", true, [](qint64 n) { return "<r>" + QByteArray(n, 'x') + "</r>"; }, 31990000},
+        {"XML, one attribute value of %s bytes", true,
+         [](qint64 n) { return "<r a=\"" + QByteArray(n, 'x') + "\"/>"; }, 31990000},
+        {"XML, one character data section of %s bytes", true,
+         [](qint64 n) { return "<r><![CDATA[" + QByteArray(n, 'x') + "]]></r>"; }, 31990000},
+    };
+    std::vector<Shape> shapes;
+    for (const Probe &probe : probes)
+        shapes.push_back(underTheCaps(probe));
+    return shapes;
 }
 
 void manyParts(TestEnv &env, bool uncapped)
 {
+    // Searched under the default caps, also when they are lifted for the reads.
+    const std::vector<Shape> costliest = costliestWithinTheCaps();
     if (uncapped)
         env.setSetting(QStringLiteral("limits/answerNodes"), QStringLiteral("1000000000000"));
     std::printf("answers of many parts, %s: time (median of 5) and resident memory beyond the answer's own\n"
                 "bytes, at the peak and after the reader returned\n",
                 uncapped ? "without a node cap" : "under the default node cap ([limits] answerNodes)");
-    std::printf("  %-44s %7s %8s %9s %10s %10s\n", "answer", "MB", "result", "ms", "peak +MiB", "after +MiB");
-    const Shape shapes[] = {
+    std::vector<Shape> shapes = {
         {"XML, elements of 256 attributes", true, AnswerShapes::xmlElementsOfAttributes(60000000, 256)},
         {"XML, 15,000,000 empty elements", true, AnswerShapes::xmlEmptyElements(15000000)},
         {"JSON, 2,300,000 small objects", false, AnswerShapes::jsonSmallObjects(2300000)},
@@ -152,27 +272,10 @@ void manyParts(TestEnv &env, bool uncapped)
         {"XML, 12,000,000 references", true, "<r>" + QByteArray("&amp;").repeated(12000000) + "</r>"},
         {"JSON, a string of 9,000,000 escapes", false,
          "{\"a\":\"" + QByteArray("\\u4e2d").repeated(9000000) + "\"}"},
-        // The costliest answers within the default cap (500,000 nodes): what one read may hold.
-        {"JSON, 249,999 objects of one member", false,
-         "{\"list\":[" + QByteArray("{\"a\":1},").repeated(249998) + "{\"a\":1}]}"},
-        {"JSON, 499,998 empty objects", false, "{\"list\":[" + QByteArray("{},").repeated(499997) + "{}]}"},
-        {"XML, 499,999 empty elements", true, AnswerShapes::xmlEmptyElements(499998)},
-        {"XML, 249,999 elements of one attribute", true,
-         "<r>" + QByteArray("<e a=\"1\"/>").repeated(249999) + "</r>"},
-        // Long texts and names: at most as heavy as the cap, counted with the nodes, and past it.
-        {"XML, one text of 31 MB", true, "<r>" + QByteArray(31000000, 'x') + "</r>"},
-        {"XML, one attribute value of 31 MB", true, "<r a=\"" + QByteArray(31000000, 'x') + "\"/>"},
-        {"XML, one character data section of 31 MB", true,
-         "<r><![CDATA[" + QByteArray(31000000, 'x') + "]]></r>"},
-        {"XML, 169,000 distinct names of 120 bytes", true, AnswerShapes::xmlDistinctNames(169000, 120)},
-        {"XML, 85,000 elements of 238 bytes of text", true,
-         "<r>" + ("<e>" + QByteArray(238, 'x') + "</e>").repeated(85000) + "</r>"},
-        {"JSON, one string of 31 MB", false, "{\"a\":\"" + QByteArray(31000000, 'x') + "\"}"},
-        {"JSON, one string of 31 MB with an escape", false, "{\"a\":\"\\n" + QByteArray(31000000, 'x') + "\"}"},
-        {"JSON, one string of 31 MB after a byte order mark", false,
-         "\xef\xbb\xbf{\"a\":\"" + QByteArray(31000000, 'x') + "\"}"},
-        {"JSON, 150,000 strings of 148 bytes", false, AnswerShapes::jsonDistinctStrings(150000, 148)},
-        {"JSON, 170,000 distinct keys of 120 bytes", false, AnswerShapes::jsonDistinctKeys(170000, 120)},
+        // Past the caps: refused after one scan.
+        {"JSON, 450 arrays 1,000 deep", false, listOf(QByteArray(1000, '[') + QByteArray(1000, ']'), 450)},
+        {"JSON, 900 trees of objects 1,000 deep after a byte order mark", false,
+         "\xef\xbb\xbf" + listOf(QByteArray("{\"k\":").repeated(1000) + "1" + QByteArray(1000, '}'), 900)},
         {"XML, one text of 60 MB", true, "<r>" + QByteArray(60000000, 'x') + "</r>"},
         {"XML, one attribute value of 60 MB", true, "<r a=\"" + QByteArray(60000000, 'x') + "\"/>"},
         {"XML, one character data section of 60 MB", true,
@@ -183,6 +286,8 @@ void manyParts(TestEnv &env, bool uncapped)
         {"JSON, one string of 60 MB", false, "{\"a\":\"" + QByteArray(60000000, 'x') + "\"}"},
         {"JSON, 400,000 strings of 148 bytes", false, AnswerShapes::jsonDistinctStrings(400000, 148)},
     };
+    shapes.insert(shapes.begin() + 9, costliest.begin(), costliest.end());
+    std::printf("  %-62s %7s %8s %9s %10s %10s\n", "answer", "MB", "result", "ms", "peak +MiB", "after +MiB");
     for (const Shape &shape : shapes) {
         ZorvDisposer::drain();
         // What earlier work freed goes back first, so that a read cannot reuse it unseen.
@@ -191,10 +296,10 @@ void manyParts(TestEnv &env, bool uncapped)
         benchResetPeak();
         bool read = false;
         const int runs = uncapped && shape.text.size() > 10000000 ? 1 : 5;
-        const double ms = medianMs(runs, [&] { read = readWhole(shape); });
+        const double ms = medianMs(runs, [&] { read = readWhole(shape.xml, shape.text); });
         const double peakMiB = (benchMemoryKiB("VmHWM:") - before) / 1024.0;
         const double afterMiB = (benchMemoryKiB("VmRSS:") - before) / 1024.0;
-        std::printf("  %-44s %7.1f %8s %9.1f %10.0f %10.0f\n", shape.name, shape.text.size() / 1e6,
+        std::printf("  %-62s %7.1f %8s %9.1f %10.0f %10.0f\n", shape.name.c_str(), shape.text.size() / 1e6,
                     read ? "read" : "refused", ms, peakMiB, afterMiB);
     }
     env.setSetting(QStringLiteral("limits/answerNodes"), QString());
