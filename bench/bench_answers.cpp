@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLocale>
 #include <QTcpServer>
 #include <QStringEncoder>
 #include <QTcpSocket>
@@ -167,14 +168,6 @@ QByteArray rootOf(const QByteArray &item, qint64 n)
     return "<r>" + item.repeated(n) + "</r>";
 }
 
-std::string grouped(qint64 n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(size_t(at), ",");
-    return digits;
-}
-
 // The shape of the largest n the caps let through: searched between a bracket around the guess.
 Shape underTheCaps(const Probe &probe)
 {
@@ -188,14 +181,15 @@ Shape underTheCaps(const Probe &probe)
         const qint64 mid = low + (high - low) / 2;
         (withinCaps(probe.xml, probe.make(mid)) ? low : high) = mid;
     }
-    char name[96];
-    std::snprintf(name, sizeof name, probe.name, grouped(low).c_str());
-    return {name, probe.xml, probe.make(low)};
+    const QByteArray count = QLocale(QLocale::English).toString(low).toLatin1();
+    return {QString::asprintf(probe.name, count.constData()).toStdString(), probe.xml, probe.make(low)};
 }
+
+using ShapeMaker = std::function<Shape()>;
 
 // The costliest shapes within the default caps (500,000 nodes, text weighed in, 512 levels of JSON and
 // 256 of XML), each just under them: what one read may hold.
-std::vector<Shape> costliestWithinTheCaps()
+std::vector<ShapeMaker> costliestWithinTheCaps()
 {
     const QByteArray bom = "\xef\xbb\xbf";
     const auto jsonChain = [](qint64 levels) { return QByteArray(levels, '[') + QByteArray(levels, ']'); };
@@ -246,63 +240,93 @@ std::vector<Shape> costliestWithinTheCaps()
         {"XML, one character data section of %s bytes", true,
          [](qint64 n) { return "<r><![CDATA[" + QByteArray(n, 'x') + "]]></r>"; }, 31990000},
     };
-    std::vector<Shape> shapes;
+    std::vector<ShapeMaker> makers;
     for (const Probe &probe : probes)
-        shapes.push_back(underTheCaps(probe));
-    return shapes;
+        makers.push_back([probe] { return underTheCaps(probe); });
+    return makers;
 }
 
-void manyParts(TestEnv &env, bool uncapped)
+// The shapes of answer measured, in order: each made in the process that measures it.
+std::vector<ShapeMaker> shapeMakers()
 {
-    // Searched under the default caps, also when they are lifted for the reads.
-    const std::vector<Shape> costliest = costliestWithinTheCaps();
+    std::vector<ShapeMaker> makers = {
+        [] { return Shape{"XML, elements of 256 attributes", true, AnswerShapes::xmlElementsOfAttributes(60000000, 256)}; },
+        [] { return Shape{"XML, 15,000,000 empty elements", true, AnswerShapes::xmlEmptyElements(15000000)}; },
+        [] { return Shape{"JSON, 2,300,000 small objects", false, AnswerShapes::jsonSmallObjects(2300000)}; },
+        [] { return Shape{"JSON, 10,000 file records", false, AnswerShapes::jsonFileList(10000)}; },
+        [] { return Shape{"XML, 10,000 file records", true, AnswerShapes::xmlFileList(10000)}; },
+        [] { return Shape{"XML, 8,500,000 comments", true, "<r>" + QByteArray("<!---->").repeated(8500000) + "</r>"}; },
+        [] { return Shape{"XML, 12,000,000 instructions", true, "<r>" + QByteArray("<?a?>").repeated(12000000) + "</r>"}; },
+        [] { return Shape{"XML, 12,000,000 references", true, "<r>" + QByteArray("&amp;").repeated(12000000) + "</r>"}; },
+        [] { return Shape{"JSON, a string of 9,000,000 escapes", false,
+                          "{\"a\":\"" + QByteArray("\\u4e2d").repeated(9000000) + "\"}"}; },
+        // Past the caps: refused after one scan.
+        [] { return Shape{"JSON, 450 arrays 1,000 deep", false, listOf(QByteArray(1000, '[') + QByteArray(1000, ']'), 450)}; },
+        [] { return Shape{"JSON, 900 trees of objects 1,000 deep after a byte order mark", false,
+                          "\xef\xbb\xbf" + listOf(QByteArray("{\"k\":").repeated(1000) + "1" + QByteArray(1000, '}'), 900)}; },
+        [] { return Shape{"XML, one text of 60 MB", true, "<r>" + QByteArray(60000000, 'x') + "</r>"}; },
+        [] { return Shape{"XML, one attribute value of 60 MB", true, "<r a=\"" + QByteArray(60000000, 'x') + "\"/>"}; },
+        [] { return Shape{"XML, one character data section of 60 MB", true,
+                          "<r><![CDATA[" + QByteArray(60000000, 'x') + "]]></r>"}; },
+        [] { return Shape{"XML, 499,000 distinct names of 120 bytes", true, AnswerShapes::xmlDistinctNames(499000, 120)}; },
+        [] { return Shape{"XML, 249,000 elements of 238 bytes of text", true,
+                          "<r>" + ("<e>" + QByteArray(238, 'x') + "</e>").repeated(249000) + "</r>"}; },
+        [] { return Shape{"JSON, one string of 60 MB", false, "{\"a\":\"" + QByteArray(60000000, 'x') + "\"}"}; },
+        [] { return Shape{"JSON, 400,000 strings of 148 bytes", false, AnswerShapes::jsonDistinctStrings(400000, 148)}; },
+    };
+    const std::vector<ShapeMaker> costliest = costliestWithinTheCaps();
+    makers.insert(makers.begin() + 9, costliest.begin(), costliest.end());
+    return makers;
+}
+
+const char *const kPartsRow = "  %-62s %7s %8s %9s %10s %10s\n";
+
+// The child of --parts: makes shape `index` (searched under the default caps), reads it and prints its
+// row; what an earlier read left in the heap cannot hide what this one takes.
+int measurePart(TestEnv &env, int index, bool uncapped)
+{
+    const std::vector<ShapeMaker> makers = shapeMakers();
+    if (index < 0 || index >= int(makers.size()))
+        return 2;
+    const Shape shape = makers[size_t(index)]();
     if (uncapped)
         env.setSetting(QStringLiteral("limits/answerNodes"), QStringLiteral("1000000000000"));
-    std::printf("answers of many parts, %s: time (median of 5) and resident memory beyond the answer's own\n"
-                "bytes, at the peak and after the reader returned\n",
-                uncapped ? "without a node cap" : "under the default node cap ([limits] answerNodes)");
-    std::vector<Shape> shapes = {
-        {"XML, elements of 256 attributes", true, AnswerShapes::xmlElementsOfAttributes(60000000, 256)},
-        {"XML, 15,000,000 empty elements", true, AnswerShapes::xmlEmptyElements(15000000)},
-        {"JSON, 2,300,000 small objects", false, AnswerShapes::jsonSmallObjects(2300000)},
-        {"JSON, 10,000 file records", false, AnswerShapes::jsonFileList(10000)},
-        {"XML, 10,000 file records", true, AnswerShapes::xmlFileList(10000)},
-        {"XML, 8,500,000 comments", true, "<r>" + QByteArray("<!---->").repeated(8500000) + "</r>"},
-        {"XML, 12,000,000 instructions", true, "<r>" + QByteArray("<?a?>").repeated(12000000) + "</r>"},
-        {"XML, 12,000,000 references", true, "<r>" + QByteArray("&amp;").repeated(12000000) + "</r>"},
-        {"JSON, a string of 9,000,000 escapes", false,
-         "{\"a\":\"" + QByteArray("\\u4e2d").repeated(9000000) + "\"}"},
-        // Past the caps: refused after one scan.
-        {"JSON, 450 arrays 1,000 deep", false, listOf(QByteArray(1000, '[') + QByteArray(1000, ']'), 450)},
-        {"JSON, 900 trees of objects 1,000 deep after a byte order mark", false,
-         "\xef\xbb\xbf" + listOf(QByteArray("{\"k\":").repeated(1000) + "1" + QByteArray(1000, '}'), 900)},
-        {"XML, one text of 60 MB", true, "<r>" + QByteArray(60000000, 'x') + "</r>"},
-        {"XML, one attribute value of 60 MB", true, "<r a=\"" + QByteArray(60000000, 'x') + "\"/>"},
-        {"XML, one character data section of 60 MB", true,
-         "<r><![CDATA[" + QByteArray(60000000, 'x') + "]]></r>"},
-        {"XML, 499,000 distinct names of 120 bytes", true, AnswerShapes::xmlDistinctNames(499000, 120)},
-        {"XML, 249,000 elements of 238 bytes of text", true,
-         "<r>" + ("<e>" + QByteArray(238, 'x') + "</e>").repeated(249000) + "</r>"},
-        {"JSON, one string of 60 MB", false, "{\"a\":\"" + QByteArray(60000000, 'x') + "\"}"},
-        {"JSON, 400,000 strings of 148 bytes", false, AnswerShapes::jsonDistinctStrings(400000, 148)},
-    };
-    shapes.insert(shapes.begin() + 9, costliest.begin(), costliest.end());
-    std::printf("  %-62s %7s %8s %9s %10s %10s\n", "answer", "MB", "result", "ms", "peak +MiB", "after +MiB");
-    for (const Shape &shape : shapes) {
-        ZorvDisposer::drain();
-        // What earlier work freed goes back first, so that a read cannot reuse it unseen.
-        malloc_trim(0);
-        const qint64 before = benchMemoryKiB("VmRSS:");
-        benchResetPeak();
-        bool read = false;
-        const int runs = uncapped && shape.text.size() > 10000000 ? 1 : 5;
-        const double ms = medianMs(runs, [&] { read = readWhole(shape.xml, shape.text); });
-        const double peakMiB = (benchMemoryKiB("VmHWM:") - before) / 1024.0;
-        const double afterMiB = (benchMemoryKiB("VmRSS:") - before) / 1024.0;
-        std::printf("  %-62s %7.1f %8s %9.1f %10.0f %10.0f\n", shape.name.c_str(), shape.text.size() / 1e6,
-                    read ? "read" : "refused", ms, peakMiB, afterMiB);
-    }
+    malloc_trim(0);
+    const qint64 before = benchMemoryKiB("VmRSS:");
+    benchResetPeak();
+    bool read = false;
+    const int runs = uncapped && shape.text.size() > 10000000 ? 1 : 5;
+    const double ms = medianMs(runs, [&] { read = readWhole(shape.xml, shape.text); });
+    const double peakMiB = (benchMemoryKiB("VmHWM:") - before) / 1024.0;
+    const double afterMiB = (benchMemoryKiB("VmRSS:") - before) / 1024.0;
+    std::printf("  %-62s %7.1f %8s %9.1f %10.0f %10.0f\n", shape.name.c_str(), shape.text.size() / 1e6,
+                read ? "read" : "refused", ms, peakMiB, afterMiB);
     env.setSetting(QStringLiteral("limits/answerNodes"), QString());
+    return 0;
+}
+
+// Each shape in a process of its own.
+bool manyParts(bool uncapped)
+{
+    std::printf("answers of many parts, %s: time (median of 5) and resident memory beyond the answer's own\n"
+                "bytes, at the peak and after the reader returned, each in a process of its own\n",
+                uncapped ? "without a node cap" : "under the default node cap ([limits] answerNodes)");
+    std::printf(kPartsRow, "answer", "MB", "result", "ms", "peak +MiB", "after +MiB");
+    std::fflush(stdout);
+    const int count = int(shapeMakers().size());
+    for (int i = 0; i < count; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList args{QStringLiteral("--part"), QString::number(i)};
+        if (uncapped)
+            args << QStringLiteral("--uncapped");
+        child.start(QCoreApplication::applicationFilePath(), args);
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::fprintf(stderr, "bench_answers: shape %d was not measured\n", i);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -313,10 +337,10 @@ int main(int argc, char *argv[])
         return serveHuge(argc, argv);
     QCoreApplication app(argc, argv);
     TestEnv env;
-    if (argc >= 2 && qstrcmp(argv[1], "--parts") == 0) {
-        manyParts(env, argc >= 3 && qstrcmp(argv[2], "--uncapped") == 0);
-        return 0;
-    }
+    if (argc >= 3 && qstrcmp(argv[1], "--part") == 0)
+        return measurePart(env, QByteArray(argv[2]).toInt(), argc >= 4 && qstrcmp(argv[3], "--uncapped") == 0);
+    if (argc >= 2 && qstrcmp(argv[1], "--parts") == 0)
+        return manyParts(argc >= 3 && qstrcmp(argv[2], "--uncapped") == 0) ? 0 : 1;
     ZorvTimeScale::setFactor(1.0); // the loader's time-out as in use
     const qint64 total = qint64(argc > 1 ? QByteArray(argv[1]).toDouble() : 2.0) * 1024 * 1024 * 1024;
 
@@ -423,6 +447,6 @@ int main(int argc, char *argv[])
                         doc.size() / 1e6, ms * 1000);
         }
     }
-    manyParts(env, false);
-    return bounded ? 0 : 1;
+    const bool measured = manyParts(false);
+    return bounded && measured ? 0 : 1;
 }
