@@ -136,4 +136,48 @@ bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide)
     return heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
 }
 
+bool writeTwoToneHeic(const QString &path, const QSize &size, const QColor &left, const QColor &right)
+{
+    // Full-range BT.601, libheif's default for YCbCr input.
+    const auto luma = [](const QColor &c) { return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(); };
+    const auto cb = [](const QColor &c) { return 128 - 0.168736 * c.red() - 0.331264 * c.green() + 0.5 * c.blue(); };
+    const auto cr = [](const QColor &c) { return 128 + 0.5 * c.red() - 0.418688 * c.green() - 0.081312 * c.blue(); };
+    const auto byte = [](double v) { return uint8_t(qBound(0, qRound(v), 255)); };
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    heif_encoder *rawEncoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, heif_encoder_release);
+    heif_image *rawImage = nullptr;
+    if (heif_image_create(size.width(), size.height(), heif_colorspace_YCbCr, heif_chroma_420, &rawImage).code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    const QSize chroma((size.width() + 1) / 2, (size.height() + 1) / 2);
+    const struct {
+        heif_channel channel;
+        QSize size;
+        uint8_t left, right;
+    } planes[] = {{heif_channel_Y, size, byte(luma(left)), byte(luma(right))},
+                  {heif_channel_Cb, chroma, byte(cb(left)), byte(cb(right))},
+                  {heif_channel_Cr, chroma, byte(cr(left)), byte(cr(right))}};
+    for (const auto &p : planes) {
+        if (heif_image_add_plane(image.get(), p.channel, p.size.width(), p.size.height(), 8).code != heif_error_Ok)
+            return false;
+        int stride = 0;
+        uint8_t *pixels = heif_image_get_plane(image.get(), p.channel, &stride);
+        const int half = p.size.width() / 2;
+        for (int y = 0; y < p.size.height(); ++y) {
+            memset(pixels + qsizetype(y) * stride, p.left, size_t(half));
+            memset(pixels + qsizetype(y) * stride + half, p.right, size_t(p.size.width() - half));
+        }
+    }
+    heif_encoder_set_lossy_quality(encoder.get(), 60);
+    heif_encoder_set_parameter_string(encoder.get(), "preset", "ultrafast");
+    heif_image_handle *handle = nullptr;
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handle).code != heif_error_Ok)
+        return false;
+    heif_image_handle_release(handle);
+    return heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
+}
+
 } // namespace TestPictures
