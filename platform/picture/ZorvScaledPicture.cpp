@@ -4,34 +4,13 @@
 #include "ZorvPlatformLog.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
-#include <csetjmp>
 #include <libheif/heif.h>
 #include <memory>
 #include <mutex>
-#include <png.h>
 #include <vector>
 
 namespace {
-
-// Where a picture comes from: bytes in memory or a file.
-struct Source {
-    const QByteArray *bytes = nullptr;
-    QString path;
-
-    std::unique_ptr<QIODevice> open() const
-    {
-        std::unique_ptr<QIODevice> device;
-        if (bytes)
-            device = std::make_unique<QBuffer>(const_cast<QByteArray *>(bytes));
-        else
-            device = std::make_unique<QFile>(path);
-        if (!device->open(QIODevice::ReadOnly))
-            device.reset();
-        return device;
-    }
-};
 
 // The picture's size reduced, its aspect kept, until one side reaches `atLeast`'s; never above its own.
 QSize covering(const QSize &own, const QSize &atLeast)
@@ -44,7 +23,7 @@ QSize covering(const QSize &own, const QSize &atLeast)
 // ---- Reduction by whole factors
 
 // Averages blocks of factor x factor pixels of 8-bit RGB or RGBA rows into one pixel each, weighted by
-// alpha, as the rows come.
+// alpha, as the rows come: a decoded HEIF picture reduced without a second copy of it.
 class BoxReducer
 {
 public:
@@ -140,7 +119,7 @@ struct HeifFile {
     HeifContext context;
     HeifHandle primary;
 
-    explicit HeifFile(const Source &source)
+    explicit HeifFile(const QByteArray &bytes)
     {
         static std::once_flag once;
         std::call_once(once, [] { heif_init(nullptr); });
@@ -148,10 +127,8 @@ struct HeifFile {
         if (!context)
             return;
         // Reads the boxes only; a coded picture is read when it is decoded.
-        const heif_error read = source.bytes
-            ? heif_context_read_from_memory_without_copy(context.get(), source.bytes->constData(),
-                                                         size_t(source.bytes->size()), nullptr)
-            : heif_context_read_from_file(context.get(), QFile::encodeName(source.path).constData(), nullptr);
+        const heif_error read =
+            heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
         heif_image_handle *handle = nullptr;
         if (read.code != heif_error_Ok || heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok) {
             qCInfo(lcMedia) << "A HEIF file does not open:" << read.message;
@@ -231,108 +208,22 @@ QImage readHeif(const HeifFile &file, const QSize &cover)
     return image;
 }
 
-// ---- PNG, a row at a time
-
-// What a PNG read keeps outside the frame that libpng may jump back to.
-struct PngRead {
-    QIODevice *device = nullptr;
-    QSize atLeast;
-    bool interlaced = false;
-    bool tooLarge = false;
-    QString error;
-    std::vector<png_byte> row;
-    std::unique_ptr<BoxReducer> reducer;
-
-    void prepare(int width, int height, bool alpha)
-    {
-        row.resize(size_t(width) * 4);
-        reducer = std::make_unique<BoxReducer>(width, height, BoxReducer::factorFor(QSize(width, height), atLeast), alpha);
-    }
-};
-
-void pngRead(png_structp png, png_bytep data, size_t length)
-{
-    auto *read = static_cast<PngRead *>(png_get_io_ptr(png));
-    if (read->device->read(reinterpret_cast<char *>(data), qint64(length)) != qint64(length))
-        png_error(png, "the file ends early");
-}
-
-void pngError(png_structp png, png_const_charp message)
-{
-    static_cast<PngRead *>(png_get_error_ptr(png))->error = QString::fromLatin1(message);
-    png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-// Reads the rows into the reducer. Everything that outlives an error jump is kept in `read`: this frame
-// holds plain values only.
-bool readPngRows(png_structp png, png_infop info, PngRead *read)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_read_fn(png, read, pngRead);
-    png_read_info(png, info);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    if (width > 0x7fffffff || height > 0x7fffffff || !ZorvPictureLimit::fits(QSize(int(width), int(height)))) {
-        read->tooLarge = true;
-        return false;
-    }
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-        // Adam7 rows are whole only after the last pass.
-        read->interlaced = true;
-        return false;
-    }
-    const png_byte colour = png_get_color_type(png, info);
-    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * 4)
-        png_error(png, "unexpected row layout");
-    read->prepare(int(width), int(height), alpha);
-    if (read->reducer->isNull())
-        png_error(png, "no memory for the reduced picture");
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, read->row.data(), nullptr);
-        read->reducer->addRow(read->row.data(), 4);
-    }
-    return true;
-}
-
-// The PNG reduced by whole factors while its rows come; `fallBack` is set when it must be read another way.
-QImage readPng(QIODevice &device, const QSize &atLeast, bool *fallBack)
-{
-    PngRead read;
-    read.device = &device;
-    read.atLeast = atLeast;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, pngError, pngWarning);
-    if (!png)
-        return QImage();
-    png_infop info = png_create_info_struct(png);
-    QImage image;
-    if (info && readPngRows(png, info, &read))
-        image = read.reducer->take();
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    *fallBack = read.interlaced;
-    if (image.isNull() && !read.interlaced && !read.tooLarge)
-        qCInfo(lcMedia) << "A PNG picture does not decode:" << read.error;
-    return image;
-}
-
-bool isPng(QIODevice &device)
-{
-    const QByteArray head = device.peek(8);
-    return head.size() == 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(head.constData()), 0, 8) == 0;
-}
-
 // ---- Qt's readers
+
+// Whether Qt's reader of `format` decodes the picture that begins with `head` at a scaled size, holding
+// no more than that: JPEG scales in its decoder, PNG a row at a time unless it is interlaced (Adam7 rows
+// are whole only after the last pass). The others decode the whole picture, then scale it.
+bool decodesScaled(const QByteArray &format, const QByteArray &head)
+{
+    if (format == "jpeg")
+        return true;
+    // The interlace method, the last byte of the IHDR chunk that follows the signature.
+    return format == "png" && head.size() > 28 && head.at(28) == 0;
+}
 
 QImage readWithQt(QIODevice &device, const QSize &atLeast)
 {
+    const QByteArray head = device.peek(29);
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
@@ -343,24 +234,35 @@ QImage readWithQt(QIODevice &device, const QSize &atLeast)
     // The scaled size is applied before the orientation.
     if (turned)
         cover.transpose();
-    // JPEG decodes at the scaled size; the others decode whole first, which Qt's check must let through.
-    if (reader.format() != "jpeg")
+    // A whole decode is let through Qt's allocation check up to the bound.
+    if (!decodesScaled(reader.format(), head))
         ZorvPictureLimit::admitUpToBound();
-    if (cover != stored)
+    const QImage::Format format = reader.imageFormat();
+    if (cover == stored)
+        return reader.read();
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8) {
         reader.setScaledSize(cover);
-    return reader.read();
+        return reader.read();
+    }
+    // The image plugins scale a palette picture within its palette (a 1-bit one into black and white):
+    // read whole (a byte a pixel at most), then scaled here.
+    const QImage image = reader.read();
+    return image.isNull() ? image : image.scaled(turned ? cover.transposed() : cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QSize sizeOf(const Source &source)
+} // namespace
+
+QSize ZorvScaledPicture::size(const QByteArray &bytes)
 {
-    const std::unique_ptr<QIODevice> device = source.open();
-    if (!device)
+    QBuffer device;
+    device.setData(bytes);
+    if (!device.open(QIODevice::ReadOnly))
         return QSize();
-    if (isHeif(*device)) {
-        const HeifFile file(source);
+    if (isHeif(device)) {
+        const HeifFile file(bytes);
         return file.primary ? shownSize(file.primary.get()) : QSize();
     }
-    QImageReader reader(device.get());
+    QImageReader reader(&device);
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return QSize();
@@ -369,45 +271,17 @@ QSize sizeOf(const Source &source)
     return size;
 }
 
-QImage readCovering(const Source &source, const QSize &atLeast)
+QImage ZorvScaledPicture::readCovering(const QByteArray &bytes, const QSize &atLeast)
 {
-    const std::unique_ptr<QIODevice> device = source.open();
-    if (!device)
+    QBuffer device;
+    device.setData(bytes);
+    if (!device.open(QIODevice::ReadOnly))
         return QImage();
-    if (isHeif(*device)) {
-        const HeifFile file(source);
+    if (isHeif(device)) {
+        const HeifFile file(bytes);
         if (!file.primary || !heifFits(file.primary.get()))
             return QImage();
         return readHeif(file, covering(shownSize(file.primary.get()), atLeast));
     }
-    if (isPng(*device)) {
-        bool fallBack = false;
-        const QImage image = readPng(*device, atLeast, &fallBack);
-        if (!fallBack)
-            return image;
-        device->seek(0);
-    }
-    return readWithQt(*device, atLeast);
-}
-
-} // namespace
-
-QSize ZorvScaledPicture::size(const QByteArray &bytes)
-{
-    return sizeOf(Source{&bytes, QString()});
-}
-
-QSize ZorvScaledPicture::size(const QString &path)
-{
-    return sizeOf(Source{nullptr, path});
-}
-
-QImage ZorvScaledPicture::readCovering(const QByteArray &bytes, const QSize &atLeast)
-{
-    return ::readCovering(Source{&bytes, QString()}, atLeast);
-}
-
-QImage ZorvScaledPicture::readCovering(const QString &path, const QSize &atLeast)
-{
-    return ::readCovering(Source{nullptr, path}, atLeast);
+    return readWithQt(device, atLeast);
 }
