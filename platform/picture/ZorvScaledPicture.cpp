@@ -1,5 +1,6 @@
 #include "ZorvScaledPicture.h"
 
+#include "ZorvHeifImage.h"
 #include "ZorvPictureLimit.h"
 #include "ZorvPlatformLog.h"
 
@@ -150,33 +151,18 @@ bool heifFits(const heif_image_handle *handle)
         && ZorvPictureLimit::fits(QSize(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle)));
 }
 
-// One picture of the file decoded into 8-bit interleaved RGB(A) and reduced from libheif's buffer as
-// far as it still covers `cover`.
+// One picture of the file decoded and reduced from libheif's buffer as far as it still covers `cover`.
 QImage decodeHeif(const heif_image_handle *handle, const QSize &cover)
 {
-    const bool alpha = heif_image_handle_has_alpha_channel(handle);
-    heif_image *decoded = nullptr;
-    const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                                               nullptr);
-    if (error.code != heif_error_Ok || !decoded) {
-        qCInfo(lcMedia) << "A HEIF picture does not decode:" << error.message;
-        if (decoded)
-            heif_image_release(decoded);
-        return QImage();
-    }
-    const std::unique_ptr<heif_image, decltype(&heif_image_release)> held(decoded, heif_image_release);
-    int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
-    if (!pixels || width <= 0 || height <= 0)
-        return QImage();
-    BoxReducer reducer(width, height, BoxReducer::factorFor(QSize(width, height), cover), alpha);
+    const QImage decoded = ZorvHeifImage::decode(handle);
+    if (decoded.isNull())
+        return decoded;
+    const int channels = decoded.format() == QImage::Format_RGBA8888 ? 4 : 3;
+    BoxReducer reducer(decoded.width(), decoded.height(), BoxReducer::factorFor(decoded.size(), cover), channels == 4);
     if (reducer.isNull())
         return QImage();
-    for (int y = 0; y < height; ++y)
-        reducer.addRow(pixels + qsizetype(y) * stride, alpha ? 4 : 3);
+    for (int y = 0; y < decoded.height(); ++y)
+        reducer.addRow(decoded.constScanLine(y), channels);
     return reducer.take();
 }
 
@@ -250,13 +236,18 @@ QImage readWithQt(QIODevice &device, const QSize &atLeast)
     return image.isNull() ? image : image.scaled(turned ? cover.transposed() : cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+bool openOn(QBuffer &device, const QByteArray &bytes)
+{
+    device.setData(bytes);
+    return device.open(QIODevice::ReadOnly);
+}
+
 } // namespace
 
 QSize ZorvScaledPicture::size(const QByteArray &bytes)
 {
     QBuffer device;
-    device.setData(bytes);
-    if (!device.open(QIODevice::ReadOnly))
+    if (!openOn(device, bytes))
         return QSize();
     if (isHeif(device)) {
         const HeifFile file(bytes);
@@ -274,8 +265,7 @@ QSize ZorvScaledPicture::size(const QByteArray &bytes)
 QImage ZorvScaledPicture::readCovering(const QByteArray &bytes, const QSize &atLeast)
 {
     QBuffer device;
-    device.setData(bytes);
-    if (!device.open(QIODevice::ReadOnly))
+    if (!openOn(device, bytes))
         return QImage();
     if (isHeif(device)) {
         const HeifFile file(bytes);
