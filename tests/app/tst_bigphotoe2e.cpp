@@ -1,6 +1,7 @@
 #include "DismissalsDone.h"
 #include "ZorvActivityIndicatorView.h"
 #include "E2eApp.h"
+#include "UploadPicker.h"
 #include "TestPictures.h"
 
 #include "File.h"
@@ -14,14 +15,11 @@
 #include "QFImageAlbum.h"
 #include "QFImageAlbumCell.h"
 #include "QFUploadManager.h"
-#include "SelectDirController.h"
 #include "UploadLocalPhotoViewController.h"
 #include "UploadManager.h"
 #include "UploadPopover.h"
 #include "ViewController.h"
 #include "ZorvBarNavigationController.h"
-#include "ZorvListCell.h"
-#include "ZorvListView.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -46,11 +44,8 @@ private Q_SLOTS:
     {
         const QString failed = mE2e.start({.uploadHost = true, .filePageGuideSeen = true, .launch = false});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const QString photos = mDir.filePath("photos");
-        QDir().mkpath(photos);
+        const QString photos = mE2e.useLibraryIn(mDir);
         QVERIFY(TestPictures::writeSolidJpeg(photos + "/IMG_0048.jpg", QSize(8000, 6000), QColor(200, 90, 40)));
-        mE2e.env->setSetting("library/photos", photos);
-        mE2e.env->setSetting("library/album", mDir.filePath("album"));
         QVERIFY(mE2e.launch());
         QVERIFY(mE2e.signIn(QStringLiteral("alice@zorv.test"), QStringLiteral("alice-1001")));
     }
@@ -67,26 +62,10 @@ private Q_SLOTS:
         LocalPhotoListViewController *grid = screen->photoList();
         QTRY_COMPARE_WITH_TIMEOUT(grid->mPhotoItemArray.size(), 1, 10000);
         ZorvBarNavigationController *nav = manager->uploadNav();
-        const auto picker = [nav] { return qobject_cast<SelectDirController *>(nav->navigation()->topViewController()); };
-        QTRY_VERIFY(picker());
+        // The picker opens over the grid by itself.
+        QTRY_VERIFY(UploadPicker::topPicker(nav));
         nav->navigation()->finishTransition();
-        SelectDirController *level = picker();
-        QTRY_VERIFY_WITH_TIMEOUT(level->dirList()->view()->isVisible(), 20000);
-        ZorvListCell *row = nullptr;
-        for (int r : level->dirList()->tableView()->visibleRows()) {
-            ZorvListCell *c = level->dirList()->tableView()->cellForRow(r);
-            if (c && c->findChild<QLabel *>("dirName")->text() == QStringLiteral("旅行照片"))
-                row = c;
-        }
-        QVERIFY(row);
-        dismissalsDone();
-        QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_VERIFY(picker() != level);
-        nav->navigation()->finishTransition();
-        QTRY_VERIFY_WITH_TIMEOUT(picker()->dirList()->view()->isVisible() || picker()->tipView(), 20000);
-        dismissalsDone();
-        QTest::mouseClick(nav->rightButton(), Qt::LeftButton); // 选择
-        nav->navigation()->finishTransition();
+        UploadPicker::choose(nav, {QStringLiteral("旅行照片")});
         QCOMPARE(screen->footerBtn()->title(), QStringLiteral("/旅行照片"));
         dismissalsDone();
         QTest::mouseClick(grid->tileFor(grid->mPhotoItemArray.at(0)), Qt::LeftButton);
