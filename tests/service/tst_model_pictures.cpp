@@ -151,6 +151,23 @@ private Q_SLOTS:
         }
     }
 
+    void turnedPhotoIsShownUpright()
+    {
+        // Stored 800 x 600 with orientation tag 6: a quarter turn clockwise shows it 600 x 800, the left
+        // half on top.
+        QTemporaryDir dir;
+        QVERIFY(TestPictures::writeOrientedJpeg(dir.filePath("turned.jpg"), halves(QSize(800, 600)), 6));
+        QFile file(dir.filePath("turned.jpg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QVariantMap node = upload("turned.jpg", file.readAll());
+        QCOMPARE(QSize(node.value("thumbW").toInt(), node.value("thumbH").toInt()), QSize(600, 800));
+        QImage image;
+        QVERIFY(image.loadFromData(fx->fetch(node.value("thumb").toString() + "&s=640X640").body));
+        QCOMPARE(image.size(), QSize(480, 640));
+        QVERIFY(near(image.pixel(image.width() / 2, 2), kLeft));
+        QVERIFY(near(image.pixel(image.width() / 2, image.height() - 3), kRight));
+    }
+
     void picturesAboveTheBoundHaveNoThumbnail()
     {
         // A header that claims 20000 x 20000 (400 MP) and holds no pixels: nothing is decoded.
