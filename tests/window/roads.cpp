@@ -1847,7 +1847,15 @@ void tst_WindowRoads::bigPhotoFromEmptyCache()
     showList(s);
     if (QTest::currentTestFailed())
         return;
-    openFilePage(s, listItem(int(index % 4), int(index / 4)), QStringLiteral("page"), false);
+    // Its tile in the list shows its thumbnail, not the generic picture icon.
+    const QPoint tile = listItem(int(index % 4), int(index / 4));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("list"), QStringLiteral("the photo's thumbnail in the list"),
+                                    [&](const QImage &i) {
+                                        return shareNear(i, QRect(tile - QPoint(40, 30), QSize(80, 60)), orange, 40) > 0.8;
+                                    }),
+                   s);
+    s.shot(QStringLiteral("list"));
+    openFilePage(s, tile, QStringLiteral("page"), false);
     if (QTest::currentTestFailed())
         return;
     const QRect picture = kViewer.adjusted(40, 40, -40, -40);
