@@ -1,5 +1,6 @@
 #include "ZorvHeifPicture.h"
 
+#include "ZorvHeifImage.h"
 #include "ZorvPlatformLog.h"
 
 #include <QFile>
@@ -54,32 +55,7 @@ QSize sizeOf(const heif_image_handle *handle)
     return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
-// Decodes one picture of the file into 8-bit interleaved RGB(A), the QImage sharing libheif's buffer.
-QImage decode(const heif_image_handle *handle)
-{
-    const bool alpha = heif_image_handle_has_alpha_channel(handle);
-    heif_image *decoded = nullptr;
-    const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                                               nullptr);
-    if (error.code != heif_error_Ok || !decoded) {
-        qCInfo(lcMedia) << "A HEIF picture does not decode:" << error.message;
-        if (decoded)
-            heif_image_release(decoded);
-        return QImage();
-    }
-    int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
-    if (!pixels || width <= 0 || height <= 0) {
-        heif_image_release(decoded);
-        return QImage();
-    }
-    // Read-only over libheif's buffer: a change detaches a copy, the buffer goes with the last reference.
-    return QImage(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
-                  [](void *image) { heif_image_release(static_cast<heif_image *>(image)); }, decoded);
-}
+using ZorvHeifImage::decode;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZorvPictureLimit.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -10,9 +12,7 @@ class QImageReader;
 class ZorvPictureBound
 {
 public:
-    // 200 million pixels: every camera's photos fit (12000 x 9000 is 108 million), and a picture at
-    // the bound decodes into 800 MB at four bytes a pixel.
-    static constexpr qint64 kMaxPixels = 200'000'000;
+    static constexpr qint64 kMaxPixels = ZorvPictureLimit::kMaxPixels;
 
     // Whether a picture of this size may be decoded.
     static bool fits(const QSize &size);

@@ -7,9 +7,9 @@
 #include "ModelTopicRoutes.h"
 #include "ServiceModel.h"
 #include "UploadRoutes.h"
+#include "ZorvScaledPicture.h"
 
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -305,10 +305,11 @@ bool storeUpload(ServiceModel &m, const UploadRoutes::Transaction &t)
     n.operatorId = it->uploaderId;
     n.uploadFrom = 1; // iPad client
     if (n.kind == QLatin1String("picture")) {
-        QImage image;
-        if (image.loadFromData(n.bytes)) {
-            n.width = image.width();
-            n.height = image.height();
+        // By the header: no pixel is decoded.
+        const QSize size = ZorvScaledPicture::size(n.bytes);
+        if (size.isValid()) {
+            n.width = size.width();
+            n.height = size.height();
         }
     }
     const ModelNode &added = m.addNode(n);

@@ -3,6 +3,7 @@
 #include "GifWriter.h"
 #include "VideoWriter.h"
 #include "ZorvPaths.h"
+#include "ZorvScaledPicture.h"
 
 #include <QStringEncoder>
 
@@ -47,7 +48,7 @@ QByteArray pdfEscape(const QString &text)
 QString ModelSamples::kindOf(const QString &fileName)
 {
     const QString ext = fileName.section(u'.', -1).toLower();
-    if (QStringList{"jpg", "jpeg", "png", "gif", "bmp"}.contains(ext))
+    if (QStringList{"jpg", "jpeg", "png", "gif", "bmp", "heic", "heif"}.contains(ext))
         return QStringLiteral("picture");
     if (QStringList{"txt", "log", "ini", "md"}.contains(ext))
         return QStringLiteral("text");
@@ -337,10 +338,13 @@ QSize ModelSamples::thumbSize(const QSize &source, const QString &sizeArg)
 
 QByteArray ModelSamples::thumbnail(const QByteArray &bytes, const QString &sizeArg)
 {
-    QImage image;
-    if (!image.loadFromData(bytes))
+    // The picture is read no larger than the thumbnail needs: its header gives the size.
+    const QSize size = thumbSize(ZorvScaledPicture::size(bytes), sizeArg);
+    if (!size.isValid())
         return QByteArray();
-    const QSize size = thumbSize(image.size(), sizeArg);
+    const QImage image = ZorvScaledPicture::readCovering(bytes, size);
+    if (image.isNull())
+        return QByteArray();
     const QImage scaled = kSquare.match(sizeArg).hasMatch()
         ? image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
               .copy(QRect(QPoint(0, 0), size))

@@ -1,6 +1,7 @@
 #include "DismissalsDone.h"
 #include "ZorvActivityIndicatorView.h"
 #include "E2eApp.h"
+#include "UploadPicker.h"
 
 #include "File.h"
 #include "FileInfoView.h"
@@ -39,6 +40,7 @@
 #include <QTemporaryDir>
 
 using namespace SignInTest;
+using namespace UploadPicker;
 
 namespace {
 QStringList hintTexts(QWidget *window)
@@ -47,35 +49,6 @@ QStringList hintTexts(QWidget *window)
     for (HintView *h : window->findChildren<HintView *>())
         out << h->hintLabel()->text();
     return out;
-}
-
-SelectDirController *topPicker(ZorvBarNavigationController *nav)
-{
-    return qobject_cast<SelectDirController *>(nav->navigation()->topViewController());
-}
-
-// Walks the picker on top down the given names and presses "选择".
-void choose(ZorvBarNavigationController *nav, const QStringList &names)
-{
-    for (const QString &name : names) {
-        QTRY_VERIFY_WITH_TIMEOUT(topPicker(nav) && topPicker(nav)->dirList()->view()->isVisible(), 20000);
-        SelectDirController *level = topPicker(nav);
-        ZorvListCell *row = nullptr;
-        for (int r : level->dirList()->tableView()->visibleRows()) {
-            ZorvListCell *c = level->dirList()->tableView()->cellForRow(r);
-            if (c && c->findChild<QLabel *>("dirName")->text() == name)
-                row = c;
-        }
-        QVERIFY2(row, qPrintable(name));
-        dismissalsDone();
-        QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_VERIFY(topPicker(nav) != level);
-        nav->navigation()->finishTransition();
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(topPicker(nav)->dirList()->view()->isVisible() || topPicker(nav)->tipView(), 20000);
-    dismissalsDone();
-    QTest::mouseClick(nav->rightButton(), Qt::LeftButton);
-    nav->navigation()->finishTransition();
 }
 
 QList<ItemView *> gridTiles(ZorvPagingView *paging)
@@ -175,15 +148,12 @@ private Q_SLOTS:
     {
         const QString failed = mE2e.start({.uploadHost = true, .filePageGuideSeen = true, .launch = false});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const QString photos = mDir.filePath("photos");
-        QDir().mkpath(photos);
+        const QString photos = mE2e.useLibraryIn(mDir);
         for (int i = 0; i < 3; ++i) {
             QImage image(160, 120, QImage::Format_RGB32);
             image.fill(QColor::fromHsv(40 + i * 100, 180, 220));
             QVERIFY(image.save(QStringLiteral("%1/照片%2.jpg").arg(photos).arg(i)));
         }
-        mE2e.env->setSetting("library/photos", photos);
-        mE2e.env->setSetting("library/album", mDir.filePath("album"));
         QVERIFY(mE2e.launch());
 
         QVERIFY(mE2e.signIn(QStringLiteral("alice@zorv.test"), QStringLiteral("alice-1001")));

@@ -17,6 +17,8 @@
 #include "ZorvModalViewManager.h"
 #include "ZorvTextView.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <memory>
 
 // The program against the zorv-service executable: its own data folder, the service on a free
@@ -60,6 +62,17 @@ struct E2eApp {
         return {};
     }
     QString start() { return start(Options{}); }
+
+    // The photo library and the photo album as the folders "photos" (made here) and "album" of `dir`; the
+    // library's folder, for the test to fill before the program launches.
+    QString useLibraryIn(const QTemporaryDir &dir)
+    {
+        const QString photos = dir.filePath(QStringLiteral("photos"));
+        QDir().mkpath(photos);
+        env->setSetting(QStringLiteral("library/photos"), photos);
+        env->setSetting(QStringLiteral("library/album"), dir.filePath(QStringLiteral("album")));
+        return photos;
+    }
 
     // Launches the program with its window active.
     bool launch()

@@ -99,41 +99,86 @@ bool writeHeic(const QString &path, const QSize &size, int thumbnailSide)
     return writeHeic(path, ramp, thumbnailSide);
 }
 
-bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide)
+namespace {
+using HeifImage = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
+
+// Codes `image` with libheif's HEVC encoder (its `preset` when given) into a file at `path`, with an
+// embedded thumbnail of at most `thumbnailSide` a side when that is above 0.
+bool writeCoded(const QString &path, heif_image *image, int thumbnailSide, const char *preset = nullptr)
 {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    const QSize size = rgb.size();
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
     heif_encoder *rawEncoder = nullptr;
     if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
         return false;
     std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, heif_encoder_release);
-    heif_image *rawImage = nullptr;
-    if (heif_image_create(size.width(), size.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage).code
-        != heif_error_Ok)
-        return false;
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
-    if (heif_image_add_plane(image.get(), heif_channel_interleaved, size.width(), size.height(), 8).code != heif_error_Ok)
-        return false;
-    int stride = 0;
-    uint8_t *pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    for (int y = 0; y < size.height(); ++y)
-        memcpy(pixels + qsizetype(y) * stride, rgb.constScanLine(y), size_t(size.width()) * 3);
     heif_encoder_set_lossy_quality(encoder.get(), 60);
+    if (preset)
+        heif_encoder_set_parameter_string(encoder.get(), "preset", preset);
     heif_image_handle *handle = nullptr;
-    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handle).code != heif_error_Ok)
+    if (heif_context_encode_image(context.get(), image, encoder.get(), nullptr, &handle).code != heif_error_Ok)
         return false;
     std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> held(handle, heif_image_handle_release);
     if (thumbnailSide > 0) {
         heif_image_handle *thumb = nullptr;
-        if (heif_context_encode_thumbnail(context.get(), image.get(), handle, encoder.get(), nullptr, thumbnailSide, &thumb)
-                .code
+        if (heif_context_encode_thumbnail(context.get(), image, handle, encoder.get(), nullptr, thumbnailSide, &thumb).code
             != heif_error_Ok)
             return false;
         if (thumb)
             heif_image_handle_release(thumb);
     }
     return heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
+}
+} // namespace
+
+bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const QSize size = rgb.size();
+    heif_image *rawImage = nullptr;
+    if (heif_image_create(size.width(), size.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage).code
+        != heif_error_Ok)
+        return false;
+    HeifImage image(rawImage, heif_image_release);
+    if (heif_image_add_plane(image.get(), heif_channel_interleaved, size.width(), size.height(), 8).code != heif_error_Ok)
+        return false;
+    int stride = 0;
+    uint8_t *pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < size.height(); ++y)
+        memcpy(pixels + qsizetype(y) * stride, rgb.constScanLine(y), size_t(size.width()) * 3);
+    return writeCoded(path, image.get(), thumbnailSide);
+}
+
+bool writeTwoToneHeic(const QString &path, const QSize &size, const QColor &left, const QColor &right)
+{
+    // Full-range BT.601, libheif's default for YCbCr input.
+    const auto luma = [](const QColor &c) { return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(); };
+    const auto cb = [](const QColor &c) { return 128 - 0.168736 * c.red() - 0.331264 * c.green() + 0.5 * c.blue(); };
+    const auto cr = [](const QColor &c) { return 128 + 0.5 * c.red() - 0.418688 * c.green() - 0.081312 * c.blue(); };
+    const auto byte = [](double v) { return uint8_t(qBound(0, qRound(v), 255)); };
+    heif_image *rawImage = nullptr;
+    if (heif_image_create(size.width(), size.height(), heif_colorspace_YCbCr, heif_chroma_420, &rawImage).code != heif_error_Ok)
+        return false;
+    HeifImage image(rawImage, heif_image_release);
+    const QSize chroma((size.width() + 1) / 2, (size.height() + 1) / 2);
+    const struct {
+        heif_channel channel;
+        QSize size;
+        uint8_t left, right;
+    } planes[] = {{heif_channel_Y, size, byte(luma(left)), byte(luma(right))},
+                  {heif_channel_Cb, chroma, byte(cb(left)), byte(cb(right))},
+                  {heif_channel_Cr, chroma, byte(cr(left)), byte(cr(right))}};
+    for (const auto &p : planes) {
+        if (heif_image_add_plane(image.get(), p.channel, p.size.width(), p.size.height(), 8).code != heif_error_Ok)
+            return false;
+        int stride = 0;
+        uint8_t *pixels = heif_image_get_plane(image.get(), p.channel, &stride);
+        const int half = p.size.width() / 2;
+        for (int y = 0; y < p.size.height(); ++y) {
+            memset(pixels + qsizetype(y) * stride, p.left, size_t(half));
+            memset(pixels + qsizetype(y) * stride + half, p.right, size_t(p.size.width() - half));
+        }
+    }
+    return writeCoded(path, image.get(), 0, "ultrafast");
 }
 
 } // namespace TestPictures

@@ -17,6 +17,9 @@ bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientati
 bool writeHeic(const QString &path, const QSize &size, int thumbnailSide = 0);
 // The same of a picture's pixels (its colours, alpha dropped).
 bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide = 0);
+// A HEIC picture of that size whose left half is `left` and its right half `right`, coded from 4:2:0 planes
+// with the encoder's fastest preset: a 48 MP one in a second or two, and no RGB copy of it held.
+bool writeTwoToneHeic(const QString &path, const QSize &size, const QColor &left, const QColor &right);
 // A PNG whose header claims that size and that holds no pixels: a decompression bomb's first bytes.
 bool writePngHeaderOnly(const QString &path, const QSize &size);
 } // namespace TestPictures

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void uploadDoubleTap();
     void folderDialogDoubleTap();
     void roomUploadDoubleTap();
+    void bigPhotoFromEmptyCache();
 };
 
 namespace {
@@ -1754,6 +1755,116 @@ void tst_WindowRoads::roomUploadDoubleTap()
     QCOMPARE(asked.filter(QStringLiteral("/file/addFile")).size(), 1);
     QVERIFY2(!asked.join(u'\n').contains(QStringLiteral("/fileContent/getFile")),
              qPrintable(QStringLiteral("a file page opened: %1").arg(asked.join(u' '))));
+}
+
+// A 48 MP photo uploaded from one's own topic room, then 更多 → 缓存 → 清空全部缓存, and the photo opened
+// from the topic's list: the album shows the picture (read anew from the service), not
+// "文件信息获取失败,请查看其他文件".
+void tst_WindowRoads::bigPhotoFromEmptyCache()
+{
+    WindowSession s(QStringLiteral("bigphotocache"));
+    const QRgb orange = qRgb(200, 90, 40);
+    if (!startWithAPhoto(s, [&] { startRoad(s, RoadStart::SignedIn, {.uploadHost = true}); }))
+        return;
+    // The library's one photo: 48 MP, in place of the small one.
+    QFile::remove(s.photosFolder() + QStringLiteral("/湖.jpg"));
+    QVERIFY(TestPictures::writeSolidJpeg(s.photosFolder() + QStringLiteral("/IMG_0048.jpg"), QSize(8000, 6000),
+                                         QColor(orange)));
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    openRoomUploadSheet(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.click(kRoomPhotoAlbumRow.center());
+    chooseTheFirstPhoto(s, QRect(697, 130, 70, 70));
+    if (QTest::currentTestFailed())
+        return;
+    const auto listed = [&] {
+        QStringList names;
+        const QByteArray body = s.askService(QStringLiteral("/file/getUserFileList?onlyjson=1&userId=1001&path=%1")
+                                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("/旅行照片/")))));
+        for (const QJsonValue &n : QJsonDocument::fromJson(body)["data"]["nodes"].toArray())
+            names << n["name"].toString();
+        return names;
+    };
+    const QStringList before = listed();
+    s.markRequests();
+    s.click(980, 104); // 上传
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
+    QStringList after;
+    QTRY_VERIFY_WITH_TIMEOUT((after = listed()).size() == before.size() + 1, 90000);
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (!before.contains(after.at(i)))
+            index = i;
+    QVERIFY(index >= 0 && index < 12);
+    // The client's status query tells it the upload is done.
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/query")), s);
+    s.shot(QStringLiteral("sent"));
+
+    // Back to the start page, then 更多 → 缓存 → 清空全部缓存 → 确定.
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("myspace"), QStringLiteral("我的空间"), titleBarShown), s);
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("start"), QStringLiteral("the start page"),
+                                    [](const QImage &i) { return !titleBarShown(i); }),
+                   s);
+    s.click(941, 651); // 更多
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("more"), QStringLiteral("更多"), titleBarShown), s);
+    s.shot(QStringLiteral("more"));
+    s.click(160, 242); // 缓存
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("cache"), QStringLiteral("the cache pane"), titleBarShown), s);
+    const QImage cache = s.shot(QStringLiteral("cache"));
+    s.click(649, 217); // 清空全部缓存
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("confirm"), QStringLiteral("确定清空缓存?"),
+                                    [&](const QImage &i) { return shareChanged(cache, i, QRect(303, 300, 690, 300)) > 0.1; }),
+                   s);
+    s.shot(QStringLiteral("confirm"));
+    s.click(580, 417); // 确定
+    // The alert of one button, "清除缓存成功": where the gap between two buttons was, its one button.
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("cleared"), QStringLiteral("清除缓存成功"),
+                                    [](const QImage &i) {
+                                        return shareNear(i, QRect(375, 345, 4, 80), kAlertNavy, 12) > 0.9 &&
+                                               shareNear(i, QRect(508, 400, 8, 15), kAlertNavy, 12) < 0.1;
+                                    }),
+                   s);
+    s.shot(QStringLiteral("cleared"));
+    s.click(512, 402); // 确定
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("cache-empty"), QStringLiteral("the cache pane without the alert"),
+                                    [](const QImage &i) { return brightness(i, QRect(400, 300, 200, 100)) > 240; }),
+                   s);
+    s.shot(QStringLiteral("cache-empty"));
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("start-again"), QStringLiteral("the start page"),
+                                    [](const QImage &i) { return !titleBarShown(i); }),
+                   s);
+
+    // The photo from the topic's list: the album shows it, read anew from the service.
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    showList(s);
+    if (QTest::currentTestFailed())
+        return;
+    // Its tile in the list shows its thumbnail, not the generic picture icon.
+    const QPoint tile = listItem(int(index % 4), int(index / 4));
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("list"), QStringLiteral("the photo's thumbnail in the list"),
+                                    [&](const QImage &i) {
+                                        return shareNear(i, QRect(tile - QPoint(40, 30), QSize(80, 60)), orange, 40) > 0.8;
+                                    }),
+                   s);
+    s.shot(QStringLiteral("list"));
+    openFilePage(s, tile, QStringLiteral("page"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect picture = kViewer.adjusted(40, 40, -40, -40);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the photo in the album"),
+                                    [&](const QImage &i) { return shareNear(i, picture, orange, 40) > 0.9; }),
+                   s);
+    const QImage page = s.shot(QStringLiteral("page"));
+    QVERIFY(stripOnly(page));
+    QVERIFY(s.requestsSinceMark().join(u' ').contains(QStringLiteral("/content/thumb")));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)
