@@ -54,6 +54,19 @@ QSize sizeOf(const heif_image_handle *handle)
     return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
+// Whether a picture of the file may be decoded. libheif decodes the coded picture (its `ispe` size) before
+// it crops and turns it, so the coded size is held to the bound beside the shown one.
+ZorvPictureBound::Verdict admit(const heif_image_handle *handle)
+{
+    const QSize shown = sizeOf(handle);
+    const QSize coded(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
+    if (shown.isEmpty() || coded.isEmpty())
+        return ZorvPictureBound::Verdict::Unreadable;
+    if (!ZorvPictureBound::fits(shown) || !ZorvPictureBound::fits(coded))
+        return ZorvPictureBound::Verdict::TooLarge;
+    return ZorvPictureBound::Verdict::Read;
+}
+
 // Decodes one picture of the file into 8-bit interleaved RGB(A), the QImage sharing libheif's buffer.
 QImage decode(const heif_image_handle *handle)
 {
@@ -109,11 +122,9 @@ ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
     if (!opened.primary)
         return picture;
     picture.size = sizeOf(opened.primary.get());
-    if (!ZorvPictureBound::fits(picture.size)) {
-        picture.verdict = picture.size.isEmpty() ? ZorvPictureBound::Verdict::Unreadable
-                                                 : ZorvPictureBound::Verdict::TooLarge;
+    picture.verdict = admit(opened.primary.get());
+    if (picture.verdict != ZorvPictureBound::Verdict::Read)
         return picture;
-    }
     picture.image = decode(opened.primary.get());
     picture.verdict = picture.image.isNull() ? ZorvPictureBound::Verdict::Unreadable : ZorvPictureBound::Verdict::Read;
     return picture;
@@ -136,7 +147,8 @@ QImage ZorvHeifPicture::readAtLeast(const QString &path, const QSize &atLeast)
                 continue;
             Handle held(thumb);
             const QSize s = sizeOf(thumb);
-            if (s.width() < atLeast.width() || s.height() < atLeast.height())
+            if (s.width() < atLeast.width() || s.height() < atLeast.height()
+                || admit(thumb) != ZorvPictureBound::Verdict::Read)
                 continue;
             if (!best || qint64(s.width()) * s.height() < qint64(sizeOf(best.get()).width()) * sizeOf(best.get()).height())
                 best = std::move(held);
@@ -147,7 +159,7 @@ QImage ZorvHeifPicture::readAtLeast(const QString &path, const QSize &atLeast)
                 return image;
         }
     }
-    if (!ZorvPictureBound::fits(sizeOf(primary)))
+    if (admit(primary) != ZorvPictureBound::Verdict::Read)
         return QImage();
     return decode(primary);
 }

@@ -4,6 +4,7 @@
 #include "ZorvBarNavigationController.h"
 #include "ZorvCameraPage.h"
 #include "ZorvCaptureSource.h"
+#include "ZorvHeifPicture.h"
 #include "ZorvListCell.h"
 #include "ZorvListView.h"
 #include "ZorvLongPressGestureRecognizer.h"
@@ -380,6 +381,57 @@ private Q_SLOTS:
         const QColor middle = t.pixelColor(30, 30);
         QVERIFY2(qAbs(middle.red() - 200) < 24 && qAbs(middle.green() - 127) < 24 && qAbs(middle.blue() - 40) < 24,
                  qPrintable(middle.name()));
+    }
+
+    void heicPicturesAreHeldToTheBoundByEveryHeader_data()
+    {
+        // A crafted file's boxes claim what its stream does not hold, so that none of it is costly to make.
+        QTest::addColumn<QString>("crafted");
+        QTest::addColumn<QSize>("coded"); // the coded size the boxes claim
+        QTest::addColumn<QSize>("shown"); // the primary picture's size once cropped
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QSize>("atLeast60"); // the picture readAtLeast(60 x 60) gives; invalid when none
+        QTest::newRow("small crop of a coded picture within the bound")
+            << "crop" << QSize(65, 49) << QSize(64, 48) << true << QSize(64, 48);
+        QTest::newRow("small crop of a coded picture above the bound")
+            << "crop" << QSize(20000, 10001) << QSize(64, 48) << false << QSize();
+        // A 640 x 480 picture with a 320 x 240 thumbnail.
+        QTest::newRow("thumbnail within the bound")
+            << "thumbnail" << QSize(320, 240) << QSize(640, 480) << true << QSize(320, 240);
+        QTest::newRow("thumbnail above the bound: the picture is read instead")
+            << "thumbnail" << QSize(20000, 10001) << QSize(640, 480) << true << QSize(640, 480);
+    }
+    void heicPicturesAreHeldToTheBoundByEveryHeader()
+    {
+        QFETCH(QString, crafted);
+        QFETCH(QSize, coded);
+        QFETCH(QSize, shown);
+        QFETCH(bool, read);
+        QFETCH(QSize, atLeast60);
+        QDir().mkpath(photos());
+        const QString name = QStringLiteral("IMG_CRAFTED.heic");
+        const QString path = photos() + "/" + name;
+        if (crafted == "crop") {
+            QVERIFY(TestPictures::writeCroppedHeic(path, coded, shown));
+        } else {
+            QVERIFY(TestPictures::writeHeic(path, shown, 320));
+            if (coded != QSize(320, 240))
+                QVERIFY(TestPictures::setHeicCodedSize(path, QSize(320, 240), coded));
+        }
+        QCOMPARE(ZorvHeifPicture::size(path), shown);
+        const auto asset = ZorvPhotoLibrary::assetForURL(ZorvPhotoLibrary::urlForFile(name));
+        QVERIFY(asset);
+        const ZorvPictureBound::Picture picture = asset->fullResolutionImage();
+        const QImage small = ZorvHeifPicture::readAtLeast(path, QSize(60, 60));
+        QFile::remove(path);
+        QCOMPARE(picture.size, shown);
+        QCOMPARE(picture.verdict, read ? ZorvPictureBound::Verdict::Read : ZorvPictureBound::Verdict::TooLarge);
+        QCOMPARE(picture.image.isNull(), !read);
+        if (read)
+            QCOMPARE(picture.image.size(), shown);
+        QCOMPARE(small.isNull(), !atLeast60.isValid());
+        if (atLeast60.isValid())
+            QCOMPARE(small.size(), atLeast60);
     }
 
     void longPressKeepsThePressOfTheView()
