@@ -63,12 +63,13 @@ QImage turnedInBands(const QString &path, const QByteArray &format, const QSize 
         QImage band = reader.read();
         if (band.size() != QSize(size.width(), count) || band.depth() % 8 != 0)
             return QImage();
+        const QColorSpace space = band.colorSpace(); // a turned QImage has none
         band = ZorvImageDecoder::oriented(std::move(band), t);
         if (turned.isNull()) {
             turned = QImage(size.transposed(), band.format());
             if (turned.isNull())
                 return turned;
-            turned.setColorSpace(band.colorSpace());
+            turned.setColorSpace(space);
             turned.setDotsPerMeterX(band.dotsPerMeterX());
             turned.setDotsPerMeterY(band.dotsPerMeterY());
             for (const QString &key : band.textKeys())

@@ -13,6 +13,7 @@
 #include "ZorvSettings.h"
 #include "ZorvTimeScale.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -329,6 +330,7 @@ private Q_SLOTS:
                                                   qBound(0, quadrant.blue() + grain - 4, 255)));
             }
         }
+        stored.setColorSpace(QColorSpace::DisplayP3);
         QDir().mkpath(photos());
         const QString name = QStringLiteral("IMG_ORIENT_%1.jpg").arg(orientation);
         const QString path = photos() + "/" + name;
@@ -342,6 +344,7 @@ private Q_SLOTS:
         QFile::remove(path);
         QCOMPARE(picture.verdict, ZorvPictureBound::Verdict::Read);
         QCOMPARE(picture.image.size(), size);
+        QCOMPARE(picture.image.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
         const int w = size.width() - 1, h = size.height() - 1;
         const QList<QPoint> at{{2, 2}, {w - 2, 2}, {2, h - 2}, {w - 2, h - 2}};
         for (int k = 0; k < at.size(); ++k) {
@@ -352,8 +355,10 @@ private Q_SLOTS:
                          && qAbs(seen.blue() - want.blue()) < 40,
                      qPrintable(QStringLiteral("corner %1: %2").arg(k).arg(seen.name())));
         }
-        // Every pixel as Qt's reader turns the whole picture.
-        QCOMPARE(picture.image.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
+        // Every pixel as Qt's reader turns the whole picture (its colour space lost in the turn).
+        QImage turnedByQt = reference.convertToFormat(QImage::Format_RGB32);
+        turnedByQt.setColorSpace(QColorSpace::DisplayP3);
+        QCOMPARE(picture.image.convertToFormat(QImage::Format_RGB32), turnedByQt);
     }
 
     void heicPhotosAreOfferedWithThumbnails_data()
