@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <libheif/heif.h>
 #include <cstring>
 #include <memory>
@@ -44,12 +45,15 @@ void appendChunk(QByteArray &out, const QByteArray &type, const QByteArray &data
 }
 } // namespace
 
-bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientation, int quality)
+bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientation, int quality, bool progressive)
 {
     QByteArray jpeg;
     {
         QBuffer buffer(&jpeg);
-        if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG", quality))
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(quality);
+        writer.setProgressiveScanWrite(progressive);
+        if (!buffer.open(QIODevice::WriteOnly) || !writer.write(picture))
             return false;
     }
     // An APP1 segment: "Exif", a big-endian TIFF header, one directory of one entry (0x0112, a SHORT).

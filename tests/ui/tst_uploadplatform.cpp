@@ -302,21 +302,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<QColor>>("corners"); // top left, top right, bottom left, bottom right
+        QTest::addColumn<bool>("progressive");
         const QColor r(Qt::red), g(Qt::green), b(Qt::blue), y(Qt::yellow);
-        QTest::newRow("1 as stored") << 1 << QSize(96, 67) << QList<QColor>{r, g, b, y};
-        QTest::newRow("2 mirrored") << 2 << QSize(96, 67) << QList<QColor>{g, r, y, b};
-        QTest::newRow("3 half turn") << 3 << QSize(96, 67) << QList<QColor>{y, b, g, r};
-        QTest::newRow("4 flipped") << 4 << QSize(96, 67) << QList<QColor>{b, y, r, g};
-        QTest::newRow("5 transposed") << 5 << QSize(67, 96) << QList<QColor>{r, b, g, y};
-        QTest::newRow("6 quarter turn right") << 6 << QSize(67, 96) << QList<QColor>{b, r, y, g};
-        QTest::newRow("7 transversed") << 7 << QSize(67, 96) << QList<QColor>{y, g, b, r};
-        QTest::newRow("8 quarter turn left") << 8 << QSize(67, 96) << QList<QColor>{g, y, r, b};
+        QTest::newRow("1 as stored") << 1 << QSize(96, 67) << QList<QColor>{r, g, b, y} << false;
+        QTest::newRow("2 mirrored") << 2 << QSize(96, 67) << QList<QColor>{g, r, y, b} << false;
+        QTest::newRow("3 half turn") << 3 << QSize(96, 67) << QList<QColor>{y, b, g, r} << false;
+        QTest::newRow("4 flipped") << 4 << QSize(96, 67) << QList<QColor>{b, y, r, g} << false;
+        QTest::newRow("5 transposed") << 5 << QSize(67, 96) << QList<QColor>{r, b, g, y} << false;
+        QTest::newRow("6 quarter turn right") << 6 << QSize(67, 96) << QList<QColor>{b, r, y, g} << false;
+        QTest::newRow("7 transversed") << 7 << QSize(67, 96) << QList<QColor>{y, g, b, r} << false;
+        QTest::newRow("8 quarter turn left") << 8 << QSize(67, 96) << QList<QColor>{g, y, r, b} << false;
+        QTest::newRow("progressive, 1 as stored") << 1 << QSize(96, 67) << QList<QColor>{r, g, b, y} << true;
+        QTest::newRow("progressive, 3 half turn") << 3 << QSize(96, 67) << QList<QColor>{y, b, g, r} << true;
+        QTest::newRow("progressive, 6 quarter turn right") << 6 << QSize(67, 96) << QList<QColor>{b, r, y, g} << true;
+        QTest::newRow("progressive, 7 transversed") << 7 << QSize(67, 96) << QList<QColor>{y, g, b, r} << true;
     }
     void fullResolutionTurnsAsTheOrientationTagSays()
     {
         QFETCH(int, orientation);
         QFETCH(QSize, size);
         QFETCH(QList<QColor>, corners);
+        QFETCH(bool, progressive);
         QImage stored(96, 67, QImage::Format_RGB32);
         for (int y = 0; y < stored.height(); ++y) {
             for (int x = 0; x < stored.width(); ++x) {
@@ -334,7 +340,7 @@ private Q_SLOTS:
         QDir().mkpath(photos());
         const QString name = QStringLiteral("IMG_ORIENT_%1.jpg").arg(orientation);
         const QString path = photos() + "/" + name;
-        QVERIFY(TestPictures::writeOrientedJpeg(path, stored, orientation));
+        QVERIFY(TestPictures::writeOrientedJpeg(path, stored, orientation, 90, progressive));
         const auto asset = ZorvPhotoLibrary::assetForURL(ZorvPhotoLibrary::urlForFile(name));
         QVERIFY(asset);
         const ZorvPictureBound::Picture picture = asset->fullResolutionImage();
