@@ -120,9 +120,10 @@ ZorvPictureBound::Picture ZorvPictureBound::readFullSize(const QString &path)
     // for each band: it is read from its sequential copy, made before any pixel is.
     const QByteArray copy = reader.format() == "jpeg" ? ZorvSequentialJpeg::copyOfProgressive(path) : QByteArray();
     if (!(t & QImageIOHandler::TransformationRotate90)) {
-        Source whole(path, copy, reader.format());
-        whole.reader.setAutoTransform(false);
-        picture.image = whole.reader.read();
+        Source copied(path, copy, reader.format());
+        QImageReader &whole = copy.isEmpty() ? reader : copied.reader;
+        whole.setAutoTransform(false);
+        picture.image = whole.read();
         picture.image.mirror(t & QImageIOHandler::TransformationMirror, t & QImageIOHandler::TransformationFlip);
     } else if (reader.supportsOption(QImageIOHandler::ClipRect)) {
         picture.image = turnedInBands(path, copy, reader.format(), picture.size, t);
