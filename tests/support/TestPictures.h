@@ -18,12 +18,12 @@ bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientati
 bool writeHeic(const QString &path, const QSize &size, int thumbnailSide = 0);
 // The same of a picture's pixels (its colours, alpha dropped).
 bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide = 0);
+// A PNG whose header claims that size and that holds no pixels: a decompression bomb's first bytes.
+bool writePngHeaderOnly(const QString &path, const QSize &size);
 // A HEIC picture as a crafted file may be: its boxes say the primary picture is cropped (`clap`) to `shown`
 // out of a coded picture (`ispe`) of `coded`, while its stream holds a small picture (a side at most one more).
 bool writeCroppedHeic(const QString &path, const QSize &coded, const QSize &shown);
 // Sets the coded size (`ispe`) of every picture of the HEIC file whose coded size is `from` to `to`, as a
 // crafted file may claim; true when one was set.
 bool setHeicCodedSize(const QString &path, const QSize &from, const QSize &to);
-// A PNG whose header claims that size and that holds no pixels: a decompression bomb's first bytes.
-bool writePngHeaderOnly(const QString &path, const QSize &size);
 } // namespace TestPictures
