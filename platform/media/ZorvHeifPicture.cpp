@@ -122,9 +122,10 @@ ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
     if (!opened.primary)
         return picture;
     picture.size = sizeOf(opened.primary.get());
-    picture.verdict = admit(opened.primary.get());
-    if (picture.verdict != ZorvPictureBound::Verdict::Read)
+    if (const auto admitted = admit(opened.primary.get()); admitted != ZorvPictureBound::Verdict::Read) {
+        picture.verdict = admitted;
         return picture;
+    }
     picture.image = decode(opened.primary.get());
     picture.verdict = picture.image.isNull() ? ZorvPictureBound::Verdict::Unreadable : ZorvPictureBound::Verdict::Read;
     return picture;
