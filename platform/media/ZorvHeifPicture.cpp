@@ -54,19 +54,6 @@ QSize sizeOf(const heif_image_handle *handle)
     return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
-// Whether a picture of the file may be decoded. libheif decodes the coded picture (its `ispe` size) before
-// it crops and turns it, so the coded size is held to the bound beside the shown one.
-ZorvPictureBound::Verdict admit(const heif_image_handle *handle)
-{
-    const QSize shown = sizeOf(handle);
-    const QSize coded(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
-    if (shown.isEmpty() || coded.isEmpty())
-        return ZorvPictureBound::Verdict::Unreadable;
-    if (!ZorvPictureBound::fits(shown) || !ZorvPictureBound::fits(coded))
-        return ZorvPictureBound::Verdict::TooLarge;
-    return ZorvPictureBound::Verdict::Read;
-}
-
 // Decodes one picture of the file into 8-bit interleaved RGB(A), the QImage sharing libheif's buffer.
 QImage decode(const heif_image_handle *handle)
 {
@@ -92,6 +79,19 @@ QImage decode(const heif_image_handle *handle)
     // Read-only over libheif's buffer: a change detaches a copy, the buffer goes with the last reference.
     return QImage(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
                   [](void *image) { heif_image_release(static_cast<heif_image *>(image)); }, decoded);
+}
+
+// Whether a picture of the file may be decoded. libheif decodes the coded picture (its `ispe` size) before
+// it crops and turns it, so the coded size is held to the bound beside the shown one.
+ZorvPictureBound::Verdict admit(const heif_image_handle *handle)
+{
+    const QSize shown = sizeOf(handle);
+    const QSize coded(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
+    if (shown.isEmpty() || coded.isEmpty())
+        return ZorvPictureBound::Verdict::Unreadable;
+    if (!ZorvPictureBound::fits(shown) || !ZorvPictureBound::fits(coded))
+        return ZorvPictureBound::Verdict::TooLarge;
+    return ZorvPictureBound::Verdict::Read;
 }
 
 } // namespace
