@@ -96,10 +96,13 @@ int main(int argc, char **argv)
         QString name;
         QSize size; // as stored
         int orientation = 1; // the EXIF tag: 6 is a phone held upright, stored a quarter turn left
+        bool progressive = false;
     };
     QList<Photo> list{{QStringLiteral("IMG_12MP.jpg"), QSize(4000, 3000)},
                       {QStringLiteral("IMG_48MP.jpg"), QSize(8000, 6000)},
                       {QStringLiteral("IMG_48MP_upright.jpg"), QSize(8000, 6000), 6},
+                      {QStringLiteral("IMG_48MP_prog.jpg"), QSize(8000, 6000), 1, true},
+                      {QStringLiteral("IMG_48MP_prog_up.jpg"), QSize(8000, 6000), 6, true},
                       {QStringLiteral("IMG_108MP.jpg"), QSize(12000, 9000)}};
     // HEVC encodes one picture of at most about 35 million pixels: 12 MP is as large as it makes here.
     if (heic)
@@ -113,7 +116,7 @@ int main(int argc, char **argv)
         {
             const QImage picture = photoLike(photo.size);
             made = heif ? TestPictures::writeHeic(path, picture, 320)
-                        : TestPictures::writeOrientedJpeg(path, picture, photo.orientation, 90);
+                        : TestPictures::writeOrientedJpeg(path, picture, photo.orientation, 90, photo.progressive);
         }
         if (!made) {
             out << "bench_photoupload: cannot make " << photo.name << '\n';

@@ -57,6 +57,19 @@ QSize sizeOf(const heif_image_handle *handle)
 
 using ZorvHeifImage::decode;
 
+// Whether a picture of the file may be decoded. libheif decodes the coded picture (its `ispe` size) before
+// it crops and turns it, so the coded size is held to the bound beside the shown one.
+ZorvPictureBound::Verdict admit(const heif_image_handle *handle)
+{
+    const QSize shown = sizeOf(handle);
+    const QSize coded(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
+    if (shown.isEmpty() || coded.isEmpty())
+        return ZorvPictureBound::Verdict::Unreadable;
+    if (!ZorvPictureBound::fits(shown) || !ZorvPictureBound::fits(coded))
+        return ZorvPictureBound::Verdict::TooLarge;
+    return ZorvPictureBound::Verdict::Read;
+}
+
 } // namespace
 
 bool ZorvHeifPicture::isHeif(const QString &path)
@@ -85,9 +98,8 @@ ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
     if (!opened.primary)
         return picture;
     picture.size = sizeOf(opened.primary.get());
-    if (!ZorvPictureBound::fits(picture.size)) {
-        picture.verdict = picture.size.isEmpty() ? ZorvPictureBound::Verdict::Unreadable
-                                                 : ZorvPictureBound::Verdict::TooLarge;
+    if (const auto admitted = admit(opened.primary.get()); admitted != ZorvPictureBound::Verdict::Read) {
+        picture.verdict = admitted;
         return picture;
     }
     picture.image = decode(opened.primary.get());
@@ -112,7 +124,8 @@ QImage ZorvHeifPicture::readAtLeast(const QString &path, const QSize &atLeast)
                 continue;
             Handle held(thumb);
             const QSize s = sizeOf(thumb);
-            if (s.width() < atLeast.width() || s.height() < atLeast.height())
+            if (s.width() < atLeast.width() || s.height() < atLeast.height()
+                || admit(thumb) != ZorvPictureBound::Verdict::Read)
                 continue;
             if (!best || qint64(s.width()) * s.height() < qint64(sizeOf(best.get()).width()) * sizeOf(best.get()).height())
                 best = std::move(held);
@@ -123,7 +136,7 @@ QImage ZorvHeifPicture::readAtLeast(const QString &path, const QSize &atLeast)
                 return image;
         }
     }
-    if (!ZorvPictureBound::fits(sizeOf(primary)))
+    if (admit(primary) != ZorvPictureBound::Verdict::Read)
         return QImage();
     return decode(primary);
 }

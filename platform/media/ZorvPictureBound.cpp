@@ -1,7 +1,9 @@
 #include "ZorvPictureBound.h"
 
 #include "ZorvImageDecoder.h"
+#include "ZorvSequentialJpeg.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
 #include <cstring>
@@ -33,31 +35,51 @@ bool admit(QImageReader &reader, ZorvPictureBound::Picture &picture)
     return true;
 }
 
+// A reader of the picture from its start: of the file at `path`, or of `copy` when that holds the bytes
+// (the sequential copy of a progressive JPEG).
+struct Source {
+    QBuffer buffer;
+    QImageReader reader;
+    Source(const QString &path, const QByteArray &copy, const QByteArray &format)
+    {
+        if (copy.isEmpty()) {
+            reader.setFileName(path);
+        } else {
+            buffer.setData(copy);
+            buffer.open(QIODevice::ReadOnly);
+            reader.setDevice(&buffer);
+        }
+        reader.setFormat(format);
+    }
+};
+
 // A quarter turn reads the picture in this many bands of rows: each band is decoded from the file on
 // its own (the JPEG reader stops at the clip's last row) and turned into its place.
 constexpr int kQuarterTurnBands = 16;
 
 // The picture of `size` (as stored) at `path` with the quarter turn `t`, or null when a band cannot be
 // read as the header says.
-QImage turnedInBands(const QString &path, const QByteArray &format, const QSize &size,
+QImage turnedInBands(const QString &path, const QByteArray &copy, const QByteArray &format, const QSize &size,
                      QImageIOHandler::Transformations t)
 {
     const int rows = (size.height() + kQuarterTurnBands - 1) / kQuarterTurnBands;
     QImage turned;
     for (int top = 0; top < size.height(); top += rows) {
         const int count = qMin(rows, size.height() - top);
-        QImageReader reader(path, format);
+        Source source(path, copy, format);
+        QImageReader &reader = source.reader;
         reader.setAutoTransform(false);
         reader.setClipRect(QRect(0, top, size.width(), count));
         QImage band = reader.read();
         if (band.size() != QSize(size.width(), count) || band.depth() % 8 != 0)
             return QImage();
+        const QColorSpace space = band.colorSpace(); // a turned QImage has none
         band = ZorvImageDecoder::oriented(std::move(band), t);
         if (turned.isNull()) {
             turned = QImage(size.transposed(), band.format());
             if (turned.isNull())
                 return turned;
-            turned.setColorSpace(band.colorSpace());
+            turned.setColorSpace(space);
             turned.setDotsPerMeterX(band.dotsPerMeterX());
             turned.setDotsPerMeterY(band.dotsPerMeterY());
             for (const QString &key : band.textKeys())
@@ -83,12 +105,17 @@ ZorvPictureBound::Picture ZorvPictureBound::readFullSize(const QString &path)
     if (!admit(reader, picture))
         return picture;
     const QImageIOHandler::Transformations t = reader.transformation();
+    // A progressive JPEG holds the coefficients of the whole picture beside it, and decodes every scan again
+    // for each band: it is read from its sequential copy, made before any pixel is.
+    const QByteArray copy = reader.format() == "jpeg" ? ZorvSequentialJpeg::copyOfProgressive(path) : QByteArray();
     if (!(t & QImageIOHandler::TransformationRotate90)) {
-        reader.setAutoTransform(false);
-        picture.image = reader.read();
+        Source copied(path, copy, reader.format());
+        QImageReader &whole = copy.isEmpty() ? reader : copied.reader;
+        whole.setAutoTransform(false);
+        picture.image = whole.read();
         picture.image.mirror(t & QImageIOHandler::TransformationMirror, t & QImageIOHandler::TransformationFlip);
     } else if (reader.supportsOption(QImageIOHandler::ClipRect)) {
-        picture.image = turnedInBands(path, reader.format(), picture.size, t);
+        picture.image = turnedInBands(path, copy, reader.format(), picture.size, t);
     } else {
         // A reader without clipping decodes the whole picture for every band: Qt turns it once instead.
         reader.setAutoTransform(true);

@@ -30,7 +30,8 @@ public:
     static Picture read(QImageReader &reader, const QSize &fitInside = QSize());
     // Reads the picture at `path` at its own size, turned and mirrored as its orientation tag says, when its
     // header fits the bound. A mirror or half turn is made in place; a quarter turn is filled into the turned
-    // picture a band of rows at a time, so that no more than one decoded picture and a band are held.
+    // picture a band of rows at a time, so that no more than one decoded picture and a band are held. A
+    // progressive JPEG is read from its sequential copy, which holds its coefficients alone while it is made.
     static Picture readFullSize(const QString &path);
     // Lets Qt's own allocation check admit every picture within the bound (it is process-wide).
     static void admitUpToBound();

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <libheif/heif.h>
 #include <cstring>
 #include <memory>
@@ -44,12 +45,15 @@ void appendChunk(QByteArray &out, const QByteArray &type, const QByteArray &data
 }
 } // namespace
 
-bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientation, int quality)
+bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientation, int quality, bool progressive)
 {
     QByteArray jpeg;
     {
         QBuffer buffer(&jpeg);
-        if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG", quality))
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(quality);
+        writer.setProgressiveScanWrite(progressive);
+        if (!buffer.open(QIODevice::WriteOnly) || !writer.write(picture))
             return false;
     }
     // An APP1 segment: "Exif", a big-endian TIFF header, one directory of one entry (0x0112, a SHORT).
@@ -83,12 +87,12 @@ bool writePngHeaderOnly(const QString &path, const QSize &size)
     return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
 }
 
-bool writeHeic(const QString &path, const QSize &size, int thumbnailSide)
+namespace {
+// A left-to-right ramp: red 200, green from 0 to 255, blue 40.
+QImage ramp(const QSize &size)
 {
     QImage ramp(size, QImage::Format_RGB888);
-    if (ramp.isNull())
-        return false;
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = 0; y < ramp.height(); ++y) {
         uchar *row = ramp.scanLine(y);
         for (int x = 0; x < size.width(); ++x) {
             row[3 * x] = 200;
@@ -96,15 +100,15 @@ bool writeHeic(const QString &path, const QSize &size, int thumbnailSide)
             row[3 * x + 2] = 40;
         }
     }
-    return writeHeic(path, ramp, thumbnailSide);
+    return ramp;
 }
 
-namespace {
 using HeifImage = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
 
 // Codes `image` with libheif's HEVC encoder (its `preset` when given) into a file at `path`, with an
 // embedded thumbnail of at most `thumbnailSide` a side when that is above 0.
-bool writeCoded(const QString &path, heif_image *image, int thumbnailSide, const char *preset = nullptr)
+bool writeCoded(const QString &path, heif_image *image, int thumbnailSide, const char *preset = nullptr,
+                const heif_encoding_options *options = nullptr)
 {
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
     heif_encoder *rawEncoder = nullptr;
@@ -115,12 +119,13 @@ bool writeCoded(const QString &path, heif_image *image, int thumbnailSide, const
     if (preset)
         heif_encoder_set_parameter_string(encoder.get(), "preset", preset);
     heif_image_handle *handle = nullptr;
-    if (heif_context_encode_image(context.get(), image, encoder.get(), nullptr, &handle).code != heif_error_Ok)
+    if (heif_context_encode_image(context.get(), image, encoder.get(), options, &handle).code != heif_error_Ok)
         return false;
     std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> held(handle, heif_image_handle_release);
     if (thumbnailSide > 0) {
         heif_image_handle *thumb = nullptr;
-        if (heif_context_encode_thumbnail(context.get(), image, handle, encoder.get(), nullptr, thumbnailSide, &thumb).code
+        if (heif_context_encode_thumbnail(context.get(), image, handle, encoder.get(), options, thumbnailSide, &thumb)
+                .code
             != heif_error_Ok)
             return false;
         if (thumb)
@@ -128,9 +133,8 @@ bool writeCoded(const QString &path, heif_image *image, int thumbnailSide, const
     }
     return heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
 }
-} // namespace
 
-bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide)
+bool writeHeicWith(const QString &path, const QImage &picture, int thumbnailSide, const heif_encoding_options *options)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const QSize size = rgb.size();
@@ -145,7 +149,19 @@ bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide)
     uint8_t *pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     for (int y = 0; y < size.height(); ++y)
         memcpy(pixels + qsizetype(y) * stride, rgb.constScanLine(y), size_t(size.width()) * 3);
-    return writeCoded(path, image.get(), thumbnailSide);
+    return writeCoded(path, image.get(), thumbnailSide, nullptr, options);
+}
+} // namespace
+
+bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide)
+{
+    return writeHeicWith(path, picture, thumbnailSide, nullptr);
+}
+
+bool writeHeic(const QString &path, const QSize &size, int thumbnailSide)
+{
+    const QImage picture = ramp(size);
+    return !picture.isNull() && writeHeic(path, picture, thumbnailSide);
 }
 
 bool writeTwoToneHeic(const QString &path, const QSize &size, const QColor &left, const QColor &right)
@@ -179,6 +195,165 @@ bool writeTwoToneHeic(const QString &path, const QSize &size, const QColor &left
         }
     }
     return writeCoded(path, image.get(), 0, "ultrafast");
+}
+
+
+namespace {
+
+quint32 bigEndianAt(const QByteArray &bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (qsizetype k = at; k < at + 4; ++k)
+        value = (value << 8) | quint8(bytes.at(k));
+    return value;
+}
+
+void setBigEndianAt(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int k = 3; k >= 0; --k, value >>= 8)
+        bytes[at + k] = char(value & 0xff);
+}
+
+struct Box {
+    QByteArray type;
+    qsizetype at = 0; // where its header starts
+    qsizetype size = 0;
+};
+
+// The boxes laid one after another in [begin, end) of `file`.
+QList<Box> boxesIn(const QByteArray &file, qsizetype begin, qsizetype end)
+{
+    QList<Box> boxes;
+    while (begin + 8 <= end) {
+        const qsizetype size = bigEndianAt(file, begin);
+        if (size < 8 || begin + size > end)
+            break;
+        boxes.append(Box{file.mid(begin + 4, 4), begin, size});
+        begin += size;
+    }
+    return boxes;
+}
+
+const Box *boxOf(const QList<Box> &boxes, const char *type)
+{
+    for (const Box &box : boxes)
+        if (box.type == type)
+            return &box;
+    return nullptr;
+}
+
+// The item properties of a HEIF file: the property boxes (numbered from 1 by the associations) and the
+// associations box; no properties when the file has none.
+struct Properties {
+    QList<Box> boxes;
+    Box associations;
+};
+
+Properties propertiesOf(const QByteArray &file)
+{
+    const QList<Box> top = boxesIn(file, 0, file.size());
+    const Box *meta = boxOf(top, "meta");
+    if (!meta)
+        return {};
+    const QList<Box> inMeta = boxesIn(file, meta->at + 12, meta->at + meta->size); // a full box
+    const Box *iprp = boxOf(inMeta, "iprp");
+    if (!iprp)
+        return {};
+    const QList<Box> inIprp = boxesIn(file, iprp->at + 8, iprp->at + iprp->size);
+    const Box *ipco = boxOf(inIprp, "ipco");
+    const Box *ipma = boxOf(inIprp, "ipma");
+    if (!ipco || !ipma)
+        return {};
+    return Properties{boxesIn(file, ipco->at + 8, ipco->at + ipco->size), *ipma};
+}
+
+bool readAll(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return true;
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Lists each item's coded size before its other properties, so that a reader takes its crop as the last word
+// on its size.
+bool codedSizeFirst(QByteArray &file, const Properties &properties)
+{
+    const qsizetype at = properties.associations.at;
+    const quint8 version = quint8(file.at(at + 8));
+    const bool wide = file.at(at + 11) & 1; // property indices of 15 bits rather than 7
+    const qsizetype entryBytes = wide ? 2 : 1;
+    const quint32 entries = bigEndianAt(file, at + 12);
+    qsizetype pos = at + 16;
+    for (quint32 e = 0; e < entries; ++e) {
+        pos += version < 1 ? 2 : 4;
+        const int count = quint8(file.at(pos++));
+        if (pos + count * entryBytes > at + properties.associations.size)
+            return false;
+        QList<QByteArray> list, coded;
+        for (int k = 0; k < count; ++k) {
+            const QByteArray entry = file.mid(pos + k * entryBytes, entryBytes);
+            const int index = (wide ? ((quint8(entry.at(0)) << 8) | quint8(entry.at(1))) & 0x7fff
+                                    : quint8(entry.at(0)) & 0x7f);
+            const bool isCodedSize = index >= 1 && index <= properties.boxes.size()
+                                     && properties.boxes.at(index - 1).type == "ispe";
+            (isCodedSize ? coded : list).append(entry);
+        }
+        const QByteArray reordered = (coded + list).join();
+        file.replace(pos, reordered.size(), reordered);
+        pos += reordered.size();
+    }
+    return true;
+}
+} // namespace
+
+bool setHeicCodedSize(const QString &path, const QSize &from, const QSize &to)
+{
+    QByteArray file;
+    if (!readAll(path, file))
+        return false;
+    bool set = false;
+    for (const Box &box : propertiesOf(file).boxes) {
+        if (box.type != "ispe" || box.size < 20)
+            continue;
+        if (QSize(int(bigEndianAt(file, box.at + 12)), int(bigEndianAt(file, box.at + 16))) != from)
+            continue;
+        setBigEndianAt(file, box.at + 12, quint32(to.width()));
+        setBigEndianAt(file, box.at + 16, quint32(to.height()));
+        set = true;
+    }
+    return set && writeAll(path, file);
+}
+
+bool writeCroppedHeic(const QString &path, const QSize &coded, const QSize &shown)
+{
+    // An odd size, encoded without the grid wrapper, is cropped to itself by a `clap` box.
+    const QSize stored(shown.width() | 1, shown.height() | 1);
+    std::unique_ptr<heif_encoding_options, decltype(&heif_encoding_options_free)> options(heif_encoding_options_alloc(),
+                                                                                         heif_encoding_options_free);
+    options->macOS_compatibility_workaround = 0;
+    QByteArray file;
+    if (!writeHeicWith(path, ramp(stored), 0, options.get()) || !readAll(path, file))
+        return false;
+    const Properties properties = propertiesOf(file);
+    const Box *crop = boxOf(properties.boxes, "clap");
+    const Box *size = boxOf(properties.boxes, "ispe");
+    if (!crop || crop->size < 40 || !size || size->size < 20)
+        return false;
+    // The crop's width, height and offset from the middle, as fractions.
+    const quint32 aperture[8] = {quint32(shown.width()), 1, quint32(shown.height()), 1, 0, 1, 0, 1};
+    for (int k = 0; k < 8; ++k)
+        setBigEndianAt(file, crop->at + 8 + 4 * k, aperture[k]);
+    setBigEndianAt(file, size->at + 12, quint32(coded.width()));
+    setBigEndianAt(file, size->at + 16, quint32(coded.height()));
+    return codedSizeFirst(file, properties) && writeAll(path, file);
 }
 
 } // namespace TestPictures

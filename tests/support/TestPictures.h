@@ -10,8 +10,9 @@ namespace TestPictures {
 // A solid JPEG of that size (cheap to write and to compress, whatever its size); true when written.
 bool writeSolidJpeg(const QString &path, const QSize &size, const QColor &colour = QColor(40, 120, 200));
 // `picture` as a JPEG whose EXIF orientation tag is `orientation` (1 to 8); its pixels are stored as they
-// are, for the reader to turn. True when written.
-bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientation, int quality = 90);
+// are, for the reader to turn. Progressive when asked, else sequential. True when written.
+bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientation, int quality = 90,
+                       bool progressive = false);
 // A HEIC picture of that size made with libheif's HEVC encoder: a left-to-right ramp, with an embedded
 // thumbnail of at most `thumbnailSide` a side when that is above 0.
 bool writeHeic(const QString &path, const QSize &size, int thumbnailSide = 0);
@@ -22,4 +23,10 @@ bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide = 0
 bool writeTwoToneHeic(const QString &path, const QSize &size, const QColor &left, const QColor &right);
 // A PNG whose header claims that size and that holds no pixels: a decompression bomb's first bytes.
 bool writePngHeaderOnly(const QString &path, const QSize &size);
+// A HEIC picture as a crafted file may be: its boxes say the primary picture is cropped (`clap`) to `shown`
+// out of a coded picture (`ispe`) of `coded`, while its stream holds a small picture (a side at most one more).
+bool writeCroppedHeic(const QString &path, const QSize &coded, const QSize &shown);
+// Sets the coded size (`ispe`) of every picture of the HEIC file whose coded size is `from` to `to`, as a
+// crafted file may claim; true when one was set.
+bool setHeicCodedSize(const QString &path, const QSize &from, const QSize &to);
 } // namespace TestPictures

@@ -4,6 +4,7 @@
 #include "ZorvBarNavigationController.h"
 #include "ZorvCameraPage.h"
 #include "ZorvCaptureSource.h"
+#include "ZorvHeifPicture.h"
 #include "ZorvListCell.h"
 #include "ZorvListView.h"
 #include "ZorvLongPressGestureRecognizer.h"
@@ -12,6 +13,7 @@
 #include "ZorvSettings.h"
 #include "ZorvTimeScale.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -300,21 +302,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<QColor>>("corners"); // top left, top right, bottom left, bottom right
+        QTest::addColumn<bool>("progressive");
         const QColor r(Qt::red), g(Qt::green), b(Qt::blue), y(Qt::yellow);
-        QTest::newRow("1 as stored") << 1 << QSize(96, 67) << QList<QColor>{r, g, b, y};
-        QTest::newRow("2 mirrored") << 2 << QSize(96, 67) << QList<QColor>{g, r, y, b};
-        QTest::newRow("3 half turn") << 3 << QSize(96, 67) << QList<QColor>{y, b, g, r};
-        QTest::newRow("4 flipped") << 4 << QSize(96, 67) << QList<QColor>{b, y, r, g};
-        QTest::newRow("5 transposed") << 5 << QSize(67, 96) << QList<QColor>{r, b, g, y};
-        QTest::newRow("6 quarter turn right") << 6 << QSize(67, 96) << QList<QColor>{b, r, y, g};
-        QTest::newRow("7 transversed") << 7 << QSize(67, 96) << QList<QColor>{y, g, b, r};
-        QTest::newRow("8 quarter turn left") << 8 << QSize(67, 96) << QList<QColor>{g, y, r, b};
+        QTest::newRow("1 as stored") << 1 << QSize(96, 67) << QList<QColor>{r, g, b, y} << false;
+        QTest::newRow("2 mirrored") << 2 << QSize(96, 67) << QList<QColor>{g, r, y, b} << false;
+        QTest::newRow("3 half turn") << 3 << QSize(96, 67) << QList<QColor>{y, b, g, r} << false;
+        QTest::newRow("4 flipped") << 4 << QSize(96, 67) << QList<QColor>{b, y, r, g} << false;
+        QTest::newRow("5 transposed") << 5 << QSize(67, 96) << QList<QColor>{r, b, g, y} << false;
+        QTest::newRow("6 quarter turn right") << 6 << QSize(67, 96) << QList<QColor>{b, r, y, g} << false;
+        QTest::newRow("7 transversed") << 7 << QSize(67, 96) << QList<QColor>{y, g, b, r} << false;
+        QTest::newRow("8 quarter turn left") << 8 << QSize(67, 96) << QList<QColor>{g, y, r, b} << false;
+        QTest::newRow("progressive, 1 as stored") << 1 << QSize(96, 67) << QList<QColor>{r, g, b, y} << true;
+        QTest::newRow("progressive, 3 half turn") << 3 << QSize(96, 67) << QList<QColor>{y, b, g, r} << true;
+        QTest::newRow("progressive, 6 quarter turn right") << 6 << QSize(67, 96) << QList<QColor>{b, r, y, g} << true;
+        QTest::newRow("progressive, 7 transversed") << 7 << QSize(67, 96) << QList<QColor>{y, g, b, r} << true;
     }
     void fullResolutionTurnsAsTheOrientationTagSays()
     {
         QFETCH(int, orientation);
         QFETCH(QSize, size);
         QFETCH(QList<QColor>, corners);
+        QFETCH(bool, progressive);
         QImage stored(96, 67, QImage::Format_RGB32);
         for (int y = 0; y < stored.height(); ++y) {
             for (int x = 0; x < stored.width(); ++x) {
@@ -328,10 +336,11 @@ private Q_SLOTS:
                                                   qBound(0, quadrant.blue() + grain - 4, 255)));
             }
         }
+        stored.setColorSpace(QColorSpace::DisplayP3);
         QDir().mkpath(photos());
         const QString name = QStringLiteral("IMG_ORIENT_%1.jpg").arg(orientation);
         const QString path = photos() + "/" + name;
-        QVERIFY(TestPictures::writeOrientedJpeg(path, stored, orientation));
+        QVERIFY(TestPictures::writeOrientedJpeg(path, stored, orientation, 90, progressive));
         const auto asset = ZorvPhotoLibrary::assetForURL(ZorvPhotoLibrary::urlForFile(name));
         QVERIFY(asset);
         const ZorvPictureBound::Picture picture = asset->fullResolutionImage();
@@ -341,6 +350,7 @@ private Q_SLOTS:
         QFile::remove(path);
         QCOMPARE(picture.verdict, ZorvPictureBound::Verdict::Read);
         QCOMPARE(picture.image.size(), size);
+        QCOMPARE(picture.image.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
         const int w = size.width() - 1, h = size.height() - 1;
         const QList<QPoint> at{{2, 2}, {w - 2, 2}, {2, h - 2}, {w - 2, h - 2}};
         for (int k = 0; k < at.size(); ++k) {
@@ -351,8 +361,10 @@ private Q_SLOTS:
                          && qAbs(seen.blue() - want.blue()) < 40,
                      qPrintable(QStringLiteral("corner %1: %2").arg(k).arg(seen.name())));
         }
-        // Every pixel as Qt's reader turns the whole picture.
-        QCOMPARE(picture.image.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
+        // Every pixel as Qt's reader turns the whole picture (its colour space lost in the turn).
+        QImage turnedByQt = reference.convertToFormat(QImage::Format_RGB32);
+        turnedByQt.setColorSpace(QColorSpace::DisplayP3);
+        QCOMPARE(picture.image.convertToFormat(QImage::Format_RGB32), turnedByQt);
     }
 
     void heicPhotosAreOfferedWithThumbnails_data()
@@ -380,6 +392,57 @@ private Q_SLOTS:
         const QColor middle = t.pixelColor(30, 30);
         QVERIFY2(qAbs(middle.red() - 200) < 24 && qAbs(middle.green() - 127) < 24 && qAbs(middle.blue() - 40) < 24,
                  qPrintable(middle.name()));
+    }
+
+    void heicPicturesAreHeldToTheBoundByEveryHeader_data()
+    {
+        // A crafted file's boxes claim what its stream does not hold, so that none of it is costly to make.
+        QTest::addColumn<QString>("crafted");
+        QTest::addColumn<QSize>("coded"); // the coded size the boxes claim
+        QTest::addColumn<QSize>("shown"); // the primary picture's size once cropped
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QSize>("atLeast60"); // the picture readAtLeast(60 x 60) gives; invalid when none
+        QTest::newRow("small crop of a coded picture within the bound")
+            << "crop" << QSize(65, 49) << QSize(64, 48) << true << QSize(64, 48);
+        QTest::newRow("small crop of a coded picture above the bound")
+            << "crop" << QSize(20000, 10001) << QSize(64, 48) << false << QSize();
+        // A 640 x 480 picture with a 320 x 240 thumbnail.
+        QTest::newRow("thumbnail within the bound")
+            << "thumbnail" << QSize(320, 240) << QSize(640, 480) << true << QSize(320, 240);
+        QTest::newRow("thumbnail above the bound: the picture is read instead")
+            << "thumbnail" << QSize(20000, 10001) << QSize(640, 480) << true << QSize(640, 480);
+    }
+    void heicPicturesAreHeldToTheBoundByEveryHeader()
+    {
+        QFETCH(QString, crafted);
+        QFETCH(QSize, coded);
+        QFETCH(QSize, shown);
+        QFETCH(bool, read);
+        QFETCH(QSize, atLeast60);
+        QDir().mkpath(photos());
+        const QString name = QStringLiteral("IMG_CRAFTED.heic");
+        const QString path = photos() + "/" + name;
+        if (crafted == "crop") {
+            QVERIFY(TestPictures::writeCroppedHeic(path, coded, shown));
+        } else {
+            QVERIFY(TestPictures::writeHeic(path, shown, 320));
+            if (coded != QSize(320, 240))
+                QVERIFY(TestPictures::setHeicCodedSize(path, QSize(320, 240), coded));
+        }
+        QCOMPARE(ZorvHeifPicture::size(path), shown);
+        const auto asset = ZorvPhotoLibrary::assetForURL(ZorvPhotoLibrary::urlForFile(name));
+        QVERIFY(asset);
+        const ZorvPictureBound::Picture picture = asset->fullResolutionImage();
+        const QImage small = ZorvHeifPicture::readAtLeast(path, QSize(60, 60));
+        QFile::remove(path);
+        QCOMPARE(picture.size, shown);
+        QCOMPARE(picture.verdict, read ? ZorvPictureBound::Verdict::Read : ZorvPictureBound::Verdict::TooLarge);
+        QCOMPARE(picture.image.isNull(), !read);
+        if (read)
+            QCOMPARE(picture.image.size(), shown);
+        QCOMPARE(small.isNull(), !atLeast60.isValid());
+        if (atLeast60.isValid())
+            QCOMPARE(small.size(), atLeast60);
     }
 
     void longPressKeepsThePressOfTheView()
