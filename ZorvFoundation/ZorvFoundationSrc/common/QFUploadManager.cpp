@@ -371,6 +371,43 @@ void QFUploadManager::setHeld(bool held)
     shared().held.store(held);
 }
 
+namespace {
+
+// The photo library's answer for `entry` (main thread): the picture to write, or the entry fails saying why.
+void takeLibraryAnswer(UploadInfo &entry, bool readable, const std::optional<ZorvPhotoLibrary::Asset> &asset,
+                       const ZorvPictureBound::Picture &picture)
+{
+    if (!readable) {
+        entry.setStatus(UploadInfo::Failed);
+        qCWarning(lcUpload) << "myAssetsLibraryAccessFailureBlock error = the photo library cannot be read";
+        return;
+    }
+    qCDebug(lcUpload) << "myAssetsLibraryAssetForURLResultBlock succesful";
+    if (!asset) {
+        qCWarning(lcUpload) << "UploadFail asset == nil";
+        entry.setStatus(UploadInfo::Failed);
+    } else if (asset->url != entry.assetUrl) {
+        qCWarning(lcUpload) << "UploadFail error::[url isEqual:uploadTask.assetUrl] == NO";
+        entry.setStatus(UploadInfo::Failed);
+    } else if (asset->type != ZorvPhotoLibrary::AssetType::Photo) {
+        entry.setStatus(UploadInfo::Failed);
+        qCWarning(lcUpload) << "UploadFail [assetType isEqualToString:ALAssetTypePhoto] == NO";
+    } else if (picture.verdict == ZorvPictureBound::Verdict::TooLarge) {
+        qCWarning(lcUpload, "UploadFail error::imageReference: the picture is %dx%d, above %lld pixels",
+                  picture.size.width(), picture.size.height(), ZorvPictureBound::kMaxPixels);
+        entry.setFailure(UploadInfo::PictureTooLarge);
+    } else if (picture.image.isNull()) {
+        qCWarning(lcUpload) << "UploadFail error::imageReference";
+        entry.setStatus(UploadInfo::Failed);
+    } else {
+        qCDebug(lcUpload) << "get originalImage beginWriteThread";
+        entry.setOriginalImage(picture.image);
+        entry.setStatus(UploadInfo::Waiting);
+    }
+}
+
+} // namespace
+
 void QFUploadManager::beginWriteThread()
 {
     if (shared().held.load())
@@ -425,34 +462,8 @@ void QFUploadManager::beginWriteThread()
                 ZorvPictureBound::Picture picture;
                 if (asset && asset->type == ZorvPhotoLibrary::AssetType::Photo)
                     picture = asset->fullResolutionImage();
-                QMetaObject::invokeMethod(home, [self, gate, entry = toRead, asset, picture, readable]() {
-                    if (!readable) {
-                        entry->setStatus(UploadInfo::Failed);
-                        qCWarning(lcUpload) << "myAssetsLibraryAccessFailureBlock error = the photo library cannot be read";
-                        return;
-                    }
-                    qCDebug(lcUpload) << "myAssetsLibraryAssetForURLResultBlock succesful";
-                    if (!asset) {
-                        qCWarning(lcUpload) << "UploadFail asset == nil";
-                        entry->setStatus(UploadInfo::Failed);
-                    } else if (asset->url != entry->assetUrl) {
-                        qCWarning(lcUpload) << "UploadFail error::[url isEqual:uploadTask.assetUrl] == NO";
-                        entry->setStatus(UploadInfo::Failed);
-                    } else if (asset->type != ZorvPhotoLibrary::AssetType::Photo) {
-                        entry->setStatus(UploadInfo::Failed);
-                        qCWarning(lcUpload) << "UploadFail [assetType isEqualToString:ALAssetTypePhoto] == NO";
-                    } else if (picture.verdict == ZorvPictureBound::Verdict::TooLarge) {
-                        qCWarning(lcUpload, "UploadFail error::imageReference: the picture is %dx%d, above %lld pixels",
-                                  picture.size.width(), picture.size.height(), ZorvPictureBound::kMaxPixels);
-                        entry->setFailure(UploadInfo::PictureTooLarge);
-                    } else if (picture.image.isNull()) {
-                        qCWarning(lcUpload) << "UploadFail error::imageReference";
-                        entry->setStatus(UploadInfo::Failed);
-                    } else {
-                        qCDebug(lcUpload) << "get originalImage beginWriteThread";
-                        entry->setOriginalImage(picture.image);
-                        entry->setStatus(UploadInfo::Waiting);
-                    }
+                QMetaObject::invokeMethod(home, [gate, entry = toRead, asset, picture, readable]() {
+                    takeLibraryAnswer(*entry, readable, asset, picture);
                 }, Qt::QueuedConnection);
             }
         }
