@@ -6,6 +6,7 @@
 #include "ServiceFixture.h"
 #include "TestPictures.h"
 #include "UploadRoutes.h"
+#include "ZorvDecodedPictures.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPhotoLibrary.h"
 #include "ZorvTimeScale.h"
@@ -482,6 +483,29 @@ private slots:
         QVERIFY(!stored().isEmpty());
         QCOMPARE(stored().last().received, quint64(QFileInfo(target).size()));
         QFile::remove(target);
+    }
+
+    void batchOfBigPhotosHoldsOneDecodedPictureAtATime()
+    {
+        // The second photo is read only once the first one's PNG is written and its picture let go.
+        QStringList names{"IMG_BIG1.jpg", "IMG_BIG2.jpg"};
+        QList<std::shared_ptr<UploadInfo>> entries;
+        for (const QString &name : names)
+            QVERIFY(TestPictures::writeSolidJpeg(dir->filePath("photos/" + name), QSize(2400, 1800)));
+        QTRY_COMPARE_WITH_TIMEOUT(ZorvDecodedPictures::live(), 0, 10000);
+        ZorvDecodedPictures::resetPeak();
+        for (const QString &name : names)
+            entries << queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(name),
+                                                             dir->filePath("batch-" + name + ".png"), "1001", "t1", "f1",
+                                                             "/t/" + name + ".png");
+        QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 60000);
+        for (const QString &name : names)
+            QFile::remove(dir->filePath("photos/" + name));
+        for (const auto &e : entries)
+            QCOMPARE(e->status(), qint32(UploadInfo::Done));
+        QCOMPARE(spy.kinds(), (QStringList{"end", "end", "finished"}));
+        QCOMPARE(ZorvDecodedPictures::peak(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ZorvDecodedPictures::live(), 0, 10000);
     }
 
     void photoAboveTheBoundFailsSayingWhy()
