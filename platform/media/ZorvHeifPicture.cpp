@@ -23,6 +23,7 @@ using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
 struct Opened {
     Context context;
     Handle primary;
+    QString error; // libheif's word on a HEIF file that does not open
 };
 
 Opened open(const QString &path)
@@ -39,11 +40,15 @@ Opened open(const QString &path)
     const heif_error read = heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr);
     if (read.code != heif_error_Ok) {
         qCInfo(lcMedia) << "A HEIF file does not open:" << read.message;
+        out.error = QString::fromUtf8(read.message);
         return out;
     }
     heif_image_handle *primary = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+    if (const heif_error found = heif_context_get_primary_image_handle(context.get(), &primary);
+        found.code != heif_error_Ok) {
+        out.error = QString::fromUtf8(found.message);
         return out;
+    }
     out.primary.reset(primary);
     out.context = std::move(context);
     return out;
@@ -54,8 +59,9 @@ QSize sizeOf(const heif_image_handle *handle)
     return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
-// Decodes one picture of the file into 8-bit interleaved RGB(A), the QImage sharing libheif's buffer.
-QImage decode(const heif_image_handle *handle)
+// Decodes one picture of the file into 8-bit interleaved RGB(A), the QImage sharing libheif's buffer;
+// `errorText`, when given, gets libheif's word on a picture that does not decode.
+QImage decode(const heif_image_handle *handle, QString *errorText = nullptr)
 {
     const bool alpha = heif_image_handle_has_alpha_channel(handle);
     heif_image *decoded = nullptr;
@@ -64,6 +70,8 @@ QImage decode(const heif_image_handle *handle)
                                                nullptr);
     if (error.code != heif_error_Ok || !decoded) {
         qCInfo(lcMedia) << "A HEIF picture does not decode:" << error.message;
+        if (errorText)
+            *errorText = QString::fromUtf8(error.message);
         if (decoded)
             heif_image_release(decoded);
         return QImage();
@@ -106,16 +114,21 @@ ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
 {
     ZorvPictureBound::Picture picture;
     const Opened opened = open(path);
-    if (!opened.primary)
+    if (!opened.primary) {
+        if (!opened.error.isNull()) {
+            picture.verdict = ZorvPictureBound::Verdict::Damaged;
+            picture.damage = opened.error;
+        }
         return picture;
+    }
     picture.size = sizeOf(opened.primary.get());
     if (!ZorvPictureBound::fits(picture.size)) {
         picture.verdict = picture.size.isEmpty() ? ZorvPictureBound::Verdict::Unreadable
                                                  : ZorvPictureBound::Verdict::TooLarge;
         return picture;
     }
-    picture.image = decode(opened.primary.get());
-    picture.verdict = picture.image.isNull() ? ZorvPictureBound::Verdict::Unreadable : ZorvPictureBound::Verdict::Read;
+    picture.image = decode(opened.primary.get(), &picture.damage);
+    picture.verdict = picture.image.isNull() ? ZorvPictureBound::Verdict::Damaged : ZorvPictureBound::Verdict::Read;
     return picture;
 }
 

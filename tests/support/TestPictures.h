@@ -17,6 +17,8 @@ bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientati
 bool writeHeic(const QString &path, const QSize &size, int thumbnailSide = 0);
 // The same of a picture's pixels (its colours, alpha dropped).
 bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide = 0);
+// `picture` as a GIF of its own palette (Qt writes none): uncompressed LZW codes. True when written.
+bool writeGif(const QString &path, const QImage &picture);
 // A PNG whose header claims that size and that holds no pixels: a decompression bomb's first bytes.
 bool writePngHeaderOnly(const QString &path, const QSize &size);
 } // namespace TestPictures

@@ -396,6 +396,10 @@ void takeLibraryAnswer(UploadInfo &entry, bool readable, const std::optional<Zor
         qCWarning(lcUpload, "UploadFail error::imageReference: the picture is %dx%d, above %lld pixels",
                   picture.size.width(), picture.size.height(), ZorvPictureBound::kMaxPixels);
         entry.setFailure(UploadInfo::PictureTooLarge);
+    } else if (picture.verdict == ZorvPictureBound::Verdict::Damaged) {
+        qCWarning(lcUpload, "UploadFail error::imageReference: %s is damaged: %s", qPrintable(asset->path),
+                  qPrintable(picture.damage));
+        entry.setFailure(UploadInfo::PictureDamaged);
     } else if (picture.image.isNull()) {
         qCWarning(lcUpload) << "UploadFail error::imageReference";
         entry.setStatus(UploadInfo::Failed);
