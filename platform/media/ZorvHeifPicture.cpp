@@ -23,7 +23,7 @@ using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
 struct Opened {
     Context context;
     Handle primary;
-    QString error; // libheif's word on a HEIF file that does not open
+    QString damage; // libheif's word on a HEIF file whose data is broken
 };
 
 Opened open(const QString &path)
@@ -40,13 +40,15 @@ Opened open(const QString &path)
     const heif_error read = heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr);
     if (read.code != heif_error_Ok) {
         qCInfo(lcMedia) << "A HEIF file does not open:" << read.message;
-        out.error = QString::fromUtf8(read.message);
+        if (read.code == heif_error_Invalid_input)
+            out.damage = QString::fromUtf8(read.message);
         return out;
     }
     heif_image_handle *primary = nullptr;
     if (const heif_error found = heif_context_get_primary_image_handle(context.get(), &primary);
         found.code != heif_error_Ok) {
-        out.error = QString::fromUtf8(found.message);
+        if (found.code == heif_error_Invalid_input)
+            out.damage = QString::fromUtf8(found.message);
         return out;
     }
     out.primary.reset(primary);
@@ -60,8 +62,8 @@ QSize sizeOf(const heif_image_handle *handle)
 }
 
 // Decodes one picture of the file into 8-bit interleaved RGB(A), the QImage sharing libheif's buffer;
-// `errorText`, when given, gets libheif's word on a picture that does not decode.
-QImage decode(const heif_image_handle *handle, QString *errorText = nullptr)
+// `damage`, when given, gets libheif's word on a picture whose coded data is broken.
+QImage decode(const heif_image_handle *handle, QString *damage = nullptr)
 {
     const bool alpha = heif_image_handle_has_alpha_channel(handle);
     heif_image *decoded = nullptr;
@@ -70,8 +72,8 @@ QImage decode(const heif_image_handle *handle, QString *errorText = nullptr)
                                                nullptr);
     if (error.code != heif_error_Ok || !decoded) {
         qCInfo(lcMedia) << "A HEIF picture does not decode:" << error.message;
-        if (errorText)
-            *errorText = QString::fromUtf8(error.message);
+        if (damage && (error.code == heif_error_Invalid_input || error.code == heif_error_Decoder_plugin_error))
+            *damage = QString::fromUtf8(error.message);
         if (decoded)
             heif_image_release(decoded);
         return QImage();
@@ -115,9 +117,9 @@ ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
     ZorvPictureBound::Picture picture;
     const Opened opened = open(path);
     if (!opened.primary) {
-        if (!opened.error.isNull()) {
+        if (!opened.damage.isNull()) {
             picture.verdict = ZorvPictureBound::Verdict::Damaged;
-            picture.damage = opened.error;
+            picture.damage = opened.damage;
         }
         return picture;
     }
@@ -128,7 +130,10 @@ ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
         return picture;
     }
     picture.image = decode(opened.primary.get(), &picture.damage);
-    picture.verdict = picture.image.isNull() ? ZorvPictureBound::Verdict::Damaged : ZorvPictureBound::Verdict::Read;
+    if (!picture.image.isNull())
+        picture.verdict = ZorvPictureBound::Verdict::Read;
+    else if (!picture.damage.isNull())
+        picture.verdict = ZorvPictureBound::Verdict::Damaged;
     return picture;
 }
 
