@@ -91,7 +91,7 @@ QString jpegDamage(const QString &path)
     return errors.damage;
 }
 
-// A GIF's blocks, walked to its trailer.
+// A GIF's blocks, walked to the end of its first picture's data (the picture that is read).
 QString gifDamage(const QString &path)
 {
     QFile file(path);
@@ -118,7 +118,7 @@ QString gifDamage(const QString &path)
         if (!file.getChar(&block))
             return kEndsEarly;
         if (block == 0x3b)
-            return QString(); // the trailer
+            return QString(); // the trailer: no picture, which the reader says itself
         bool whole = false;
         if (block == 0x21) {
             whole = file.skip(1) == 1 && skipSubBlocks(); // the label, then the data
@@ -128,6 +128,8 @@ QString gifDamage(const QString &path)
                 const int local = table(quint8(descriptor.at(8)));
                 whole = file.skip(local) == local && file.skip(1) == 1 && skipSubBlocks(); // LZW code size
             }
+            if (whole)
+                return QString();
         } else {
             return QStringLiteral("a block of unknown kind 0x%1").arg(quint8(block), 2, 16, QLatin1Char('0'));
         }

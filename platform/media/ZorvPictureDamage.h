@@ -4,8 +4,8 @@
 #include <QString>
 
 // What the image plugins read past without a word: libjpeg's reports of missing or corrupt JPEG data
-// (the plugin decodes on with grey), and GIF and BMP files that end before their picture does (the
-// plugins keep what they have). Safe on any thread.
+// (the plugin decodes on with grey), and GIF and BMP files that end before their (first) picture does
+// (the plugins keep what they have). Safe on any thread.
 class ZorvPictureDamage
 {
 public:
