@@ -1,12 +1,14 @@
 // Prepares library photos for upload through the upload queue (the full-resolution read and the PNG
 // write) and prints, per photo, the time until the PNG is written and the peak resident memory growth
-// beside the size of one decoded picture (JPEG: four bytes a pixel; HEIC: three).
+// beside the size of one decoded picture (JPEG: four bytes a pixel; HEIC: three); then the same for a
+// batch of three 108 MP photos, until the last PNG is written.
 //   bench_photoupload [--no-heic]
 // Every photo is prepared in a child process of its own (this program with --prepare), so each peak
 // starts from the same resident memory.
 #include "ProcessMemory.h"
 #include "QFUploadManager.h"
 #include "TestPictures.h"
+#include "ZorvDecodedPictures.h"
 #include "ZorvPhotoLibrary.h"
 #include "ZorvSettings.h"
 
@@ -42,28 +44,107 @@ QImage photoLike(const QSize &size)
     return image;
 }
 
-// The child: one photo through the queue until its PNG is written. Prints "ms peakKiB width height".
-int prepare(const QString &name, const QString &target)
+// The library photos through the queue, added at once, until every PNG is written (a written entry
+// has its size; its registration then fails at once, as there is no service). Gives the entries, the
+// time taken in ms and the peak growth of the resident memory in KiB.
+struct Prepared {
+    QList<std::shared_ptr<UploadInfo>> entries;
+    qint64 ms = 0;
+    qint64 peakKiB = 0;
+};
+Prepared prepareAll(const QStringList &names, const QStringList &targets)
 {
-    QTextStream out(stdout);
+    Prepared p;
     QFUploadManager queue;
     ProcessMemory::resetPeak(0);
     const qint64 before = ProcessMemory::statusKiB(0, "VmRSS:");
     QElapsedTimer clock;
     clock.start();
-    auto entry = queue.uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(name), target, QStringLiteral("1001"),
-                                                      QStringLiteral("topic"), QStringLiteral("folder"),
-                                                      QStringLiteral("/bench/photo.png"));
-    while (entry && entry->fileSize() == 0 && entry->status() != UploadInfo::Failed)
+    for (qsizetype i = 0; i < names.size(); ++i)
+        p.entries << queue.uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(names[i]), targets[i],
+                                                          QStringLiteral("1001"), QStringLiteral("topic"),
+                                                          QStringLiteral("folder"), QStringLiteral("/bench/photo.png"));
+    const auto pending = [&p]() {
+        for (const auto &e : std::as_const(p.entries))
+            if (e && e->fileSize() == 0 && e->status() != UploadInfo::Failed)
+                return true;
+        return false;
+    };
+    while (pending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    const qint64 ms = clock.elapsed();
-    const qint64 peak = ProcessMemory::statusKiB(0, "VmHWM:");
+    p.ms = clock.elapsed();
+    p.peakKiB = ProcessMemory::statusKiB(0, "VmHWM:") - before;
+    return p;
+}
+
+// The child: one photo through the queue until its PNG is written. Prints "ms peakKiB width height".
+int prepare(const QString &name, const QString &target)
+{
+    QTextStream out(stdout);
+    const Prepared p = prepareAll({name}, {target});
+    const std::shared_ptr<UploadInfo> &entry = p.entries.first();
     if (!entry || entry->fileSize() == 0) {
         out << "failed\n";
         return 1;
     }
     const QSize written = QImageReader(target).size();
-    out << ms << ' ' << (peak - before) << ' ' << written.width() << ' ' << written.height() << '\n';
+    out << p.ms << ' ' << p.peakKiB << ' ' << written.width() << ' ' << written.height() << '\n';
+    return 0;
+}
+
+// The child for a batch: the photos until every PNG is written. Prints "ms peakKiB mostDecodedAtOnce".
+int prepareBatch(const QStringList &names, const QString &targetDir)
+{
+    QTextStream out(stdout);
+    QStringList targets;
+    for (const QString &name : names)
+        targets << targetDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const Prepared p = prepareAll(names, targets);
+    for (const auto &e : p.entries) {
+        if (!e || e->fileSize() == 0) {
+            out << "failed\n";
+            return 1;
+        }
+    }
+    out << p.ms << ' ' << p.peakKiB << ' ' << ZorvDecodedPictures::peak() << '\n';
+    return 0;
+}
+
+// Three 108 MP photos added at once: the peak while the queue reads and writes them one after the other.
+int batchRow(QTextStream &out, const QCoreApplication &app, const QString &photos, const QString &targetDir)
+{
+    const QSize size(12000, 9000);
+    QStringList names;
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("IMG_108MP_%1.jpg").arg(i);
+        const QImage picture = photoLike(size);
+        if (!TestPictures::writeOrientedJpeg(photos + QLatin1Char('/') + name, picture, 1, 90)) {
+            out << "bench_photoupload: cannot make " << name << '\n';
+            return 1;
+        }
+        names << name;
+    }
+    QDir().mkpath(targetDir);
+    QProcess run;
+    run.start(app.applicationFilePath(), {QStringLiteral("--prepare-batch"), photos, names.join(QLatin1Char(',')), targetDir});
+    run.waitForFinished(-1);
+    const QList<QByteArray> f = run.readAllStandardOutput().trimmed().split(' ');
+    if (run.exitCode() != 0 || f.size() != 3) {
+        out << "bench_photoupload: the batch was not prepared\n";
+        return 1;
+    }
+    const double decodedMiB = double(size.width()) * size.height() * 4 / (1024 * 1024);
+    out << QStringLiteral("%1 %2 %3 %4 %5  (at most %6 decoded at once)\n")
+               .arg(QStringLiteral("3 x 108 MP, one batch"), -21)
+               .arg(QStringLiteral("12000x9000"), -12)
+               .arg(QString(f[0]), 12)
+               .arg(f[1].toLongLong() / 1024.0, 17, 'f', 0)
+               .arg(decodedMiB, 17, 'f', 0)
+               .arg(QString(f[2]));
+    for (const QString &name : std::as_const(names)) {
+        QFile::remove(photos + QLatin1Char('/') + name);
+        QFile::remove(targetDir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     return 0;
 }
 
@@ -72,8 +153,9 @@ int prepare(const QString &name, const QString &target)
 int main(int argc, char **argv)
 {
     const bool child = argc >= 5 && QByteArray(argv[1]) == "--prepare";
+    const bool batchChild = argc >= 5 && QByteArray(argv[1]) == "--prepare-batch";
     QTemporaryDir dir;
-    if (!child) {
+    if (!child && !batchChild) {
         qputenv("ZORV_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
         qputenv("ZORV_CONFIG", QFile::encodeName(dir.filePath(QStringLiteral("zorv.ini"))));
     }
@@ -81,6 +163,8 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("zorv.*.debug=false\nzorv.*.info=false\nzorv.*.warning=false"));
     if (child)
         return prepare(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (batchChild)
+        return prepareBatch(QString::fromLocal8Bit(argv[3]).split(QLatin1Char(',')), QString::fromLocal8Bit(argv[4]));
 
     QTextStream out(stdout);
     const bool heic = !app.arguments().contains(QStringLiteral("--no-heic"));
@@ -144,5 +228,5 @@ int main(int argc, char **argv)
         QFile::remove(path);
         QFile::remove(dir.filePath(QStringLiteral("out.png")));
     }
-    return 0;
+    return batchRow(out, app, photos, dir.filePath(QStringLiteral("batch")));
 }

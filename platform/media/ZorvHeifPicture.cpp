@@ -24,6 +24,7 @@ using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
 struct Opened {
     Context context;
     Handle primary;
+    QString damage; // libheif's word on a HEIF file whose data is broken
 };
 
 Opened open(const QString &path)
@@ -40,11 +41,17 @@ Opened open(const QString &path)
     const heif_error read = heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr);
     if (read.code != heif_error_Ok) {
         qCInfo(lcMedia) << "A HEIF file does not open:" << read.message;
+        if (read.code == heif_error_Invalid_input)
+            out.damage = QString::fromUtf8(read.message);
         return out;
     }
     heif_image_handle *primary = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+    if (const heif_error found = heif_context_get_primary_image_handle(context.get(), &primary);
+        found.code != heif_error_Ok) {
+        if (found.code == heif_error_Invalid_input)
+            out.damage = QString::fromUtf8(found.message);
         return out;
+    }
     out.primary.reset(primary);
     out.context = std::move(context);
     return out;
@@ -95,15 +102,23 @@ ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
 {
     ZorvPictureBound::Picture picture;
     const Opened opened = open(path);
-    if (!opened.primary)
+    if (!opened.primary) {
+        if (!opened.damage.isNull()) {
+            picture.verdict = ZorvPictureBound::Verdict::Damaged;
+            picture.damage = opened.damage;
+        }
         return picture;
+    }
     picture.size = sizeOf(opened.primary.get());
     if (const auto admitted = admit(opened.primary.get()); admitted != ZorvPictureBound::Verdict::Read) {
         picture.verdict = admitted;
         return picture;
     }
-    picture.image = decode(opened.primary.get());
-    picture.verdict = picture.image.isNull() ? ZorvPictureBound::Verdict::Unreadable : ZorvPictureBound::Verdict::Read;
+    picture.image = decode(opened.primary.get(), &picture.damage);
+    if (!picture.image.isNull())
+        picture.verdict = ZorvPictureBound::Verdict::Read;
+    else if (!picture.damage.isNull())
+        picture.verdict = ZorvPictureBound::Verdict::Damaged;
     return picture;
 }
 

@@ -1,5 +1,6 @@
 #include "ZorvPhotoLibrary.h"
 
+#include "ZorvDecodedPictures.h"
 #include "ZorvHeifPicture.h"
 #include "ZorvSettings.h"
 
@@ -40,9 +41,10 @@ ZorvPictureBound::Picture ZorvPhotoLibrary::Asset::fullResolutionImage() const
 {
     if (type != AssetType::Photo)
         return {};
-    if (ZorvHeifPicture::isHeif(path))
-        return ZorvHeifPicture::read(path);
-    return ZorvPictureBound::readFullSize(path);
+    ZorvPictureBound::Picture picture =
+        ZorvHeifPicture::isHeif(path) ? ZorvHeifPicture::read(path) : ZorvPictureBound::readFullSize(path);
+    picture.image = ZorvDecodedPictures::counted(std::move(picture.image));
+    return picture;
 }
 
 QList<ZorvPhotoLibrary::Asset> ZorvPhotoLibrary::enumerateAssets()

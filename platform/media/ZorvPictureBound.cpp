@@ -1,6 +1,7 @@
 #include "ZorvPictureBound.h"
 
 #include "ZorvImageDecoder.h"
+#include "ZorvPictureDamage.h"
 #include "ZorvSequentialJpeg.h"
 
 #include <QBuffer>
@@ -24,9 +25,17 @@ namespace {
 // when it may not.
 bool admit(QImageReader &reader, ZorvPictureBound::Picture &picture)
 {
+    // Asked first: a reader that has failed to read a header no longer knows the format.
+    const bool known = reader.canRead();
     picture.size = reader.size();
-    if (!picture.size.isValid() || picture.size.isEmpty())
+    if (!picture.size.isValid() || picture.size.isEmpty()) {
+        // A reader that knows the file's format and cannot read its header: the header is damaged.
+        if (known) {
+            picture.verdict = ZorvPictureBound::Verdict::Damaged;
+            picture.damage = QStringLiteral("its header does not read");
+        }
         return false;
+    }
     if (!ZorvPictureBound::fits(picture.size)) {
         picture.verdict = ZorvPictureBound::Verdict::TooLarge;
         return false;
@@ -104,6 +113,11 @@ ZorvPictureBound::Picture ZorvPictureBound::readFullSize(const QString &path)
     QImageReader reader(path);
     if (!admit(reader, picture))
         return picture;
+    picture.damage = ZorvPictureDamage::find(path, reader.format());
+    if (!picture.damage.isNull()) {
+        picture.verdict = Verdict::Damaged;
+        return picture;
+    }
     const QImageIOHandler::Transformations t = reader.transformation();
     // A progressive JPEG holds the coefficients of the whole picture beside it, and decodes every scan again
     // for each band: it is read from its sequential copy, made before any pixel is.
@@ -121,7 +135,10 @@ ZorvPictureBound::Picture ZorvPictureBound::readFullSize(const QString &path)
         reader.setAutoTransform(true);
         picture.image = reader.read();
     }
-    picture.verdict = picture.image.isNull() ? Verdict::Unreadable : Verdict::Read;
+    picture.verdict = picture.image.isNull() ? Verdict::Damaged : Verdict::Read;
+    if (picture.image.isNull())
+        picture.damage = reader.error() == QImageReader::UnknownError ? QStringLiteral("its pixels do not read")
+                                                                      : reader.errorString();
     return picture;
 }
 

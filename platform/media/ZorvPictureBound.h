@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 class QImageReader;
 
@@ -17,11 +18,13 @@ public:
     // Whether a picture of this size may be decoded.
     static bool fits(const QSize &size);
 
-    enum class Verdict { Read, TooLarge, Unreadable };
+    // Damaged: the file's reader reports missing or corrupt data, in its header or its pixels.
+    enum class Verdict { Read, TooLarge, Damaged, Unreadable };
     struct Picture {
         QImage image;
         QSize size; // the picture's own size by its header (invalid when unreadable)
         Verdict verdict = Verdict::Unreadable;
+        QString damage; // what the reader reported of a damaged picture
     };
 
     // Reads the reader's picture (at its scaled size and clip, turned when it auto-transforms) when its
@@ -29,9 +32,10 @@ public:
     // is read scaled down into it, its aspect kept.
     static Picture read(QImageReader &reader, const QSize &fitInside = QSize());
     // Reads the picture at `path` at its own size, turned and mirrored as its orientation tag says, when its
-    // header fits the bound. A mirror or half turn is made in place; a quarter turn is filled into the turned
-    // picture a band of rows at a time, so that no more than one decoded picture and a band are held. A
-    // progressive JPEG is read from its sequential copy, which holds its coefficients alone while it is made.
+    // header fits the bound and its data is whole. A mirror or half turn is made in place; a quarter turn is
+    // filled into the turned picture a band of rows at a time, so that no more than one decoded picture and a
+    // band are held. A progressive JPEG is read from its sequential copy, which holds its coefficients alone
+    // while it is made.
     static Picture readFullSize(const QString &path);
     // Lets Qt's own allocation check admit every picture within the bound (it is process-wide).
     static void admitUpToBound();

@@ -4,7 +4,7 @@
 
 #include <libheif/heif.h>
 
-QImage ZorvHeifImage::decode(const heif_image_handle *handle)
+QImage ZorvHeifImage::decode(const heif_image_handle *handle, QString *damage)
 {
     const bool alpha = heif_image_handle_has_alpha_channel(handle);
     heif_image *decoded = nullptr;
@@ -13,6 +13,8 @@ QImage ZorvHeifImage::decode(const heif_image_handle *handle)
                                                nullptr);
     if (error.code != heif_error_Ok || !decoded) {
         qCInfo(lcMedia) << "A HEIF picture does not decode:" << error.message;
+        if (damage && (error.code == heif_error_Invalid_input || error.code == heif_error_Decoder_plugin_error))
+            *damage = QString::fromUtf8(error.message);
         if (decoded)
             heif_image_release(decoded);
         return QImage();

@@ -193,12 +193,15 @@ void tst_UploadList::statusTable_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("icon");
-    QTest::addColumn<bool>("tooLarge");
-    QTest::newRow("waiting") << 0 << "等待中" << "uploadinglist_status_wait" << false;
-    QTest::newRow("uploading") << 1 << "正在上传" << "uploadinglist_status_uploading" << false;
-    QTest::newRow("failed") << 3 << "上传失败" << "uploadinglist_status_failed" << false;
-    QTest::newRow("failed: picture too large") << 3 << "图片太大" << "uploadinglist_status_failed" << true;
-    QTest::newRow("unknown") << 9 << "未知" << "" << false;
+    QTest::addColumn<int>("failure");
+    QTest::newRow("waiting") << 0 << "等待中" << "uploadinglist_status_wait" << int(UploadInfo::NoFailure);
+    QTest::newRow("uploading") << 1 << "正在上传" << "uploadinglist_status_uploading" << int(UploadInfo::NoFailure);
+    QTest::newRow("failed") << 3 << "上传失败" << "uploadinglist_status_failed" << int(UploadInfo::NoFailure);
+    QTest::newRow("failed: picture too large") << 3 << "图片太大" << "uploadinglist_status_failed"
+                                               << int(UploadInfo::PictureTooLarge);
+    QTest::newRow("failed: picture damaged") << 3 << "图片损坏" << "uploadinglist_status_failed"
+                                             << int(UploadInfo::PictureDamaged);
+    QTest::newRow("unknown") << 9 << "未知" << "" << int(UploadInfo::NoFailure);
 }
 
 void tst_UploadList::statusTable()
@@ -206,10 +209,10 @@ void tst_UploadList::statusTable()
     QFETCH(int, status);
     QFETCH(QString, text);
     QFETCH(QString, icon);
-    QFETCH(bool, tooLarge);
+    QFETCH(int, failure);
     std::shared_ptr<UploadInfo> info = add(status);
-    if (tooLarge)
-        info->setFailure(UploadInfo::PictureTooLarge);
+    if (failure != UploadInfo::NoFailure)
+        info->setFailure(UploadInfo::Failure(failure));
     UploadListView *pane = openPane();
     QCOMPARE(pane->uploadingTaskViewList().size(), 1);
     UploadingImageView *tile = pane->uploadingTaskViewList().first();
@@ -523,12 +526,13 @@ void tst_UploadList::screenshots()
     add(UploadInfo::Failed, QColor(180, 170, 80));
     add(UploadInfo::Waiting, QColor(150, 100, 170));
     add(UploadInfo::Waiting, QColor(90, 140, 200))->setFailure(UploadInfo::PictureTooLarge);
+    add(UploadInfo::Waiting, QColor(160, 160, 160))->setFailure(UploadInfo::PictureDamaged);
     UploadListView *pane = openPane();
     done->setStatus(UploadInfo::Done);
     done->setFileSize(10);
     done->setUploadedSize(10);
     pane->refreshTask();
-    QCOMPARE(texts(pane), (QStringList{"等待中", "正在上传", "上传完成", "上传失败", "等待中", "图片太大"}));
+    QCOMPARE(texts(pane), (QStringList{"等待中", "正在上传", "上传完成", "上传失败", "等待中", "图片太大", "图片损坏"}));
     saveScreen(mDelegate->window(), QStringLiteral("more-uploadlist.png"));
 }
 

@@ -6,6 +6,7 @@
 #include "ServiceFixture.h"
 #include "TestPictures.h"
 #include "UploadRoutes.h"
+#include "ZorvDecodedPictures.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvPhotoLibrary.h"
 #include "ZorvTimeScale.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QtTest>
@@ -482,6 +484,90 @@ private slots:
         QVERIFY(!stored().isEmpty());
         QCOMPARE(stored().last().received, quint64(QFileInfo(target).size()));
         QFile::remove(target);
+    }
+
+    void batchOfBigPhotosHoldsOneDecodedPictureAtATime()
+    {
+        // The second photo is read only once the first one's PNG is written and its picture let go.
+        QStringList names{"IMG_BIG1.jpg", "IMG_BIG2.jpg"};
+        QList<std::shared_ptr<UploadInfo>> entries;
+        for (const QString &name : names)
+            QVERIFY(TestPictures::writeSolidJpeg(dir->filePath("photos/" + name), QSize(2400, 1800)));
+        QTRY_COMPARE_WITH_TIMEOUT(ZorvDecodedPictures::live(), 0, 10000);
+        ZorvDecodedPictures::resetPeak();
+        for (const QString &name : names)
+            entries << queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(name),
+                                                             dir->filePath("batch-" + name + ".png"), "1001", "t1", "f1",
+                                                             "/t/" + name + ".png");
+        QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 60000);
+        for (const QString &name : names)
+            QFile::remove(dir->filePath("photos/" + name));
+        for (const auto &e : entries)
+            QCOMPARE(e->status(), qint32(UploadInfo::Done));
+        QCOMPARE(spy.kinds(), (QStringList{"end", "end", "finished"}));
+        QCOMPARE(ZorvDecodedPictures::peak(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ZorvDecodedPictures::live(), 0, 10000);
+    }
+
+    void damagedPhotoFailsSayingWhyAndTheBatchGoesOn_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("JPEG") << "jpg" << "Premature end of JPEG file";
+        QTest::newRow("progressive JPEG") << "progressive.jpg" << "Premature end of JPEG file";
+        QTest::newRow("PNG") << "png" << "Unable to read image data";
+        QTest::newRow("GIF") << "gif" << "the file ends before the picture does";
+        QTest::newRow("BMP") << "bmp" << "the file ends before the picture does";
+        QTest::newRow("TIFF") << "tif" << "its header does not read";
+        QTest::newRow("WebP") << "webp" << "Unable to read image data";
+        QTest::newRow("HEIC") << "heic" << "Invalid input: Unexpected end of file";
+    }
+    void damagedPhotoFailsSayingWhyAndTheBatchGoesOn()
+    {
+        // An interrupted copy: the photo cut to 40% of its bytes, then a whole photo of the same kind.
+        QFETCH(QString, suffix);
+        QFETCH(QString, cause);
+        QImage picture(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256));
+        const QString cut = "IMG_CUT." + suffix, whole = "IMG_WHOLE." + suffix;
+        for (const QString &name : {cut, whole}) {
+            const QString path = dir->filePath("photos/" + name);
+            if (suffix == "heic") {
+                QVERIFY(TestPictures::writeHeic(path, picture));
+            } else if (suffix == "gif") {
+                QVERIFY(TestPictures::writeGif(path, picture));
+            } else {
+                QImageWriter writer(path);
+                writer.setProgressiveScanWrite(suffix.startsWith("progressive"));
+                QVERIFY(writer.write(picture));
+            }
+        }
+        {
+            QFile file(dir->filePath("photos/" + cut));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() * 4 / 10));
+        }
+        LogCapture log;
+        auto damaged = queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(cut), dir->filePath("cut.png"),
+                                                             "1001", "t1", "f1", "/t/cut.png");
+        auto next = queue->uploadAssetsLibraryFileWithUrl(ZorvPhotoLibrary::urlForFile(whole), dir->filePath("whole.png"),
+                                                          "1001", "t1", "f1", "/t/whole.png");
+        QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 30000);
+        for (const QString &name : {cut, whole})
+            QFile::remove(dir->filePath("photos/" + name));
+        QCOMPARE(damaged->status(), qint32(UploadInfo::Failed));
+        QCOMPARE(damaged->failure(), UploadInfo::PictureDamaged);
+        QVERIFY(!QFileInfo::exists(dir->filePath("cut.png")));
+        const QStringList told = log.linesWith({cut + " is damaged: "});
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(" is damaged: " + cause), qPrintable(told.first()));
+        QCOMPARE(next->status(), qint32(UploadInfo::Done));
+        QCOMPARE(QImageReader(dir->filePath("whole.png")).size(), QSize(640, 480));
+        QCOMPARE(addFilePaths(), QStringList{"/t/whole.png"});
+        QCOMPARE(spy.kinds(), (QStringList{"end", "finished"}));
+        QFile::remove(dir->filePath("whole.png"));
     }
 
     void photoAboveTheBoundFailsSayingWhy()

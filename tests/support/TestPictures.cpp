@@ -72,6 +72,59 @@ bool writeOrientedJpeg(const QString &path, const QImage &picture, int orientati
     return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }
 
+bool writeGif(const QString &path, const QImage &picture)
+{
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    if (indexed.isNull())
+        return false;
+    QByteArray gif("GIF89a");
+    const auto le16 = [&gif](int v) { gif.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    le16(indexed.width());
+    le16(indexed.height());
+    gif.append(char(0xf7)).append(char(0)).append(char(0)); // a global table of 256 colours
+    const QList<QRgb> colours = indexed.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < colours.size() ? colours.at(i) : 0;
+        gif.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+    gif.append(',');
+    le16(0);
+    le16(0);
+    le16(indexed.width());
+    le16(indexed.height());
+    gif.append(char(0)).append(char(8)); // no local table; 8-bit codes
+    // Every pixel its own 9-bit code, the table cleared long before it would grow to 10 bits.
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << count;
+        for (count += 9; count >= 8; count -= 8, bits >>= 8)
+            data.append(char(bits & 0xff));
+    };
+    int sinceClear = 0;
+    put(256);
+    for (int y = 0; y < indexed.height(); ++y) {
+        for (int x = 0; x < indexed.width(); ++x) {
+            put(indexed.pixelIndex(x, y));
+            if (++sinceClear == 200) {
+                put(256);
+                sinceClear = 0;
+            }
+        }
+    }
+    put(257);
+    if (count > 0)
+        data.append(char(bits & 0xff));
+    for (qsizetype i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        gif.append(char(block.size())).append(block);
+    }
+    gif.append(char(0)).append(';');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(gif) == gif.size();
+}
+
 bool writePngHeaderOnly(const QString &path, const QSize &size)
 {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);

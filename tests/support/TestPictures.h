@@ -21,6 +21,8 @@ bool writeHeic(const QString &path, const QImage &picture, int thumbnailSide = 0
 // A HEIC picture of that size whose left half is `left` and its right half `right`, coded from 4:2:0 planes
 // with the encoder's fastest preset: a 48 MP one in a second or two, and no RGB copy of it held.
 bool writeTwoToneHeic(const QString &path, const QSize &size, const QColor &left, const QColor &right);
+// `picture` as a GIF of its own palette (Qt writes none): uncompressed LZW codes. True when written.
+bool writeGif(const QString &path, const QImage &picture);
 // A PNG whose header claims that size and that holds no pixels: a decompression bomb's first bytes.
 bool writePngHeaderOnly(const QString &path, const QSize &size);
 // A HEIC picture as a crafted file may be: its boxes say the primary picture is cropped (`clap`) to `shown`

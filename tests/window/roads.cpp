@@ -107,6 +107,7 @@ private Q_SLOTS:
     void folderDialogDoubleTap();
     void roomUploadDoubleTap();
     void bigPhotoFromEmptyCache();
+    void damagedPhotoUpload();
 };
 
 namespace {
@@ -135,6 +136,7 @@ const QRgb kDialogGreen = qRgb(127, 184, 6);
 constexpr QRect kMySpaceButton{28, 598, 370, 98};
 constexpr QPoint kWall{280, 180};
 constexpr QPoint kUploadButton{940, 511};
+constexpr QPoint kMoreButton{941, 631};
 // A main screen's title bar: the "nav" artwork's blue across its head (0, 20, 1024, 53).
 const QRect kNavHead(150, 24, 250, 16);
 const QRgb kNavBlue = qRgb(43, 89, 149);
@@ -1527,6 +1529,17 @@ QImage openRoomUploadSheet(WindowSession &s)
     return s.shot(QStringLiteral("sheet"));
 }
 
+// The files of 旅行照片 at the service, by name with their sizes.
+QHash<QString, qint64> travelTopicFiles(WindowSession &s)
+{
+    QHash<QString, qint64> out;
+    const QByteArray body = s.askService(QStringLiteral("/file/getUserFileList?onlyjson=1&userId=1001&path=%1")
+                                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("/旅行照片/")))));
+    for (const QJsonValue &n : QJsonDocument::fromJson(body)["data"]["nodes"].toArray())
+        out.insert(n["name"].toString(), n["size"].toInteger());
+    return out;
+}
+
 // A 48 MP JPEG and a HEIC photo of the library, from one's own topic room: 上传 → 系统相册, both
 // ticked, 上传. Each is registered and sent as a PNG of its own size.
 void tst_WindowRoads::libraryPhotosUpload()
@@ -1566,23 +1579,14 @@ void tst_WindowRoads::libraryPhotosUpload()
                    s);
     s.shot(QStringLiteral("chosen"));
 
-    // The topic's files at the service, by name with their sizes.
-    const auto topicFiles = [&] {
-        QHash<QString, qint64> out;
-        const QByteArray body = s.askService(QStringLiteral("/file/getUserFileList?onlyjson=1&userId=1001&path=%1")
-                                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("/旅行照片/")))));
-        for (const QJsonValue &n : QJsonDocument::fromJson(body)["data"]["nodes"].toArray())
-            out.insert(n["name"].toString(), n["size"].toInteger());
-        return out;
-    };
-    const QHash<QString, qint64> before = topicFiles();
+    const QHash<QString, qint64> before = travelTopicFiles(s);
     s.markRequests();
     s.click(980, 104); // 上传
     VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
     QHash<QString, qint64> added;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            added = topicFiles();
+            added = travelTopicFiles(s);
             for (const QString &name : before.keys())
                 added.remove(name);
             return added.size() == 2;
@@ -1755,6 +1759,84 @@ void tst_WindowRoads::roomUploadDoubleTap()
     QCOMPARE(asked.filter(QStringLiteral("/file/addFile")).size(), 1);
     QVERIFY2(!asked.join(u'\n').contains(QStringLiteral("/fileContent/getFile")),
              qPrintable(QStringLiteral("a file page opened: %1").arg(asked.join(u' '))));
+}
+
+// Three 48 MP JPEGs of the library, the middle one cut to 40% of its bytes (an interrupted copy), from
+// one's own topic room: 上传 → 系统相册, all three ticked, 上传. The two whole ones are sent; the cut one
+// fails, the log naming it and the cause, and 更多's upload list keeps its tile.
+void tst_WindowRoads::damagedPhotoUpload()
+{
+    WindowSession s(QStringLiteral("damagedphoto"));
+    startRoad(s, RoadStart::SignedIn, {.uploadHost = true});
+    if (QTest::currentTestFailed())
+        return;
+    const QList<QColor> colours{QColor(200, 90, 40), QColor(40, 150, 90), QColor(60, 90, 200)};
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(TestPictures::writeSolidJpeg(s.photosFolder() + QStringLiteral("/IMG_%1.jpg").arg(48 + k),
+                                             QSize(8000, 6000), colours[k]));
+    {
+        QFile cut(s.photosFolder() + QStringLiteral("/IMG_49.jpg"));
+        QVERIFY(cut.open(QIODevice::ReadWrite));
+        QVERIFY(cut.resize(cut.size() * 4 / 10));
+    }
+    const double startMiB = processMiB(s.clientPid(), "VmRSS:");
+    openMySpaceTopic(s, kTravelCard);
+    if (QTest::currentTestFailed())
+        return;
+    openRoomUploadSheet(s);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<QRect> thumbs{QRect(695, 128, 76, 76), QRect(775, 128, 76, 76), QRect(855, 128, 76, 76)};
+    s.click(kRoomPhotoAlbumRow.center());
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("photos"), QStringLiteral("the three photos' thumbnails"),
+                                    [&](const QImage &i) {
+                                        return shareNear(i, thumbs[0], colours[0].rgb(), 40) > 0.8 &&
+                                               hasPicture(i, thumbs[1], 2) && shareNear(i, thumbs[2], colours[2].rgb(), 40) > 0.8;
+                                    }),
+                   s);
+    const QImage photos = s.shot(QStringLiteral("photos"));
+    for (const QRect &thumb : thumbs)
+        s.click(thumb.center());
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("chosen"), QStringLiteral("the three photos' marks"),
+                                   [&](const QImage &i) {
+                                       for (const QRect &thumb : thumbs)
+                                           if (shareChanged(photos, i, thumb) <= 0.05)
+                                               return false;
+                                       return true;
+                                   }),
+                   s);
+    s.shot(QStringLiteral("chosen"));
+    const QHash<QString, qint64> before = travelTopicFiles(s);
+    s.markRequests();
+    s.click(980, 104); // 上传
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/file/addFile")), s);
+    QTRY_VERIFY_WITH_TIMEOUT(travelTopicFiles(s).size() == before.size() + 2, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.clientLog().contains("IMG_49.jpg is damaged: Premature end of JPEG file"), 30000);
+    s.shot(QStringLiteral("sent"));
+    QCOMPARE(s.requestsSinceMark().filter(QStringLiteral(" /file/addFile")).size(), 2);
+    qInfo("The client grew by %.0f MiB at most while it prepared the batch (one 48 MP picture is 183 MiB).",
+          processMiB(s.clientPid(), "VmHWM:") - startMiB);
+
+    // Back on the start page, 更多: its first pane is the upload list; once the last photo is done, only
+    // the cut photo's tile is left.
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("myspace-again"), QStringLiteral("我的空间 again"),
+                                    [](const QImage &i) { return titleBarShown(i) && hasPicture(i, QRect(34, 161, 200, 60)); }),
+                   s);
+    s.click(kBack);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("start-again"), QStringLiteral("the start page again"),
+                                    [](const QImage &i) { return brightness(i, kMySpaceButton) > 200; }),
+                   s);
+    const QImage start = s.grab();
+    s.click(kMoreButton);
+    const QRect firstTile(323, 165, 141, 93), secondTile(494, 165, 141, 126);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("uploadlist"), QStringLiteral("更多's upload list with one tile"),
+                                    [&](const QImage &i) {
+                                        return titleBarShown(i) && shareChanged(start, i, firstTile) > 0.5 &&
+                                               brightness(i, secondTile) > 250;
+                                    }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("uploadlist"))));
 }
 
 // A 48 MP photo uploaded from one's own topic room, then 更多 → 缓存 → 清空全部缓存, and the photo opened

@@ -371,6 +371,129 @@ void QFUploadManager::setHeld(bool held)
     shared().held.store(held);
 }
 
+namespace {
+
+// The photo library's answer for `entry` (main thread): the picture to write, or the entry fails saying why.
+void takeLibraryAnswer(UploadInfo &entry, bool readable, const std::optional<ZorvPhotoLibrary::Asset> &asset,
+                       const ZorvPictureBound::Picture &picture)
+{
+    if (!readable) {
+        entry.setStatus(UploadInfo::Failed);
+        qCWarning(lcUpload) << "myAssetsLibraryAccessFailureBlock error = the photo library cannot be read";
+        return;
+    }
+    qCDebug(lcUpload) << "myAssetsLibraryAssetForURLResultBlock succesful";
+    if (!asset) {
+        qCWarning(lcUpload) << "UploadFail asset == nil";
+        entry.setStatus(UploadInfo::Failed);
+    } else if (asset->url != entry.assetUrl) {
+        qCWarning(lcUpload) << "UploadFail error::[url isEqual:uploadTask.assetUrl] == NO";
+        entry.setStatus(UploadInfo::Failed);
+    } else if (asset->type != ZorvPhotoLibrary::AssetType::Photo) {
+        entry.setStatus(UploadInfo::Failed);
+        qCWarning(lcUpload) << "UploadFail [assetType isEqualToString:ALAssetTypePhoto] == NO";
+    } else if (picture.verdict == ZorvPictureBound::Verdict::TooLarge) {
+        qCWarning(lcUpload, "UploadFail error::imageReference: the picture is %dx%d, above %lld pixels",
+                  picture.size.width(), picture.size.height(), ZorvPictureBound::kMaxPixels);
+        entry.setFailure(UploadInfo::PictureTooLarge);
+    } else if (picture.verdict == ZorvPictureBound::Verdict::Damaged) {
+        qCWarning(lcUpload, "UploadFail error::imageReference: %s is damaged: %s", qPrintable(asset->path),
+                  qPrintable(picture.damage));
+        entry.setFailure(UploadInfo::PictureDamaged);
+    } else if (picture.image.isNull()) {
+        qCWarning(lcUpload) << "UploadFail error::imageReference";
+        entry.setStatus(UploadInfo::Failed);
+    } else {
+        qCDebug(lcUpload) << "get originalImage beginWriteThread";
+        entry.setOriginalImage(picture.image);
+        entry.setStatus(UploadInfo::Waiting);
+    }
+}
+
+// The entries of one write step.
+struct WriteChoice {
+    std::shared_ptr<UploadInfo> toWrite; // the first waiting entry with a picture to write
+    std::shared_ptr<UploadInfo> toRead;  // the first one whose picture is still to be read from the library
+};
+
+WriteChoice getNeedWriteUploadTask()
+{
+    WriteChoice choice;
+    for (const auto &e : snapshot()) {
+        if (e->status() != UploadInfo::Waiting || e->fileSize() != 0)
+            continue;
+        if (!e->originalImage().isNull()) {
+            if (!choice.toWrite)
+                choice.toWrite = e;
+        } else if (!e->assetUrl.isEmpty()) {
+            if (!choice.toRead)
+                choice.toRead = e;
+        } else {
+            e->setStatus(UploadInfo::Failed);
+            qCWarning(lcUpload) << "UploadFail !info.assetUrl && !info.originalImage";
+        }
+        if (choice.toWrite && choice.toRead)
+            break;
+    }
+    return choice;
+}
+
+// Whether a waiting entry holds a picture still to be written.
+bool holdsPictureToWrite()
+{
+    for (const auto &e : snapshot())
+        if (e->status() == UploadInfo::Waiting && e->fileSize() == 0 && !e->originalImage().isNull())
+            return true;
+    return false;
+}
+
+// Writes the entry's picture to its local path as PNG, atomically, and lets the picture go.
+void writePicture(UploadInfo &entry)
+{
+    bool written = false;
+    {
+        QSaveFile file(entry.localPath);
+        const QImage image = entry.originalImage();
+        written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    }
+    if (written) {
+        qCDebug(lcUpload) << "writeImageToFile finished";
+        entry.setFileSize(quint64(QFileInfo(entry.localPath).size()));
+        entry.setOriginalImage(QImage());
+        return;
+    }
+    // A library photo is read again when it is retried; a camera picture exists only here.
+    if (!entry.assetUrl.isEmpty())
+        entry.setOriginalImage(QImage());
+    entry.setStatus(UploadInfo::Failed);
+    qCWarning(lcUpload) << "UploadFail write file fail";
+}
+
+// Reads the entry's picture from the photo library; the answer is handled on the main thread (`home`).
+void getFullResolutionImageForUploadTask(const std::shared_ptr<UploadInfo> &entry, QObject *home)
+{
+    qCDebug(lcUpload) << "uploadTask should getImage frame url";
+    // The gate admits one read at a time; it is given back once the main thread has handled the
+    // answer (or dropped it).
+    shared().readGate.acquire();
+    std::shared_ptr<void> gate(nullptr, [](void *) { shared().readGate.release(); });
+    // A picture read before (its answer handled while this step waited) is written first: the queue
+    // holds one decoded picture at a time.
+    if (entry->assetUrl.isEmpty() || !entry->originalImage().isNull() || holdsPictureToWrite())
+        return;
+    qCDebug(lcUpload) << "getFullResolutionImageForUploadTask assetForURL";
+    const bool readable = ZorvPhotoLibrary::isReadable();
+    std::optional<ZorvPhotoLibrary::Asset> asset = readable ? ZorvPhotoLibrary::assetForURL(entry->assetUrl) : std::nullopt;
+    ZorvPictureBound::Picture picture;
+    if (asset && asset->type == ZorvPhotoLibrary::AssetType::Photo)
+        picture = asset->fullResolutionImage();
+    QMetaObject::invokeMethod(home, [gate, entry, asset, picture = std::move(picture), readable]() {
+        takeLibraryAnswer(*entry, readable, asset, picture);
+    }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 void QFUploadManager::beginWriteThread()
 {
     if (shared().held.load())
@@ -379,101 +502,24 @@ void QFUploadManager::beginWriteThread()
     QObject *home = QCoreApplication::instance();
     const quint64 clears = shared().clears.load();
     std::thread([self, home, clears]() {
-        // One write step at a time: two steps never choose or write the same entry.
-        QMutexLocker writeLock(&shared().writeMutex);
+        {
+            // One write step at a time: two steps never choose or write the same entry.
+            QMutexLocker writeLock(&shared().writeMutex);
+            const WriteChoice choice = getNeedWriteUploadTask();
+            // The picture in hand is written before the next one is read.
+            if (choice.toWrite) {
+                writePicture(*choice.toWrite);
+            } else {
+                qCDebug(lcUpload) << "not have OriginalImageUploadInfo";
+                qCDebug(lcUpload) << "error::aNeedWriteTask.originalImage == nil";
+            }
+            if (choice.toRead)
+                getFullResolutionImageForUploadTask(choice.toRead, home);
+        }
         // A step that began before the list was cleared hands back nothing: a cleared queue reports no more.
-        auto handBack = [&]() {
-            QMetaObject::invokeMethod(home, [self, clears]() {
-                if (self && shared().clears.load() == clears)
-                    self->writeDataToFileFinished();
-            }, Qt::QueuedConnection);
-        };
-
-        std::shared_ptr<UploadInfo> toWrite;
-        std::shared_ptr<UploadInfo> toRead;
-        for (const auto &e : snapshot()) {
-            if (e->status() != UploadInfo::Waiting || e->fileSize() != 0)
-                continue;
-            const bool hasImage = !e->originalImage().isNull();
-            if (hasImage) {
-                if (!toWrite)
-                    toWrite = e;
-            } else if (!e->assetUrl.isEmpty()) {
-                if (!toRead)
-                    toRead = e;
-            } else {
-                e->setStatus(UploadInfo::Failed);
-                qCWarning(lcUpload) << "UploadFail !info.assetUrl && !info.originalImage";
-            }
-            if (toWrite && toRead)
-                break;
-        }
-
-        if (toRead) {
-            qCDebug(lcUpload) << "uploadTask should getImage frame url";
-            // The gate admits one read at a time; it is given back once the main thread has
-            // handled the answer (or dropped it).
-            shared().readGate.acquire();
-            std::shared_ptr<void> gate(nullptr, [](void *) { shared().readGate.release(); });
-            if (toRead->assetUrl.isEmpty() || !toRead->originalImage().isNull()) {
-                gate.reset();
-            } else {
-                qCDebug(lcUpload) << "getFullResolutionImageForUploadTask assetForURL";
-                const bool readable = ZorvPhotoLibrary::isReadable();
-                std::optional<ZorvPhotoLibrary::Asset> asset =
-                    readable ? ZorvPhotoLibrary::assetForURL(toRead->assetUrl) : std::nullopt;
-                ZorvPictureBound::Picture picture;
-                if (asset && asset->type == ZorvPhotoLibrary::AssetType::Photo)
-                    picture = asset->fullResolutionImage();
-                QMetaObject::invokeMethod(home, [self, gate, entry = toRead, asset, picture, readable]() {
-                    if (!readable) {
-                        entry->setStatus(UploadInfo::Failed);
-                        qCWarning(lcUpload) << "myAssetsLibraryAccessFailureBlock error = the photo library cannot be read";
-                        return;
-                    }
-                    qCDebug(lcUpload) << "myAssetsLibraryAssetForURLResultBlock succesful";
-                    if (!asset) {
-                        qCWarning(lcUpload) << "UploadFail asset == nil";
-                        entry->setStatus(UploadInfo::Failed);
-                    } else if (asset->url != entry->assetUrl) {
-                        qCWarning(lcUpload) << "UploadFail error::[url isEqual:uploadTask.assetUrl] == NO";
-                        entry->setStatus(UploadInfo::Failed);
-                    } else if (asset->type != ZorvPhotoLibrary::AssetType::Photo) {
-                        entry->setStatus(UploadInfo::Failed);
-                        qCWarning(lcUpload) << "UploadFail [assetType isEqualToString:ALAssetTypePhoto] == NO";
-                    } else if (picture.verdict == ZorvPictureBound::Verdict::TooLarge) {
-                        qCWarning(lcUpload, "UploadFail error::imageReference: the picture is %dx%d, above %lld pixels",
-                                  picture.size.width(), picture.size.height(), ZorvPictureBound::kMaxPixels);
-                        entry->setFailure(UploadInfo::PictureTooLarge);
-                    } else if (picture.image.isNull()) {
-                        qCWarning(lcUpload) << "UploadFail error::imageReference";
-                        entry->setStatus(UploadInfo::Failed);
-                    } else {
-                        qCDebug(lcUpload) << "get originalImage beginWriteThread";
-                        entry->setOriginalImage(picture.image);
-                        entry->setStatus(UploadInfo::Waiting);
-                    }
-                }, Qt::QueuedConnection);
-            }
-        }
-
-        if (!toWrite) {
-            qCDebug(lcUpload) << "not have OriginalImageUploadInfo";
-            qCDebug(lcUpload) << "error::aNeedWriteTask.originalImage == nil";
-            handBack();
-            return;
-        }
-        QSaveFile file(toWrite->localPath);
-        const QImage image = toWrite->originalImage();
-        const bool written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
-        if (written) {
-            qCDebug(lcUpload) << "writeImageToFile finished";
-            toWrite->setFileSize(quint64(QFileInfo(toWrite->localPath).size()));
-            toWrite->setOriginalImage(QImage());
-        } else {
-            toWrite->setStatus(UploadInfo::Failed);
-            qCWarning(lcUpload) << "UploadFail write file fail";
-        }
-        handBack();
+        QMetaObject::invokeMethod(home, [self, clears]() {
+            if (self && shared().clears.load() == clears)
+                self->writeDataToFileFinished();
+        }, Qt::QueuedConnection);
     }).detach();
 }

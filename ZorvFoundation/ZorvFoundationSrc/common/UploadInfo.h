@@ -23,7 +23,7 @@ public:
     QUrl assetUrl;
 
     // Why an entry failed, where the upload list can say more than that it failed.
-    enum Failure : qint32 { NoFailure = 0, PictureTooLarge = 1 };
+    enum Failure : qint32 { NoFailure = 0, PictureTooLarge = 1, PictureDamaged = 2 };
 
     qint32 status() const { return mStatus.load(); }
     // Any change of state forgets the reason of an earlier failure.

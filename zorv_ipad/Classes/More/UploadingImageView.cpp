@@ -138,8 +138,13 @@ void UploadingImageView::refreshView()
     progress = qBound(0.0, progress, 1.0);
     mStatusProgressView->resize(int(progress * mStatusView->width()), mStatusProgressView->height());
     if (status != mCurrentShowStatus) {
-        const bool tooLarge = status == UploadInfo::Failed && mUploadingInfo->failure() == UploadInfo::PictureTooLarge;
-        mStatusLabel->setText(tooLarge ? QStringLiteral("图片太大") : statusText(status));
+        // A photo that failed for its picture says why.
+        QString text = statusText(status);
+        if (status == UploadInfo::Failed && mUploadingInfo->failure() == UploadInfo::PictureTooLarge)
+            text = QStringLiteral("图片太大");
+        else if (status == UploadInfo::Failed && mUploadingInfo->failure() == UploadInfo::PictureDamaged)
+            text = QStringLiteral("图片损坏");
+        mStatusLabel->setText(text);
         const QString icon = statusIconName(status);
         if (icon.isEmpty())
             mStatusIcon->clear();
