@@ -816,11 +816,6 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 
 void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
 {
-    // A body read to a length other than the one announced (the parser gives up on a length it
-    // cannot read, and takes one of two) means the framing is unknown.
-    const StandInContentLength length = standInContentLength(rec.headers);
-    const bool badFraming = length.kind == StandInContentLength::Bad
-                            || (length.kind == StandInContentLength::Valid && length.length != rec.body.size());
     int count = 0;
     {
         QMutexLocker lock(&mMutex);
@@ -828,16 +823,6 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
         mKeptBytes += rec.byteSize();
         count = ++mRequestCount;
         trimKept();
-    }
-    if (badFraming) {
-        // What follows on the connection cannot be told apart from the body: nothing more is read.
-        StandInReply refused = StandInReply::json({{"rtn", 400}, {"msg", "bad Content-Length"}}, 400);
-        refused.headers.append({QByteArray("Connection"), QByteArray("close")});
-        writeStandInReply(socket, refused);
-        socket->readAll();
-        socket->disconnectFromHost();
-        Q_EMIT requestRecorded(count, rec.method, rec.path);
-        return;
     }
     const StandInFault fault = takeFault(rec.path);
     const Handler handler = findHandler(rec.path);
