@@ -179,6 +179,18 @@ private:
     bool mClosing = false;
 };
 
+// Whether the socket takes what its peer sends from the system. QAbstractSocket has no call for
+// this: it reads whenever the read notifier of its socket engine fires, a QSocketNotifier among its
+// descendants (the engine is its child), and turns that notifier on again each time what it has
+// read is taken from its buffer. So the notifier is found and set here, and set again after each
+// read of a connection held (RequestWatch::followConsumer).
+void setSocketReading(QTcpSocket *socket, bool on)
+{
+    for (QSocketNotifier *notifier : socket->findChildren<QSocketNotifier *>())
+        if (notifier->type() == QSocketNotifier::Read)
+            notifier->setEnabled(on);
+}
+
 // Reads along with a connection's consumer, before it (the bytes are peeked, never taken), through
 // the request reader, and keeps the bounds that take a clock: a head whole within the deadline from
 // its first byte, a body at the minimum rate once its grace has passed. A request past a bound is
@@ -292,12 +304,7 @@ private:
         mRefusal = status;
     }
 
-    void setReading(bool on)
-    {
-        for (QSocketNotifier *notifier : mSocket->findChildren<QSocketNotifier *>())
-            if (notifier->type() == QSocketNotifier::Read)
-                notifier->setEnabled(on);
-    }
+    void setReading(bool on) { setSocketReading(mSocket, on); }
 
     // Nothing more of the connection reaches the consumer (nor the watch).
     void stopConsumer()

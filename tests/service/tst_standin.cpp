@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -891,6 +892,57 @@ private Q_SLOTS:
         for (int i = 0; i < kAsked; ++i)
             complete += order[i] == i ? 1 : 0;
         QCOMPARE(complete, kAsked);
+    }
+
+    // While a connection is held, nothing more of it is taken from the system: its peer's bytes wait
+    // in the system's buffer, also once its consumer has read what came before the hold. Let go, they
+    // are read.
+    void heldConnectionsAreReadNoFurther()
+    {
+        StandInServer limits;
+        std::unique_ptr<QTcpServer> listener(
+            listenStandIn(QHostAddress::LocalHost, 0, &limits, StandInRequestReader::Scope::EveryRequest, nullptr));
+        QVERIFY(listener);
+        // The consumer takes one line a read, and asks for another read while its buffer holds more
+        // (as the server does with requests).
+        QTcpSocket *socket = nullptr;
+        bool consuming = false;
+        QByteArray consumed;
+        connect(listener.get(), &QTcpServer::pendingConnectionAvailable, this, [&] {
+            socket = listener->nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&] {
+                if (!consuming || !socket->canReadLine())
+                    return;
+                consumed += socket->readLine();
+                if (socket->bytesAvailable() > 0)
+                    QMetaObject::invokeMethod(socket, [&] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
+            });
+        });
+        const auto inSystem = [&] {
+            int pending = -1;
+            ::ioctl(int(socket->socketDescriptor()), FIONREAD, &pending);
+            return pending;
+        };
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, listener->serverPort());
+        QTRY_VERIFY(socket);
+        // Lines of a request head, as the watch reads along.
+        const QByteArray before = "GET / HTTP/1.1\r\nA: 1\r\nB: 2\r\n";
+        peer.write(before);
+        QTRY_COMPARE(socket->bytesAvailable(), before.size());
+
+        holdStandInReading(socket, true);
+        peer.write("C: 3\r\n");
+        QTRY_COMPARE(inSystem(), 6);
+        consuming = true;
+        Q_EMIT socket->readyRead();
+        QTRY_COMPARE(consumed, before);
+        QCoreApplication::processEvents();
+        QCOMPARE(inSystem(), 6);
+        QCOMPARE(socket->bytesAvailable(), 0);
+
+        holdStandInReading(socket, false);
+        QTRY_COMPARE(consumed, before + "C: 3\r\n");
     }
 
     // The upload host writes a body to its file as it comes (bench_bodies measures its memory): 128 MiB
