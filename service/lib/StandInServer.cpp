@@ -548,41 +548,10 @@ StandInReply StandInReply::file(const QString &path, const QByteArray &contentTy
 
 namespace {
 
-// Writes a file body on a socket piece by piece, keeping at most a few pieces queued.
-void streamFile(QTcpSocket *socket, const QString &path, qint64 announced)
-{
-    constexpr qint64 kPiece = 256 * 1024;
-    constexpr qint64 kQueued = 4 * kPiece;
-    auto *file = new QFile(path, socket);
-    if (!file->open(QIODevice::ReadOnly)) {
-        socket->abort();
-        return;
-    }
-    auto pump = [socket, file, announced]() {
-        while (socket->bytesToWrite() < kQueued) {
-            const QByteArray piece = file->read(kPiece);
-            if (piece.isEmpty()) {
-                QObject::disconnect(socket, &QTcpSocket::bytesWritten, file, nullptr);
-                const qint64 size = file->size();
-                file->deleteLater();
-                if (announced > size)
-                    socket->disconnectFromHost();
-                return;
-            }
-            socket->write(piece);
-        }
-    };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, file, pump);
-    pump();
-}
-
-} // namespace
-
-namespace {
-
 // The answers of one connection not begun yet, in the order of their requests: each begins once
-// what the connection has not written is within the cap, and while any waits the connection is not
-// read.
+// the one before it is written whole (its last byte queued; a file's body is queued piece by piece)
+// and what the connection has not written is within the cap, and while any waits the connection is
+// not read.
 class AnswerQueue : public QObject
 {
 public:
@@ -600,6 +569,31 @@ public:
         drain();
     }
 
+    // An answer's body is queued piece by piece from now until streamEnded().
+    void streamBegan() { ++mStreams; }
+    void streamEnded()
+    {
+        if (--mStreams > 0)
+            return;
+        QPointer<AnswerQueue> alive(this);
+        while (alive && mStreams == 0 && !mAfterStreams.empty()) {
+            const std::function<void()> then = std::move(mAfterStreams.front());
+            mAfterStreams.pop_front();
+            then();
+        }
+        if (alive)
+            drain();
+    }
+    // Calls `then` once the answer begun last is written whole: now, unless its body is still queued
+    // piece by piece.
+    void whenWritten(std::function<void()> then)
+    {
+        if (mStreams == 0)
+            then();
+        else
+            mAfterStreams.push_back(std::move(then));
+    }
+
 private:
     explicit AnswerQueue(QTcpSocket *socket) : QObject(socket), mSocket(socket)
     {
@@ -612,7 +606,7 @@ private:
             return;
         mDraining = true;
         QPointer<AnswerQueue> alive(this);
-        while (alive && !mWaiting.empty() && mSocket->state() == QAbstractSocket::ConnectedState
+        while (alive && !mWaiting.empty() && mStreams == 0 && mSocket->state() == QAbstractSocket::ConnectedState
                && mSocket->bytesToWrite() <= StandInServer::kMaxUnwrittenAnswerBytes) {
             const std::function<void()> next = std::move(mWaiting.front());
             mWaiting.pop_front();
@@ -626,8 +620,43 @@ private:
 
     QTcpSocket *mSocket;
     std::deque<std::function<void()>> mWaiting;
+    std::deque<std::function<void()>> mAfterStreams;
+    int mStreams = 0;
     bool mDraining = false;
 };
+
+// Writes a file body on a socket piece by piece, keeping at most a few pieces queued; the answer
+// counts as written once its last piece is queued.
+void streamFile(QTcpSocket *socket, const QString &path, qint64 announced)
+{
+    constexpr qint64 kPiece = 256 * 1024;
+    constexpr qint64 kQueued = 4 * kPiece;
+    auto *file = new QFile(path, socket);
+    if (!file->open(QIODevice::ReadOnly)) {
+        socket->abort();
+        return;
+    }
+    QPointer<AnswerQueue> queue(AnswerQueue::of(socket));
+    queue->streamBegan();
+    auto pump = [socket, file, announced, queue]() {
+        while (socket->bytesToWrite() < kQueued) {
+            const QByteArray piece = file->read(kPiece);
+            if (piece.isEmpty()) {
+                QObject::disconnect(socket, &QTcpSocket::bytesWritten, file, nullptr);
+                const qint64 size = file->size();
+                file->deleteLater();
+                if (announced > size)
+                    socket->disconnectFromHost();
+                if (queue)
+                    queue->streamEnded();
+                return;
+            }
+            socket->write(piece);
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, file, pump);
+    pump();
+}
 
 } // namespace
 
@@ -850,7 +879,8 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
         QTimer::singleShot(fault.delayMs, this, [this, sock, answer, path = rec.path]() {
             holdStandInIdle(sock, false);
             writeStandInReply(sock, answer());
-            standInRequestAnswered(sock);
+            if (sock)
+                AnswerQueue::of(sock)->whenWritten([sock] { standInRequestAnswered(sock); });
             Q_EMIT delayedAnswerWritten(path);
         });
         break;
@@ -880,8 +910,8 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
         break;
     }
     }
-    if (fault.kind != StandInFault::Delay && fault.kind != StandInFault::NoAnswer)
-        standInRequestAnswered(sock);
+    if (fault.kind != StandInFault::Delay && fault.kind != StandInFault::NoAnswer && sock)
+        AnswerQueue::of(sock)->whenWritten([sock] { standInRequestAnswered(sock); });
     Q_EMIT requestRecorded(count, rec.method, rec.path);
 }
 

@@ -139,7 +139,8 @@ private:
 // at kMinBodyBytesPerSecond on average (else 408); a chunked body framed otherwise than as
 // "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered 400. Such a refusal comes after the
 // answers to the requests before it on the connection, and the connection is closed then. Answers
-// begin in the order of their requests (one held back by a Delay fault comes when its time is up);
+// begin in the order of their requests, each once the one before is queued whole (a file's body
+// too; one held back by a Delay fault comes when its time is up);
 // while a connection has more than kMaxUnwrittenAnswerBytes unwritten, its next answers wait and
 // nothing more of it is read.
 class StandInServer : public QAbstractHttpServer

@@ -1,3 +1,4 @@
+#include "FileServing.h"
 #include "JSONLoader.h"
 #include "ServiceFixture.h"
 #include "ServiceProcess.h"
@@ -892,6 +893,34 @@ private Q_SLOTS:
         for (int i = 0; i < kAsked; ++i)
             complete += order[i] == i ? 1 : 0;
         QCOMPARE(complete, kAsked);
+    }
+
+    // A file's body is written piece by piece; an answer asked for after it on the same connection
+    // comes once all of it is written: a file of 3 MiB, then a small answer, each whole, in order.
+    void answersAfterAFileComeAfterAllOfIt()
+    {
+        ServiceFixture fx;
+        QTemporaryDir dir;
+        constexpr qint64 kFile = 3 * 1024 * 1024;
+        QVERIFY(FileServing::writeGeneratedFile(dir.filePath("big.bin"), kFile));
+        QFile file(dir.filePath("big.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        FileServing files(&fx.server, dir.path());
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write("GET /files/big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nGET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const QByteArray small = "{\"rtn\":0}";
+        QByteArray answers;
+        QTRY_VERIFY_WITH_TIMEOUT((answers += socket.readAll()).size() > kFile && answers.endsWith(small), 20000);
+        const qsizetype firstHead = answers.indexOf("\r\n\r\n") + 4;
+        QVERIFY2(answers.startsWith("HTTP/1.1 200 "), answers.left(200).constData());
+        QVERIFY(answers.left(firstHead).contains("Content-Length: 3145728\r\n"));
+        QVERIFY(answers.mid(firstHead, kFile) == content);
+        const QByteArray second = answers.mid(firstHead + kFile);
+        QVERIFY2(second.startsWith("HTTP/1.1 200 ") && second.endsWith("\r\n\r\n" + small), second.left(200).constData());
     }
 
     // While a connection is held, nothing more of it is taken from the system: its peer's bytes wait
