@@ -225,16 +225,12 @@ public:
         });
     }
 
-    // While held, nothing more is read from the system: the peer's bytes wait in its buffers.
+    // While answers wait (or too many of their bytes are unwritten), nothing more is read from the
+    // system: the peer's bytes wait in its buffers.
     void holdReading(bool held)
     {
-        if (held == mReadingHeld)
-            return;
-        mReadingHeld = held;
-        setReading(!held);
-        // What came before the hold and was not taken yet.
-        if (!held && mSocket->bytesAvailable() > 0)
-            QMetaObject::invokeMethod(mSocket, [socket = mSocket] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
+        mAnswersWait = held;
+        updateReading();
     }
 
     const StandInRequestHead *firstHead() const { return mFirstHead ? &*mFirstHead : nullptr; }
@@ -247,6 +243,11 @@ public:
     {
         if (mUnanswered > 0)
             --mUnanswered;
+        if (!mUnansweredSizes.empty()) {
+            mUnansweredBytes -= mUnansweredSizes.front();
+            mUnansweredSizes.pop_front();
+        }
+        updateReading();
         if (mRefusal && mUnanswered == 0)
             writeRefusalAndClose(mRefusal);
     }
@@ -278,16 +279,25 @@ private:
     void headEnded(const StandInRequestHead &head) override
     {
         mDeadline.stop();
+        mRequestBytes = head.bytes;
         if (mKeepsFirstHead && !mFirstHead)
             mFirstHead = head;
     }
     void bodyBegan() override { mBodyClock.start(); }
-    void bodyRead(qint64 bytes) override { mBodyClock.received(bytes); }
+    void bodyRead(qint64 bytes) override
+    {
+        mBodyClock.received(bytes);
+        mRequestBytes += bytes;
+    }
     void requestEnded() override
     {
         mBodyClock.stop();
         ++mUnanswered;
         ++mPassed;
+        mUnansweredSizes.push_back(mRequestBytes);
+        mUnansweredBytes += mRequestBytes;
+        mRequestBytes = 0;
+        updateReading();
     }
     void refused(int status) override { refuseInTurn(status); }
 
@@ -306,10 +316,27 @@ private:
 
     void setReading(bool on) { setSocketReading(mSocket, on); }
 
+    // Held while answers wait, or while the requests read whole and not answered yet pass their caps
+    // in number or in bytes (a peer that pipelines small requests and reads none of their answers).
+    void updateReading()
+    {
+        const bool held = !mStopped
+                          && (mAnswersWait || mUnanswered > StandInServer::kMaxUnansweredRequests
+                              || mUnansweredBytes > StandInServer::kMaxUnansweredRequestBytes);
+        if (held == mReadingHeld)
+            return;
+        mReadingHeld = held;
+        setReading(!held);
+        // What came before the hold and was not taken yet.
+        if (!held && mSocket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(mSocket, [socket = mSocket] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
+    }
+
     // Nothing more of the connection reaches the consumer (nor the watch).
     void stopConsumer()
     {
-        holdReading(false);
+        mStopped = true;
+        updateReading();
         QObject::disconnect(mSocket, &QTcpSocket::readyRead, nullptr, nullptr);
         if (mSocket->isTransactionStarted())
             mSocket->commitTransaction();
@@ -344,13 +371,19 @@ private:
     qint64 mArrived = 0;
     qint64 mConsumed = 0;
     qint64 mRequestStart = 0; // where the current request began
-    // Requests read whole whose answers are not written yet; the status of a refusal waiting for them.
+    // Requests read whole whose answers are not written yet, and their bytes as sent (oldest first);
+    // the status of a refusal waiting for them.
     int mUnanswered = 0;
+    std::deque<qint64> mUnansweredSizes;
+    qint64 mUnansweredBytes = 0;
+    qint64 mRequestBytes = 0; // of the request being read
     int mRefusal = 0;
     // Requests let through, and those the consumer has read.
     qint64 mPassed = 0;
     qint64 mAdmitted = 0;
     std::optional<StandInRequestHead> mFirstHead;
+    bool mAnswersWait = false;
+    bool mStopped = false; // nothing more reaches the consumer
     bool mReadingHeld = false;
 };
 

@@ -142,7 +142,9 @@ private:
 // begin in the order of their requests, each once the one before is queued whole (a file's body
 // too; one held back by a Delay fault comes when its time is up);
 // while a connection has more than kMaxUnwrittenAnswerBytes unwritten, its next answers wait and
-// nothing more of it is read.
+// nothing more of it is read, and nothing more is read either while it has more than
+// kMaxUnansweredRequests requests, or more than kMaxUnansweredRequestBytes of them, read and not
+// answered.
 class StandInServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -175,6 +177,10 @@ public:
     // The bytes of answers a connection may have queued unwritten before its next answer waits and
     // nothing more of it is read (a peer that reads none of its answers holds no more than this).
     static constexpr qint64 kMaxUnwrittenAnswerBytes = 1024 * 1024;
+    // The requests a connection may have read whole and not answered yet, in number and in bytes as
+    // sent, before nothing more of it is read (one past them may be read along).
+    static constexpr int kMaxUnansweredRequests = 1000;
+    static constexpr qint64 kMaxUnansweredRequestBytes = 1024 * 1024;
     // Pending connections the system queues before they are accepted.
     static constexpr int kListenBacklog = 4096;
     static constexpr int kIdleTimeoutMs = 30000;

@@ -895,6 +895,39 @@ private Q_SLOTS:
         QCOMPARE(complete, kAsked);
     }
 
+    // A peer that pipelines small requests and reads none of their answers is read no further once
+    // those read and not answered pass a small cap: of 64 MiB of requests for a small answer the
+    // stand-in takes a part and then nothing, while another connection is answered at once.
+    void pipelinedRequestsUnansweredAreHeldUnderACap()
+    {
+        ServiceFixture fx;
+        fx.server.route("/content", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        const QByteArray request = "GET /content HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        constexpr qint64 kSent = 64 * 1024 * 1024;
+        QTcpSocket peer;
+        peer.setReadBufferSize(4096); // takes next to nothing from the system
+        peer.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(peer.waitForConnected(10000));
+        peer.write(request.repeated(kSent / request.size()));
+        QTRY_VERIFY(fx.server.requestsTo("/content").size() > 0);
+        // Exchanges on another connection, each answered at once, until 20 in a row pass with neither
+        // a request of the peer served nor a byte more of it taken.
+        int steady = 0;
+        qsizetype served = -1;
+        qint64 unsent = -1;
+        for (int i = 0; i < 5000 && steady < 20 && peer.bytesToWrite() > 0; ++i) {
+            const QByteArray echo = exchange(fx.server.port(), "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
+            QVERIFY2(echo.startsWith("HTTP/1.1 200 "), echo.left(200).constData());
+            const qsizetype nowServed = fx.server.requestsTo("/content").size();
+            steady = nowServed == served && peer.bytesToWrite() == unsent ? steady + 1 : 0;
+            served = nowServed;
+            unsent = peer.bytesToWrite();
+        }
+        // What the system buffers on both sides aside, the stand-in took little.
+        QVERIFY2(kSent - peer.bytesToWrite() < 32 * 1024 * 1024, qPrintable(QString::number(kSent - peer.bytesToWrite())));
+    }
+
     // A file's body is written piece by piece; an answer asked for after it on the same connection
     // comes once all of it is written: a file of 3 MiB, then a small answer, each whole, in order.
     void answersAfterAFileComeAfterAllOfIt()
