@@ -50,6 +50,21 @@ StandInContentLength standInContentLength(const QList<QPair<QByteArray, QByteArr
     return out;
 }
 
+bool StandInRequestHead::asksToClose() const
+{
+    bool close = false;
+    bool keepAlive = false;
+    for (const auto &h : headers) {
+        if (h.first.compare("Connection", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray &option : h.second.split(',')) {
+            close = close || option.trimmed().compare("close", Qt::CaseInsensitive) == 0;
+            keepAlive = keepAlive || option.trimmed().compare("keep-alive", Qt::CaseInsensitive) == 0;
+        }
+    }
+    return close || (version == "HTTP/1.0" && !keepAlive);
+}
+
 StandInRequestReader::StandInRequestReader(Scope scope, Events *events) : mScope(scope), mEvents(events) {}
 
 void StandInRequestReader::read(const char *p, const char *end)

@@ -24,6 +24,10 @@ struct StandInRequestHead {
     Framing framing = Framing::None;
     qint64 length = 0; // of a sized body
     qsizetype bytes = 0; // the head as sent: leading blank lines, request line, headers, blank line
+
+    // Whether the connection is to be closed after this request: a "close" among its "Connection"
+    // options, or HTTP/1.0 without a "keep-alive" among them.
+    bool asksToClose() const;
 };
 
 // Reads the requests of one connection's stream as it arrives, in any pieces, and bounds each: its

@@ -218,7 +218,7 @@ public:
     {
         connect(mSocket, &QTcpSocket::readyRead, this, [this] {
             mConsumed = mArrived - mSocket->bytesAvailable();
-            if (mRefusal && mConsumed > mRequestStart)
+            if (mEnding && mConsumed > mEndsAt)
                 dropWhatComes();
             else if (mReadingHeld)
                 setReading(false); // the consumer's read turned it on again
@@ -237,7 +237,17 @@ public:
 
     // Whether the next request the consumer has read is one the watch let through, not one past a
     // bound (read with the requests before it).
-    bool admitRequest() { return ++mAdmitted <= mPassed; }
+    bool admitRequest(QByteArray *connection)
+    {
+        if (++mAdmitted > mPassed)
+            return false;
+        if (!mConnections.empty()) {
+            if (connection)
+                *connection = mConnections.front();
+            mConnections.pop_front();
+        }
+        return true;
+    }
 
     void requestAnswered()
     {
@@ -248,8 +258,8 @@ public:
             mUnansweredSizes.pop_front();
         }
         updateReading();
-        if (mRefusal && mUnanswered == 0)
-            writeRefusalAndClose(mRefusal);
+        if (mEnding && mUnanswered == 0)
+            endConnection(*mEnding);
     }
 
 private:
@@ -280,6 +290,8 @@ private:
     {
         mDeadline.stop();
         mRequestBytes = head.bytes;
+        mRequestCloses = head.asksToClose();
+        mRequestKeptAsked = !mRequestCloses && head.version == "HTTP/1.0";
         if (mKeepsFirstHead && !mFirstHead)
             mFirstHead = head;
     }
@@ -296,22 +308,31 @@ private:
         ++mPassed;
         mUnansweredSizes.push_back(mRequestBytes);
         mUnansweredBytes += mRequestBytes;
+        mConnections.push_back(mRequestCloses ? QByteArray("close") : mRequestKeptAsked ? QByteArray("keep-alive") : QByteArray());
+        if (mRequestCloses)
+            // Its answer is the connection's last: closed once it is written, nothing after it read.
+            endInTurn(0, mRequestStart + mRequestBytes);
         mRequestBytes = 0;
         updateReading();
     }
     void refused(int status) override { refuseInTurn(status); }
 
     // The current request is past a bound: refused once the answers to the ones before it are written.
-    void refuseInTurn(int status)
+    void refuseInTurn(int status) { endInTurn(status, mRequestStart); }
+
+    // The connection ends once the answers to the requests read are written: with a refusal (its
+    // status) or without (0); the consumer reads nothing past `consumedUpTo`.
+    void endInTurn(int status, qint64 consumedUpTo)
     {
         mReader.stop();
         mDeadline.stop();
         mBodyClock.stop();
         if (mUnanswered == 0) {
-            writeRefusalAndClose(status);
+            endConnection(status);
             return;
         }
-        mRefusal = status;
+        mEnding = status;
+        mEndsAt = consumedUpTo;
     }
 
     void setReading(bool on) { setSocketReading(mSocket, on); }
@@ -351,14 +372,17 @@ private:
         connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->skip(socket->bytesAvailable()); });
     }
 
-    void writeRefusalAndClose(int status)
+    // Writes the refusal, if any, and closes the connection once what is queued is written.
+    void endConnection(int status)
     {
-        mRefusal = 0;
+        mEnding.reset();
         stopConsumer();
         QTcpSocket *socket = mSocket;
-        StandInReply reply = StandInReply::json({{"rtn", status}}, status);
-        reply.headers.append({QByteArray("Connection"), QByteArray("close")});
-        writeStandInReply(socket, reply);
+        if (status) {
+            StandInReply reply = StandInReply::json({{"rtn", status}}, status);
+            reply.headers.append({QByteArray("Connection"), QByteArray("close")});
+            writeStandInReply(socket, reply);
+        }
         closeStandInLingering(socket);
     }
 
@@ -371,13 +395,20 @@ private:
     qint64 mArrived = 0;
     qint64 mConsumed = 0;
     qint64 mRequestStart = 0; // where the current request began
-    // Requests read whole whose answers are not written yet, and their bytes as sent (oldest first);
-    // the status of a refusal waiting for them.
+    // Requests read whole whose answers are not written yet, and their bytes as sent (oldest first).
     int mUnanswered = 0;
     std::deque<qint64> mUnansweredSizes;
     qint64 mUnansweredBytes = 0;
     qint64 mRequestBytes = 0; // of the request being read
-    int mRefusal = 0;
+    // Once the connection is to end when they are answered: the status of its refusal (0: none),
+    // and how far the consumer may read.
+    std::optional<int> mEnding;
+    qint64 mEndsAt = 0;
+    // What the answers of the requests let through and not yet taken by the consumer say of the
+    // connection ("Connection"), oldest first; of the request being read.
+    std::deque<QByteArray> mConnections;
+    bool mRequestCloses = false;
+    bool mRequestKeptAsked = false;
     // Requests let through, and those the consumer has read.
     qint64 mPassed = 0;
     qint64 mAdmitted = 0;
@@ -511,10 +542,10 @@ const StandInRequestHead *standInFirstHead(QTcpSocket *socket)
     return watch ? watch->firstHead() : nullptr;
 }
 
-bool standInRequestAdmitted(QTcpSocket *socket)
+bool standInRequestAdmitted(QTcpSocket *socket, QByteArray *connection)
 {
     RequestWatch *watch = requestWatchOf(socket);
-    return !watch || watch->admitRequest();
+    return !watch || watch->admitRequest(connection);
 }
 
 void holdStandInReading(QTcpSocket *socket, bool held)
@@ -873,17 +904,18 @@ StandInServer::Handler StandInServer::findHandler(const QString &path) const
 bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     // Read past a bound with the requests before it: refused in its turn, never answered.
-    if (!standInRequestAdmitted(socket))
+    QByteArray connection;
+    if (!standInRequestAdmitted(socket, &connection))
         return true;
     // Served in order, once what the connection has not written yet is under the cap.
-    AnswerQueue::of(socket)->push([this, sock = QPointer<QTcpSocket>(socket), rec = record(request)]() {
+    AnswerQueue::of(socket)->push([this, sock = QPointer<QTcpSocket>(socket), rec = record(request), connection]() {
         if (sock)
-            serve(rec, sock);
+            serve(rec, connection, sock);
     });
     return true;
 }
 
-void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
+void StandInServer::serve(const RecordedRequest &rec, const QByteArray &connection, QTcpSocket *socket)
 {
     int count = 0;
     {
@@ -896,10 +928,16 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
     const StandInFault fault = takeFault(rec.path);
     const Handler handler = findHandler(rec.path);
 
-    auto answer = [handler, rec]() {
+    // Every answer says what becomes of the connection when the request asked.
+    const auto told = [connection](StandInReply reply) {
+        if (!connection.isEmpty())
+            reply.headers.append({QByteArray("Connection"), connection});
+        return reply;
+    };
+    auto answer = [handler, rec, told]() {
         if (!handler)
-            return StandInReply::json({{"rtn", 404}, {"msg", "no such operation"}}, 404);
-        return handler(rec);
+            return told(StandInReply::json({{"rtn", 404}, {"msg", "no such operation"}}, 404));
+        return told(handler(rec));
     };
 
     QPointer<QTcpSocket> sock(socket);
@@ -921,10 +959,10 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
         holdStandInIdle(socket, true);
         break;
     case StandInFault::BrokenBody:
-        writeStandInReply(socket, StandInReply::raw("{\"rtn\":0,\"data\":[1,2", "application/json"));
+        writeStandInReply(socket, told(StandInReply::raw("{\"rtn\":0,\"data\":[1,2", "application/json")));
         break;
     case StandInFault::Status500:
-        writeStandInReply(socket, StandInReply::json({{"rtn", 500}, {"msg", "server error"}}, 500));
+        writeStandInReply(socket, told(StandInReply::json({{"rtn", 500}, {"msg", "server error"}}, 500)));
         break;
     case StandInFault::Drop:
         socket->abort();

@@ -78,8 +78,11 @@ void holdStandInIdle(QTcpSocket *socket, bool held);
 // for a host that reads bodies itself (a listener of the FirstHead scope).
 const StandInRequestHead *standInFirstHead(QTcpSocket *socket);
 // Whether the request the server has just read whole on the connection is one the watch let through
-// (false: one past a bound, read along with the requests before it, which its refusal answers).
-bool standInRequestAdmitted(QTcpSocket *socket);
+// (false: one past a bound, read along with the requests before it, which its refusal answers); and
+// the "Connection" its answer carries: "close" when it asked that the connection be closed after it
+// (the watch closes it once its answer is written), "keep-alive" for an HTTP/1.0 request that asked to
+// keep it, else empty.
+bool standInRequestAdmitted(QTcpSocket *socket, QByteArray *connection = nullptr);
 // While held, nothing more of the connection is read (its peer's bytes wait in the system's buffers).
 void holdStandInReading(QTcpSocket *socket, bool held);
 // The server has written its answer to a request of the connection (the oldest not yet answered).
@@ -227,7 +230,8 @@ private:
         int remaining;
     };
     static RecordedRequest record(const QHttpServerRequest &request);
-    void serve(const RecordedRequest &rec, QTcpSocket *socket);
+    // `connection`: the "Connection" its answer carries, when the request asked (empty: none).
+    void serve(const RecordedRequest &rec, const QByteArray &connection, QTcpSocket *socket);
     StandInFault takeFault(const QString &path);
     // Under the mutex: the oldest kept requests dropped past the caps.
     void trimKept();

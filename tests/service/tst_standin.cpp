@@ -895,6 +895,62 @@ private Q_SLOTS:
         QCOMPARE(complete, kAsked);
     }
 
+    // A request that asks for the connection to be closed after it ("Connection: close", or HTTP/1.0
+    // without "keep-alive") is answered with "Connection: close", and then the connection is closed,
+    // on the service and on its upload host; a request sent after it is not served. Others keep it:
+    // a request sent after theirs is answered on it.
+    void connectionsCloseWhenAsked_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("options"); // of "Connection", none when empty
+        QTest::addColumn<QByteArray>("answered"); // the "Connection" of the answer, none when empty
+        QTest::newRow("service, HTTP/1.1, close") << false << QByteArray("HTTP/1.1") << QByteArray("close") << QByteArray("close");
+        QTest::newRow("service, HTTP/1.1, Close among others")
+            << false << QByteArray("HTTP/1.1") << QByteArray("TE, Close") << QByteArray("close");
+        QTest::newRow("service, HTTP/1.0") << false << QByteArray("HTTP/1.0") << QByteArray() << QByteArray("close");
+        QTest::newRow("service, HTTP/1.1") << false << QByteArray("HTTP/1.1") << QByteArray() << QByteArray();
+        QTest::newRow("service, HTTP/1.1, keep-alive")
+            << false << QByteArray("HTTP/1.1") << QByteArray("keep-alive") << QByteArray();
+        QTest::newRow("service, HTTP/1.0, keep-alive")
+            << false << QByteArray("HTTP/1.0") << QByteArray("Keep-Alive") << QByteArray("keep-alive");
+        QTest::newRow("upload host, HTTP/1.1, close") << true << QByteArray("HTTP/1.1") << QByteArray("close") << QByteArray("close");
+        QTest::newRow("upload host, HTTP/1.0") << true << QByteArray("HTTP/1.0") << QByteArray() << QByteArray("close");
+    }
+    void connectionsCloseWhenAsked()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, options);
+        QFETCH(QByteArray, answered);
+        UploadFixture fx;
+        for (const char *path : {"/echo", "/after"})
+            fx.server.route(path, [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        const QByteArray method = uploadHost ? "POST /upload/a.bin " : "GET /echo ";
+        const QByteArray connection = options.isEmpty() ? QByteArray() : "Connection: " + options + "\r\n";
+        const QByteArray after = "GET /after HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, uploadHost ? fx.uploads.uploadPort() : fx.server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(method + version + "\r\nHost: 127.0.0.1\r\n" + connection + "Content-Length: 0\r\n\r\n" + after);
+        const bool closes = answered == "close";
+        QByteArray answers;
+        QTRY_VERIFY((answers += socket.readAll()).count('}') == (closes ? 1 : 2));
+        const QByteArray head = answers.left(answers.indexOf("\r\n\r\n") + 2);
+        QVERIFY2(answered.isEmpty() ? !head.contains("Connection:") : head.contains("\r\nConnection: " + answered + "\r\n"),
+                 head.constData());
+        if (closes) {
+            // Closed once answered, long before the idle time-out (30 s).
+            QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+            QCOMPARE((answers + socket.readAll()).count("HTTP/1.1 "), 1);
+            QVERIFY(fx.server.requestsTo("/after").isEmpty());
+        } else {
+            QCOMPARE(statuses(answers), (QList<int>{200, 200}));
+            QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+            QCOMPARE(fx.server.requestsTo("/after").size(), 1);
+        }
+    }
+
     // A peer that pipelines small requests and reads none of their answers is read no further once
     // those read and not answered pass a small cap: of 64 MiB of requests for a small answer the
     // stand-in takes a part and then nothing, while another connection is answered at once.
