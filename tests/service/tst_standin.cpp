@@ -672,6 +672,10 @@ private Q_SLOTS:
         QTest::newRow("a size that is not hexadecimal") << QByteArray("5x\r\nabcde\r\n0\r\n\r\n");
         QTest::newRow("a bare LF after the size") << QByteArray("5\nabcde\r\n0\r\n\r\n");
         QTest::newRow("no size") << QByteArray("\r\nabcde\r\n0\r\n\r\n");
+        // A size line holds what a head's line may: no control byte but a tab.
+        QTest::newRow("a bare LF in an extension") << QByteArray("5;a\nb\r\nabcde\r\n0\r\n\r\n");
+        QTest::newRow("a NUL in an extension") << QByteArray("5;a\0b\r\nabcde\r\n0\r\n\r\n", 19);
+        QTest::newRow("a lone CR in an extension") << QByteArray("5;a\rb\r\nabcde\r\n0\r\n\r\n");
     }
     void badChunkFramingIsRefused()
     {
@@ -718,6 +722,8 @@ private Q_SLOTS:
         row("a folded line of another header", false, "X-Note: a\r\n b\r\nContent-Length: 5\r\n", sized, 0, 400);
         row("a lone CR inside a line", false, "X-Note: a\rTransfer-Encoding: chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
         row("a header without a colon", false, "Transfer-Encoding chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("a NUL inside a line", false, QByteArray("X-Note: a\0b\r\nContent-Length: 5\r\n", 32), sized, 0, 400);
+        row("a chunk extension with a tab", false, "Transfer-Encoding: chunked\r\n", "5;a=\tb\r\nabcde\r\n0\r\n\r\n", 0, 200);
         row("chunked", false, "Transfer-Encoding: chunked\r\n", chunked, 0, 200);
         row("chunked in capitals", false, "Transfer-Encoding: CHUNKED\r\n", chunked, 0, 200);
         row("a length", false, "Content-Length: 5\r\n", sized, 0, 200);
