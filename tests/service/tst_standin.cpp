@@ -1187,20 +1187,46 @@ private Q_SLOTS:
     }
 
     // Control characters of a logged field are written escaped (%0A, %1B), and so is "%": a path
-    // cannot forge a line of its own or reach the terminal as a code.
+    // cannot forge a line of its own or reach the terminal as a code. So are the line and paragraph
+    // separators and the format characters (a bidirectional override turns the rest of a line
+    // around), in the plane beyond the first too; other characters are written as they are. Requests
+    // to the upload host have their lines too.
+    void executableEscapesControlCharactersInItsLog_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("control characters and %") << false << QByteArray("/a%0AGET%20/forged%1B[31m%25")
+                                                   << QByteArray("GET /a%0AGET /forged%1B[31m%25\n");
+        QTest::newRow("line and paragraph separators")
+            << false << QByteArray("/a%E2%80%A8GET%20/b%E2%80%A9c") << QByteArray("GET /a%E2%80%A8GET /b%E2%80%A9c\n");
+        QTest::newRow("a bidirectional override") << false << QByteArray("/a%E2%80%AEgpj.exe")
+                                                  << QByteArray("GET /a%E2%80%AEgpj.exe\n");
+        QTest::newRow("a soft hyphen, a right-to-left mark, a tag")
+            << false << QByteArray("/a%C2%ADb%E2%80%8Fc%F3%A0%80%81") << QByteArray("GET /a%C2%ADb%E2%80%8Fc%F3%A0%80%81\n");
+        QTest::newRow("letters beyond ASCII") << false << QByteArray("/%C3%A9t%C3%A9/%E4%B8%AD")
+                                              << QByteArray("GET /\xC3\xA9t\xC3\xA9/\xE4\xB8\xAD\n");
+        QTest::newRow("upload host") << true << QByteArray("/upload/a%0Ab%E2%80%A8c.bin")
+                                     << QByteArray("POST /upload/a%0Ab%E2%80%A8c.bin\n");
+    }
     void executableEscapesControlCharactersInItsLog()
     {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, logged);
         if (!ServiceProcess::built())
             QSKIP("zorv-service not built");
         ServiceProcess service;
         service.arguments = {"--log-requests"};
         QVERIFY(service.start());
-        const QByteArray answer = exchange(service.port(),
-                                           "GET /a%0AGET%20/forged%1B[31m%25 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
+        // The upload host knows no such transaction.
+        const QByteArray answer =
+            uploadHost ? exchange(service.uploadPort(), "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n")
+                       : exchange(service.port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
         QVERIFY2(answer.startsWith("HTTP/1.1 404 "), answer.left(200).constData());
         QByteArray log;
         QTRY_VERIFY((log += service.process.readAllStandardOutput()).contains('\n'));
-        QCOMPARE(log, QByteArray("GET /a%0AGET /forged%1B[31m%25\n"));
+        QCOMPARE(log, logged);
     }
 
     // Past the 1,024 requests the stand-in keeps, every request still has its line.
