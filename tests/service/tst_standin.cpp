@@ -1069,15 +1069,27 @@ private Q_SLOTS:
         QTRY_COMPARE(consumed, before + "C: 3\r\n");
     }
 
-    // The upload host writes a body to its file as it comes (bench_bodies measures its memory): 128 MiB
-    // are stored whole. It reads bodies of a known length only: a chunked one is refused with 400.
+    // The upload host writes a body to its file as it comes, never holding it whole (bench_bodies
+    // measures its memory): of 128 MiB, the first 96 are on disk before the rest is sent, and then
+    // all are stored whole. It reads bodies of a known length only: a chunked one is refused with 400.
     void uploadBodiesAreWrittenAsTheyCome()
     {
         UploadFixture fx;
         constexpr qint64 kBody = 128 * 1024 * 1024;
+        constexpr qint64 kFirst = 96 * 1024 * 1024;
         QString transaction;
         const QByteArray head = fx.uploadHead(kBody, {}, &transaction);
-        const QByteArray answer = sendBody(fx.uploads.uploadPort(), head, pieces(kBody, 1024 * 1024));
+        QTcpSocket upload;
+        upload.connectToHost(QHostAddress::LocalHost, fx.uploads.uploadPort());
+        QVERIFY(upload.waitForConnected(10000));
+        upload.write(head + QByteArray(kFirst, 'b'));
+        // What is read is written: at most a file buffer's worth is not on disk yet.
+        const QString part = fx.dir.filePath(QStringLiteral("uploads/%1.part").arg(transaction));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() > kFirst - 1024 * 1024, 30000);
+        QCOMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Receiving));
+        upload.write(QByteArray(kBody - kFirst, 'b'));
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += upload.readAll()).contains("\r\n\r\n"), 30000);
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
         QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Stored));
         QCOMPARE(QFileInfo(fx.uploads.transaction(transaction)->storedFile).size(), kBody);
