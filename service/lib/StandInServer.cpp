@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <memory>
 #include <limits>
 #include <optional>
 
@@ -39,6 +40,7 @@ QByteArray reasonPhrase(int status)
     case 414: return "URI Too Long";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     default: return "Status";
     }
 }
@@ -191,18 +193,27 @@ void setSocketReading(QTcpSocket *socket, bool on)
             notifier->setEnabled(on);
 }
 
+// The bytes of request bodies a host's connections hold together, as sent, from their first byte until
+// their answers are written.
+struct BodyBudget {
+    const qint64 cap;
+    qint64 used = 0;
+};
+
 // Reads along with a connection's consumer, before it (the bytes are peeked, never taken), through
 // the request reader, and keeps the bounds that take a clock: a head whole within the deadline from
 // its first byte, a body at the minimum rate once its grace has passed. A request past a bound is
 // refused in its turn: the answers to the requests before it, then its refusal (400, 408, 413, 414,
-// 431), then the close. From the bound on nothing more reaches the consumer, and what the peer still
-// sends is dropped as it comes.
+// 431, 503), then the close. From the bound on nothing more reaches the consumer, and what the peer
+// still sends is dropped as it comes. A body that would take the bodies of all the host's connections
+// past their budget is refused with 503.
 class RequestWatch : public QObject, private StandInRequestReader::Events
 {
 public:
-    RequestWatch(QTcpSocket *socket, const StandInServer *limits, StandInRequestReader::Scope scope)
+    RequestWatch(QTcpSocket *socket, const StandInServer *limits, StandInRequestReader::Scope scope,
+                 std::shared_ptr<BodyBudget> budget)
         : QObject(socket), mSocket(socket), mKeepsFirstHead(scope == StandInRequestReader::Scope::FirstHead),
-          mReader(scope, this),
+          mBudget(std::move(budget)), mReader(scope, this),
           mBodyClock(limits->bodyGrace(), limits->minBodyRate(), [this] { refuseInTurn(408); })
     {
         mDeadline.setSingleShot(true);
@@ -233,6 +244,13 @@ public:
         updateReading();
     }
 
+    ~RequestWatch() override
+    {
+        for (const Unanswered &request : mUnansweredSizes)
+            mBudget->used -= request.reserved;
+        mBudget->used -= mRequestReserved;
+    }
+
     const StandInRequestHead *firstHead() const { return mFirstHead ? &*mFirstHead : nullptr; }
 
     // Whether the next request the consumer has read is one the watch let through, not one past a
@@ -254,7 +272,8 @@ public:
         if (mUnanswered > 0)
             --mUnanswered;
         if (!mUnansweredSizes.empty()) {
-            mUnansweredBytes -= mUnansweredSizes.front();
+            mUnansweredBytes -= mUnansweredSizes.front().bytes;
+            mBudget->used -= mUnansweredSizes.front().reserved;
             mUnansweredSizes.pop_front();
         }
         updateReading();
@@ -290,24 +309,43 @@ private:
     {
         mDeadline.stop();
         mRequestBytes = head.bytes;
+        mSizedBody = head.framing == StandInRequestHead::Framing::Sized ? head.length : 0;
         mRequestCloses = head.asksToClose();
         mRequestKeptAsked = !mRequestCloses && head.version == "HTTP/1.0";
         if (mKeepsFirstHead && !mFirstHead)
             mFirstHead = head;
     }
-    void bodyBegan() override { mBodyClock.start(); }
+    void bodyBegan() override
+    {
+        mBodyClock.start();
+        // A sized body takes its length at once, a chunked one what has come.
+        if (mSizedBody > 0)
+            reserve(mSizedBody);
+    }
     void bodyRead(qint64 bytes) override
     {
         mBodyClock.received(bytes);
         mRequestBytes += bytes;
+        if (mSizedBody == 0)
+            reserve(bytes);
+    }
+    void reserve(qint64 bytes)
+    {
+        if (mBudget->used + bytes > mBudget->cap) {
+            refuseInTurn(503);
+            return;
+        }
+        mBudget->used += bytes;
+        mRequestReserved += bytes;
     }
     void requestEnded() override
     {
         mBodyClock.stop();
         ++mUnanswered;
         ++mPassed;
-        mUnansweredSizes.push_back(mRequestBytes);
+        mUnansweredSizes.push_back({mRequestBytes, mRequestReserved});
         mUnansweredBytes += mRequestBytes;
+        mRequestReserved = 0;
         mConnections.push_back(mRequestCloses ? QByteArray("close") : mRequestKeptAsked ? QByteArray("keep-alive") : QByteArray());
         if (mRequestCloses)
             // Its answer is the connection's last: closed once it is written, nothing after it read.
@@ -327,6 +365,9 @@ private:
         mReader.stop();
         mDeadline.stop();
         mBodyClock.stop();
+        // What a refused body took (a request read whole has handed its share on).
+        mBudget->used -= mRequestReserved;
+        mRequestReserved = 0;
         if (mUnanswered == 0) {
             endConnection(status);
             return;
@@ -388,6 +429,7 @@ private:
 
     QTcpSocket *mSocket;
     const bool mKeepsFirstHead; // for a host that reads the body itself
+    const std::shared_ptr<BodyBudget> mBudget;
     StandInRequestReader mReader;
     QTimer mDeadline;
     StandInBodyClock mBodyClock;
@@ -397,9 +439,16 @@ private:
     qint64 mRequestStart = 0; // where the current request began
     // Requests read whole whose answers are not written yet, and their bytes as sent (oldest first).
     int mUnanswered = 0;
-    std::deque<qint64> mUnansweredSizes;
+    struct Unanswered {
+        qint64 bytes;
+        qint64 reserved; // of the budget
+    };
+    std::deque<Unanswered> mUnansweredSizes;
     qint64 mUnansweredBytes = 0;
-    qint64 mRequestBytes = 0; // of the request being read
+    // Of the request being read: its bytes, a sized body's length, its share of the budget.
+    qint64 mRequestBytes = 0;
+    qint64 mSizedBody = 0;
+    qint64 mRequestReserved = 0;
     // Once the connection is to end when they are answered: the status of its refusal (0: none),
     // and how far the consumer may read.
     std::optional<int> mEnding;
@@ -433,7 +482,8 @@ class Listener : public QTcpServer
 {
 public:
     Listener(const StandInServer *limits, StandInRequestReader::Scope scope, QObject *parent)
-        : QTcpServer(parent), mLimits(limits), mScope(scope)
+        : QTcpServer(parent), mLimits(limits), mScope(scope),
+          mBodyBudget(std::make_shared<BodyBudget>(BodyBudget{StandInServer::kMaxBodyBytesInFlight}))
     {
         setListenBacklogSize(StandInServer::kListenBacklog);
         connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
@@ -451,7 +501,7 @@ protected:
         }
         watchStandInIdle(socket, mLimits->idleTimeout());
         // Before the consumer connects: the watch sees each read first.
-        auto *watch = new RequestWatch(socket, mLimits, mScope);
+        auto *watch = new RequestWatch(socket, mLimits, mScope, mBodyBudget);
         addPendingConnection(socket);
         watch->followConsumer();
     }
@@ -459,6 +509,8 @@ protected:
 private:
     const StandInServer *mLimits;
     const StandInRequestReader::Scope mScope;
+    // Shared with its connections' watches, which may outlive it by a moment.
+    const std::shared_ptr<BodyBudget> mBodyBudget;
 };
 
 } // namespace

@@ -662,6 +662,45 @@ private Q_SLOTS:
         }
     }
 
+    // The bodies all connections hold, from their first byte until their answers are written, take at
+    // most 64 MiB together as sent: with two bodies of 32 MiB announced, any other body is answered
+    // 503 and its connection closed, sized or chunked; once one of the two is answered, another is
+    // served.
+    void bodiesInFlightAreBoundedTogether()
+    {
+        ServiceFixture fx;
+        fx.server.route("/echo", [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        const QByteArray post = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        constexpr qint64 kBody = 32 * 1024 * 1024;
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 2; ++i) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            QTcpSocket &socket = *held.back();
+            socket.connectToHost(QHostAddress::LocalHost, fx.server.port());
+            QVERIFY(socket.waitForConnected(10000));
+            // Its head comes with a request before it: read along, once that one is answered.
+            socket.write("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + post + "Content-Length: "
+                         + QByteArray::number(kBody) + "\r\n\r\n");
+            QByteArray first;
+            QTRY_VERIFY((first += socket.readAll()).endsWith('}'));
+            QVERIFY2(first.startsWith("HTTP/1.1 200 "), first.left(200).constData());
+        }
+        const QByteArray sized = post + "Content-Length: 5\r\n\r\nabcde";
+        const QByteArray chunked = post + "Transfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n0\r\n\r\n";
+        for (const QByteArray &request : {sized, chunked}) {
+            const QByteArray refused = exchange(fx.server.port(), request);
+            QVERIFY2(refused.startsWith("HTTP/1.1 503 "), refused.left(200).constData());
+        }
+        QCOMPARE(fx.server.requestsTo("/echo").size(), 2);
+
+        held.front()->write(QByteArray(kBody, 'b'));
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += held.front()->readAll()).endsWith('}'), 30000);
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
+        const QByteArray served = exchange(fx.server.port(), sized, false);
+        QVERIFY2(served.startsWith("HTTP/1.1 200 "), served.left(200).constData());
+    }
+
     // A chunked body framed otherwise than "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered
     // 400 and its connection closed: what follows is never read as a request of its own.
     void badChunkFramingIsRefused_data()
