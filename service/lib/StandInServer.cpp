@@ -246,7 +246,7 @@ public:
 
     ~RequestWatch() override
     {
-        for (const Unanswered &request : mUnansweredSizes)
+        for (const Unanswered &request : mUnanswered)
             mBudget->used -= request.reserved;
         mBudget->used -= mRequestReserved;
     }
@@ -269,15 +269,13 @@ public:
 
     void requestAnswered()
     {
-        if (mUnanswered > 0)
-            --mUnanswered;
-        if (!mUnansweredSizes.empty()) {
-            mUnansweredBytes -= mUnansweredSizes.front().bytes;
-            mBudget->used -= mUnansweredSizes.front().reserved;
-            mUnansweredSizes.pop_front();
+        if (!mUnanswered.empty()) {
+            mUnansweredBytes -= mUnanswered.front().bytes;
+            mBudget->used -= mUnanswered.front().reserved;
+            mUnanswered.pop_front();
         }
         updateReading();
-        if (mEnding && mUnanswered == 0)
+        if (mEnding && mUnanswered.empty())
             endConnection(*mEnding);
     }
 
@@ -341,9 +339,8 @@ private:
     void requestEnded() override
     {
         mBodyClock.stop();
-        ++mUnanswered;
         ++mPassed;
-        mUnansweredSizes.push_back({mRequestBytes, mRequestReserved});
+        mUnanswered.push_back({mRequestBytes, mRequestReserved});
         mUnansweredBytes += mRequestBytes;
         mRequestReserved = 0;
         mConnections.push_back(mRequestCloses ? QByteArray("close") : mRequestKeptAsked ? QByteArray("keep-alive") : QByteArray());
@@ -368,7 +365,7 @@ private:
         // What a refused body took (a request read whole has handed its share on).
         mBudget->used -= mRequestReserved;
         mRequestReserved = 0;
-        if (mUnanswered == 0) {
+        if (mUnanswered.empty()) {
             endConnection(status);
             return;
         }
@@ -383,7 +380,7 @@ private:
     void updateReading()
     {
         const bool held = !mStopped
-                          && (mAnswersWait || mUnanswered > StandInServer::kMaxUnansweredRequests
+                          && (mAnswersWait || qsizetype(mUnanswered.size()) > StandInServer::kMaxUnansweredRequests
                               || mUnansweredBytes > StandInServer::kMaxUnansweredRequestBytes);
         if (held == mReadingHeld)
             return;
@@ -437,13 +434,12 @@ private:
     qint64 mArrived = 0;
     qint64 mConsumed = 0;
     qint64 mRequestStart = 0; // where the current request began
-    // Requests read whole whose answers are not written yet, and their bytes as sent (oldest first).
-    int mUnanswered = 0;
+    // Requests read whole whose answers are not written yet (oldest first), their bytes as sent.
     struct Unanswered {
         qint64 bytes;
         qint64 reserved; // of the budget
     };
-    std::deque<Unanswered> mUnansweredSizes;
+    std::deque<Unanswered> mUnanswered;
     qint64 mUnansweredBytes = 0;
     // Of the request being read: its bytes, a sized body's length, its share of the budget.
     qint64 mRequestBytes = 0;
