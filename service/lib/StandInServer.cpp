@@ -194,7 +194,7 @@ void setSocketReading(QTcpSocket *socket, bool on)
 }
 
 // The bytes of request bodies a host's connections hold together, as sent, from their first byte until
-// their answers are written.
+// their answers are written, or a refused one's until its connection is gone.
 struct BodyBudget {
     const qint64 cap;
     qint64 used = 0;
@@ -244,6 +244,7 @@ public:
         updateReading();
     }
 
+    // A refused body's share is given back with its connection: what has come of it is held till then.
     ~RequestWatch() override
     {
         for (const Unanswered &request : mUnanswered)
@@ -362,9 +363,6 @@ private:
         mReader.stop();
         mDeadline.stop();
         mBodyClock.stop();
-        // What a refused body took (a request read whole has handed its share on).
-        mBudget->used -= mRequestReserved;
-        mRequestReserved = 0;
         if (mUnanswered.empty()) {
             endConnection(status);
             return;

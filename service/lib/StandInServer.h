@@ -199,8 +199,9 @@ public:
     // The cap holds on this host: the upload host writes a body to disk as it comes.
     static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
     // The bodies of all a host's connections together, as sent, from their first byte until their
-    // answers are written: a body that would take them past it is refused (503). A sized body counts
-    // its length from its head on, a chunked one what has come.
+    // answers are written (a refused one's until its connection is gone): a body that would take them
+    // past it is refused (503). A sized body counts its length from its head on, a chunked one what
+    // has come.
     static constexpr qint64 kMaxBodyBytesInFlight = 64 * 1024 * 1024;
     static constexpr int kBodyGraceMs = 30000;
     static constexpr qint64 kMinBodyBytesPerSecond = 1024;
