@@ -13,8 +13,8 @@
 #include <QUrl>
 
 #include <deque>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include <sys/socket.h>

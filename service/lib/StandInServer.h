@@ -139,9 +139,12 @@ private:
 // 414) and at most kMaxHeaderBytes of headers in all (else 431). A body (sized or chunked) may be
 // at most kMaxBodyBytes as sent, a chunked body's framing included (else 413, as soon as its length
 // or what has come tells), and once kBodyGraceMs have passed since its head ended it must have come
-// at kMinBodyBytesPerSecond on average (else 408); a chunked body framed otherwise than as
+// at kMinBodyBytesPerSecond on average (else 408); the bodies of all connections together may be at
+// most kMaxBodyBytesInFlight (else 503); a chunked body framed otherwise than as
 // "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered 400. Such a refusal comes after the
-// answers to the requests before it on the connection, and the connection is closed then. Answers
+// answers to the requests before it on the connection, and the connection is closed then; so is it
+// once the answer to a request that asks for the close ("Connection: close", HTTP/1.0 without
+// "keep-alive") is written, that answer saying "Connection: close". Answers
 // begin in the order of their requests, each once the one before is queued whole (a file's body
 // too; one held back by a Delay fault comes when its time is up);
 // while a connection has more than kMaxUnwrittenAnswerBytes unwritten, its next answers wait and
