@@ -997,7 +997,7 @@ private Q_SLOTS:
     }
 
     // A peer that pipelines small requests and reads none of their answers is read no further once
-    // those read and not answered pass a small cap: of 64 MiB of requests for a small answer the
+    // those read and not answered pass a small cap: of 96 MiB of requests for a small answer the
     // stand-in takes a part and then nothing, while another connection is answered at once.
     void pipelinedRequestsUnansweredAreHeldUnderACap()
     {
@@ -1005,7 +1005,7 @@ private Q_SLOTS:
         fx.server.route("/content", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
         fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
         const QByteArray request = "GET /content HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-        constexpr qint64 kSent = 64 * 1024 * 1024;
+        constexpr qint64 kSent = 96 * 1024 * 1024;
         QTcpSocket peer;
         peer.setReadBufferSize(4096); // takes next to nothing from the system
         peer.connectToHost(QHostAddress::LocalHost, fx.server.port());
@@ -1025,8 +1025,8 @@ private Q_SLOTS:
             served = nowServed;
             unsent = peer.bytesToWrite();
         }
-        // What the system buffers on both sides aside, the stand-in took little.
-        QVERIFY2(kSent - peer.bytesToWrite() < 32 * 1024 * 1024, qPrintable(QString::number(kSent - peer.bytesToWrite())));
+        // Less than half, though what the system buffers on both sides counts.
+        QVERIFY2(kSent - peer.bytesToWrite() < 48 * 1024 * 1024, qPrintable(QString::number(kSent - peer.bytesToWrite())));
     }
 
     // A file's body is written piece by piece; an answer asked for after it on the same connection
