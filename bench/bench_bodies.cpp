@@ -2,14 +2,18 @@
 // process (this program with --serve: the service and its upload host), while it takes
 //   - bodies of 300 MiB, sized and chunked, sent as fast as taken, on the service (refused past its
 //     cap) and on the upload host (written to disk as they come; a chunked one refused);
-//   - bodies at the service's cap, sized and chunked;
+//   - bodies at the service's cap, sized and chunked, and chunked in chunks of 100 bytes;
+//   - 32 bodies in chunks of 100 bytes sent at once on the service (their total held to its bound);
 //   - a chunked body of that size behind a folded "Transfer-Encoding" (refused from its head);
 //   - 1,000 bodies on the service and 500 on the upload host held at once, one byte every 5 s each,
 //     until each is cut at its minimum rate once its grace has passed;
 //   - 4 connections of 4,000 requests each for an answer of 73 KB, sent at once by peers that read
-//     nothing for 5 s, while another connection's requests are answered; then every answer read.
+//     nothing for 5 s, while another connection's requests are answered; then every answer read;
+//   - one connection that sends 60 MiB of small requests at once and reads nothing for 5 s, while
+//     another connection's requests are answered.
 // Fails (exit 1) when the upload host's body costs 32 MiB or more, the unread answers 64 MiB or more,
-// or a slow body is not cut.
+// the 32 bodies at once 512 MiB or more, the stand-in takes 32 MiB or more of the small requests, or a
+// slow body is not cut.
 //   bench_bodies [size in MiB of the big bodies, default 300]
 #include "BenchServer.h"
 #include "ProcessMemory.h"
@@ -19,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -112,6 +117,22 @@ std::function<QByteArray()> sized(qint64 total)
     };
 }
 
+// `count` chunks of 100 bytes, about 1 MiB at a time, then the last chunk.
+std::function<QByteArray()> smallChunks(int count)
+{
+    const QByteArray chunk = "64\r\n" + QByteArray(100, 's') + "\r\n";
+    return [chunk, count, sent = 0, ended = false]() mutable {
+        const int n = qMin(10000, count - sent);
+        sent += n;
+        if (n > 0)
+            return chunk.repeated(n);
+        if (ended)
+            return QByteArray();
+        ended = true;
+        return QByteArray("0\r\n\r\n");
+    };
+}
+
 std::function<QByteArray()> chunked(qint64 total)
 {
     const QByteArray piece(1024 * 1024, 'c');
@@ -146,6 +167,53 @@ QByteArray uploadHead(QCoreApplication &app, quint16 port, qint64 size, const QB
            + data.value("_nodeid").toString().toLatin1() + "; transactionid="
            + data.value("_transaction_id").toString().toLatin1() + "; filesize=" + n + "; chunksize=" + n
            + "; chunkseq=0; encrypttype=0; iscompress=0\r\n" + framing + "\r\n";
+}
+
+// An ordinary connection beside the peers: one request every 100 ms, the slowest answer's time kept.
+struct Ordinary {
+    QTcpSocket socket;
+    QTimer ask;
+    QElapsedTimer asked;
+    double slowestMs = 0;
+    int answers = 0;
+    QByteArray bytes;
+
+    explicit Ordinary(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
+            bytes += socket.readAll();
+            while (bytes.contains('}')) {
+                bytes = bytes.mid(bytes.indexOf('}') + 1);
+                slowestMs = qMax(slowestMs, asked.nsecsElapsed() / 1e6);
+                ++answers;
+            }
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        ask.setInterval(100);
+        QObject::connect(&ask, &QTimer::timeout, &socket, [this] {
+            asked.start();
+            socket.write("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        });
+        ask.start();
+    }
+    void print() const { std::printf("  ordinary answers meanwhile: %d, the slowest in %.1f ms\n", answers, slowestMs); }
+};
+
+// Prints the stand-in's resident memory every second for `seconds`.
+void watchMemory(QCoreApplication &app, qint64 pid, int seconds)
+{
+    std::printf("  %8s %10s %10s\n", "s", "KiB", "peak KiB");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer tick;
+    tick.setInterval(1000);
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        std::printf("  %8.1f %10lld %10lld\n", elapsed.elapsed() / 1000.0, statusKiB(pid, "VmRSS:"), statusKiB(pid, "VmHWM:"));
+        if (elapsed.elapsed() >= seconds * 1000)
+            app.quit();
+    });
+    tick.start();
+    app.exec();
 }
 
 qint64 report(const char *what, qint64 pid, const Outcome &o, qint64 beforeKiB)
@@ -232,43 +300,10 @@ qint64 unreadAnswers(QCoreApplication &app, quint16 port, qint64 pid, int connec
         QObject::connect(peer, &QTcpSocket::connected, peer, [peer, requests] { peer->write(requests); });
         peer->connectToHost(QHostAddress::LocalHost, port);
     }
-    // The ordinary connection: one request every 100 ms, each answer's time kept.
-    QTcpSocket ordinary;
-    QElapsedTimer asked;
-    double slowestMs = 0;
-    int ordinaryAnswers = 0;
-    QByteArray ordinaryBytes;
-    QObject::connect(&ordinary, &QTcpSocket::readyRead, &ordinary, [&] {
-        ordinaryBytes += ordinary.readAll();
-        while (ordinaryBytes.contains('}')) {
-            ordinaryBytes = ordinaryBytes.mid(ordinaryBytes.indexOf('}') + 1);
-            slowestMs = qMax(slowestMs, asked.nsecsElapsed() / 1e6);
-            ++ordinaryAnswers;
-        }
-    });
-    ordinary.connectToHost(QHostAddress::LocalHost, port);
-    QTimer ask;
-    ask.setInterval(100);
-    QObject::connect(&ask, &QTimer::timeout, &ordinary, [&] {
-        asked.start();
-        ordinary.write("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    });
-    ask.start();
-    std::printf("  %8s %10s %10s\n", "s", "KiB", "peak KiB");
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer tick;
-    tick.setInterval(1000);
-    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
-        std::printf("  %8.1f %10lld %10lld\n", elapsed.elapsed() / 1000.0, statusKiB(pid, "VmRSS:"), statusKiB(pid, "VmHWM:"));
-        if (elapsed.elapsed() >= 5000)
-            app.quit();
-    });
-    tick.start();
-    app.exec();
-    tick.stop();
-    ask.stop();
-    std::printf("  ordinary answers meanwhile: %d, the slowest in %.1f ms\n", ordinaryAnswers, slowestMs);
+    auto ordinary = std::make_unique<Ordinary>(port);
+    watchMemory(app, pid, 5);
+    ordinary->print();
+    ordinary.reset();
 
     // Then every peer reads: all answers, in the order asked.
     QElapsedTimer reading;
@@ -310,6 +345,85 @@ qint64 unreadAnswers(QCoreApplication &app, quint16 port, qint64 pid, int connec
     std::printf("  %d of %d connections read all %d answers in %.1f s, %s; peak +%lld KiB over %lld KiB\n", complete,
                 connections, count, reading.elapsed() / 1000.0, ordered ? "in order" : "OUT OF ORDER", grown, before);
     return complete == connections && ordered ? grown : -1;
+}
+
+// `count` connections that each send `head` and then what `body` gives, at once, as fast as taken;
+// until each is answered or closed. Prints the answers' statuses and gives the stand-in's peak growth
+// in KiB.
+qint64 bodiesAtOnce(QCoreApplication &app, quint16 port, qint64 pid, int count, const QByteArray &head,
+                    const std::function<std::function<QByteArray()>()> &body)
+{
+    const qint64 before = statusKiB(pid, "VmRSS:");
+    resetPeak(pid);
+    QMap<QByteArray, int> answers;
+    int ended = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < count; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket *socket = sockets.back().get();
+        auto next = std::make_shared<std::function<QByteArray()>>(body());
+        auto over = std::make_shared<bool>(false);
+        auto answer = std::make_shared<QByteArray>();
+        auto done = std::make_shared<bool>(false);
+        const auto end = [=, &answers, &ended, &app] {
+            if (*done)
+                return;
+            *done = true;
+            ++answers[statusLine(*answer)];
+            socket->abort();
+            if (++ended == count)
+                app.quit();
+        };
+        const auto pump = [=] {
+            while (!*over && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * 1024 * 1024) {
+                const QByteArray piece = (*next)();
+                *over = piece.isEmpty();
+                socket->write(piece);
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::connected, socket, [=] {
+            socket->write(head);
+            pump();
+        });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [=] {
+            *answer += socket->readAll();
+            if (answer->endsWith('}'))
+                end();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, end);
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket, end);
+        socket->connectToHost(QHostAddress::LocalHost, port);
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    app.exec();
+    const qint64 grown = statusKiB(pid, "VmHWM:") - before;
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+        std::printf("  %4d answered %s\n", it.value(), it.key().constData());
+    std::printf("  in %.1f s; peak +%lld KiB over %lld KiB\n", elapsed.elapsed() / 1000.0, grown, before);
+    return grown;
+}
+
+// One peer that sends `total` bytes of small requests at once and reads none of the answers for 5 s,
+// while an ordinary connection asks every 100 ms. Prints what the stand-in took of them, and gives it.
+qint64 pipelinedSmallRequests(QCoreApplication &app, quint16 port, qint64 pid, qint64 total)
+{
+    const QByteArray request = "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n";
+    const qint64 before = statusKiB(pid, "VmRSS:");
+    resetPeak(pid);
+    QTcpSocket peer;
+    peer.setReadBufferSize(4096); // takes next to nothing from the system
+    const QByteArray requests = request.repeated(total / request.size());
+    QObject::connect(&peer, &QTcpSocket::connected, &peer, [&] { peer.write(requests); });
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    Ordinary ordinary(port);
+    watchMemory(app, pid, 5);
+    ordinary.print();
+    std::printf("  the stand-in took %.1f MiB of %.1f MiB (with the system's buffers); peak +%lld KiB over %lld KiB\n",
+                (requests.size() - peer.bytesToWrite()) / 1048576.0, requests.size() / 1048576.0,
+                statusKiB(pid, "VmHWM:") - before, before);
+    return requests.size() - peer.bytesToWrite();
 }
 
 } // namespace
@@ -356,6 +470,8 @@ int main(int argc, char **argv)
         {"service, sized, at the cap", [&](quint16) { return sizedHead(cap); }, sized(cap), false},
         {"service, chunked, 31 MiB (within the cap)", [&](quint16) { return chunkedHead; }, chunked(31 * 1024 * 1024),
          false},
+        // 316,000 chunks of 100 bytes: 31.9 MiB as sent, within the cap.
+        {"service, chunks of 100 bytes, 30.1 MiB", [&](quint16) { return chunkedHead; }, smallChunks(316000), false},
         {"upload host, sized, " + bigName + " MiB",
          [&](quint16 port) { return uploadHead(app, port, big, "Content-Length: " + QByteArray::number(big) + "\r\n"); },
          sized(big), true},
@@ -401,6 +517,20 @@ int main(int argc, char **argv)
     }
     std::printf("bodies: %d slow bodies not answered 408\n", failed);
 
+    std::printf("bodies: 32 bodies of 316,000 chunks of 100 bytes (31.9 MiB as sent) at once on the service\n");
+    qint64 atOnce = 0;
+    {
+        Child child(dir.path());
+        atOnce = bodiesAtOnce(app, child.port, child.pid, 32, chunkedHead, [] { return smallChunks(316000); });
+    }
+
+    std::printf("bodies: one connection sends 60 MiB of small requests at once, reads nothing for 5 s\n");
+    qint64 taken = 0;
+    {
+        Child child(dir.path());
+        taken = pipelinedSmallRequests(app, child.port, child.pid, 60 * 1024 * 1024);
+    }
+
     std::printf("bodies: 4 connections of 4,000 requests for 73 KB answers, read by none for 5 s\n");
     qint64 unread = -1;
     {
@@ -409,5 +539,7 @@ int main(int argc, char **argv)
     }
     const bool unreadTooCostly = unread < 0 || unread >= 64 * 1024;
     std::printf("bodies: unread answers cost the stand-in %lld KiB at their peak\n", unread);
-    return failed == 0 && !uploadTooCostly && !unreadTooCostly ? 0 : 1;
+    const bool atOnceTooCostly = atOnce >= 512 * 1024;
+    const bool tookTooMuch = taken >= 32 * 1024 * 1024;
+    return failed == 0 && !uploadTooCostly && !unreadTooCostly && !atOnceTooCostly && !tookTooMuch ? 0 : 1;
 }

@@ -28,17 +28,22 @@ QString defaultFixtures()
     return QStringLiteral(ZORV_SERVICE_FIXTURES);
 }
 
-// A field of a log line as its text, with its control characters and "%" percent-encoded: a field
-// ends no line and sends no terminal code.
+// A field of a log line as its text, with "%" and the characters that end a line or change how one
+// shows percent-encoded (%0A, %1B, %E2%80%A8): control characters, line and paragraph separators and
+// format characters (bidirectional overrides among them). A field ends no line, turns none around
+// and sends no terminal code.
 QString logField(const QString &field)
 {
     QString out;
     out.reserve(field.size());
-    for (const QChar c : field) {
-        if (c.category() == QChar::Other_Control || c == QLatin1Char('%'))
-            out += QString::fromLatin1(QByteArray(QString(c).toUtf8().toPercentEncoding()));
+    for (const char32_t c : field.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        const QChar::Category category = QChar::category(c);
+        if (c == U'%' || category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            out += QString::fromLatin1(character.toUtf8().toPercentEncoding());
         else
-            out += c;
+            out += character;
     }
     return out;
 }
@@ -122,13 +127,17 @@ int main(int argc, char *argv[])
     out << "http://" << host.toString() << ":" << bound << "\n";
     out << "http://" << host.toString() << ":" << uploads.uploadPort() << "\n";
     out.flush();
-    // One line a request after the address; the query and the body stay out (they carry digests).
+    // One line a request after the addresses, on either host; the query and the body stay out (they
+    // carry digests).
     if (parser.isSet(logOption)) {
-        QObject::connect(&server, &StandInServer::requestRecorded, &server,
-                         [&out](int, const QString &method, const QString &path) {
+        const auto log = [&out](const QString &method, const QString &path) {
             out << logField(method) << ' ' << logField(path) << '\n';
             out.flush();
-        });
+        };
+        QObject::connect(&server, &StandInServer::requestRecorded, &server,
+                         [log](int, const QString &method, const QString &path) { log(method, path); });
+        uploads.setUploadObserver(
+            [log](const UploadRoutes::UploadRequest &upload) { log(upload.request.method, upload.request.path); });
     }
     // What a crowd of connections left free in the middle of the heap goes back to the system, so that
     // the resident memory follows what is in use.

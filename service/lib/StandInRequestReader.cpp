@@ -16,10 +16,12 @@ int hexValue(char c)
     return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
-bool isControl(char c)
+// A byte a line of a head or a chunk's size line may hold: any but a control byte, a tab aside (a
+// NUL, a lone CR or LF, read by another parser as a line's end or its own, are refused).
+bool allowedInLine(char c)
 {
     const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7f;
+    return (u >= 0x20 && u != 0x7f) || c == '\t';
 }
 
 // A byte of a header name: letters, digits and the few marks a token allows.
@@ -48,6 +50,21 @@ StandInContentLength standInContentLength(const QList<QPair<QByteArray, QByteArr
         out = {StandInContentLength::Valid, length};
     }
     return out;
+}
+
+bool StandInRequestHead::asksToClose() const
+{
+    bool close = false;
+    bool keepAlive = false;
+    for (const auto &h : headers) {
+        if (h.first.compare("Connection", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray &option : h.second.split(',')) {
+            close = close || option.trimmed().compare("close", Qt::CaseInsensitive) == 0;
+            keepAlive = keepAlive || option.trimmed().compare("keep-alive", Qt::CaseInsensitive) == 0;
+        }
+    }
+    return close || (version == "HTTP/1.0" && !keepAlive);
 }
 
 StandInRequestReader::StandInRequestReader(Scope scope, Events *events) : mScope(scope), mEvents(events) {}
@@ -128,8 +145,9 @@ bool StandInRequestReader::takeRequestLine()
     bool ok = parts.size() == 3 && (parts[2] == "HTTP/1.1" || parts[2] == "HTTP/1.0");
     for (const QByteArray &part : parts)
         ok = ok && !part.isEmpty();
+    // Its three parts are apart by single spaces: no tab either.
     for (char c : line)
-        ok = ok && !isControl(c);
+        ok = ok && allowedInLine(c) && c != '\t';
     if (!ok) {
         refuse(400);
         return false;
@@ -176,7 +194,7 @@ bool StandInRequestReader::takeHeaderLine()
     for (qsizetype i = 0; ok && i < colon; ++i)
         ok = isTokenChar(line[i]);
     for (qsizetype i = colon + 1; ok && i < line.size(); ++i)
-        ok = !isControl(line[i]) || line[i] == '\t';
+        ok = allowedInLine(line[i]);
     if (!ok) {
         refuse(400);
         return false;
@@ -273,7 +291,7 @@ const char *StandInRequestReader::readChunkSize(const char *p, const char *end)
             mChunkCR = true;
             refusal = mChunkDigits == 0 ? 400 : 0;
         } else if (mChunkExtension) {
-            continue;
+            refusal = allowedInLine(*c) ? 0 : 400;
         } else if (!mChunkAfterDigits && isHexDigit(*c)) {
             ++mChunkDigits;
             mChunkSize = mChunkSize * 16 + hexValue(*c);

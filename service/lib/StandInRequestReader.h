@@ -24,6 +24,10 @@ struct StandInRequestHead {
     Framing framing = Framing::None;
     qint64 length = 0; // of a sized body
     qsizetype bytes = 0; // the head as sent: leading blank lines, request line, headers, blank line
+
+    // Whether the connection is to be closed after this request: a "close" among its "Connection"
+    // options, or HTTP/1.0 without a "keep-alive" among them.
+    bool asksToClose() const;
 };
 
 // Reads the requests of one connection's stream as it arrives, in any pieces, and bounds each: its
@@ -32,8 +36,8 @@ struct StandInRequestHead {
 // a line folded onto the one before, a header name with blanks or other bytes than a token's, a
 // control byte in a line, more than one "Transfer-Encoding", one other than "chunked", one beside a
 // "Content-Length", an empty, unreadable or conflicting "Content-Length". A chunked body is framed as
-// "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" (no trailer). Leading blank lines count as part
-// of the request line.
+// "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" (no trailer), a control byte in a size line
+// refused as in a head's line. Leading blank lines count as part of the request line.
 class StandInRequestReader
 {
 public:

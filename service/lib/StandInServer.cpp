@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include <sys/socket.h>
@@ -39,6 +40,7 @@ QByteArray reasonPhrase(int status)
     case 414: return "URI Too Long";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     default: return "Status";
     }
 }
@@ -179,18 +181,39 @@ private:
     bool mClosing = false;
 };
 
+// Whether the socket takes what its peer sends from the system. QAbstractSocket has no call for
+// this: it reads whenever the read notifier of its socket engine fires, a QSocketNotifier among its
+// descendants (the engine is its child), and turns that notifier on again each time what it has
+// read is taken from its buffer. So the notifier is found and set here, and set again after each
+// read of a connection held (RequestWatch::followConsumer).
+void setSocketReading(QTcpSocket *socket, bool on)
+{
+    for (QSocketNotifier *notifier : socket->findChildren<QSocketNotifier *>())
+        if (notifier->type() == QSocketNotifier::Read)
+            notifier->setEnabled(on);
+}
+
+// The bytes of request bodies a host's connections hold together, as sent, from their first byte until
+// their answers are written, or a refused one's until its connection is gone.
+struct BodyBudget {
+    const qint64 cap;
+    qint64 used = 0;
+};
+
 // Reads along with a connection's consumer, before it (the bytes are peeked, never taken), through
 // the request reader, and keeps the bounds that take a clock: a head whole within the deadline from
 // its first byte, a body at the minimum rate once its grace has passed. A request past a bound is
 // refused in its turn: the answers to the requests before it, then its refusal (400, 408, 413, 414,
-// 431), then the close. From the bound on nothing more reaches the consumer, and what the peer still
-// sends is dropped as it comes.
+// 431, 503), then the close. From the bound on nothing more reaches the consumer, and what the peer
+// still sends is dropped as it comes. A body that would take the bodies of all the host's connections
+// past their budget is refused with 503.
 class RequestWatch : public QObject, private StandInRequestReader::Events
 {
 public:
-    RequestWatch(QTcpSocket *socket, const StandInServer *limits, StandInRequestReader::Scope scope)
+    RequestWatch(QTcpSocket *socket, const StandInServer *limits, StandInRequestReader::Scope scope,
+                 std::shared_ptr<BodyBudget> budget)
         : QObject(socket), mSocket(socket), mKeepsFirstHead(scope == StandInRequestReader::Scope::FirstHead),
-          mReader(scope, this),
+          mBudget(std::move(budget)), mReader(scope, this),
           mBodyClock(limits->bodyGrace(), limits->minBodyRate(), [this] { refuseInTurn(408); })
     {
         mDeadline.setSingleShot(true);
@@ -206,37 +229,55 @@ public:
     {
         connect(mSocket, &QTcpSocket::readyRead, this, [this] {
             mConsumed = mArrived - mSocket->bytesAvailable();
-            if (mRefusal && mConsumed > mRequestStart)
+            if (mEnding && mConsumed > mEndsAt)
                 dropWhatComes();
             else if (mReadingHeld)
                 setReading(false); // the consumer's read turned it on again
         });
     }
 
-    // While held, nothing more is read from the system: the peer's bytes wait in its buffers.
+    // While answers wait (or too many of their bytes are unwritten), nothing more is read from the
+    // system: the peer's bytes wait in its buffers.
     void holdReading(bool held)
     {
-        if (held == mReadingHeld)
-            return;
-        mReadingHeld = held;
-        setReading(!held);
-        // What came before the hold and was not taken yet.
-        if (!held && mSocket->bytesAvailable() > 0)
-            QMetaObject::invokeMethod(mSocket, [socket = mSocket] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
+        mAnswersWait = held;
+        updateReading();
+    }
+
+    // A refused body's share is given back with its connection: what has come of it is held till then.
+    ~RequestWatch() override
+    {
+        for (const Unanswered &request : mUnanswered)
+            mBudget->used -= request.reserved;
+        mBudget->used -= mRequestReserved;
     }
 
     const StandInRequestHead *firstHead() const { return mFirstHead ? &*mFirstHead : nullptr; }
 
     // Whether the next request the consumer has read is one the watch let through, not one past a
     // bound (read with the requests before it).
-    bool admitRequest() { return ++mAdmitted <= mPassed; }
+    bool admitRequest(QByteArray *connection)
+    {
+        if (++mAdmitted > mPassed)
+            return false;
+        if (!mConnections.empty()) {
+            if (connection)
+                *connection = mConnections.front();
+            mConnections.pop_front();
+        }
+        return true;
+    }
 
     void requestAnswered()
     {
-        if (mUnanswered > 0)
-            --mUnanswered;
-        if (mRefusal && mUnanswered == 0)
-            writeRefusalAndClose(mRefusal);
+        if (!mUnanswered.empty()) {
+            mUnansweredBytes -= mUnanswered.front().bytes;
+            mBudget->used -= mUnanswered.front().reserved;
+            mUnanswered.pop_front();
+        }
+        updateReading();
+        if (mEnding && mUnanswered.empty())
+            endConnection(*mEnding);
     }
 
 private:
@@ -266,43 +307,93 @@ private:
     void headEnded(const StandInRequestHead &head) override
     {
         mDeadline.stop();
+        mRequestBytes = head.bytes;
+        mSizedBody = head.framing == StandInRequestHead::Framing::Sized ? head.length : 0;
+        mRequestCloses = head.asksToClose();
+        mRequestKeptAsked = !mRequestCloses && head.version == "HTTP/1.0";
         if (mKeepsFirstHead && !mFirstHead)
             mFirstHead = head;
     }
-    void bodyBegan() override { mBodyClock.start(); }
-    void bodyRead(qint64 bytes) override { mBodyClock.received(bytes); }
+    void bodyBegan() override
+    {
+        mBodyClock.start();
+        // A sized body takes its length at once, a chunked one what has come.
+        if (mSizedBody > 0)
+            reserve(mSizedBody);
+    }
+    void bodyRead(qint64 bytes) override
+    {
+        mBodyClock.received(bytes);
+        mRequestBytes += bytes;
+        if (mSizedBody == 0)
+            reserve(bytes);
+    }
+    void reserve(qint64 bytes)
+    {
+        if (mBudget->used + bytes > mBudget->cap) {
+            refuseInTurn(503);
+            return;
+        }
+        mBudget->used += bytes;
+        mRequestReserved += bytes;
+    }
     void requestEnded() override
     {
         mBodyClock.stop();
-        ++mUnanswered;
         ++mPassed;
+        mUnanswered.push_back({mRequestBytes, mRequestReserved});
+        mUnansweredBytes += mRequestBytes;
+        mRequestReserved = 0;
+        mConnections.push_back(mRequestCloses ? QByteArray("close") : mRequestKeptAsked ? QByteArray("keep-alive") : QByteArray());
+        if (mRequestCloses)
+            // Its answer is the connection's last: closed once it is written, nothing after it read.
+            endInTurn(0, mRequestStart + mRequestBytes);
+        mRequestBytes = 0;
+        updateReading();
     }
     void refused(int status) override { refuseInTurn(status); }
 
     // The current request is past a bound: refused once the answers to the ones before it are written.
-    void refuseInTurn(int status)
+    void refuseInTurn(int status) { endInTurn(status, mRequestStart); }
+
+    // The connection ends once the answers to the requests read are written: with a refusal (its
+    // status) or without (0); the consumer reads nothing past `consumedUpTo`.
+    void endInTurn(int status, qint64 consumedUpTo)
     {
         mReader.stop();
         mDeadline.stop();
         mBodyClock.stop();
-        if (mUnanswered == 0) {
-            writeRefusalAndClose(status);
+        if (mUnanswered.empty()) {
+            endConnection(status);
             return;
         }
-        mRefusal = status;
+        mEnding = status;
+        mEndsAt = consumedUpTo;
     }
 
-    void setReading(bool on)
+    void setReading(bool on) { setSocketReading(mSocket, on); }
+
+    // Held while answers wait, or while the requests read whole and not answered yet pass their caps
+    // in number or in bytes (a peer that pipelines small requests and reads none of their answers).
+    void updateReading()
     {
-        for (QSocketNotifier *notifier : mSocket->findChildren<QSocketNotifier *>())
-            if (notifier->type() == QSocketNotifier::Read)
-                notifier->setEnabled(on);
+        const bool held = !mStopped
+                          && (mAnswersWait || qsizetype(mUnanswered.size()) > StandInServer::kMaxUnansweredRequests
+                              || mUnansweredBytes > StandInServer::kMaxUnansweredRequestBytes);
+        if (held == mReadingHeld)
+            return;
+        mReadingHeld = held;
+        setReading(!held);
+        // What came before the hold and was not taken yet.
+        if (!held && mSocket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(mSocket, [socket = mSocket] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
     }
 
     // Nothing more of the connection reaches the consumer (nor the watch).
     void stopConsumer()
     {
-        holdReading(false);
+        mStopped = true;
+        updateReading();
         QObject::disconnect(mSocket, &QTcpSocket::readyRead, nullptr, nullptr);
         if (mSocket->isTransactionStarted())
             mSocket->commitTransaction();
@@ -317,19 +408,23 @@ private:
         connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->skip(socket->bytesAvailable()); });
     }
 
-    void writeRefusalAndClose(int status)
+    // Writes the refusal, if any, and closes the connection once what is queued is written.
+    void endConnection(int status)
     {
-        mRefusal = 0;
+        mEnding.reset();
         stopConsumer();
         QTcpSocket *socket = mSocket;
-        StandInReply reply = StandInReply::json({{"rtn", status}}, status);
-        reply.headers.append({QByteArray("Connection"), QByteArray("close")});
-        writeStandInReply(socket, reply);
+        if (status) {
+            StandInReply reply = StandInReply::json({{"rtn", status}}, status);
+            reply.headers.append({QByteArray("Connection"), QByteArray("close")});
+            writeStandInReply(socket, reply);
+        }
         closeStandInLingering(socket);
     }
 
     QTcpSocket *mSocket;
     const bool mKeepsFirstHead; // for a host that reads the body itself
+    const std::shared_ptr<BodyBudget> mBudget;
     StandInRequestReader mReader;
     QTimer mDeadline;
     StandInBodyClock mBodyClock;
@@ -337,13 +432,32 @@ private:
     qint64 mArrived = 0;
     qint64 mConsumed = 0;
     qint64 mRequestStart = 0; // where the current request began
-    // Requests read whole whose answers are not written yet; the status of a refusal waiting for them.
-    int mUnanswered = 0;
-    int mRefusal = 0;
+    // Requests read whole whose answers are not written yet (oldest first), their bytes as sent.
+    struct Unanswered {
+        qint64 bytes;
+        qint64 reserved; // of the budget
+    };
+    std::deque<Unanswered> mUnanswered;
+    qint64 mUnansweredBytes = 0;
+    // Of the request being read: its bytes, a sized body's length, its share of the budget.
+    qint64 mRequestBytes = 0;
+    qint64 mSizedBody = 0;
+    qint64 mRequestReserved = 0;
+    // Once the connection is to end when they are answered: the status of its refusal (0: none),
+    // and how far the consumer may read.
+    std::optional<int> mEnding;
+    qint64 mEndsAt = 0;
+    // What the answers of the requests let through and not yet taken by the consumer say of the
+    // connection ("Connection"), oldest first; of the request being read.
+    std::deque<QByteArray> mConnections;
+    bool mRequestCloses = false;
+    bool mRequestKeptAsked = false;
     // Requests let through, and those the consumer has read.
     qint64 mPassed = 0;
     qint64 mAdmitted = 0;
     std::optional<StandInRequestHead> mFirstHead;
+    bool mAnswersWait = false;
+    bool mStopped = false; // nothing more reaches the consumer
     bool mReadingHeld = false;
 };
 
@@ -362,7 +476,8 @@ class Listener : public QTcpServer
 {
 public:
     Listener(const StandInServer *limits, StandInRequestReader::Scope scope, QObject *parent)
-        : QTcpServer(parent), mLimits(limits), mScope(scope)
+        : QTcpServer(parent), mLimits(limits), mScope(scope),
+          mBodyBudget(std::make_shared<BodyBudget>(BodyBudget{StandInServer::kMaxBodyBytesInFlight}))
     {
         setListenBacklogSize(StandInServer::kListenBacklog);
         connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
@@ -380,7 +495,7 @@ protected:
         }
         watchStandInIdle(socket, mLimits->idleTimeout());
         // Before the consumer connects: the watch sees each read first.
-        auto *watch = new RequestWatch(socket, mLimits, mScope);
+        auto *watch = new RequestWatch(socket, mLimits, mScope, mBodyBudget);
         addPendingConnection(socket);
         watch->followConsumer();
     }
@@ -388,6 +503,8 @@ protected:
 private:
     const StandInServer *mLimits;
     const StandInRequestReader::Scope mScope;
+    // Shared with its connections' watches, which may outlive it by a moment.
+    const std::shared_ptr<BodyBudget> mBodyBudget;
 };
 
 } // namespace
@@ -471,10 +588,10 @@ const StandInRequestHead *standInFirstHead(QTcpSocket *socket)
     return watch ? watch->firstHead() : nullptr;
 }
 
-bool standInRequestAdmitted(QTcpSocket *socket)
+bool standInRequestAdmitted(QTcpSocket *socket, QByteArray *connection)
 {
     RequestWatch *watch = requestWatchOf(socket);
-    return !watch || watch->admitRequest();
+    return !watch || watch->admitRequest(connection);
 }
 
 void holdStandInReading(QTcpSocket *socket, bool held)
@@ -541,41 +658,10 @@ StandInReply StandInReply::file(const QString &path, const QByteArray &contentTy
 
 namespace {
 
-// Writes a file body on a socket piece by piece, keeping at most a few pieces queued.
-void streamFile(QTcpSocket *socket, const QString &path, qint64 announced)
-{
-    constexpr qint64 kPiece = 256 * 1024;
-    constexpr qint64 kQueued = 4 * kPiece;
-    auto *file = new QFile(path, socket);
-    if (!file->open(QIODevice::ReadOnly)) {
-        socket->abort();
-        return;
-    }
-    auto pump = [socket, file, announced]() {
-        while (socket->bytesToWrite() < kQueued) {
-            const QByteArray piece = file->read(kPiece);
-            if (piece.isEmpty()) {
-                QObject::disconnect(socket, &QTcpSocket::bytesWritten, file, nullptr);
-                const qint64 size = file->size();
-                file->deleteLater();
-                if (announced > size)
-                    socket->disconnectFromHost();
-                return;
-            }
-            socket->write(piece);
-        }
-    };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, file, pump);
-    pump();
-}
-
-} // namespace
-
-namespace {
-
 // The answers of one connection not begun yet, in the order of their requests: each begins once
-// what the connection has not written is within the cap, and while any waits the connection is not
-// read.
+// the one before it is written whole (its last byte queued; a file's body is queued piece by piece)
+// and what the connection has not written is within the cap, and while any waits the connection is
+// not read.
 class AnswerQueue : public QObject
 {
 public:
@@ -593,6 +679,31 @@ public:
         drain();
     }
 
+    // An answer's body is queued piece by piece from now until streamEnded().
+    void streamBegan() { ++mStreams; }
+    void streamEnded()
+    {
+        if (--mStreams > 0)
+            return;
+        QPointer<AnswerQueue> alive(this);
+        while (alive && mStreams == 0 && !mAfterStreams.empty()) {
+            const std::function<void()> then = std::move(mAfterStreams.front());
+            mAfterStreams.pop_front();
+            then();
+        }
+        if (alive)
+            drain();
+    }
+    // Calls `then` once the answer begun last is written whole: now, unless its body is still queued
+    // piece by piece.
+    void whenWritten(std::function<void()> then)
+    {
+        if (mStreams == 0)
+            then();
+        else
+            mAfterStreams.push_back(std::move(then));
+    }
+
 private:
     explicit AnswerQueue(QTcpSocket *socket) : QObject(socket), mSocket(socket)
     {
@@ -605,7 +716,7 @@ private:
             return;
         mDraining = true;
         QPointer<AnswerQueue> alive(this);
-        while (alive && !mWaiting.empty() && mSocket->state() == QAbstractSocket::ConnectedState
+        while (alive && !mWaiting.empty() && mStreams == 0 && mSocket->state() == QAbstractSocket::ConnectedState
                && mSocket->bytesToWrite() <= StandInServer::kMaxUnwrittenAnswerBytes) {
             const std::function<void()> next = std::move(mWaiting.front());
             mWaiting.pop_front();
@@ -619,8 +730,43 @@ private:
 
     QTcpSocket *mSocket;
     std::deque<std::function<void()>> mWaiting;
+    std::deque<std::function<void()>> mAfterStreams;
+    int mStreams = 0;
     bool mDraining = false;
 };
+
+// Writes a file body on a socket piece by piece, keeping at most a few pieces queued; the answer
+// counts as written once its last piece is queued.
+void streamFile(QTcpSocket *socket, const QString &path, qint64 announced)
+{
+    constexpr qint64 kPiece = 256 * 1024;
+    constexpr qint64 kQueued = 4 * kPiece;
+    auto *file = new QFile(path, socket);
+    if (!file->open(QIODevice::ReadOnly)) {
+        socket->abort();
+        return;
+    }
+    QPointer<AnswerQueue> queue(AnswerQueue::of(socket));
+    queue->streamBegan();
+    auto pump = [socket, file, announced, queue]() {
+        while (socket->bytesToWrite() < kQueued) {
+            const QByteArray piece = file->read(kPiece);
+            if (piece.isEmpty()) {
+                QObject::disconnect(socket, &QTcpSocket::bytesWritten, file, nullptr);
+                const qint64 size = file->size();
+                file->deleteLater();
+                if (announced > size)
+                    socket->disconnectFromHost();
+                if (queue)
+                    queue->streamEnded();
+                return;
+            }
+            socket->write(piece);
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, file, pump);
+    pump();
+}
 
 } // namespace
 
@@ -804,23 +950,19 @@ StandInServer::Handler StandInServer::findHandler(const QString &path) const
 bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     // Read past a bound with the requests before it: refused in its turn, never answered.
-    if (!standInRequestAdmitted(socket))
+    QByteArray connection;
+    if (!standInRequestAdmitted(socket, &connection))
         return true;
     // Served in order, once what the connection has not written yet is under the cap.
-    AnswerQueue::of(socket)->push([this, sock = QPointer<QTcpSocket>(socket), rec = record(request)]() {
+    AnswerQueue::of(socket)->push([this, sock = QPointer<QTcpSocket>(socket), rec = record(request), connection]() {
         if (sock)
-            serve(rec, sock);
+            serve(rec, connection, sock);
     });
     return true;
 }
 
-void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
+void StandInServer::serve(const RecordedRequest &rec, const QByteArray &connection, QTcpSocket *socket)
 {
-    // A body read to a length other than the one announced (the parser gives up on a length it
-    // cannot read, and takes one of two) means the framing is unknown.
-    const StandInContentLength length = standInContentLength(rec.headers);
-    const bool badFraming = length.kind == StandInContentLength::Bad
-                            || (length.kind == StandInContentLength::Valid && length.length != rec.body.size());
     int count = 0;
     {
         QMutexLocker lock(&mMutex);
@@ -829,23 +971,19 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
         count = ++mRequestCount;
         trimKept();
     }
-    if (badFraming) {
-        // What follows on the connection cannot be told apart from the body: nothing more is read.
-        StandInReply refused = StandInReply::json({{"rtn", 400}, {"msg", "bad Content-Length"}}, 400);
-        refused.headers.append({QByteArray("Connection"), QByteArray("close")});
-        writeStandInReply(socket, refused);
-        socket->readAll();
-        socket->disconnectFromHost();
-        Q_EMIT requestRecorded(count, rec.method, rec.path);
-        return;
-    }
     const StandInFault fault = takeFault(rec.path);
     const Handler handler = findHandler(rec.path);
 
-    auto answer = [handler, rec]() {
+    // Every answer says what becomes of the connection when the request asked.
+    const auto told = [connection](StandInReply reply) {
+        if (!connection.isEmpty())
+            reply.headers.append({QByteArray("Connection"), connection});
+        return reply;
+    };
+    auto answer = [handler, rec, told]() {
         if (!handler)
-            return StandInReply::json({{"rtn", 404}, {"msg", "no such operation"}}, 404);
-        return handler(rec);
+            return told(StandInReply::json({{"rtn", 404}, {"msg", "no such operation"}}, 404));
+        return told(handler(rec));
     };
 
     QPointer<QTcpSocket> sock(socket);
@@ -858,7 +996,8 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
         QTimer::singleShot(fault.delayMs, this, [this, sock, answer, path = rec.path]() {
             holdStandInIdle(sock, false);
             writeStandInReply(sock, answer());
-            standInRequestAnswered(sock);
+            if (sock)
+                AnswerQueue::of(sock)->whenWritten([sock] { standInRequestAnswered(sock); });
             Q_EMIT delayedAnswerWritten(path);
         });
         break;
@@ -866,10 +1005,10 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
         holdStandInIdle(socket, true);
         break;
     case StandInFault::BrokenBody:
-        writeStandInReply(socket, StandInReply::raw("{\"rtn\":0,\"data\":[1,2", "application/json"));
+        writeStandInReply(socket, told(StandInReply::raw("{\"rtn\":0,\"data\":[1,2", "application/json")));
         break;
     case StandInFault::Status500:
-        writeStandInReply(socket, StandInReply::json({{"rtn", 500}, {"msg", "server error"}}, 500));
+        writeStandInReply(socket, told(StandInReply::json({{"rtn", 500}, {"msg", "server error"}}, 500)));
         break;
     case StandInFault::Drop:
         socket->abort();
@@ -888,8 +1027,8 @@ void StandInServer::serve(const RecordedRequest &rec, QTcpSocket *socket)
         break;
     }
     }
-    if (fault.kind != StandInFault::Delay && fault.kind != StandInFault::NoAnswer)
-        standInRequestAnswered(sock);
+    if (fault.kind != StandInFault::Delay && fault.kind != StandInFault::NoAnswer && sock)
+        AnswerQueue::of(sock)->whenWritten([sock] { standInRequestAnswered(sock); });
     Q_EMIT requestRecorded(count, rec.method, rec.path);
 }
 

@@ -78,8 +78,11 @@ void holdStandInIdle(QTcpSocket *socket, bool held);
 // for a host that reads bodies itself (a listener of the FirstHead scope).
 const StandInRequestHead *standInFirstHead(QTcpSocket *socket);
 // Whether the request the server has just read whole on the connection is one the watch let through
-// (false: one past a bound, read along with the requests before it, which its refusal answers).
-bool standInRequestAdmitted(QTcpSocket *socket);
+// (false: one past a bound, read along with the requests before it, which its refusal answers); and
+// the "Connection" its answer carries: "close" when it asked that the connection be closed after it
+// (the watch closes it once its answer is written), "keep-alive" for an HTTP/1.0 request that asked to
+// keep it, else empty.
+bool standInRequestAdmitted(QTcpSocket *socket, QByteArray *connection = nullptr);
 // While held, nothing more of the connection is read (its peer's bytes wait in the system's buffers).
 void holdStandInReading(QTcpSocket *socket, bool held);
 // The server has written its answer to a request of the connection (the oldest not yet answered).
@@ -136,12 +139,18 @@ private:
 // 414) and at most kMaxHeaderBytes of headers in all (else 431). A body (sized or chunked) may be
 // at most kMaxBodyBytes as sent, a chunked body's framing included (else 413, as soon as its length
 // or what has come tells), and once kBodyGraceMs have passed since its head ended it must have come
-// at kMinBodyBytesPerSecond on average (else 408); a chunked body framed otherwise than as
+// at kMinBodyBytesPerSecond on average (else 408); the bodies of all connections together may be at
+// most kMaxBodyBytesInFlight (else 503); a chunked body framed otherwise than as
 // "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered 400. Such a refusal comes after the
-// answers to the requests before it on the connection, and the connection is closed then. Answers
-// begin in the order of their requests (one held back by a Delay fault comes when its time is up);
+// answers to the requests before it on the connection, and the connection is closed then; so is it
+// once the answer to a request that asks for the close ("Connection: close", HTTP/1.0 without
+// "keep-alive") is written, that answer saying "Connection: close". Answers
+// begin in the order of their requests, each once the one before is queued whole (a file's body
+// too; one held back by a Delay fault comes when its time is up);
 // while a connection has more than kMaxUnwrittenAnswerBytes unwritten, its next answers wait and
-// nothing more of it is read.
+// nothing more of it is read, and nothing more is read either while it has more than
+// kMaxUnansweredRequests requests, or more than kMaxUnansweredRequestBytes of them, read and not
+// answered.
 class StandInServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -174,6 +183,10 @@ public:
     // The bytes of answers a connection may have queued unwritten before its next answer waits and
     // nothing more of it is read (a peer that reads none of its answers holds no more than this).
     static constexpr qint64 kMaxUnwrittenAnswerBytes = 1024 * 1024;
+    // The requests a connection may have read whole and not answered yet, in number and in bytes as
+    // sent, before nothing more of it is read (one past them may be read along).
+    static constexpr int kMaxUnansweredRequests = 1000;
+    static constexpr qint64 kMaxUnansweredRequestBytes = 1024 * 1024;
     // Pending connections the system queues before they are accepted.
     static constexpr int kListenBacklog = 4096;
     static constexpr int kIdleTimeoutMs = 30000;
@@ -188,6 +201,11 @@ public:
     int headDeadline() const { return mHeadDeadlineMs; }
     // The cap holds on this host: the upload host writes a body to disk as it comes.
     static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
+    // The bodies of all a host's connections together, as sent, from their first byte until their
+    // answers are written (a refused one's until its connection is gone): a body that would take them
+    // past it is refused (503). A sized body counts its length from its head on, a chunked one what
+    // has come.
+    static constexpr qint64 kMaxBodyBytesInFlight = 64 * 1024 * 1024;
     static constexpr int kBodyGraceMs = 30000;
     static constexpr qint64 kMinBodyBytesPerSecond = 1024;
     // For connections accepted from now on.
@@ -220,7 +238,8 @@ private:
         int remaining;
     };
     static RecordedRequest record(const QHttpServerRequest &request);
-    void serve(const RecordedRequest &rec, QTcpSocket *socket);
+    // `connection`: the "Connection" its answer carries, when the request asked (empty: none).
+    void serve(const RecordedRequest &rec, const QByteArray &connection, QTcpSocket *socket);
     StandInFault takeFault(const QString &path);
     // Under the mutex: the oldest kept requests dropped past the caps.
     void trimKept();

@@ -400,10 +400,14 @@ QString UploadRoutes::sender(const Transaction &t)
 
 void UploadRoutes::recordUpload(const UploadRequest &upload)
 {
-    QMutexLocker lock(&mMutex);
-    mUploads.append(upload);
-    mUploadBytes += upload.request.byteSize();
-    trimUploads();
+    {
+        QMutexLocker lock(&mMutex);
+        mUploads.append(upload);
+        mUploadBytes += upload.request.byteSize();
+        trimUploads();
+    }
+    if (mObserver)
+        mObserver(upload);
 }
 
 void UploadRoutes::setKeptUploadBytes(qsizetype bytes)

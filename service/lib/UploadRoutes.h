@@ -76,6 +76,10 @@ public:
     // transaction counts as stored; false fails the transaction (and its file is removed).
     using StoredHandler = std::function<bool(const Transaction &)>;
     void setStoredHandler(StoredHandler handler) { mStored = std::move(handler); }
+    // Called on the upload host's thread with what it saw of each request, once the request has ended
+    // (answered, or its connection gone).
+    using UploadObserver = std::function<void(const UploadRequest &)>;
+    void setUploadObserver(UploadObserver observer) { mObserver = std::move(observer); }
     // The next `count` status queries of every transaction answer Receiving even when stored.
     void setQueriesBeforeFinal(qint32 count) { mQueriesBeforeFinal = count; }
     // While paused, bodies are not read (the sender stalls once the buffers are full).
@@ -118,6 +122,7 @@ private:
     QTcpServer *mReceiver = nullptr; // the upload host
     ActingUser mActing;
     StoredHandler mStored;
+    UploadObserver mObserver;
     qint32 mQueriesBeforeFinal = 0;
     bool mPaused = false;
     mutable QMutex mMutex;

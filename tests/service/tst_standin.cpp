@@ -1,3 +1,4 @@
+#include "FileServing.h"
 #include "JSONLoader.h"
 #include "ServiceFixture.h"
 #include "ServiceProcess.h"
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -660,6 +662,45 @@ private Q_SLOTS:
         }
     }
 
+    // The bodies all connections hold, from their first byte until their answers are written, take at
+    // most 64 MiB together as sent: with two bodies of 32 MiB announced, any other body is answered
+    // 503 and its connection closed, sized or chunked; once one of the two is answered, another is
+    // served.
+    void bodiesInFlightAreBoundedTogether()
+    {
+        ServiceFixture fx;
+        fx.server.route("/echo", [](const RecordedRequest &r) { return StandInReply::json({{"rtn", 0}, {"n", r.body.size()}}); });
+        const QByteArray post = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        constexpr qint64 kBody = 32 * 1024 * 1024;
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 2; ++i) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            QTcpSocket &socket = *held.back();
+            socket.connectToHost(QHostAddress::LocalHost, fx.server.port());
+            QVERIFY(socket.waitForConnected(10000));
+            // Its head comes with a request before it: read along, once that one is answered.
+            socket.write("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + post + "Content-Length: "
+                         + QByteArray::number(kBody) + "\r\n\r\n");
+            QByteArray first;
+            QTRY_VERIFY((first += socket.readAll()).endsWith('}'));
+            QVERIFY2(first.startsWith("HTTP/1.1 200 "), first.left(200).constData());
+        }
+        const QByteArray sized = post + "Content-Length: 5\r\n\r\nabcde";
+        const QByteArray chunked = post + "Transfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n0\r\n\r\n";
+        for (const QByteArray &request : {sized, chunked}) {
+            const QByteArray refused = exchange(fx.server.port(), request);
+            QVERIFY2(refused.startsWith("HTTP/1.1 503 "), refused.left(200).constData());
+        }
+        QCOMPARE(fx.server.requestsTo("/echo").size(), 2);
+
+        held.front()->write(QByteArray(kBody, 'b'));
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += held.front()->readAll()).endsWith('}'), 30000);
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
+        const QByteArray served = exchange(fx.server.port(), sized, false);
+        QVERIFY2(served.startsWith("HTTP/1.1 200 "), served.left(200).constData());
+    }
+
     // A chunked body framed otherwise than "size[;extension] CRLF data CRLF ... 0 CRLF CRLF" is answered
     // 400 and its connection closed: what follows is never read as a request of its own.
     void badChunkFramingIsRefused_data()
@@ -670,6 +711,10 @@ private Q_SLOTS:
         QTest::newRow("a size that is not hexadecimal") << QByteArray("5x\r\nabcde\r\n0\r\n\r\n");
         QTest::newRow("a bare LF after the size") << QByteArray("5\nabcde\r\n0\r\n\r\n");
         QTest::newRow("no size") << QByteArray("\r\nabcde\r\n0\r\n\r\n");
+        // A size line holds what a head's line may: no control byte but a tab.
+        QTest::newRow("a bare LF in an extension") << QByteArray("5;a\nb\r\nabcde\r\n0\r\n\r\n");
+        QTest::newRow("a NUL in an extension") << QByteArray("5;a\0b\r\nabcde\r\n0\r\n\r\n", 19);
+        QTest::newRow("a lone CR in an extension") << QByteArray("5;a\rb\r\nabcde\r\n0\r\n\r\n");
     }
     void badChunkFramingIsRefused()
     {
@@ -716,6 +761,8 @@ private Q_SLOTS:
         row("a folded line of another header", false, "X-Note: a\r\n b\r\nContent-Length: 5\r\n", sized, 0, 400);
         row("a lone CR inside a line", false, "X-Note: a\rTransfer-Encoding: chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
         row("a header without a colon", false, "Transfer-Encoding chunked\r\nContent-Length: 5\r\n", sized, 0, 400);
+        row("a NUL inside a line", false, QByteArray("X-Note: a\0b\r\nContent-Length: 5\r\n", 32), sized, 0, 400);
+        row("a chunk extension with a tab", false, "Transfer-Encoding: chunked\r\n", "5;a=\tb\r\nabcde\r\n0\r\n\r\n", 0, 200);
         row("chunked", false, "Transfer-Encoding: chunked\r\n", chunked, 0, 200);
         row("chunked in capitals", false, "Transfer-Encoding: CHUNKED\r\n", chunked, 0, 200);
         row("a length", false, "Content-Length: 5\r\n", sized, 0, 200);
@@ -893,15 +940,195 @@ private Q_SLOTS:
         QCOMPARE(complete, kAsked);
     }
 
-    // The upload host writes a body to its file as it comes (bench_bodies measures its memory): 128 MiB
-    // are stored whole. It reads bodies of a known length only: a chunked one is refused with 400.
+    // A request that asks for the connection to be closed after it ("Connection: close", or HTTP/1.0
+    // without "keep-alive") is answered with "Connection: close", and then the connection is closed,
+    // on the service and on its upload host; a request sent after it is not served. Others keep it:
+    // a request sent after theirs is answered on it.
+    void connectionsCloseWhenAsked_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("options"); // of "Connection", none when empty
+        QTest::addColumn<QByteArray>("answered"); // the "Connection" of the answer, none when empty
+        QTest::newRow("service, HTTP/1.1, close") << false << QByteArray("HTTP/1.1") << QByteArray("close") << QByteArray("close");
+        QTest::newRow("service, HTTP/1.1, Close among others")
+            << false << QByteArray("HTTP/1.1") << QByteArray("TE, Close") << QByteArray("close");
+        QTest::newRow("service, HTTP/1.0") << false << QByteArray("HTTP/1.0") << QByteArray() << QByteArray("close");
+        QTest::newRow("service, HTTP/1.1") << false << QByteArray("HTTP/1.1") << QByteArray() << QByteArray();
+        QTest::newRow("service, HTTP/1.1, keep-alive")
+            << false << QByteArray("HTTP/1.1") << QByteArray("keep-alive") << QByteArray();
+        QTest::newRow("service, HTTP/1.0, keep-alive")
+            << false << QByteArray("HTTP/1.0") << QByteArray("Keep-Alive") << QByteArray("keep-alive");
+        QTest::newRow("upload host, HTTP/1.1, close") << true << QByteArray("HTTP/1.1") << QByteArray("close") << QByteArray("close");
+        QTest::newRow("upload host, HTTP/1.0") << true << QByteArray("HTTP/1.0") << QByteArray() << QByteArray("close");
+    }
+    void connectionsCloseWhenAsked()
+    {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, options);
+        QFETCH(QByteArray, answered);
+        UploadFixture fx;
+        for (const char *path : {"/echo", "/after"})
+            fx.server.route(path, [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        const QByteArray method = uploadHost ? "POST /upload/a.bin " : "GET /echo ";
+        const QByteArray connection = options.isEmpty() ? QByteArray() : "Connection: " + options + "\r\n";
+        const QByteArray after = "GET /after HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, uploadHost ? fx.uploads.uploadPort() : fx.server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(method + version + "\r\nHost: 127.0.0.1\r\n" + connection + "Content-Length: 0\r\n\r\n" + after);
+        const bool closes = answered == "close";
+        QByteArray answers;
+        QTRY_VERIFY((answers += socket.readAll()).count('}') == (closes ? 1 : 2));
+        const QByteArray head = answers.left(answers.indexOf("\r\n\r\n") + 2);
+        QVERIFY2(answered.isEmpty() ? !head.contains("Connection:") : head.contains("\r\nConnection: " + answered + "\r\n"),
+                 head.constData());
+        if (closes) {
+            // Closed once answered, long before the idle time-out (30 s).
+            QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+            QCOMPARE((answers + socket.readAll()).count("HTTP/1.1 "), 1);
+            QVERIFY(fx.server.requestsTo("/after").isEmpty());
+        } else {
+            QCOMPARE(statuses(answers), (QList<int>{200, 200}));
+            QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+            QCOMPARE(fx.server.requestsTo("/after").size(), 1);
+        }
+    }
+
+    // A peer that pipelines small requests and reads none of their answers is read no further once
+    // those read and not answered pass a small cap: of 96 MiB of requests for a small answer the
+    // stand-in takes a part and then nothing, while another connection is answered at once.
+    void pipelinedRequestsUnansweredAreHeldUnderACap()
+    {
+        ServiceFixture fx;
+        fx.server.route("/content", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        const QByteArray request = "GET /content HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        constexpr qint64 kSent = 96 * 1024 * 1024;
+        QTcpSocket peer;
+        peer.setReadBufferSize(4096); // takes next to nothing from the system
+        peer.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(peer.waitForConnected(10000));
+        peer.write(request.repeated(kSent / request.size()));
+        QTRY_VERIFY(fx.server.requestsTo("/content").size() > 0);
+        // Exchanges on another connection, each answered at once, until 20 in a row pass with neither
+        // a request of the peer served nor a byte more of it taken.
+        int steady = 0;
+        qsizetype served = -1;
+        qint64 unsent = -1;
+        for (int i = 0; i < 5000 && steady < 20 && peer.bytesToWrite() > 0; ++i) {
+            const QByteArray echo = exchange(fx.server.port(), "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
+            QVERIFY2(echo.startsWith("HTTP/1.1 200 "), echo.left(200).constData());
+            const qsizetype nowServed = fx.server.requestsTo("/content").size();
+            steady = nowServed == served && peer.bytesToWrite() == unsent ? steady + 1 : 0;
+            served = nowServed;
+            unsent = peer.bytesToWrite();
+        }
+        // Less than half, though what the system buffers on both sides counts.
+        QVERIFY2(kSent - peer.bytesToWrite() < 48 * 1024 * 1024, qPrintable(QString::number(kSent - peer.bytesToWrite())));
+    }
+
+    // A file's body is written piece by piece; an answer asked for after it on the same connection
+    // comes once all of it is written: a file of 3 MiB, then a small answer, each whole, in order.
+    void answersAfterAFileComeAfterAllOfIt()
+    {
+        ServiceFixture fx;
+        QTemporaryDir dir;
+        constexpr qint64 kFile = 3 * 1024 * 1024;
+        QVERIFY(FileServing::writeGeneratedFile(dir.filePath("big.bin"), kFile));
+        QFile file(dir.filePath("big.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        FileServing files(&fx.server, dir.path());
+        fx.server.route("/echo", [](const RecordedRequest &) { return StandInReply::json({{"rtn", 0}}); });
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, fx.server.port());
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write("GET /files/big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nGET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const QByteArray small = "{\"rtn\":0}";
+        QByteArray answers;
+        QTRY_VERIFY_WITH_TIMEOUT((answers += socket.readAll()).size() > kFile && answers.endsWith(small), 20000);
+        const qsizetype firstHead = answers.indexOf("\r\n\r\n") + 4;
+        QVERIFY2(answers.startsWith("HTTP/1.1 200 "), answers.left(200).constData());
+        QVERIFY(answers.left(firstHead).contains("Content-Length: 3145728\r\n"));
+        QVERIFY(answers.mid(firstHead, kFile) == content);
+        const QByteArray second = answers.mid(firstHead + kFile);
+        QVERIFY2(second.startsWith("HTTP/1.1 200 ") && second.endsWith("\r\n\r\n" + small), second.left(200).constData());
+    }
+
+    // While a connection is held, nothing more of it is taken from the system: its peer's bytes wait
+    // in the system's buffer, also once its consumer has read what came before the hold. Let go, they
+    // are read.
+    void heldConnectionsAreReadNoFurther()
+    {
+        StandInServer limits;
+        std::unique_ptr<QTcpServer> listener(
+            listenStandIn(QHostAddress::LocalHost, 0, &limits, StandInRequestReader::Scope::EveryRequest, nullptr));
+        QVERIFY(listener);
+        // The consumer takes one line a read, and asks for another read while its buffer holds more
+        // (as the server does with requests).
+        QTcpSocket *socket = nullptr;
+        bool consuming = false;
+        QByteArray consumed;
+        connect(listener.get(), &QTcpServer::pendingConnectionAvailable, this, [&] {
+            socket = listener->nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&] {
+                if (!consuming || !socket->canReadLine())
+                    return;
+                consumed += socket->readLine();
+                if (socket->bytesAvailable() > 0)
+                    QMetaObject::invokeMethod(socket, [&] { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
+            });
+        });
+        const auto inSystem = [&] {
+            int pending = -1;
+            ::ioctl(int(socket->socketDescriptor()), FIONREAD, &pending);
+            return pending;
+        };
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, listener->serverPort());
+        QTRY_VERIFY(socket);
+        // Lines of a request head, as the watch reads along.
+        const QByteArray before = "GET / HTTP/1.1\r\nA: 1\r\nB: 2\r\n";
+        peer.write(before);
+        QTRY_COMPARE(socket->bytesAvailable(), before.size());
+
+        holdStandInReading(socket, true);
+        peer.write("C: 3\r\n");
+        QTRY_COMPARE(inSystem(), 6);
+        consuming = true;
+        Q_EMIT socket->readyRead();
+        QTRY_COMPARE(consumed, before);
+        QCoreApplication::processEvents();
+        QCOMPARE(inSystem(), 6);
+        QCOMPARE(socket->bytesAvailable(), 0);
+
+        holdStandInReading(socket, false);
+        QTRY_COMPARE(consumed, before + "C: 3\r\n");
+    }
+
+    // The upload host writes a body to its file as it comes, never holding it whole (bench_bodies
+    // measures its memory): of 128 MiB, the first 96 are on disk before the rest is sent, and then
+    // all are stored whole. It reads bodies of a known length only: a chunked one is refused with 400.
     void uploadBodiesAreWrittenAsTheyCome()
     {
         UploadFixture fx;
         constexpr qint64 kBody = 128 * 1024 * 1024;
+        constexpr qint64 kFirst = 96 * 1024 * 1024;
         QString transaction;
         const QByteArray head = fx.uploadHead(kBody, {}, &transaction);
-        const QByteArray answer = sendBody(fx.uploads.uploadPort(), head, pieces(kBody, 1024 * 1024));
+        QTcpSocket upload;
+        upload.connectToHost(QHostAddress::LocalHost, fx.uploads.uploadPort());
+        QVERIFY(upload.waitForConnected(10000));
+        upload.write(head + QByteArray(kFirst, 'b'));
+        // What is read is written: at most a file buffer's worth is not on disk yet.
+        const QString part = fx.dir.filePath(QStringLiteral("uploads/%1.part").arg(transaction));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() > kFirst - 1024 * 1024, 30000);
+        QCOMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Receiving));
+        upload.write(QByteArray(kBody - kFirst, 'b'));
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += upload.readAll()).contains("\r\n\r\n"), 30000);
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
         QTRY_COMPARE(fx.uploads.transaction(transaction)->status, qint32(UploadRoutes::Stored));
         QCOMPARE(QFileInfo(fx.uploads.transaction(transaction)->storedFile).size(), kBody);
@@ -1011,20 +1238,46 @@ private Q_SLOTS:
     }
 
     // Control characters of a logged field are written escaped (%0A, %1B), and so is "%": a path
-    // cannot forge a line of its own or reach the terminal as a code.
+    // cannot forge a line of its own or reach the terminal as a code. So are the line and paragraph
+    // separators and the format characters (a bidirectional override turns the rest of a line
+    // around), in the plane beyond the first too; other characters are written as they are. Requests
+    // to the upload host have their lines too.
+    void executableEscapesControlCharactersInItsLog_data()
+    {
+        QTest::addColumn<bool>("uploadHost");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("control characters and %") << false << QByteArray("/a%0AGET%20/forged%1B[31m%25")
+                                                   << QByteArray("GET /a%0AGET /forged%1B[31m%25\n");
+        QTest::newRow("line and paragraph separators")
+            << false << QByteArray("/a%E2%80%A8GET%20/b%E2%80%A9c") << QByteArray("GET /a%E2%80%A8GET /b%E2%80%A9c\n");
+        QTest::newRow("a bidirectional override") << false << QByteArray("/a%E2%80%AEgpj.exe")
+                                                  << QByteArray("GET /a%E2%80%AEgpj.exe\n");
+        QTest::newRow("a soft hyphen, a right-to-left mark, a tag")
+            << false << QByteArray("/a%C2%ADb%E2%80%8Fc%F3%A0%80%81") << QByteArray("GET /a%C2%ADb%E2%80%8Fc%F3%A0%80%81\n");
+        QTest::newRow("letters beyond ASCII") << false << QByteArray("/%C3%A9t%C3%A9/%E4%B8%AD")
+                                              << QByteArray("GET /\xC3\xA9t\xC3\xA9/\xE4\xB8\xAD\n");
+        QTest::newRow("upload host") << true << QByteArray("/upload/a%0Ab%E2%80%A8c.bin")
+                                     << QByteArray("POST /upload/a%0Ab%E2%80%A8c.bin\n");
+    }
     void executableEscapesControlCharactersInItsLog()
     {
+        QFETCH(bool, uploadHost);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, logged);
         if (!ServiceProcess::built())
             QSKIP("zorv-service not built");
         ServiceProcess service;
         service.arguments = {"--log-requests"};
         QVERIFY(service.start());
-        const QByteArray answer = exchange(service.port(),
-                                           "GET /a%0AGET%20/forged%1B[31m%25 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
+        // The upload host knows no such transaction.
+        const QByteArray answer =
+            uploadHost ? exchange(service.uploadPort(), "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n")
+                       : exchange(service.port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
         QVERIFY2(answer.startsWith("HTTP/1.1 404 "), answer.left(200).constData());
         QByteArray log;
         QTRY_VERIFY((log += service.process.readAllStandardOutput()).contains('\n'));
-        QCOMPARE(log, QByteArray("GET /a%0AGET /forged%1B[31m%25\n"));
+        QCOMPARE(log, logged);
     }
 
     // Past the 1,024 requests the stand-in keeps, every request still has its line.
