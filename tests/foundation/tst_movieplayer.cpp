@@ -10,7 +10,9 @@
 #include "ZorvAudioSession.h"
 #include "ZorvButton.h"
 #include "ZorvNotificationCenter.h"
+#include "ZorvTapTracker.h"
 #include "ZorvTimeScale.h"
+#include "ZorvTouchCancel.h"
 
 #include <QAudioOutput>
 #include <QLabel>
@@ -653,6 +655,40 @@ private Q_SLOTS:
         clickUnder(player.view(), from);
         QTRY_VERIFY(!player.isFullscreen());
         QCOMPARE(rec.calls.filter(QRegularExpression("^(enter|leave)$")), (QStringList{"enter", "leave"}));
+        player.stop();
+    }
+
+    // A touch on the full-screen picture that is cancelled while down is no tap when it lifts, whoever
+    // cancels it: the client's touch cancel, or its tap rule ending every tracker's press. The next
+    // tap leaves full screen.
+    void aCancelledTouchOnTheFullScreenPictureIsNoTap_data()
+    {
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("every tap tracker") << "trackers";
+        QTest::newRow("the touch cancel") << "touch";
+    }
+    void aCancelledTouchOnTheFullScreenPictureIsNoTap()
+    {
+        QFETCH(QString, cancel);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        QVERIFY(playTone(player, "cancel.wav"));
+        QWidget *picture = player.videoWidget();
+        QTest::mouseClick(player.fullscreenButton(), Qt::LeftButton);
+        QVERIFY(player.isFullscreen());
+        const QPoint at(300, 200);
+        QTest::mousePress(picture, Qt::LeftButton, {}, at);
+        if (cancel == "trackers")
+            ZorvTapTracker::cancelAll();
+        else
+            ZorvTouchCancel::cancel();
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, at);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(player.isFullscreen());
+        QCOMPARE(rec.calls.filter(QRegularExpression("^(enter|leave)$")), QStringList{"enter"});
+        QTest::mouseClick(picture, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!player.isFullscreen());
         player.stop();
     }
 

@@ -5,9 +5,10 @@
 #include <QPainter>
 #include <QVideoSink>
 
-ZorvVideoView::ZorvVideoView(QWidget *parent)
+ZorvVideoView::ZorvVideoView(QWidget *parent, ZorvTouchRules *touches)
     : QWidget(parent)
     , mSink(new QVideoSink(this))
+    , mTap(touches->createTapWatch())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A frame sent from the decoder's thread is queued to this widget's thread; its buffer is shared.
@@ -37,7 +38,7 @@ void ZorvVideoView::setFullScreen(bool fullScreen, const QRect &area)
 {
     if (fullScreen == mFullScreen)
         return;
-    mTap.cancel();
+    mTap->cancel();
     if (fullScreen) {
         QWidget *top = window();
         if (top == this)
@@ -84,7 +85,7 @@ void ZorvVideoView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    mTap.press(event);
+    mTap->press(event);
 }
 
 void ZorvVideoView::mouseMoveEvent(QMouseEvent *event)
@@ -93,7 +94,7 @@ void ZorvVideoView::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    mTap.move(event);
+    mTap->move(event);
 }
 
 void ZorvVideoView::mouseReleaseEvent(QMouseEvent *event)
@@ -102,7 +103,7 @@ void ZorvVideoView::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    if (mTap.release(event))
+    if (mTap->release(event))
         leaveFullScreenLater();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ZorvTapTracker.h"
+#include "ZorvMultimediaInterface.h"
 
 #include <QPointer>
 #include <QRect>
 #include <QVideoFrame>
 #include <QWidget>
+#include <memory>
 
 class QVideoSink;
 
@@ -18,7 +19,8 @@ class ZorvVideoView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ZorvVideoView(QWidget *parent);
+    // Taps are told by the program's rules (`touches`, which outlive the view).
+    ZorvVideoView(QWidget *parent, ZorvTouchRules *touches);
 
     QVideoSink *videoSink() const { return mSink; }
 
@@ -45,7 +47,7 @@ private:
     QVideoFrame mFrame;
     bool mFullScreen = false;
     // The touches on the picture in full screen (and on the bar laid over it, which passes them on).
-    ZorvTapTracker mTap;
+    std::unique_ptr<ZorvTapWatch> mTap;
     // Where it lies when not full screen: the parent, the sibling just above it, the frame.
     QPointer<QWidget> mEmbeddedParent;
     QPointer<QWidget> mEmbeddedAbove;
