@@ -1509,7 +1509,18 @@ void tst_WindowRoads::topicDialogKeys()
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("dragged"), QStringLiteral("the name typed on after a drag on the form"),
                                    [&](const QImage &i) { return textEnd(i) > beforeDrag + 4; }),
                    s);
-    s.shot(QStringLiteral("dragged"));
+    const QImage dragged = s.shot(QStringLiteral("dragged"));
+    // A 180-point drag that starts inside 描述 (the field at (224, 276, 575, 40), its placeholder
+    // right of its label): the name keeps the keys, 描述 its placeholder.
+    const QRect descText(312, 282, 440, 28);
+    s.drag(QPoint(520, 296), QPoint(520, 476), 10, 30);
+    s.type(QStringLiteral("t"));
+    const int beforeFieldDrag = textEnd(dragged);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("dragged-from-desc"),
+                                   QStringLiteral("the name typed on after a drag from 描述"),
+                                   [&](const QImage &i) { return textEnd(i) > beforeFieldDrag + 4; }),
+                   s);
+    QVERIFY(shareChanged(dragged, s.shot(QStringLiteral("dragged-from-desc")), descText) < 0.02);
 }
 
 // The sheet beside a topic room's 上传: "系统相册" over "取消" (no camera here).
