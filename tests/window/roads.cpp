@@ -535,8 +535,9 @@ void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QStr
     if (!guideOverPage.isNull()) {
         QVERIFY2(brightness(full, guideOverPage) < 45, "the first full screen shows no guide over the page");
         s.click(QPoint(512, 700));
-        VERIFY_SESSION(s.waitForPixels(step + QStringLiteral("-guide-gone"), QStringLiteral("the page without the guide"),
-                                       [&](const QImage &i) { return brightness(i, guideOverPage) > 60; }),
+        // The guide fades out, holding the touches meanwhile: "返回" comes once it has gone.
+        VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-guide-gone"), QStringLiteral("the page without the guide"),
+                                        [&](const QImage &i) { return brightness(i, guideOverPage) > 60; }),
                        s);
     }
     back(s, step, page);
