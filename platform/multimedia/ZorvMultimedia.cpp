@@ -1,5 +1,6 @@
 #include "ZorvMultimedia.h"
 
+#include "ZorvDismissal.h"
 #include "ZorvModule.h"
 #include "ZorvPlatformLog.h"
 #include "ZorvTapTracker.h"
@@ -32,6 +33,7 @@ class TouchRules : public ZorvTouchRules
 {
 public:
     std::unique_ptr<ZorvTapWatch> createTapWatch() override { return std::make_unique<TapWatch>(); }
+    void fadeOut(QWidget *view) override { ZorvDismissal::fadeOut(view); }
 };
 
 std::atomic<ZorvMultimediaEngine *> gLoaded{nullptr};

@@ -38,6 +38,9 @@ class ZorvTouchRules
 public:
     virtual ~ZorvTouchRules() = default;
     virtual std::unique_ptr<ZorvTapWatch> createTapWatch() = 0;
+    // `view` goes away now (call it before it goes): its picture fades out where it lies, and no
+    // touch reaches the program meanwhile, so that the second tap of a double tap goes nowhere.
+    virtual void fadeOut(QWidget *view) = 0;
 };
 
 // ---- movies

@@ -24,6 +24,7 @@
 #include "QFImageAlbumCell.h"
 #include "HintView.h"
 #include "ShownScreen.h"
+#include "TxtConsumer.h"
 #include "ZorvActionSheet.h"
 #include "ZorvPagingView.h"
 #include "ZorvPopoverController.h"
@@ -699,7 +700,11 @@ private Q_SLOTS:
         QTest::newRow("the file page's guide, over the like button") << "file guide" << "likes 0";
         QTest::newRow("the followed updates' guide, over a tile") << "feed guide" << "HomePageViewController";
         QTest::newRow("a user room's guide, over 关注") << "room guide" << "follows 0";
+        QTest::newRow("a picture's full screen, 返回") << "picture" << "FilePreviewController";
+        QTest::newRow("a document's pages full screen, 返回") << "pages" << "FilePreviewController";
+        QTest::newRow("a document's original full screen, 返回") << "original" << "FilePreviewController";
         QTest::newRow("the pages' first full-screen guide, over 返回") << "pages guide" << "FullScreenViewController";
+        QTest::newRow("a text's full screen, 返回") << "text" << "FilePreviewController";
         QTest::newRow("the title menu, a tap outside it on the title") << "title menu" << "menu closed";
     }
     void aSecondTapWhileASurfaceClosesGoesNowhere()
@@ -770,19 +775,57 @@ private Q_SLOTS:
                 return QStringLiteral("follows %1").arg(fx->server.requestsTo("/fans/newUserFollower").size() - followsBefore);
             };
             closed = [room] { return !room->guideView() || !room->guideView()->isVisible(); };
-        } else if (surface == "pages guide") {
+        } else if (surface == "original") {
             openPage("1002", "/美食/文档/菜单说明.pdf", alice);
             auto *doc = dynamic_cast<DocConsumer *>(page->consumer());
             QVERIFY(doc);
-            ZorvFileSystemUtility::removeStringForKey(DocConsumer::kGuideKey);
+            ZorvFileSystemUtility::persistString(DocConsumer::kGuideKey, DocConsumer::kGuideKey);
             pagesFullScreen(doc);
             if (QTest::currentTestFailed())
                 return;
-            at = centre(doc->imageAlbum()->buttonItem()->button());
+            // 高质预览: the original, full screen in its turn.
+            QTest::mouseClick(doc->imageAlbum()->modeSwitchItem()->button(), Qt::LeftButton);
+            QTRY_VERIFY(doc->inFullScreen() && doc->webView() && doc->webView()->isVisible());
+            QTRY_VERIFY(!doc->switchProgressView());
+            at = centre(doc->toolbar()->items().first()->button());
             seen = top;
-            // Once the toolbar has come, the guide lies over it too.
-            QTRY_VERIFY(doc->guideView() && widgetUnder(window, at) == doc->guideView());
-            closed = [doc] { return !doc->guideView(); };
+            closed = [doc] { return !doc->inFullScreen(); };
+        } else if (surface == "picture" || surface == "pages" || surface == "pages guide") {
+            if (surface == "picture")
+                openPage("1001", "/旅行照片/山间小路.jpg", bob);
+            else
+                openPage("1002", "/美食/文档/菜单说明.pdf", alice);
+            auto *viewer = dynamic_cast<PhotoConsumer *>(page->consumer());
+            QVERIFY(viewer);
+            QFImageAlbum *album = viewer->imageAlbum();
+            if (surface == "pages guide")
+                ZorvFileSystemUtility::removeStringForKey(DocConsumer::kGuideKey);
+            else
+                ZorvFileSystemUtility::persistString(DocConsumer::kGuideKey, DocConsumer::kGuideKey);
+            pagesFullScreen(viewer);
+            if (QTest::currentTestFailed())
+                return;
+            at = centre(album->buttonItem()->button());
+            seen = top;
+            if (surface == "pages guide") {
+                auto *doc = dynamic_cast<DocConsumer *>(viewer);
+                // Once the toolbar has come, the guide lies over it too.
+                QTRY_VERIFY(doc->guideView() && widgetUnder(window, at) == doc->guideView());
+                closed = [doc] { return !doc->guideView(); };
+            } else {
+                closed = [album] { return !album->isFullScreen(); };
+            }
+        } else if (surface == "text") {
+            openPage("1002", "/美食/菜谱.txt", alice);
+            auto *reader = dynamic_cast<TxtConsumer *>(page->consumer());
+            QVERIFY(reader);
+            QTRY_VERIFY(reader->webView() && reader->webView()->isVisible());
+            clickUnder(reader->webView()->viewport(), QPoint(300, 200));
+            QTRY_VERIFY(reader->inFullScreen() && reader->toolbar() && reader->toolbar()->isVisible());
+            QTRY_VERIFY(!ZorvUIManager::mainNavigationController()->isTransitioning());
+            at = centre(reader->toolbar()->items().first()->button());
+            seen = top;
+            closed = [reader] { return !reader->inFullScreen(); };
         } else if (surface == "title menu") {
             signInAs(bob);
             auto *wall = static_cast<HomePageViewController *>(HomeChannelController::createChannel(HomeChannelController::kAllLikeTitle));
@@ -803,6 +846,7 @@ private Q_SLOTS:
         QVERIFY(closed());
         QTest::mouseClick(handle, Qt::LeftButton, {}, at);
         QVERIFY(dismissalsDone());
+        QTRY_VERIFY(!ZorvUIManager::mainNavigationController()->isTransitioning());
         QCoreApplication::processEvents();
         QCOMPARE(seen(), after);
         ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");

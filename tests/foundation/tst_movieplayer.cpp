@@ -1,4 +1,5 @@
 #include "AudioVodPlayInfo.h"
+#include "DismissalsDone.h"
 #include "File.h"
 #include "FingerSlide.h"
 #include "FileList.h"
@@ -689,6 +690,33 @@ private Q_SLOTS:
         QCOMPARE(rec.calls.filter(QRegularExpression("^(enter|leave)$")), QStringList{"enter"});
         QTest::mouseClick(picture, Qt::LeftButton, {}, at);
         QTRY_VERIFY(!player.isFullscreen());
+        player.stop();
+    }
+
+    // Two taps in a quick pair on the bar's button leave full screen once: the second, on the same
+    // button back in the view, reaches nothing while the picture goes. Then a tap there enters it.
+    void aSecondTapWhileTheButtonLeavesFullScreenGoesNowhere()
+    {
+        QFMovieViewController player;
+        QVERIFY(playTone(player, "pair.wav"));
+        ZorvButton *button = player.fullscreenButton();
+        QWidget *window = player.view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint at = button->mapTo(window, button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(player.isFullscreen());
+        QVERIFY(dismissalsDone());
+        QCOMPARE(window->childAt(at), button);
+        QWindow *handle = window->windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(!player.isFullscreen());
+        QCOMPARE(window->childAt(at), button);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(dismissalsDone());
+        QCoreApplication::processEvents();
+        QVERIFY(!player.isFullscreen());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(player.isFullscreen());
         player.stop();
     }
 

@@ -8,6 +8,7 @@
 ZorvVideoView::ZorvVideoView(QWidget *parent, ZorvTouchRules *touches)
     : QWidget(parent)
     , mSink(new QVideoSink(this))
+    , mTouches(touches)
     , mTap(touches->createTapWatch())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,6 +77,8 @@ void ZorvVideoView::setFullScreen(bool fullScreen, const QRect &area)
 
 void ZorvVideoView::leaveFullScreenLater()
 {
+    // Asked by a tap or a key: the picture goes with the input held, so that a second tap goes nowhere.
+    mTouches->fadeOut(this);
     QMetaObject::invokeMethod(this, [this] { setFullScreen(false); }, Qt::QueuedConnection);
 }
 
