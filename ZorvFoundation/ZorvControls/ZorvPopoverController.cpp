@@ -1,6 +1,7 @@
 #include "ZorvPopoverController.h"
 
 #include "ZorvButton.h"
+#include "ZorvDismissal.h"
 #include "ZorvImageView.h"
 #include "ZorvFoundationLog.h"
 
@@ -249,6 +250,8 @@ void ZorvPopoverController::dismissZorvPopoverAnimated(bool)
 {
     if (!isViewLoaded())
         return;
+    // It leaves at once; its picture fades out, and the second tap of a double tap reaches nothing.
+    ZorvDismissal::fadeOut(view());
     mKeys.giveBack();
     view()->hide();
     view()->setParent(nullptr);

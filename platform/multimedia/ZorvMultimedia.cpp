@@ -1,7 +1,9 @@
 #include "ZorvMultimedia.h"
 
+#include "ZorvDismissal.h"
 #include "ZorvModule.h"
 #include "ZorvPlatformLog.h"
+#include "ZorvTapTracker.h"
 
 #include <atomic>
 
@@ -14,6 +16,26 @@ ZorvModuleSlot &slot()
     return s;
 }
 
+// The module's surfaces tell a tap by the program's trackers, so that its touch cancel reaches them.
+class TapWatch : public ZorvTapWatch
+{
+public:
+    void press(const QMouseEvent *event) override { mTracker.press(event); }
+    void move(const QMouseEvent *event) override { mTracker.move(event); }
+    bool release(const QMouseEvent *event) override { return mTracker.release(event); }
+    void cancel() override { mTracker.cancel(); }
+
+private:
+    ZorvTapTracker mTracker;
+};
+
+class TouchRules : public ZorvTouchRules
+{
+public:
+    std::unique_ptr<ZorvTapWatch> createTapWatch() override { return std::make_unique<TapWatch>(); }
+    void fadeOut(QWidget *view) override { ZorvDismissal::fadeOut(view); }
+};
+
 std::atomic<ZorvMultimediaEngine *> gLoaded{nullptr};
 bool gFailureLogged = false;
 
@@ -24,6 +46,10 @@ namespace ZorvMultimedia {
 ZorvMultimediaEngine *engine()
 {
     ZorvMultimediaEngine *e = slot().instance<ZorvMultimediaEngine>();
+    if (e && e != gLoaded.load()) {
+        static TouchRules rules;
+        e->setTouchRules(&rules);
+    }
     gLoaded.store(e);
     if (!e && !gFailureLogged) {
         gFailureLogged = true;

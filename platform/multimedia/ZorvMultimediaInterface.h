@@ -8,11 +8,40 @@
 #include <memory>
 #include <vector>
 
+class QMouseEvent;
 class QObject;
 class QWidget;
 
 // What the multimedia module and the program share: plain interfaces, so that the module needs no
 // code of the program and the program no header of the media libraries.
+
+// ---- taps
+
+// A tracker of the program's one tap rule (a press and a release within a few points of it, the
+// finger not having strayed in between), for a surface of the module that acts on a tap. The
+// program's touch cancel reaches it as it reaches the program's own trackers. Main thread.
+class ZorvTapWatch
+{
+public:
+    virtual ~ZorvTapWatch() = default;
+    // Fed with the surface's mouse events; the left button is the finger.
+    virtual void press(const QMouseEvent *event) = 0;
+    virtual void move(const QMouseEvent *event) = 0;
+    // Whether the press and this release make a tap; the tracker is at rest afterwards.
+    virtual bool release(const QMouseEvent *event) = 0;
+    virtual void cancel() = 0;
+};
+
+// The program's touch rules, handed to the engine when it is loaded, before it makes anything.
+class ZorvTouchRules
+{
+public:
+    virtual ~ZorvTouchRules() = default;
+    virtual std::unique_ptr<ZorvTapWatch> createTapWatch() = 0;
+    // `view` goes away now (call it before it goes): its picture fades out where it lies, and no
+    // touch reaches the program meanwhile, so that the second tap of a double tap goes nowhere.
+    virtual void fadeOut(QWidget *view) = 0;
+};
 
 // ---- movies
 
@@ -127,6 +156,8 @@ class ZorvMultimediaEngine
 {
 public:
     virtual ~ZorvMultimediaEngine() = default;
+    // The program's touch rules, which outlive the engine; given before the first player is made.
+    virtual void setTouchRules(ZorvTouchRules *rules) = 0;
     // The listener must outlive the player. Main thread.
     virtual ZorvMoviePlayer *createMoviePlayer(QWidget *videoParent, ZorvMoviePlayerListener *listener) = 0;
     // Whether the system has a sound output; a PCM output for the calling thread. Any thread.
@@ -139,5 +170,5 @@ public:
     virtual std::unique_ptr<ZorvCameraDevice> createCamera(ZorvCameraListener *listener) = 0;
 };
 
-#define ZorvMultimediaEngine_iid "zorv.ZorvMultimediaEngine/1"
+#define ZorvMultimediaEngine_iid "zorv.ZorvMultimediaEngine/2"
 Q_DECLARE_INTERFACE(ZorvMultimediaEngine, ZorvMultimediaEngine_iid)

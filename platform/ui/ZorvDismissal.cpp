@@ -59,3 +59,12 @@ void ZorvDismissal::fadeOut(QWidget *view)
     holdInputDuring(ZorvView::animate(picture, {ZorvView::alphaTo(picture, 0.0, kFadeSeconds, ZorvView::Curve::EaseInOut)},
                                       [picture] { picture->deleteLater(); }));
 }
+
+void ZorvDismissal::remove(QWidget *view)
+{
+    if (!view)
+        return;
+    fadeOut(view);
+    view->hide();
+    view->deleteLater();
+}

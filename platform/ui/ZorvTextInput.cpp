@@ -1,5 +1,7 @@
 #include "ZorvTextInput.h"
 
+#include "ZorvTapFocus.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -19,6 +21,7 @@ ZorvTextInput::ZorvTextInput(QWidget *parent)
             d->textFieldDidEdit(this, text);
     });
     connect(this, &QLineEdit::textChanged, this, &ZorvTextInput::updateClearButton);
+    ZorvTapFocus::install(this, this, [this](QPoint at) { setCursorPosition(cursorPositionAt(at)); });
 }
 
 ZorvTextInputDelegate *ZorvTextInput::delegate() const

@@ -23,7 +23,8 @@ public:
 
 // A one-line text field: placeholder, secure entry, return key kind, a left view shown always,
 // a clear button while editing, the delegate calls of the forms. Focus in and out are the begin
-// and end of editing; resignFirstResponder() gives the focus up.
+// and end of editing; a tap gives the focus, a drag never does (ZorvTapFocus); resignFirstResponder()
+// gives the focus up.
 class ZorvTextInput : public QLineEdit
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "DismissalsDone.h"
 #include "BasedMainViewController.h"
 #include "ScreenShot.h"
 #include "MenuView.h"
@@ -198,7 +199,8 @@ void tst_BaseScreens::popoverTapsAndDismissal()
     QVERIFY(!popover.isPresented());
     QCOMPARE(watcher.dismissed, 1);
 
-    // Presented again; a tap far away closes it and tells the delegate once.
+    // Presented again, once the last one has faded; a tap far away closes it and tells the delegate once.
+    QVERIFY(dismissalsDone());
     popover.presentZorvPopoverFromRect(QRect(400, 0, 200, 50), &parent, true);
     QTest::mouseClick(popover.tapLayer(), Qt::LeftButton, {}, QPoint(900, 700));
     QVERIFY(!popover.isPresented());
@@ -396,6 +398,7 @@ void tst_BaseScreens::titleMenuOpensAndChooses()
     QCOMPARE(bar->mMenuPopover(), popover);
 
     // Through the arrow this time; an outside tap drops the popover and the menu.
+    QVERIFY(dismissalsDone());
     QTest::mouseClick(bar->mDownIcon(), Qt::LeftButton);
     QVERIFY(popover->isPresented());
     QPointer<ZorvPopoverController> guard(popover);
@@ -404,6 +407,7 @@ void tst_BaseScreens::titleMenuOpensAndChooses()
     QVERIFY(!bar->mMenu());
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(screen->calls.size(), 1);
+    QVERIFY(dismissalsDone());
     QTest::mouseClick(bar->mTitleBtn(), Qt::LeftButton);
     QVERIFY(bar->mMenuPopover() && bar->mMenuPopover()->isPresented());
 }

@@ -99,6 +99,24 @@ class TestDocViewer : public QObject, protected ViewerSession
 {
     Q_OBJECT
     std::shared_ptr<File> listed(const QString &name) { return listedFile(*fx, "1002", "/文档样本/", name); }
+    // The lecture's bytes padded after its end to `size`; its bytes before, empty when it is missing.
+    QByteArray padLecture(qint64 size)
+    {
+        QMutexLocker lock(&fx->model.mutex());
+        const ModelNode *found = fx->model.nodeByPath("1002", "/文档样本/讲义.pdf");
+        if (!found)
+            return QByteArray();
+        ModelNode *n = fx->model.node(found->id);
+        const QByteArray before = n->bytes;
+        n->bytes = n->bytes.left(n->bytes.indexOf("%%EOF") + 5);
+        n->bytes.append(QByteArray(size - n->bytes.size(), '\n'));
+        return before;
+    }
+    void setLectureBytes(const QByteArray &bytes)
+    {
+        QMutexLocker lock(&fx->model.mutex());
+        fx->model.node(fx->model.nodeByPath("1002", "/文档样本/讲义.pdf")->id)->bytes = bytes;
+    }
     void backToRoot()
     {
         while (qobject_cast<FullScreenViewController *>(ZorvUIManager::getNavigationControllerTopViewController()))
@@ -166,21 +184,9 @@ private Q_SLOTS:
         QFETCH(qint64, size);
         QFETCH(bool, asks);
         // The document's bytes padded after its end to the size asked for, as they were afterwards.
-        const QString docPath = "/文档样本/讲义.pdf";
-        QByteArray before;
-        const auto restore = qScopeGuard([&] {
-            QMutexLocker lock(&fx->model.mutex());
-            fx->model.node(fx->model.nodeByPath("1002", docPath)->id)->bytes = before;
-        });
-        {
-            QMutexLocker lock(&fx->model.mutex());
-            const ModelNode *found = fx->model.nodeByPath("1002", "/文档样本/讲义.pdf");
-            QVERIFY(found);
-            ModelNode *n = fx->model.node(found->id);
-            before = n->bytes;
-            n->bytes = n->bytes.left(n->bytes.indexOf("%%EOF") + 5);
-            n->bytes.append(QByteArray(size - n->bytes.size(), '\n'));
-        }
+        const QByteArray before = padLecture(size);
+        QVERIFY(!before.isEmpty());
+        const auto restore = qScopeGuard([&] { setLectureBytes(before); });
         auto file = listed("讲义.pdf");
         QCOMPARE(file->mSize, quint64(size));
         Page page(file);
@@ -322,6 +328,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.viewer->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
         QTRY_VERIFY(!page.viewer->guideView());
         QVERIFY(!page.album()->isToolbarHide());
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(page.album()->buttonItem()->button(), Qt::LeftButton);
         QVERIFY(!page.album()->isFullScreen());
         page.clickPage();
@@ -369,6 +376,44 @@ private Q_SLOTS:
         QVERIFY(qAbs(shot.spinner.center().x() - 268 / 2) <= 1);
         QVERIFY(shot.spinner.bottom() + 10 <= shot.tipFrame.top());
         QTRY_VERIFY(!page.viewer->switchProgressView());
+    }
+
+    // A quick pair of taps on a switch panel's 取消 closes it once: the second reaches nothing while it
+    // goes, not the full-screen pages under it (where a tap would hide the toolbar).
+    void aSecondTapWhileASwitchPanelClosesGoesNowhere_data()
+    {
+        QTest::addColumn<bool>("question"); // the large document's question, else the progress panel
+        QTest::newRow("the question's 取消") << true;
+        QTest::newRow("the progress panel's 取消") << false;
+    }
+    void aSecondTapWhileASwitchPanelClosesGoesNowhere()
+    {
+        QFETCH(bool, question);
+        const QByteArray before = padLecture(question ? 5242880 : 4096);
+        QVERIFY(!before.isEmpty());
+        const auto restore = qScopeGuard([&] { setLectureBytes(before); });
+        Page page(listed("讲义.pdf"));
+        QTRY_COMPARE(page.album()->imageCount(), 3u);
+        page.fullScreen();
+        QVERIFY(page.album()->isFullScreen());
+        fx->server.setFault("/content/file", {StandInFault::NoAnswer, 0}, 1);
+        QTest::mouseClick(page.album()->modeSwitchItem()->button(), Qt::LeftButton);
+        QWidget *panel = question ? page.viewer->switchTipView() : page.viewer->switchProgressView();
+        QPushButton *cancel = question ? page.viewer->switchTipCancelButton() : page.viewer->switchCancelButton();
+        QVERIFY(panel && panel->isVisible() && cancel);
+        QPointer<QWidget> shown(panel);
+        QWidget *window = panel->window();
+        const QPoint at = cancel->mapTo(window, cancel->rect().center());
+        QVERIFY(dismissalsDone());
+        QVERIFY(!page.album()->isToolbarHide());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(!shown || !shown->isVisible());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(dismissalsDone());
+        QCoreApplication::processEvents();
+        QVERIFY(page.album()->isFullScreen());
+        QVERIFY(!page.album()->isToolbarHide());
+        fx->server.clearFaults();
     }
 
     void cancelTheSwitch()

@@ -5,6 +5,7 @@
 #include "CommentView.h"
 #include "CommentViewController.h"
 #include "CommentWriteView.h"
+#include "CompoundedListingFileView.h"
 #include "DocConsumer.h"
 #include "File.h"
 #include "FileConsumer.h"
@@ -15,12 +16,18 @@
 #include "FilePreview.h"
 #include "FilePreviewController.h"
 #include "GrabShown.h"
+#include "HomeChannelController.h"
+#include "HomePageViewController.h"
+#include "MainTitleView.h"
 #include "PhotoConsumer.h"
 #include "QFImageAlbum.h"
 #include "QFImageAlbumCell.h"
 #include "HintView.h"
 #include "ShownScreen.h"
+#include "TxtConsumer.h"
 #include "ZorvActionSheet.h"
+#include "ZorvPagingView.h"
+#include "ZorvPopoverController.h"
 #include "ZorvSettings.h"
 #include "ModalViewController.h"
 #include "ModelFixture.h"
@@ -682,6 +689,167 @@ private Q_SLOTS:
         namesShown(5, QStringLiteral("6/6"));
         if (QTest::currentTestFailed())
             return;
+    }
+
+    // Two taps in a quick pair on a surface that goes away on a tap: the first closes it, the second
+    // reaches nothing while it goes (not what lay under it), as the wire and the screen stack show.
+    void aSecondTapWhileASurfaceClosesGoesNowhere_data()
+    {
+        QTest::addColumn<QString>("surface");
+        QTest::addColumn<QString>("after"); // what the pair leaves
+        QTest::newRow("the file page's guide, over the like button") << "file guide" << "likes 0";
+        QTest::newRow("the followed updates' guide, over a tile") << "feed guide" << "HomePageViewController";
+        QTest::newRow("a user room's guide, over 关注") << "room guide" << "follows 0";
+        QTest::newRow("a picture's full screen, 返回") << "picture" << "FilePreviewController";
+        QTest::newRow("a document's pages full screen, 返回") << "pages" << "FilePreviewController";
+        QTest::newRow("a document's original full screen, 返回") << "original" << "FilePreviewController";
+        QTest::newRow("the pages' first full-screen guide, over 返回") << "pages guide" << "FullScreenViewController";
+        QTest::newRow("a text's full screen, 返回") << "text" << "FilePreviewController";
+        QTest::newRow("the title menu, a tap outside it on the title") << "title menu" << "menu closed";
+    }
+    void aSecondTapWhileASurfaceClosesGoesNowhere()
+    {
+        QFETCH(QString, surface);
+        QFETCH(QString, after);
+        QWidget *window = ZorvApplication::delegate()->window();
+        const auto top = [] {
+            ZorvViewController *vc = ZorvUIManager::getNavigationControllerTopViewController();
+            return vc ? QString::fromLatin1(vc->metaObject()->className()) : QString();
+        };
+        const auto centre = [window](QWidget *w) { return w->mapTo(window, w->rect().center()); };
+        const auto likes = [this] {
+            return fx->server.requestsTo("/visit/addLike").size() + fx->server.requestsTo("/visit/delLike").size();
+        };
+        QPoint at;                     // both taps land here
+        std::function<QString()> seen; // what the user sees of the second tap
+        std::function<bool()> closed;  // the first tap closed the surface
+        FilePreviewController *page = nullptr;
+        const auto openPage = [&](const QString &owner, const QString &path, const ModelFixture::Session &as) {
+            auto f = tileRecord(owner, path);
+            QVERIFY(f);
+            signInAs(as);
+            page = open(f);
+            QTRY_COMPARE(int(page->state()), int(FilePreviewController::State::Shown));
+        };
+        const auto pagesFullScreen = [&](PhotoConsumer *viewer) {
+            QTRY_VERIFY(pictureShown(viewer));
+            clickUnder(viewer->imageAlbum()->pagingScrollView(), QPoint(300, 200));
+            QTRY_VERIFY(viewer->imageAlbum()->isFullScreen());
+            QVERIFY(!viewer->imageAlbum()->isToolbarHide());
+        };
+        const qsizetype likesBefore = likes();
+        const qsizetype followsBefore = fx->server.requestsTo("/fans/newUserFollower").size();
+        if (surface == "file guide") {
+            ZorvFileSystemUtility::removeStringForKey("consume_firstlaunch");
+            openPage("1001", "/旅行照片/山间小路.jpg", bob);
+            QTRY_VERIFY(page->guideView());
+            QTRY_VERIFY(page->filePreview()->likeBtn()->isVisible());
+            at = centre(page->filePreview()->likeBtn());
+            seen = [&] { return QStringLiteral("likes %1").arg(likes() - likesBefore); };
+            closed = [page] { return !page->guideView() || !page->guideView()->isVisible(); };
+        } else if (surface == "feed guide") {
+            signInAs(alice);
+            ZorvFileSystemUtility::removeStringForKey(HomePageViewController::kGuideKey);
+            auto *feed = static_cast<HomePageViewController *>(HomeChannelController::createChannel(HomeChannelController::kFollowedTitle));
+            ZorvUIManager::showViewControllerWithNavigationController(feed, false);
+            QVERIFY(feed->guideView());
+            CompoundedListingFileView *tile = nullptr;
+            QTRY_VERIFY((tile = [feed]() -> CompoundedListingFileView * {
+                for (auto *t : feed->mPagingView()->findChildren<CompoundedListingFileView *>())
+                    if (!t->visibleRegion().isEmpty())
+                        return t;
+                return nullptr;
+            }()));
+            at = centre(tile);
+            seen = top;
+            closed = [feed] { return !feed->guideView() || !feed->guideView()->isVisible(); };
+        } else if (surface == "room guide") {
+            signInAs(bob);
+            ZorvFileSystemUtility::removeStringForKey(UserMainRoom::kGuideKey);
+            auto *room = new UserMainRoom("1003", "Carol");
+            ZorvUIManager::showViewControllerWithNavigationController(room, false);
+            QTRY_VERIFY(room->guideView());
+            QTRY_VERIFY(room->mFollowingView() && room->mFollowingView()->isVisible());
+            at = centre(room->mFollowingView());
+            seen = [&] {
+                return QStringLiteral("follows %1").arg(fx->server.requestsTo("/fans/newUserFollower").size() - followsBefore);
+            };
+            closed = [room] { return !room->guideView() || !room->guideView()->isVisible(); };
+        } else if (surface == "original") {
+            openPage("1002", "/美食/文档/菜单说明.pdf", alice);
+            auto *doc = dynamic_cast<DocConsumer *>(page->consumer());
+            QVERIFY(doc);
+            ZorvFileSystemUtility::persistString(DocConsumer::kGuideKey, DocConsumer::kGuideKey);
+            pagesFullScreen(doc);
+            if (QTest::currentTestFailed())
+                return;
+            // 高质预览: the original, full screen in its turn.
+            QTest::mouseClick(doc->imageAlbum()->modeSwitchItem()->button(), Qt::LeftButton);
+            QTRY_VERIFY(doc->inFullScreen() && doc->webView() && doc->webView()->isVisible());
+            QTRY_VERIFY(!doc->switchProgressView());
+            at = centre(doc->toolbar()->items().first()->button());
+            seen = top;
+            closed = [doc] { return !doc->inFullScreen(); };
+        } else if (surface == "picture" || surface == "pages" || surface == "pages guide") {
+            if (surface == "picture")
+                openPage("1001", "/旅行照片/山间小路.jpg", bob);
+            else
+                openPage("1002", "/美食/文档/菜单说明.pdf", alice);
+            auto *viewer = dynamic_cast<PhotoConsumer *>(page->consumer());
+            QVERIFY(viewer);
+            QFImageAlbum *album = viewer->imageAlbum();
+            if (surface == "pages guide")
+                ZorvFileSystemUtility::removeStringForKey(DocConsumer::kGuideKey);
+            else
+                ZorvFileSystemUtility::persistString(DocConsumer::kGuideKey, DocConsumer::kGuideKey);
+            pagesFullScreen(viewer);
+            if (QTest::currentTestFailed())
+                return;
+            at = centre(album->buttonItem()->button());
+            seen = top;
+            if (surface == "pages guide") {
+                auto *doc = dynamic_cast<DocConsumer *>(viewer);
+                // Once the toolbar has come, the guide lies over it too.
+                QTRY_VERIFY(doc->guideView() && widgetUnder(window, at) == doc->guideView());
+                closed = [doc] { return !doc->guideView(); };
+            } else {
+                closed = [album] { return !album->isFullScreen(); };
+            }
+        } else if (surface == "text") {
+            openPage("1002", "/美食/菜谱.txt", alice);
+            auto *reader = dynamic_cast<TxtConsumer *>(page->consumer());
+            QVERIFY(reader);
+            QTRY_VERIFY(reader->webView() && reader->webView()->isVisible());
+            clickUnder(reader->webView()->viewport(), QPoint(300, 200));
+            QTRY_VERIFY(reader->inFullScreen() && reader->toolbar() && reader->toolbar()->isVisible());
+            QTRY_VERIFY(!ZorvUIManager::mainNavigationController()->isTransitioning());
+            at = centre(reader->toolbar()->items().first()->button());
+            seen = top;
+            closed = [reader] { return !reader->inFullScreen(); };
+        } else if (surface == "title menu") {
+            signInAs(bob);
+            auto *wall = static_cast<HomePageViewController *>(HomeChannelController::createChannel(HomeChannelController::kAllLikeTitle));
+            ZorvUIManager::showViewControllerWithNavigationController(wall, false);
+            MainTitleView *bar = wall->mTitleView();
+            QVERIFY(dismissalsDone());
+            QTest::mouseClick(bar->mTitleBtn(), Qt::LeftButton);
+            QVERIFY(bar->mMenuPopover() && bar->mMenuPopover()->isPresented());
+            at = centre(bar->mTitleBtn());
+            seen = [bar] { return QString::fromLatin1(bar->mMenuPopover() && bar->mMenuPopover()->isPresented() ? "menu open" : "menu closed"); };
+            closed = [bar] { return !bar->mMenuPopover() || !bar->mMenuPopover()->isPresented(); };
+        }
+        QVERIFY(seen);
+        QVERIFY(dismissalsDone());
+        QVERIFY(!closed());
+        QWindow *handle = window->windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(closed());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(dismissalsDone());
+        QTRY_VERIFY(!ZorvUIManager::mainNavigationController()->isTransitioning());
+        QCoreApplication::processEvents();
+        QCOMPARE(seen(), after);
+        ZorvFileSystemUtility::persistString("consume_firstlaunch", "consume_firstlaunch");
     }
 
     void guideOnceOverAnotherUsersFile()

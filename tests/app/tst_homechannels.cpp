@@ -3,6 +3,7 @@
 #include "AllLikeCategoryMenu.h"
 #include "CompoundedListingFactory.h"
 #include "CompoundedListingFileView.h"
+#include "DismissalsDone.h"
 #include "HintRecorder.h"
 #include "HomePageInterestViewController.h"
 #include "HomePageViewController.h"
@@ -191,12 +192,15 @@ class TestHomeChannels : public QObject
     }
     ZorvButton *menuEntry(BasedMainViewController *screen, int index)
     {
+        // A menu closed before has faded out: the next tap comes after.
+        dismissalsDone();
         QTest::mouseClick(screen->mTitleView()->mTitleBtn(), Qt::LeftButton);
         MenuView *menu = screen->mTitleView()->mMenu();
         return menu ? menu->findChild<ZorvButton *>(QStringLiteral("menuEntry%1").arg(index)) : nullptr;
     }
     PeopleLikeCategoryChoiceView *openChooser(HomePageViewController *screen)
     {
+        dismissalsDone();
         QTest::mouseClick(screen->allLikeCategoryButton(), Qt::LeftButton);
         if (!screen->categoryChoiceController())
             return nullptr;
@@ -437,6 +441,7 @@ private Q_SLOTS:
         QTest::mouseClick(screen->guideView(), Qt::LeftButton, {}, QPoint(500, 400));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!screen->guideView());
+        QVERIFY(dismissalsDone());
         QCOMPARE(ZorvFileSystemUtility::getPersistStringForKey(HomePageViewController::kGuideKey),
                  QString::fromLatin1(HomePageViewController::kGuideKey));
         QStringList cursors{QString()};

@@ -1,3 +1,4 @@
+#include "DismissalsDone.h"
 #include "E2eApp.h"
 #include "ZorvActivityIndicatorView.h"
 
@@ -153,6 +154,8 @@ class tst_MediaEndToEnd : public QObject
         mApp->nav()->popViewControllerAnimated(false);
         mApp->nav()->finishTransition();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What closed on the last tap has faded out: the next case's first tap comes after.
+        dismissalsDone();
     }
 
 private Q_SLOTS:

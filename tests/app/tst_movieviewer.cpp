@@ -1,3 +1,5 @@
+#include "ClickUnder.h"
+#include "DismissalsDone.h"
 #include "DownloadProgressView.h"
 #include "File.h"
 #include "LogCapture.h"
@@ -110,6 +112,18 @@ class TestMovieViewer : public QObject
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // A real 20-second video as the file's cached copy; false when none could be written.
+    bool cacheRealClip(const std::shared_ptr<File> &file)
+    {
+        VideoWriter::Clip clip;
+        clip.seconds = 20;
+        clip.fps = 10;
+        const QByteArray movie = VideoWriter::cached(clip, VideoWriter::Container::Mp4, QDir::tempPath());
+        if (movie.isEmpty())
+            return false;
+        cache(file, movie);
+        return QFileInfo(FileConsumer::localPathForFile(file)).size() == movie.size();
     }
 
 private Q_SLOTS:
@@ -400,12 +414,7 @@ private Q_SLOTS:
         ZorvWindow *window = ZorvApplication::delegate()->window();
         auto file = video("clip.mp4", "509");
         // A real video, so that full screen shows its picture.
-        VideoWriter::Clip clip;
-        clip.seconds = 20;
-        clip.fps = 10;
-        const QByteArray movie = VideoWriter::cached(clip, VideoWriter::Container::Mp4, QDir::tempPath());
-        QVERIFY(!movie.isEmpty());
-        cache(file, movie);
+        QVERIFY(cacheRealClip(file));
         const auto removeCopy = qScopeGuard([&] { QFile::remove(FileConsumer::localPathForFile(file)); });
         {
             Page page(file);
@@ -448,18 +457,51 @@ private Q_SLOTS:
 
             QVERIFY(drawnAbove(player->controlBar(), v->coverImage()));
 
+            QVERIFY(dismissalsDone());
             QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
             QCOMPARE(picture->parentWidget(), window);
             // The bar's own button leads back too.
             QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
             QTRY_VERIFY(!player->isFullscreen());
             QCOMPARE(picture->parentWidget(), player->view());
+            QVERIFY(dismissalsDone());
             QTest::mouseClick(player->fullscreenButton(), Qt::LeftButton);
             QCOMPARE(picture->parentWidget(), window);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("movieVideo")), QList<QWidget *>());
         QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("movieBar")), QList<QWidget *>());
+    }
+
+    // Two taps in a quick pair on the full-screen picture leave full screen once: the second, at the
+    // place of the page's own full-screen button, reaches nothing while the picture goes. Then a tap
+    // there enters it again.
+    void aSecondTapWhileThePictureLeavesFullScreenGoesNowhere()
+    {
+        ZorvWindow *window = ZorvApplication::delegate()->window();
+        auto file = video("pair.mp4", "511");
+        QVERIFY(cacheRealClip(file));
+        const auto removeCopy = qScopeGuard([&] { QFile::remove(FileConsumer::localPathForFile(file)); });
+        Page page(file);
+        QFMovieViewController *player = page.player();
+        QTest::mouseClick(page.viewer->playBtn(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(player->getPlayStatus(), 1, 15000);
+        ZorvButton *button = player->fullscreenButton();
+        const QPoint at = button->mapTo(window, button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(player->isFullscreen());
+        QVERIFY(dismissalsDone());
+        QCOMPARE(widgetUnder(window, at), player->videoWidget());
+        QWindow *handle = window->windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!player->isFullscreen());
+        QVERIFY(dismissalsDone());
+        QCoreApplication::processEvents();
+        QVERIFY(!player->isFullscreen());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(player->isFullscreen());
+        player->stop();
     }
 
     // A cached copy of another type goes to the other-file view; a collected video without a page

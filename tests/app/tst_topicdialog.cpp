@@ -696,6 +696,52 @@ private slots:
         QCOMPARE(d->topicName->text(), QStringLiteral("ab"));
     }
 
+    // Typing in the name, then a drag that starts inside 描述: the name keeps the keys, 描述 stays
+    // empty. A tap on 描述 then gives it the keys.
+    void dragFromATextFieldKeepsTheFocus_data()
+    {
+        QTest::addColumn<QPoint>("from"); // from the description field's middle
+        QTest::addColumn<QPoint>("by");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("msPerStep");
+        QTest::newRow("down 160 points") << QPoint(0, 0) << QPoint(0, 160) << 10 << 50;
+        QTest::newRow("along it, 250 points") << QPoint(-120, 0) << QPoint(250, 0) << 10 << 50;
+        QTest::newRow("a flick up 200 points") << QPoint(60, 5) << QPoint(0, -200) << 4 << 10;
+    }
+    void dragFromATextFieldKeepsTheFocus()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, by);
+        QFETCH(int, steps);
+        QFETCH(int, msPerStep);
+        QWidget *window = host->view()->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *d = show(new CreateOrModifyTopicController(0));
+        QTest::mouseClick(d->topicName, Qt::LeftButton);
+        QTRY_VERIFY(d->topicName->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        const QPoint start = d->topicDes->mapTo(d->view(), d->topicDes->rect().center()) + from;
+        QCOMPARE(widgetUnder(d->view(), start), d->topicDes);
+        // Through the window, as the window system delivers a finger (a press there gives the focus
+        // by the widgets' focus policies).
+        QWindow *handle = window->windowHandle();
+        const QPoint at = d->view()->mapTo(window, start);
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(handle, at + by * i / steps, msPerStep);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at + by);
+        QVERIFY(d->topicName->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_B);
+        QCOMPARE(d->topicName->text(), QStringLiteral("ab"));
+        QCOMPARE(d->topicDes->text(), QString());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(d->topicDes->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_C);
+        QCOMPARE(d->topicDes->text(), QStringLiteral("c"));
+        QCOMPARE(d->topicName->text(), QStringLiteral("ab"));
+    }
+
     // With the keyboard up the inner area scrolls, and holds a press until it knows: a finger that
     // strays 40 points sideways there and comes back before it lifts is no tap, and the name keeps
     // the keys.

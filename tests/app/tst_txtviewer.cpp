@@ -1,3 +1,4 @@
+#include "DismissalsDone.h"
 #include "DownloadProgressView.h"
 #include "File.h"
 #include "FileList.h"
@@ -236,7 +237,8 @@ private Q_SLOTS:
         for (const QRect &r : moves.seen)
             QCOMPARE(r, QRect(0, 0, 653, 564));
 
-        // Again, leaving by the toolbar's own back item.
+        // Again, once the full screen has faded out, leaving by the toolbar's own back item.
+        QVERIFY(dismissalsDone());
         QTest::mouseClick(whole->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
         QVERIFY(page.viewer->inFullScreen());
         QPushButton *back = page.viewer->toolbar()->items().first()->button();

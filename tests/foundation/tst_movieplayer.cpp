@@ -1,4 +1,5 @@
 #include "AudioVodPlayInfo.h"
+#include "DismissalsDone.h"
 #include "File.h"
 #include "FingerSlide.h"
 #include "FileList.h"
@@ -10,7 +11,9 @@
 #include "ZorvAudioSession.h"
 #include "ZorvButton.h"
 #include "ZorvNotificationCenter.h"
+#include "ZorvTapTracker.h"
 #include "ZorvTimeScale.h"
+#include "ZorvTouchCancel.h"
 
 #include <QAudioOutput>
 #include <QLabel>
@@ -653,6 +656,67 @@ private Q_SLOTS:
         clickUnder(player.view(), from);
         QTRY_VERIFY(!player.isFullscreen());
         QCOMPARE(rec.calls.filter(QRegularExpression("^(enter|leave)$")), (QStringList{"enter", "leave"}));
+        player.stop();
+    }
+
+    // A touch on the full-screen picture that is cancelled while down is no tap when it lifts, whoever
+    // cancels it: the client's touch cancel, or its tap rule ending every tracker's press. The next
+    // tap leaves full screen.
+    void aCancelledTouchOnTheFullScreenPictureIsNoTap_data()
+    {
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("every tap tracker") << "trackers";
+        QTest::newRow("the touch cancel") << "touch";
+    }
+    void aCancelledTouchOnTheFullScreenPictureIsNoTap()
+    {
+        QFETCH(QString, cancel);
+        QFMovieViewController player;
+        Recorder rec;
+        player.setDelegate(&rec);
+        QVERIFY(playTone(player, "cancel.wav"));
+        QWidget *picture = player.videoWidget();
+        QTest::mouseClick(player.fullscreenButton(), Qt::LeftButton);
+        QVERIFY(player.isFullscreen());
+        const QPoint at(300, 200);
+        QTest::mousePress(picture, Qt::LeftButton, {}, at);
+        if (cancel == "trackers")
+            ZorvTapTracker::cancelAll();
+        else
+            ZorvTouchCancel::cancel();
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, at);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(player.isFullscreen());
+        QCOMPARE(rec.calls.filter(QRegularExpression("^(enter|leave)$")), QStringList{"enter"});
+        QTest::mouseClick(picture, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!player.isFullscreen());
+        player.stop();
+    }
+
+    // Two taps in a quick pair on the bar's button leave full screen once: the second, on the same
+    // button back in the view, reaches nothing while the picture goes. Then a tap there enters it.
+    void aSecondTapWhileTheButtonLeavesFullScreenGoesNowhere()
+    {
+        QFMovieViewController player;
+        QVERIFY(playTone(player, "pair.wav"));
+        ZorvButton *button = player.fullscreenButton();
+        QWidget *window = player.view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint at = button->mapTo(window, button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(player.isFullscreen());
+        QVERIFY(dismissalsDone());
+        QCOMPARE(window->childAt(at), button);
+        QWindow *handle = window->windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(!player.isFullscreen());
+        QCOMPARE(window->childAt(at), button);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(dismissalsDone());
+        QCoreApplication::processEvents();
+        QVERIFY(!player.isFullscreen());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        QVERIFY(player.isFullscreen());
         player.stop();
     }
 

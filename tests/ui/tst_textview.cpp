@@ -1,3 +1,4 @@
+#include "ZorvTextInput.h"
 #include "ZorvTextView.h"
 
 #include <QApplication>
@@ -174,6 +175,46 @@ private Q_SLOTS:
         other->show();
         other->setFocus();
         QCOMPARE(rec.ended, 1);
+    }
+
+    // A drag that starts on a field without the focus leaves the focus where it was, and the keys go
+    // on there; a tap gives that field the focus, its caret where the tap was. The same for a line
+    // field and a text view. Delivered through the window, as the window system delivers a finger.
+    void aDragFromAFieldKeepsTheFocusATapMovesIt_data()
+    {
+        QTest::addColumn<bool>("onTheView"); // the drag and the tap on the text view, else on the line
+        QTest::addColumn<QPoint>("tap");     // in the field tapped
+        QTest::addColumn<QString>("typed");  // its text after "x" is typed there
+        QTest::newRow("text view, tapped after its text") << true << QPoint(380, 10) << "abcx";
+        QTest::newRow("line field, tapped before its text") << false << QPoint(1, 15) << "xabc";
+    }
+    void aDragFromAFieldKeepsTheFocusATapMovesIt()
+    {
+        QFETCH(bool, onTheView);
+        QFETCH(QPoint, tap);
+        QFETCH(QString, typed);
+        view->setGeometry(0, 0, 400, 120);
+        auto *line = new ZorvTextInput(window.get());
+        line->setGeometry(0, 140, 400, 30);
+        line->show();
+        view->setText(QStringLiteral("abc"));
+        line->setText(QStringLiteral("abc"));
+        QWidget *target = onTheView ? static_cast<QWidget *>(view) : line;
+        QWidget *other = onTheView ? static_cast<QWidget *>(line) : view;
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QWindow *handle = window->windowHandle();
+        const QPoint from = target->mapTo(window.get(), QPoint(200, 15));
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(handle, from + QPoint(0, 20 * i), 30);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, 160));
+        QVERIFY(other->hasFocus());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, target->mapTo(window.get(), tap));
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(handle, Qt::Key_X);
+        QCOMPARE(onTheView ? view->text() : line->text(), typed);
+        QCOMPARE(onTheView ? line->text() : view->text(), QStringLiteral("abc"));
     }
 };
 

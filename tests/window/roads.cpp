@@ -87,6 +87,8 @@ class tst_WindowRoads : public QObject
     void fullScreenAndBack(WindowSession &s, QPoint tap, const QString &step, bool pageReachesBottom,
                            const QRect &guideOverPage = QRect());
     void back(WindowSession &s, const QString &step, const QImage &page);
+    // In 读书笔记's list, 讲义.pdf's file page with its converted page drawn.
+    void openLecture(WindowSession &s);
 
 private Q_SLOTS:
     void signIn();
@@ -108,6 +110,8 @@ private Q_SLOTS:
     void roomUploadDoubleTap();
     void bigPhotoFromEmptyCache();
     void damagedPhotoUpload();
+    void guidesAndFullScreenDoubleTaps();
+    void documentFullScreenDoubleTaps();
 };
 
 namespace {
@@ -538,11 +542,26 @@ void tst_WindowRoads::fullScreenAndBack(WindowSession &s, QPoint tap, const QStr
     if (!guideOverPage.isNull()) {
         QVERIFY2(brightness(full, guideOverPage) < 45, "the first full screen shows no guide over the page");
         s.click(QPoint(512, 700));
-        VERIFY_SESSION(s.waitForPixels(step + QStringLiteral("-guide-gone"), QStringLiteral("the page without the guide"),
-                                       [&](const QImage &i) { return brightness(i, guideOverPage) > 60; }),
+        // The guide fades out, holding the touches meanwhile: "返回" comes once it has gone.
+        VERIFY_SESSION(s.waitForSettled(step + QStringLiteral("-guide-gone"), QStringLiteral("the page without the guide"),
+                                        [&](const QImage &i) { return brightness(i, guideOverPage) > 60; }),
                        s);
     }
     back(s, step, page);
+}
+
+void tst_WindowRoads::openLecture(WindowSession &s)
+{
+    openFilePage(s, listItem(2, 0), QStringLiteral("document"), false); // 讲义.pdf
+    if (QTest::currentTestFailed())
+        return;
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/conversion/page")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("document"), QStringLiteral("the converted page"),
+                                    [](const QImage &i) {
+                                        return inkRows(i, kViewer.adjusted(100, 20, -100, -20), qRgb(255, 255, 255)).first >= 0;
+                                    }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("document"))));
 }
 
 void tst_WindowRoads::back(WindowSession &s, const QString &step, const QImage &page)
@@ -721,16 +740,9 @@ void tst_WindowRoads::documents()
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("notes"), QStringLiteral("the room again"),
                                    [&](const QImage &i) { return shareChanged(room, i, QRect(20, 100, 320, 240)) < 0.05; }),
                    s);
-    openFilePage(s, listItem(2, 0), QStringLiteral("document"), false); // 讲义.pdf
+    openLecture(s);
     if (QTest::currentTestFailed())
         return;
-    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/conversion/page")), s);
-    VERIFY_SESSION(s.waitForSettled(QStringLiteral("document"), QStringLiteral("the converted page"),
-                                   [](const QImage &i) {
-                                       return inkRows(i, kViewer.adjusted(100, 20, -100, -20), qRgb(255, 255, 255)).first >= 0;
-                                   }),
-                   s);
-    QVERIFY(stripOnly(s.shot(QStringLiteral("document"))));
     fullScreenAndBack(s, kViewer.center(), QStringLiteral("document"), false, QRect(360, 302, 300, 22));
 }
 
@@ -1079,7 +1091,8 @@ constexpr QPoint kLikeButton{846, 127};
 const QRect kPagePill(312, 108, 67, 27);
 
 // The start page's wall opens 我关注的更新, first under its guide, which a tap takes away.
-void openFeed(WindowSession &s)
+// From the start page, the channel of followed updates under its first-use guide.
+void openFeedGuide(WindowSession &s)
 {
     s.markRequests();
     s.click(kWall);
@@ -1087,6 +1100,13 @@ void openFeed(WindowSession &s)
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed-guide"), QStringLiteral("the channel under its guide"),
                                     [](const QImage &i) { return brightness(i, QRect(40, 700, 200, 20)) < 130; }),
                    s);
+}
+
+void openFeed(WindowSession &s)
+{
+    openFeedGuide(s);
+    if (QTest::currentTestFailed())
+        return;
     s.click(512, 700);
     VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed"), QStringLiteral("the channel's tiles"),
                                     [](const QImage &i) {
@@ -1512,7 +1532,18 @@ void tst_WindowRoads::topicDialogKeys()
     VERIFY_SESSION(s.waitForPixels(QStringLiteral("dragged"), QStringLiteral("the name typed on after a drag on the form"),
                                    [&](const QImage &i) { return textEnd(i) > beforeDrag + 4; }),
                    s);
-    s.shot(QStringLiteral("dragged"));
+    const QImage dragged = s.shot(QStringLiteral("dragged"));
+    // A 180-point drag that starts inside 描述 (the field at (224, 276, 575, 40), its placeholder
+    // right of its label): the name keeps the keys, 描述 its placeholder.
+    const QRect descText(312, 282, 440, 28);
+    s.drag(QPoint(520, 296), QPoint(520, 476), 10, 30);
+    s.type(QStringLiteral("t"));
+    const int beforeFieldDrag = textEnd(dragged);
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("dragged-from-desc"),
+                                   QStringLiteral("the name typed on after a drag from 描述"),
+                                   [&](const QImage &i) { return textEnd(i) > beforeFieldDrag + 4; }),
+                   s);
+    QVERIFY(shareChanged(dragged, s.shot(QStringLiteral("dragged-from-desc")), descText) < 0.02);
 }
 
 // The sheet beside a topic room's 上传: "系统相册" over "取消" (no camera here).
@@ -1947,6 +1978,128 @@ void tst_WindowRoads::bigPhotoFromEmptyCache()
     const QImage page = s.shot(QStringLiteral("page"));
     QVERIFY(stripOnly(page));
     QVERIFY(s.requestsSinceMark().join(u' ').contains(QStringLiteral("/content/thumb")));
+// The file page: shown at rest, with its information panel, not under its guide.
+bool filePageShown(const QImage &i)
+{
+    return titleBarShown(i) && brightness(i, kInfoPanel) > 220 && shareNear(i, kInfoPanelEdge, qRgb(255, 255, 255), 4) > 0.98;
+}
+
+// Two taps 150 ms apart on "返回" of a full screen: the file page again, at rest, not the screen
+// before it.
+void backTwiceToTheFilePage(WindowSession &s, const QString &step)
+{
+    s.markRequests();
+    s.clicks(kToolbarBackPoint, 2, 150);
+    VERIFY_SESSION(s.waitForSettled(step, QStringLiteral("the file page after two taps on 返回"), filePageShown), s);
+    QVERIFY(stripOnly(s.shot(step)));
+}
+
+// The first-use guides and a picture's full screen, each given two taps 150 ms apart: the feed's
+// guide over a tile, the file page's guide over the heart, and "返回": each pair acts once.
+void tst_WindowRoads::guidesAndFullScreenDoubleTaps()
+{
+    WindowSession s(QStringLiteral("closingtaps"));
+    startRoad(s, RoadStart::SignedIn);
+    if (QTest::currentTestFailed())
+        return;
+    openFeedGuide(s);
+    if (QTest::currentTestFailed())
+        return;
+    s.shot(QStringLiteral("feed-guide"));
+    s.markRequests();
+    s.clicks(kChannelPages.center(), 2, 150);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("feed"), QStringLiteral("the channel's tiles after two taps on its guide"),
+                                    [](const QImage &i) {
+                                        return titleBarShown(i) && brightness(i, QRect(100, 722, 300, 16)) > 200 &&
+                                               hasPicture(i, kChannelPages);
+                                    }),
+                   s);
+    QVERIFY(stripOnly(s.shot(QStringLiteral("feed"))));
+    QVERIFY2(s.requestsSinceMark().filter(QStringLiteral("/fileContent/getFile")).isEmpty(),
+             "the second tap on the feed's guide opened a file");
+
+    // Another user's picture: its page under the guide, two taps on the heart there.
+    const QPoint tile = pointOnPicture(s.grab(), kChannelPages);
+    QVERIFY(!tile.isNull());
+    s.markRequests();
+    s.click(tile);
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/fileContent/getFile")), s);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page-guide"), QStringLiteral("the file page's first-use guide"),
+                                    [](const QImage &i) { return brightness(i, kInfoPanel) < 150; }),
+                   s);
+    s.shot(QStringLiteral("page-guide"));
+    s.markRequests();
+    s.clicks(QPoint(846, 127), 2, 150); // the heart (830, 91, 32, 32) under the guide
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("page"), QStringLiteral("the file page after two taps on its guide"),
+                                    filePageShown),
+                   s);
+    const QImage page = s.shot(QStringLiteral("page"));
+    QVERIFY(stripOnly(page));
+    const QStringList asked = s.requestsSinceMark();
+    QVERIFY2(asked.filter(QStringLiteral("/visit/addLike")).isEmpty() && asked.filter(QStringLiteral("/visit/delLike")).isEmpty(),
+             "the second tap on the file page's guide liked the file");
+
+    // The picture full screen, then two taps on "返回".
+    s.click(kViewer.center());
+    VERIFY_SESSION(s.waitForPixels(QStringLiteral("picture-full"), QStringLiteral("the picture in full screen"),
+                                   [](const QImage &i) { return brightness(i, kNavHead) < 40; }),
+                   s);
+    s.shot(QStringLiteral("picture-full"));
+    backTwiceToTheFilePage(s, QStringLiteral("picture-back"));
+}
+
+// 讲义.pdf's pages full screen (its first guide tapped away), then its original (高质预览): two taps
+// 150 ms apart on "返回" of each bring the file page back, not the room.
+void tst_WindowRoads::documentFullScreenDoubleTaps()
+{
+    WindowSession s(QStringLiteral("docbacktaps"));
+    openListedTopic(s, kNotesCard);
+    if (QTest::currentTestFailed())
+        return;
+    openLecture(s);
+    if (QTest::currentTestFailed())
+        return;
+    QImage shown;
+    const auto fullScreen = [&](const QString &step) {
+        VERIFY_SESSION(s.waitForSettled(step, QStringLiteral("the document in full screen"),
+                                        [](const QImage &i) { return brightness(i, kNavHead) < 40; }),
+                       s);
+        shown = s.shot(step);
+    };
+    s.click(kViewer.center());
+    fullScreen(QStringLiteral("pages-guide"));
+    if (QTest::currentTestFailed())
+        return;
+    const QImage guide = shown;
+    // The guide over the pages and the toolbar: two taps 150 ms apart on it over "返回" take it away
+    // and leave full screen on.
+    s.clicks(kToolbarBackPoint, 2, 150);
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("pages-full"), QStringLiteral("the pages full screen, the guide gone"),
+                                    [&](const QImage &i) {
+                                        return brightness(i, kNavHead) < 40 && shareChanged(guide, i, QRect(360, 302, 300, 22)) > 0.3
+                                               && inkRows(i, kToolbarTitle, qRgb(0, 0, 0)).first >= 0;
+                                    }),
+                   s);
+    s.shot(QStringLiteral("pages-full"));
+    backTwiceToTheFilePage(s, QStringLiteral("pages-back"));
+    if (QTest::currentTestFailed())
+        return;
+    // 高质预览 from the pages' full screen: the original, full screen; "返回" twice.
+    s.click(kViewer.center());
+    fullScreen(QStringLiteral("pages-again"));
+    if (QTest::currentTestFailed())
+        return;
+    s.markRequests();
+    s.click(QPoint(970, kStrip + 20)); // 高质预览, at the toolbar's right end
+    VERIFY_SESSION(s.waitForRequest(QStringLiteral("/content/file")), s);
+    const QImage before = s.grab();
+    VERIFY_SESSION(s.waitForSettled(QStringLiteral("original"), QStringLiteral("the original in full screen"),
+                                    [&](const QImage &i) {
+                                        return brightness(i, kNavHead) < 40 && shareChanged(before, i, kViewer) > 0.05;
+                                    }),
+                   s);
+    s.shot(QStringLiteral("original"));
+    backTwiceToTheFilePage(s, QStringLiteral("original-back"));
 }
 
 QTEST_GUILESS_MAIN(tst_WindowRoads)

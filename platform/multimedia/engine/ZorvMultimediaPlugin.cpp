@@ -39,10 +39,10 @@ namespace {
 class MoviePlayer : public ZorvMoviePlayer
 {
 public:
-    MoviePlayer(QWidget *videoParent, ZorvMoviePlayerListener *listener)
+    MoviePlayer(QWidget *videoParent, ZorvMoviePlayerListener *listener, ZorvTouchRules *touches)
         : mPlayer(makePlayer())
         , mOutput(new QAudioOutput(mPlayer))
-        , mVideo(new ZorvVideoView(videoParent))
+        , mVideo(new ZorvVideoView(videoParent, touches))
     {
         const ZorvOwnPipelineCall own;
         mPlayer->setAudioOutput(mOutput);
@@ -335,7 +335,8 @@ private:
 
 ZorvMoviePlayer *ZorvMultimediaPlugin::createMoviePlayer(QWidget *videoParent, ZorvMoviePlayerListener *listener)
 {
-    return new MoviePlayer(videoParent, listener);
+    Q_ASSERT(mTouchRules);
+    return new MoviePlayer(videoParent, listener, mTouchRules);
 }
 
 bool ZorvMultimediaPlugin::hasAudioOutput()

@@ -13,10 +13,14 @@ class ZorvMultimediaPlugin : public QObject, public ZorvMultimediaEngine
     Q_PLUGIN_METADATA(IID ZorvMultimediaEngine_iid)
     Q_INTERFACES(ZorvMultimediaEngine)
 public:
+    void setTouchRules(ZorvTouchRules *rules) override { mTouchRules = rules; }
     ZorvMoviePlayer *createMoviePlayer(QWidget *videoParent, ZorvMoviePlayerListener *listener) override;
     bool hasAudioOutput() override;
     std::unique_ptr<ZorvPcmOutput> createPcmOutput() override;
     std::unique_ptr<ZorvMp3Decoder> createMp3Decoder(long sampleRate, int channels) override;
     bool hasVideoInput() override;
     std::unique_ptr<ZorvCameraDevice> createCamera(ZorvCameraListener *listener) override;
+
+private:
+    ZorvTouchRules *mTouchRules = nullptr;
 };

@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QVideoSink>
 
-ZorvVideoView::ZorvVideoView(QWidget *parent)
+ZorvVideoView::ZorvVideoView(QWidget *parent, ZorvTouchRules *touches)
     : QWidget(parent)
     , mSink(new QVideoSink(this))
+    , mTouches(touches)
+    , mTap(touches->createTapWatch())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A frame sent from the decoder's thread is queued to this widget's thread; its buffer is shared.
@@ -37,7 +39,7 @@ void ZorvVideoView::setFullScreen(bool fullScreen, const QRect &area)
 {
     if (fullScreen == mFullScreen)
         return;
-    mTap.cancel();
+    mTap->cancel();
     if (fullScreen) {
         QWidget *top = window();
         if (top == this)
@@ -75,6 +77,8 @@ void ZorvVideoView::setFullScreen(bool fullScreen, const QRect &area)
 
 void ZorvVideoView::leaveFullScreenLater()
 {
+    // Asked by a tap or a key: the picture goes with the input held, so that a second tap goes nowhere.
+    mTouches->fadeOut(this);
     QMetaObject::invokeMethod(this, [this] { setFullScreen(false); }, Qt::QueuedConnection);
 }
 
@@ -84,7 +88,7 @@ void ZorvVideoView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    mTap.press(event);
+    mTap->press(event);
 }
 
 void ZorvVideoView::mouseMoveEvent(QMouseEvent *event)
@@ -93,7 +97,7 @@ void ZorvVideoView::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    mTap.move(event);
+    mTap->move(event);
 }
 
 void ZorvVideoView::mouseReleaseEvent(QMouseEvent *event)
@@ -102,7 +106,7 @@ void ZorvVideoView::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    if (mTap.release(event))
+    if (mTap->release(event))
         leaveFullScreenLater();
 }
 

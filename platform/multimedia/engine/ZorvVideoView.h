@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ZorvTapTracker.h"
+#include "ZorvMultimediaInterface.h"
 
 #include <QPointer>
 #include <QRect>
 #include <QVideoFrame>
 #include <QWidget>
+#include <memory>
 
 class QVideoSink;
 
@@ -13,12 +14,14 @@ class QVideoSink;
 // scaled to fit and centred on black. It makes no native window of its own, so the widgets laid
 // over it stay visible. Frames may reach the sink on the decoder's thread; they are painted on the
 // widget's. Full screen lays it over its window, in the area given, until it is left (a tap or
-// Escape there; a drag or a flick leaves it on); it then goes back to its place among its siblings.
+// Escape there, after which its full-screen picture fades out over the window with the touches held;
+// a drag or a flick leaves it on); it then goes back to its place among its siblings.
 class ZorvVideoView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ZorvVideoView(QWidget *parent);
+    // Taps are told by the program's rules (`touches`, which outlive the view).
+    ZorvVideoView(QWidget *parent, ZorvTouchRules *touches);
 
     QVideoSink *videoSink() const { return mSink; }
 
@@ -44,8 +47,10 @@ private:
     QVideoSink *mSink;
     QVideoFrame mFrame;
     bool mFullScreen = false;
+    // The program's touch rules.
+    ZorvTouchRules *mTouches;
     // The touches on the picture in full screen (and on the bar laid over it, which passes them on).
-    ZorvTapTracker mTap;
+    std::unique_ptr<ZorvTapWatch> mTap;
     // Where it lies when not full screen: the parent, the sibling just above it, the frame.
     QPointer<QWidget> mEmbeddedParent;
     QPointer<QWidget> mEmbeddedAbove;

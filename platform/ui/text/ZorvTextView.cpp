@@ -1,5 +1,7 @@
 #include "ZorvTextView.h"
 
+#include "ZorvTapFocus.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -12,6 +14,7 @@ ZorvTextView::ZorvTextView(QWidget *parent)
     // Edits come only from keys, the input method and the clipboard, each of them asked about.
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
+    ZorvTapFocus::install(this, viewport(), [this](QPoint at) { setTextCursor(cursorForPosition(at)); });
 }
 
 ZorvTextView::~ZorvTextView() = default;

@@ -30,7 +30,7 @@ public:
 };
 
 // A multi-line plain-text view whose delegate sees every edit before it happens. Text set by code
-// (setText) is not asked about.
+// (setText) is not asked about. A tap gives it the focus, a drag never does (ZorvTapFocus).
 class ZorvTextView : public QPlainTextEdit
 {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "UnknowFileView.h"
 #include "ZorvAppLog.h"
 #include "ZorvButton.h"
+#include "ZorvDismissal.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvImage.h"
 #include "ZorvImageView.h"
@@ -419,8 +420,7 @@ void DocConsumer::cancelSwitch()
 
 void DocConsumer::removeSwitchTipView()
 {
-    if (mSwitchTipView)
-        mSwitchTipView->deleteLater();
+    ZorvDismissal::remove(mSwitchTipView);
     mSwitchTipView.clear();
 }
 
@@ -452,6 +452,8 @@ void DocConsumer::addSwitchProgressView(bool loading)
     mSwitchCancel->move(cancel.x(), y + first + kGap + kTipHeight + kGap);
     mSwitchProgressView->setProgress(0, 0);
     mSwitchCancel->disconnect(this);
+    // Its cancel takes the panel away: a second tap there reaches nothing under it.
+    connect(mSwitchCancel, &QPushButton::clicked, this, [this] { ZorvDismissal::fadeOut(mSwitchProgressView); });
     if (loading)
         connect(mSwitchCancel, &QPushButton::clicked, this, [this] { onSwitchDocMode(); });
     else
@@ -574,8 +576,7 @@ bool DocConsumer::eventFilter(QObject *watched, QEvent *event)
     // A tap on the guide takes it away and keeps the toolbar shown. The guide goes out of sight at
     // once and is deleted after the press it is receiving.
     if (mGuideView && watched == mGuideView && event->type() == QEvent::MouseButtonPress) {
-        mGuideView->hide();
-        mGuideView->deleteLater();
+        ZorvDismissal::remove(mGuideView);
         mGuideView.clear();
         mNeedShowToolbar = true;
         if (mImageAlbum->isToolbarHide())

@@ -9,6 +9,7 @@
 #include "QFSystem.h"
 #include "User.h"
 #include "ZorvAppLog.h"
+#include "ZorvDismissal.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvToolbar.h"
 #include "ZorvUIManager.h"
@@ -101,6 +102,9 @@ void FileConsumer::setViewToFullScreen(QWidget *view, bool animated)
 
 void FileConsumer::setViewExitFullScreen(bool animated)
 {
+    // The full screen goes at once, animated or not (its view comes back first, so nothing slides):
+    // its picture fades out over the page, and a second tap of 返回 reaches nothing meanwhile.
+    ZorvDismissal::fadeOut(mFullScreenView);
     hideToolbar();
     QWidget *lent = mFullScreenView;
     if (lent)

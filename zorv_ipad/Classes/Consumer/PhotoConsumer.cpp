@@ -5,6 +5,7 @@
 #include "FilePreview.h"
 #include "QFDownloadCenter.h"
 #include "ZorvAppLog.h"
+#include "ZorvDismissal.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvNotificationCenter.h"
 #include "ZorvScrollView.h"
@@ -206,6 +207,8 @@ void PhotoConsumer::presentAlbumFullScreen()
 void PhotoConsumer::albumWillExitFromeFullScreen(QFImageAlbum *)
 {
     if (mAlbumContainer) {
+        // Left at once: its picture fades out over the page, and a second tap reaches nothing meanwhile.
+        ZorvDismissal::fadeOut(mImageAlbum->view());
         QWidget *lent = mAlbumContainer->takeView();
         if (ZorvUIManager::getNavigationControllerTopViewController() == mAlbumContainer)
             ZorvUIManager::dismissNavigationControllerTopViewControllerWithAnimated(false);

@@ -18,6 +18,7 @@
 #include "UserInfo.h"
 #include "ZorvActivityIndicatorView.h"
 #include "ZorvAppLog.h"
+#include "ZorvDismissal.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvFormat.h"
 #include "ZorvImageView.h"
@@ -438,10 +439,10 @@ void FilePreviewController::addGuide()
     if (!ZorvFileSystemUtility::getPersistStringForKey(key).isEmpty())
         return;
     ZorvFileSystemUtility::persistString(key, key);
-    // The first-use guide takes the touches on it and goes on the first tap.
+    // The first-use guide takes the touches on it and goes on the first tap; a second tap goes nowhere.
     auto *guide = new ZorvImageView(ZorvImage::named(QStringLiteral("file_consume_guide.png")), view());
     guide->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    new ZorvTapGestureRecognizer(guide, [guide](ZorvTapGestureRecognizer *) { guide->deleteLater(); });
+    new ZorvTapGestureRecognizer(guide, [guide](ZorvTapGestureRecognizer *) { ZorvDismissal::remove(guide); });
     guide->setGeometry(kGuideFrame);
     guide->show();
     guide->raise();

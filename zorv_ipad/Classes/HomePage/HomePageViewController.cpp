@@ -11,6 +11,7 @@
 #include "WfFileList.h"
 #include "WfFileListFileUpdate.h"
 #include "ZorvButton.h"
+#include "ZorvDismissal.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvImageView.h"
 #include "ZorvNotificationCenter.h"
@@ -342,8 +343,7 @@ void HomePageViewController::addGuide()
 
 void HomePageViewController::onTapGuide()
 {
-    if (mGuideView)
-        mGuideView->deleteLater();
+    ZorvDismissal::remove(mGuideView);
     mGuideView = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "WfFile.h"
 #include "WfFileList.h"
 #include "ZorvButton.h"
+#include "ZorvDismissal.h"
 #include "ZorvFileSystemUtility.h"
 #include "ZorvImageView.h"
 #include "ZorvNotificationCenter.h"
@@ -364,7 +365,6 @@ void UserMainRoom::addGuide()
 
 void UserMainRoom::onTapGuide()
 {
-    if (mGuide)
-        mGuide->deleteLater();
+    ZorvDismissal::remove(mGuide);
     mGuide = nullptr;
 }

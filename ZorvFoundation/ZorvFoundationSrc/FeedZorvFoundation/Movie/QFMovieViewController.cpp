@@ -9,6 +9,7 @@
 #include "VideoVodPlayInfo.h"
 #include "ZorvAudioSession.h"
 #include "ZorvButton.h"
+#include "ZorvDismissal.h"
 #include "ZorvFoundationLog.h"
 #include "ZorvImage.h"
 #include "ZorvMultimedia.h"
@@ -114,7 +115,12 @@ bool QFMovieViewController::createPlayer()
         else
             play();
     });
-    connect(mFullscreenButton, &QAbstractButton::clicked, this, [this] { setFullscreen(!mFullscreen); });
+    connect(mFullscreenButton, &QAbstractButton::clicked, this, [this] {
+        // Leaving, the full-screen picture fades out with the touches held: a second tap goes nowhere.
+        if (mFullscreen)
+            ZorvDismissal::fadeOut(mVideoWidget);
+        setFullscreen(!mFullscreen);
+    });
     connect(mPositionSlider, &QSlider::sliderReleased, this,
             [this] { setCurrentPlaybackTime(mPositionSlider->value() / 1000.0); });
     layoutPlayer(v->size());
