@@ -1978,6 +1978,8 @@ void tst_WindowRoads::bigPhotoFromEmptyCache()
     const QImage page = s.shot(QStringLiteral("page"));
     QVERIFY(stripOnly(page));
     QVERIFY(s.requestsSinceMark().join(u' ').contains(QStringLiteral("/content/thumb")));
+}
+
 // The file page: shown at rest, with its information panel, not under its guide.
 bool filePageShown(const QImage &i)
 {
