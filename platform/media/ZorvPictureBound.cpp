@@ -113,15 +113,17 @@ ZorvPictureBound::Picture ZorvPictureBound::readFullSize(const QString &path)
     QImageReader reader(path);
     if (!admit(reader, picture))
         return picture;
-    picture.damage = ZorvPictureDamage::find(path, reader.format());
+    // A progressive JPEG holds the coefficients of the whole picture beside it, and decodes every scan again
+    // for each band: it is read from its sequential copy, made before any pixel is. The copy is made only of
+    // a file whose every scan libjpeg read without a warning, so it needs no check for damage of its own.
+    const QByteArray copy = reader.format() == "jpeg" ? ZorvSequentialJpeg::copyOfProgressive(path) : QByteArray();
+    if (copy.isEmpty())
+        picture.damage = ZorvPictureDamage::find(path, reader.format());
     if (!picture.damage.isNull()) {
         picture.verdict = Verdict::Damaged;
         return picture;
     }
     const QImageIOHandler::Transformations t = reader.transformation();
-    // A progressive JPEG holds the coefficients of the whole picture beside it, and decodes every scan again
-    // for each band: it is read from its sequential copy, made before any pixel is.
-    const QByteArray copy = reader.format() == "jpeg" ? ZorvSequentialJpeg::copyOfProgressive(path) : QByteArray();
     if (!(t & QImageIOHandler::TransformationRotate90)) {
         Source copied(path, copy, reader.format());
         QImageReader &whole = copy.isEmpty() ? reader : copied.reader;
