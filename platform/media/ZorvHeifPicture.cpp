@@ -7,18 +7,14 @@
 #include <libheif/heif.h>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace {
 
 struct ContextFree {
     void operator()(heif_context *c) const { heif_context_free(c); }
 };
-struct HandleFree {
-    void operator()(heif_image_handle *h) const { heif_image_handle_release(h); }
-};
 using Context = std::unique_ptr<heif_context, ContextFree>;
-using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
+using ZorvHeifImage::Handle;
 
 // The open file and its primary picture; both null when the file is no readable HEIF picture.
 struct Opened {
@@ -57,24 +53,21 @@ Opened open(const QString &path)
     return out;
 }
 
-QSize sizeOf(const heif_image_handle *handle)
-{
-    return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
-}
-
 using ZorvHeifImage::decode;
+using ZorvHeifImage::shownSize;
 
-// Whether a picture of the file may be decoded. libheif decodes the coded picture (its `ispe` size) before
-// it crops and turns it, so the coded size is held to the bound beside the shown one.
+// The bound's verdict on a picture of the file.
 ZorvPictureBound::Verdict admit(const heif_image_handle *handle)
 {
-    const QSize shown = sizeOf(handle);
-    const QSize coded(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
-    if (shown.isEmpty() || coded.isEmpty())
-        return ZorvPictureBound::Verdict::Unreadable;
-    if (!ZorvPictureBound::fits(shown) || !ZorvPictureBound::fits(coded))
+    switch (ZorvHeifImage::fit(handle)) {
+    case ZorvHeifImage::Fit::Within:
+        return ZorvPictureBound::Verdict::Read;
+    case ZorvHeifImage::Fit::TooLarge:
         return ZorvPictureBound::Verdict::TooLarge;
-    return ZorvPictureBound::Verdict::Read;
+    case ZorvHeifImage::Fit::NoSize:
+        break;
+    }
+    return ZorvPictureBound::Verdict::Unreadable;
 }
 
 } // namespace
@@ -95,7 +88,7 @@ bool ZorvHeifPicture::isHeif(const QString &path)
 QSize ZorvHeifPicture::size(const QString &path)
 {
     const Opened opened = open(path);
-    return opened.primary ? sizeOf(opened.primary.get()) : QSize();
+    return opened.primary ? shownSize(opened.primary.get()) : QSize();
 }
 
 ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
@@ -109,7 +102,7 @@ ZorvPictureBound::Picture ZorvHeifPicture::read(const QString &path)
         }
         return picture;
     }
-    picture.size = sizeOf(opened.primary.get());
+    picture.size = shownSize(opened.primary.get());
     if (const auto admitted = admit(opened.primary.get()); admitted != ZorvPictureBound::Verdict::Read) {
         picture.verdict = admitted;
         return picture;
@@ -128,28 +121,10 @@ QImage ZorvHeifPicture::readAtLeast(const QString &path, const QSize &atLeast)
     if (!opened.primary)
         return QImage();
     heif_image_handle *primary = opened.primary.get();
-    const int count = heif_image_handle_get_number_of_thumbnails(primary);
-    if (count > 0) {
-        std::vector<heif_item_id> ids(static_cast<size_t>(count));
-        heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
-        Handle best;
-        for (const heif_item_id id : ids) {
-            heif_image_handle *thumb = nullptr;
-            if (heif_image_handle_get_thumbnail(primary, id, &thumb).code != heif_error_Ok)
-                continue;
-            Handle held(thumb);
-            const QSize s = sizeOf(thumb);
-            if (s.width() < atLeast.width() || s.height() < atLeast.height()
-                || admit(thumb) != ZorvPictureBound::Verdict::Read)
-                continue;
-            if (!best || qint64(s.width()) * s.height() < qint64(sizeOf(best.get()).width()) * sizeOf(best.get()).height())
-                best = std::move(held);
-        }
-        if (best) {
-            QImage image = decode(best.get());
-            if (!image.isNull())
-                return image;
-        }
+    if (const Handle thumb = ZorvHeifImage::thumbnailCovering(primary, atLeast)) {
+        QImage image = decode(thumb.get());
+        if (!image.isNull())
+            return image;
     }
     if (admit(primary) != ZorvPictureBound::Verdict::Read)
         return QImage();

@@ -1,8 +1,52 @@
 #include "ZorvHeifImage.h"
 
+#include "ZorvPictureLimit.h"
 #include "ZorvPlatformLog.h"
 
 #include <libheif/heif.h>
+#include <vector>
+
+void ZorvHeifImage::HandleFree::operator()(heif_image_handle *handle) const
+{
+    heif_image_handle_release(handle);
+}
+
+QSize ZorvHeifImage::shownSize(const heif_image_handle *handle)
+{
+    return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+}
+
+ZorvHeifImage::Fit ZorvHeifImage::fit(const heif_image_handle *handle)
+{
+    const QSize shown = shownSize(handle);
+    const QSize coded(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
+    if (shown.isEmpty() || coded.isEmpty())
+        return Fit::NoSize;
+    return ZorvPictureLimit::fits(shown) && ZorvPictureLimit::fits(coded) ? Fit::Within : Fit::TooLarge;
+}
+
+ZorvHeifImage::Handle ZorvHeifImage::thumbnailCovering(const heif_image_handle *primary, const QSize &atLeast)
+{
+    const auto area = [](const heif_image_handle *h) { return qint64(shownSize(h).width()) * shownSize(h).height(); };
+    Handle best;
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (count <= 0)
+        return best;
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    for (const heif_item_id id : ids) {
+        heif_image_handle *thumb = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, id, &thumb).code != heif_error_Ok)
+            continue;
+        Handle held(thumb);
+        const QSize s = shownSize(thumb);
+        if (s.width() < atLeast.width() || s.height() < atLeast.height() || fit(thumb) != Fit::Within)
+            continue;
+        if (!best || area(thumb) < area(best.get()))
+            best = std::move(held);
+    }
+    return best;
+}
 
 QImage ZorvHeifImage::decode(const heif_image_handle *handle, QString *damage)
 {

@@ -101,11 +101,9 @@ private:
 struct ContextFree {
     void operator()(heif_context *c) const { heif_context_free(c); }
 };
-struct HandleFree {
-    void operator()(heif_image_handle *h) const { heif_image_handle_release(h); }
-};
 using HeifContext = std::unique_ptr<heif_context, ContextFree>;
-using HeifHandle = std::unique_ptr<heif_image_handle, HandleFree>;
+using HeifHandle = ZorvHeifImage::Handle;
+using ZorvHeifImage::shownSize;
 
 bool isHeif(QIODevice &device)
 {
@@ -139,16 +137,10 @@ struct HeifFile {
     }
 };
 
-QSize shownSize(const heif_image_handle *handle)
-{
-    return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
-}
-
 // Both the picture as shown and as coded (before its crop and turn) within the bound.
 bool heifFits(const heif_image_handle *handle)
 {
-    return ZorvPictureLimit::fits(shownSize(handle))
-        && ZorvPictureLimit::fits(QSize(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle)));
+    return ZorvHeifImage::fit(handle) == ZorvHeifImage::Fit::Within;
 }
 
 // One picture of the file decoded and reduced from libheif's buffer as far as it still covers `cover`.
@@ -171,23 +163,7 @@ QImage decodeHeif(const heif_image_handle *handle, const QSize &cover)
 QImage readHeif(const HeifFile &file, const QSize &cover)
 {
     heif_image_handle *primary = file.primary.get();
-    const int count = heif_image_handle_get_number_of_thumbnails(primary);
-    HeifHandle best;
-    if (count > 0) {
-        std::vector<heif_item_id> ids(static_cast<size_t>(count));
-        heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
-        for (const heif_item_id id : ids) {
-            heif_image_handle *thumb = nullptr;
-            if (heif_image_handle_get_thumbnail(primary, id, &thumb).code != heif_error_Ok)
-                continue;
-            HeifHandle held(thumb);
-            const QSize s = shownSize(thumb);
-            if (s.width() < cover.width() || s.height() < cover.height() || !heifFits(thumb))
-                continue;
-            if (!best || qint64(s.width()) * s.height() < qint64(shownSize(best.get()).width()) * shownSize(best.get()).height())
-                best = std::move(held);
-        }
-    }
+    const HeifHandle best = ZorvHeifImage::thumbnailCovering(primary, cover);
     QImage image = best ? decodeHeif(best.get(), cover) : QImage();
     if (image.isNull())
         image = decodeHeif(primary, cover);
