@@ -3,12 +3,67 @@
 #include "ZorvPictureLimit.h"
 #include "ZorvPlatformLog.h"
 
+#include <QFile>
 #include <libheif/heif.h>
+#include <mutex>
 #include <vector>
 
 void ZorvHeifImage::HandleFree::operator()(heif_image_handle *handle) const
 {
     heif_image_handle_release(handle);
+}
+
+void ZorvHeifImage::ContextFree::operator()(heif_context *context) const
+{
+    heif_context_free(context);
+}
+
+bool ZorvHeifImage::isHeif(QByteArrayView head)
+{
+    return head.size() >= 12
+        && heif_check_filetype(reinterpret_cast<const uint8_t *>(head.data()), 12) == heif_filetype_yes_supported;
+}
+
+namespace {
+
+// Opens a file by `read`, which reads its boxes into the context it is given.
+template <typename Read>
+ZorvHeifImage::File openBy(Read read)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { heif_init(nullptr); });
+    ZorvHeifImage::File out;
+    out.context.reset(heif_context_alloc());
+    if (!out.context)
+        return out;
+    heif_error error = read(out.context.get());
+    heif_image_handle *primary = nullptr;
+    if (error.code == heif_error_Ok)
+        error = heif_context_get_primary_image_handle(out.context.get(), &primary);
+    if (error.code != heif_error_Ok) {
+        qCInfo(lcMedia) << "A HEIF file does not open:" << error.message;
+        if (error.code == heif_error_Invalid_input)
+            out.damage = QString::fromUtf8(error.message);
+        out.context.reset();
+        return out;
+    }
+    out.primary.reset(primary);
+    return out;
+}
+
+} // namespace
+
+ZorvHeifImage::File ZorvHeifImage::open(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return openBy([&name](heif_context *context) { return heif_context_read_from_file(context, name.constData(), nullptr); });
+}
+
+ZorvHeifImage::File ZorvHeifImage::openInPlace(const QByteArray &bytes)
+{
+    return openBy([&bytes](heif_context *context) {
+        return heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr);
+    });
 }
 
 QSize ZorvHeifImage::shownSize(const heif_image_handle *handle)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <memory>
 
+struct heif_context;
 struct heif_image_handle;
 
 // The pictures of a HEIF file (its primary picture and its embedded thumbnails) as libheif gives them,
@@ -14,6 +16,25 @@ struct HandleFree {
     void operator()(heif_image_handle *handle) const;
 };
 using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
+struct ContextFree {
+    void operator()(heif_context *context) const;
+};
+
+// Whether a file that begins with `head` (its first 12 bytes at least) is a HEIF file libheif reads.
+bool isHeif(QByteArrayView head);
+
+// A HEIF file opened: its boxes read (a coded picture is read when it is decoded) and its primary
+// picture. Both are null when the file is no readable HEIF picture; `damage` then holds libheif's word
+// when the file's data is broken.
+struct File {
+    std::unique_ptr<heif_context, ContextFree> context;
+    Handle primary;
+    QString damage;
+};
+// The file at `path`.
+File open(const QString &path);
+// The file held in `bytes`, read in place: they must outlive the File.
+File openInPlace(const QByteArray &bytes);
 
 // The picture's size as shown: its rotation, mirroring and crop applied.
 QSize shownSize(const heif_image_handle *handle);

@@ -2,13 +2,9 @@
 
 #include "ZorvHeifImage.h"
 #include "ZorvPictureLimit.h"
-#include "ZorvPlatformLog.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <libheif/heif.h>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -98,44 +94,13 @@ private:
 
 // ---- HEIF
 
-struct ContextFree {
-    void operator()(heif_context *c) const { heif_context_free(c); }
-};
-using HeifContext = std::unique_ptr<heif_context, ContextFree>;
 using HeifHandle = ZorvHeifImage::Handle;
 using ZorvHeifImage::shownSize;
 
 bool isHeif(QIODevice &device)
 {
-    const QByteArray head = device.peek(12);
-    return head.size() == 12
-        && heif_check_filetype(reinterpret_cast<const uint8_t *>(head.constData()), int(head.size()))
-               == heif_filetype_yes_supported;
+    return ZorvHeifImage::isHeif(device.peek(12));
 }
-
-// The open file and its primary picture. `bytes` must outlive it: libheif reads them in place.
-struct HeifFile {
-    HeifContext context;
-    HeifHandle primary;
-
-    explicit HeifFile(const QByteArray &bytes)
-    {
-        static std::once_flag once;
-        std::call_once(once, [] { heif_init(nullptr); });
-        context.reset(heif_context_alloc());
-        if (!context)
-            return;
-        // Reads the boxes only; a coded picture is read when it is decoded.
-        const heif_error read =
-            heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
-        heif_image_handle *handle = nullptr;
-        if (read.code != heif_error_Ok || heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok) {
-            qCInfo(lcMedia) << "A HEIF file does not open:" << read.message;
-            return;
-        }
-        primary.reset(handle);
-    }
-};
 
 // Both the picture as shown and as coded (before its crop and turn) within the bound.
 bool heifFits(const heif_image_handle *handle)
@@ -160,7 +125,7 @@ QImage decodeHeif(const heif_image_handle *handle, const QSize &cover)
 
 // The smallest picture of the file that covers `cover`: an embedded thumbnail when one does (and is
 // within the bound), else the primary picture.
-QImage readHeif(const HeifFile &file, const QSize &cover)
+QImage readHeif(const ZorvHeifImage::File &file, const QSize &cover)
 {
     heif_image_handle *primary = file.primary.get();
     const HeifHandle best = ZorvHeifImage::thumbnailCovering(primary, cover);
@@ -226,7 +191,7 @@ QSize ZorvScaledPicture::size(const QByteArray &bytes)
     if (!openOn(device, bytes))
         return QSize();
     if (isHeif(device)) {
-        const HeifFile file(bytes);
+        const ZorvHeifImage::File file = ZorvHeifImage::openInPlace(bytes);
         return file.primary ? shownSize(file.primary.get()) : QSize();
     }
     QImageReader reader(&device);
@@ -244,7 +209,7 @@ QImage ZorvScaledPicture::readCovering(const QByteArray &bytes, const QSize &atL
     if (!openOn(device, bytes))
         return QImage();
     if (isHeif(device)) {
-        const HeifFile file(bytes);
+        const ZorvHeifImage::File file = ZorvHeifImage::openInPlace(bytes);
         if (!file.primary || !heifFits(file.primary.get()))
             return QImage();
         return readHeif(file, covering(shownSize(file.primary.get()), atLeast));
