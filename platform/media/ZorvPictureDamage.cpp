@@ -1,56 +1,14 @@
 #include "ZorvPictureDamage.h"
 
+#include "ZorvJpegErrors.h"
+
 #include <QFile>
 #include <QtEndian>
-#include <csetjmp>
-#include <cstdio>
 #include <memory>
-
-// jpeglib.h needs FILE and size_t declared first.
-#include <jerror.h>
-#include <jpeglib.h>
 
 namespace {
 
 const QString kEndsEarly = QStringLiteral("the file ends before the picture does");
-
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf fatal;
-    QString error;   // why libjpeg gave up
-    QString damage;  // its first report of missing or corrupt data
-};
-
-void jpegFatal(j_common_ptr info)
-{
-    auto *errors = reinterpret_cast<JpegErrors *>(info->err);
-    char text[JMSG_LENGTH_MAX];
-    (*info->err->format_message)(info, text);
-    errors->error = QString::fromLatin1(text);
-    std::longjmp(errors->fatal, 1);
-}
-
-void jpegMessage(j_common_ptr info, int level)
-{
-    if (level >= 0)
-        return; // trace messages
-    auto *errors = reinterpret_cast<JpegErrors *>(info->err);
-    ++info->err->num_warnings;
-    switch (info->err->msg_code) {
-    case JWRN_HIT_MARKER:      // the entropy-coded data stops short
-    case JWRN_JPEG_EOF:        // the file stops short
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_MUST_RESYNC:     // a restart marker lost: the rows up to the next one are lost
-        break;
-    default:
-        return; // the pixels are whole (an unknown revision, extra bytes before a marker...)
-    }
-    if (errors->damage.isNull()) {
-        char text[JMSG_LENGTH_MAX];
-        (*info->err->format_message)(info, text);
-        errors->damage = QString::fromLatin1(text);
-    }
-}
 
 struct FileClose {
     void operator()(std::FILE *f) const { std::fclose(f); }
@@ -64,10 +22,8 @@ QString jpegDamage(const QString &path)
     if (!file)
         return QStringLiteral("the file cannot be opened");
     jpeg_decompress_struct info;
-    JpegErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = jpegFatal;
-    errors.manager.emit_message = jpegMessage;
+    ZorvJpegErrors errors;
+    info.err = errors.install();
     jpeg_create_decompress(&info);
     if (setjmp(errors.fatal)) {
         jpeg_destroy_decompress(&info);

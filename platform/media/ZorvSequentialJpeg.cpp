@@ -1,34 +1,12 @@
 #include "ZorvSequentialJpeg.h"
 
+#include "ZorvJpegErrors.h"
 #include "ZorvPlatformLog.h"
 
 #include <QFile>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
 
 namespace {
-
-struct Errors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void fail(j_common_ptr info)
-{
-    auto *errors = reinterpret_cast<Errors *>(info->err);
-    info->err->format_message(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-// Counts the library's warnings (corrupt or missing data) and prints none.
-void countWarning(j_common_ptr info, int level)
-{
-    if (level < 0)
-        ++info->err->num_warnings;
-}
 
 bool isMarker(const jpeg_marker_struct *marker, int code, QByteArrayView signature)
 {
@@ -72,16 +50,14 @@ void endDestination(j_compress_ptr info)
 
 // The copy, through libjpeg; no object with a destructor lives across its jumps. Returns whether `out`
 // holds the copy.
-bool transcode(std::FILE *file, Errors &errors, Destination &destination)
+bool transcode(std::FILE *file, ZorvJpegErrors &errors, Destination &destination)
 {
     jpeg_decompress_struct source;
     jpeg_compress_struct copy;
     std::memset(&source, 0, sizeof source);
     std::memset(&copy, 0, sizeof copy);
-    source.err = copy.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = fail;
-    errors.manager.emit_message = countWarning;
-    if (setjmp(errors.jump)) {
+    source.err = copy.err = errors.install();
+    if (setjmp(errors.fatal)) {
         jpeg_destroy_compress(&copy);
         jpeg_destroy_decompress(&source);
         return false;
@@ -125,16 +101,15 @@ QByteArray ZorvSequentialJpeg::copyOfProgressive(const QString &path)
     std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!file)
         return QByteArray();
-    Errors errors;
-    errors.message[0] = '\0';
+    ZorvJpegErrors errors;
     QByteArray copy;
     Destination destination{};
     destination.bytes = &copy;
     const bool written = transcode(file, errors, destination);
     std::fclose(file);
     if (!written) {
-        if (errors.message[0])
-            qCInfo(lcMedia) << "A JPEG is read as it is, its sequential copy failed:" << errors.message;
+        if (!errors.error.isNull())
+            qCInfo(lcMedia) << "A JPEG is read as it is, its sequential copy failed:" << errors.error;
         return QByteArray();
     }
     return copy;
