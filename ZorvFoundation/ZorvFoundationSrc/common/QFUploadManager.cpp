@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSemaphore>
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -410,6 +411,12 @@ void takeLibraryAnswer(UploadInfo &entry, bool readable, const std::optional<Zor
     }
 }
 
+// Whether the entry waits with a picture in hand to write.
+bool holdsPictureToWrite(const UploadInfo &e)
+{
+    return e.status() == UploadInfo::Waiting && e.fileSize() == 0 && !e.originalImage().isNull();
+}
+
 // The entries of one write step.
 struct WriteChoice {
     std::shared_ptr<UploadInfo> toWrite; // the first waiting entry with a picture to write
@@ -422,7 +429,7 @@ WriteChoice getNeedWriteUploadTask()
     for (const auto &e : snapshot()) {
         if (e->status() != UploadInfo::Waiting || e->fileSize() != 0)
             continue;
-        if (!e->originalImage().isNull()) {
+        if (holdsPictureToWrite(*e)) {
             if (!choice.toWrite)
                 choice.toWrite = e;
         } else if (!e->assetUrl.isEmpty()) {
@@ -438,13 +445,11 @@ WriteChoice getNeedWriteUploadTask()
     return choice;
 }
 
-// Whether a waiting entry holds a picture still to be written.
-bool holdsPictureToWrite()
+// Whether any entry holds a picture still to be written.
+bool anyPictureToWrite()
 {
-    for (const auto &e : snapshot())
-        if (e->status() == UploadInfo::Waiting && e->fileSize() == 0 && !e->originalImage().isNull())
-            return true;
-    return false;
+    const auto entries = snapshot();
+    return std::any_of(entries.begin(), entries.end(), [](const auto &e) { return holdsPictureToWrite(*e); });
 }
 
 // Writes the entry's picture to its local path as PNG, atomically, and lets the picture go.
@@ -479,7 +484,7 @@ void getFullResolutionImageForUploadTask(const std::shared_ptr<UploadInfo> &entr
     std::shared_ptr<void> gate(nullptr, [](void *) { shared().readGate.release(); });
     // A picture read before (its answer handled while this step waited) is written first: the queue
     // holds one decoded picture at a time.
-    if (entry->assetUrl.isEmpty() || !entry->originalImage().isNull() || holdsPictureToWrite())
+    if (entry->assetUrl.isEmpty() || !entry->originalImage().isNull() || anyPictureToWrite())
         return;
     qCDebug(lcUpload) << "getFullResolutionImageForUploadTask assetForURL";
     const bool readable = ZorvPhotoLibrary::isReadable();
